@@ -1,0 +1,173 @@
+// The toolkit-independent half of the application object; exactly one exists and
+// every part of the system reaches it through zApp.
+#ifndef ZAPPBASE_H
+#define ZAPPBASE_H
+
+#include "ZEvent.h"
+
+#include <wx/string.h>
+
+#include <vector>
+
+class wxFrame;
+class wxWindow;
+class wxMimeTypesManager;
+class wxPrintData;
+class wxPageSetupDialogData;
+class wxIconManager;
+class MailFolder;
+class FolderMonitor;
+class Profile;
+
+/// The parsed command line; texts empty and flags false when absent.
+struct CmdLineOptions
+{
+   // the composer options
+   wxString bcc, body, cc, newsgroup, subject, to;
+
+   wxString userDir;      // "userdir"
+   wxString configFile;   // "config"
+   wxString importFile;   // "import"
+   wxString lang;         // "lang"
+   wxString folder;       // "folder"
+   bool folderGiven = false;
+   bool safe = false;
+   bool debug = false;
+   bool nopython = false;
+   bool noremote = false;
+};
+
+class ZAppBase : public ZEventReceiver
+{
+public:
+   /// Global timers by number.
+   enum Timer
+   {
+      Timer_Autosave,
+      Timer_PollIncoming,
+      Timer_Away,
+      Timer_Max
+   };
+
+   /// Kinds of the main frame's status-bar panes.
+   enum StatusFieldKind
+   {
+      SF_STANDARD,
+      SF_FOLDER,
+      SF_ONLINE,
+      SF_OUTBOX,
+      SF_MAXIMUM
+   };
+
+   /// The life-cycle state.
+   enum CycleStage
+   {
+      Initializing,
+      Running,
+      ShuttingDown
+   };
+
+   ZAppBase();
+
+   bool OnZEvent(ZEventData& event) override;
+   ~ZAppBase() override;
+
+   virtual wxFrame *CreateTopLevelFrame() = 0;
+   virtual bool OnStartup();
+   virtual void OnShutDown();
+   virtual void OnAbnormalTermination(wxFrame *frame = nullptr);
+   virtual bool CanClose() const;
+   virtual void OnMainFrameClose();
+   virtual void Help(int id, wxWindow *parent = nullptr) = 0;
+   virtual wxFrame *GetTopLevelFrame() const { return m_topLevelFrame; }
+   virtual Profile *GetProfile() const { return m_profile; }
+   virtual wxIconManager *GetIconManager() const = 0;
+   virtual bool AllowBgProcessing() const = 0;
+   virtual void EnterCritical() = 0;
+   virtual void LeaveCritical() = 0;
+   virtual void SetAwayMode(bool isAway = true) { m_isAway = isAway; }
+   virtual bool IsAnotherRunning() const = 0;
+   virtual bool CallAnother() = 0;
+   virtual bool SetupRemoteCallServer() = 0;
+   virtual bool IsOnline() const = 0;
+   virtual void GoOnline() const = 0;
+   virtual void GoOffline() const = 0;
+   virtual void SetupOnlineManager() = 0;
+   virtual wxPrintData *GetPrintData() = 0;
+   virtual void SetPrintData(const wxPrintData& data) = 0;
+   virtual wxPageSetupDialogData *GetPageSetupData() = 0;
+   virtual void SetPageSetupData(const wxPageSetupDialogData& data) = 0;
+   virtual void SendOutbox();
+   virtual bool CheckOutbox(unsigned long *countMail, unsigned long *countNews,
+                            MailFolder *folder = nullptr) const;
+   virtual bool StartTimer(int id) = 0;
+   virtual bool StopTimer(int id) = 0;
+   virtual bool IsLogShown() const = 0;
+   virtual void ShowLog(bool show = true) = 0;
+   virtual void SetLogFile(const wxString& filename) = 0;
+   virtual void Lock(int section) = 0;
+   virtual void Unlock(int section, bool final) = 0;
+   virtual int GetStatusField(int kind);
+   virtual void RemoveStatusField(int kind);
+   virtual void UpdateOutboxStatus(MailFolder *folder = nullptr) const = 0;
+   virtual void OnFatalError(const wxString& message) = 0;
+   virtual void LoadModules() = 0;
+   virtual void InitModules() = 0;
+   virtual void UnloadModules() = 0;
+   virtual void RecreateStatusBar() = 0;
+
+   // non-virtual services
+   void SetLastError(int code) { m_error = code; }
+   int GetLastError() const { return m_error; }
+
+   wxString GetDataDir() const { return m_globalDir; }
+   const wxString& GetLocalDir() const { return m_localDir; }
+
+   wxMimeTypesManager& GetMimeManager();
+
+   bool IsInAwayMode() const { return m_isAway; }
+   void OnUserActivity();
+
+   bool IsMailDebugFromCmdLine() const { return m_debugMail == 1; }
+
+   void AddToFramesOkToClose(const wxWindow *frame);
+   bool IsOkToClose(const wxWindow *frame) const;
+   void ResetFramesOkToClose();
+
+   bool RestartTimer(int id);
+   void Exit(bool ask = true);
+
+   CycleStage GetCycleStage() const { return m_cycle; }
+   bool IsDialUpSupported() const { return m_dialUpSupport; }
+   CmdLineOptions *GetCmdLineOptions() const { return m_cmdLineOptions; }
+
+protected:
+   enum { StatusFieldCount = 4 };
+
+   int m_statusPanes[StatusFieldCount];
+   wxFrame *m_topLevelFrame = nullptr;
+   wxString m_globalDir;
+   wxString m_localDir;
+   wxMimeTypesManager *m_mimeManager = nullptr;
+   Profile *m_profile = nullptr;
+   int m_error = 0;
+   FolderMonitor *m_folderMonitor = nullptr;
+   ZEventManager::Handle m_eventOptChangeReg = nullptr;
+   ZEventManager::Handle m_eventFolderUpdateReg = nullptr;
+   bool m_dialUpSupport = false;
+   std::vector<const wxWindow *> *m_framesOkToClose = nullptr;
+   CycleStage m_cycle = Initializing;
+   bool m_isAway = false;
+   bool m_autoAwayOn = false;
+   CmdLineOptions *m_cmdLineOptions = nullptr;
+   int m_debugMail = -1;
+
+private:
+   ZAppBase(const ZAppBase&) = delete;
+   ZAppBase& operator=(const ZAppBase&) = delete;
+};
+
+/// The one application object, valid from its construction to its destruction.
+extern ZAppBase *zApp;
+
+#endif // ZAPPBASE_H

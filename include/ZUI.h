@@ -1,0 +1,115 @@
+// What the headless core asks of the windows: modal questions, the busy cursor and
+// the splash window. The GUI library installs the real services at start-up; tests
+// install a scripted stand-in. With none installed, questions get their safe
+// answer (No, Cancel) and nothing is shown.
+#ifndef ZUI_H
+#define ZUI_H
+
+#include <wx/string.h>
+
+class wxWindow;
+class ZPersMsgBox;
+
+/// Flag bits of the message box functions.
+enum
+{
+   ZDlg_NoDefault = 0x1000,      // No is the default answer
+   ZDlg_NoCheckBox = 0x2000,     // hide the box that switches the question off
+   ZDlg_WithCancel = 0x8000      // add a Cancel button
+};
+
+/// A persistent message box named by its identifier or by its configuration name;
+/// empty when the box is not persistent.
+class ZMsgBoxName
+{
+public:
+   ZMsgBoxName() { }
+   ZMsgBoxName(const ZPersMsgBox *which);
+   ZMsgBoxName(const wxString& name) : m_name(name) { }
+   ZMsgBoxName(const char *name) : m_name(name ? wxString(name) : wxString()) { }
+
+   const wxString& GetName() const { return m_name; }
+   bool IsPersistent() const { return !m_name.empty(); }
+
+private:
+   wxString m_name;
+};
+
+/// The services themselves.
+class ZUIServices
+{
+public:
+   virtual ~ZUIServices() { }
+
+   /// Information box; false only when its Cancel button was pressed.
+   virtual bool Message(const wxString& message, wxWindow *parent,
+                        const wxString& title, const ZMsgBoxName& box, int flags) = 0;
+   /// Yes or no; with a folder name the answer may be remembered for that folder.
+   virtual bool YesNo(const wxString& question, wxWindow *parent,
+                      const wxString& title, int flags, const ZMsgBoxName& box,
+                      const wxString& folder) = 0;
+   /// 1 yes, 0 no, -1 cancel.
+   virtual int YesNoCancel(const wxString& question, wxWindow *parent,
+                           const wxString& title, int flags, const ZMsgBoxName& box) = 0;
+   /// One-line input; false (result unchanged) on cancel.
+   virtual bool InputBox(wxString *result, const wxString& caption,
+                         const wxString& prompt, wxWindow *parent,
+                         const wxString& key, const wxString& def, bool password) = 0;
+   virtual bool GetFolderPassword(const wxString& folder, wxString *login,
+                                  wxString *password, wxWindow *parent) = 0;
+   /// The chosen path or the empty text when cancelled.
+   virtual wxString SaveFileRequester(const wxString& filename, wxWindow *parent,
+                                      const wxString& confpath, const wxString& title) = 0;
+
+   virtual void BeginBusyCursor() = 0;
+   virtual void EndBusyCursor() = 0;
+   virtual void CloseSplash() = 0;
+};
+
+/// Installs the services (not owned), returning the previous ones.
+ZUIServices *ZUI_SetServices(ZUIServices *services);
+ZUIServices *ZUI_GetServices();
+
+// The functions every part of the system calls.
+bool ZDialog_Message(const wxString& message, wxWindow *parent = nullptr,
+                     const wxString& title = wxString(),
+                     const ZMsgBoxName& box = ZMsgBoxName(), int flags = 0);
+bool ZDialog_ErrorMessage(const wxString& message, wxWindow *parent = nullptr,
+                          const wxString& title = wxString());
+bool ZDialog_YesNoDialog(const wxString& question, wxWindow *parent = nullptr,
+                         const wxString& title = wxString(), int flags = 0,
+                         const ZMsgBoxName& box = ZMsgBoxName(),
+                         const wxString& folder = wxString());
+int ZDialog_YesNoCancel(const wxString& question, wxWindow *parent = nullptr,
+                        const wxString& title = wxString(), int flags = 0,
+                        const ZMsgBoxName& box = ZMsgBoxName());
+bool ZInputBox(wxString *result, const wxString& caption, const wxString& prompt,
+               wxWindow *parent = nullptr, const char *key = nullptr,
+               const wxString& def = wxString(), bool password = false);
+bool ZDialog_GetFolderPassword(const wxString& folder, wxString *login,
+                               wxString *password, wxWindow *parent = nullptr);
+wxString ZDialog_SaveFileRequester(const wxString& filename, wxWindow *parent,
+                                   const wxString& confpath, const wxString& title);
+
+/// Closes the splash window when it is shown.
+void CloseSplash();
+
+/// The busy cursor; the toolkit counts the nesting.
+void ZBeginBusyCursor();
+void ZEndBusyCursor();
+/// True only while the busy cursor is being switched on or off.
+bool ZBusyCursorIsSwitching();
+
+/// Shows the busy cursor for its lifetime.
+class ZBusyCursor
+{
+public:
+   ZBusyCursor() { ZBeginBusyCursor(); }
+   ~ZBusyCursor() { ZEndBusyCursor(); }
+
+private:
+   ZBusyCursor(const ZBusyCursor&) = delete;
+   ZBusyCursor& operator=(const ZBusyCursor&) = delete;
+};
+
+#endif // ZUI_H

@@ -1,0 +1,62 @@
+// The GUI application: the toolkit's application object and the system's ZAppBase.
+#ifndef GUI_WXZAPP_H
+#define GUI_WXZAPP_H
+
+#include "ZAppBase.h"
+
+#include <wx/app.h>
+#include <wx/timer.h>
+
+class wxZApp : public wxApp, public ZAppBase
+{
+public:
+   wxZApp();
+   ~wxZApp() override;
+
+   // wxApp
+   bool OnInit() override;
+   int OnExit() override;
+
+   // ZAppBase
+   wxFrame *CreateTopLevelFrame() override;
+   void Help(int id, wxWindow *parent = nullptr) override;
+   wxIconManager *GetIconManager() const override { return nullptr; }
+   bool AllowBgProcessing() const override { return m_nCritical == 0; }
+   void EnterCritical() override { m_nCritical++; }
+   void LeaveCritical() override;
+   bool IsAnotherRunning() const override { return false; }
+   bool CallAnother() override { return false; }
+   bool SetupRemoteCallServer() override { return false; }
+   bool IsOnline() const override { return true; }
+   void GoOnline() const override { }
+   void GoOffline() const override { }
+   void SetupOnlineManager() override { }
+   wxPrintData *GetPrintData() override { return nullptr; }
+   void SetPrintData(const wxPrintData&) override { }
+   wxPageSetupDialogData *GetPageSetupData() override { return nullptr; }
+   void SetPageSetupData(const wxPageSetupDialogData&) override { }
+   bool StartTimer(int id) override;
+   bool StopTimer(int id) override;
+   bool IsLogShown() const override { return false; }
+   void ShowLog(bool) override { }
+   void SetLogFile(const wxString&) override { }
+   void Lock(int) override { }
+   void Unlock(int, bool) override { }
+   void UpdateOutboxStatus(MailFolder * = nullptr) const override { }
+   void OnFatalError(const wxString& message) override;
+   void LoadModules() override { }
+   void InitModules() override { }
+   void UnloadModules() override { }
+   void RecreateStatusBar() override { }
+
+private:
+   void OnIdle(wxIdleEvent& event);
+   void OnIdleTimer(wxTimerEvent& event);
+
+   int m_nCritical = 0;
+   wxTimer *m_idleTimer = nullptr;
+};
+
+wxDECLARE_APP(wxZApp);
+
+#endif // GUI_WXZAPP_H

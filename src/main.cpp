@@ -1,0 +1,13 @@
+// The program: hands control to the toolkit, which creates wxZApp.
+#include "gui/wxZApp.h"
+
+#include <wx/log.h>
+
+int main(int argc, char **argv)
+{
+   // in a normal run a failed check only makes its function return its failure value
+   wxSetAssertHandler(nullptr);
+   wxLog::SetLogLevel(wxLOG_Info);
+
+   return wxEntry(argc, argv);
+}

@@ -1,0 +1,249 @@
+#include "TestSupport.h"
+
+#include <wx/debug.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <ftw.h>
+#include <unistd.h>
+
+namespace zmtest
+{
+
+// ----------------------------------------------------------------------------
+// files
+// ----------------------------------------------------------------------------
+
+ScratchDir::ScratchDir(const std::string& tag)
+{
+   const char *tmp = getenv("TMPDIR");
+   std::string templ = std::string(tmp && *tmp ? tmp : "/tmp") + "/zm-" + tag + "-XXXXXX";
+   std::vector<char> buf(templ.begin(), templ.end());
+   buf.push_back('\0');
+   if ( mkdtemp(buf.data()) )
+      m_path = buf.data();
+}
+
+ScratchDir::~ScratchDir()
+{
+   if ( m_path.empty() || getenv("ZM_KEEP_SCRATCH") )
+      return;
+
+   nftw(m_path.c_str(),
+        [](const char *path, const struct stat *, int, struct FTW *) -> int
+        {
+           return ::remove(path);
+        },
+        16, FTW_DEPTH | FTW_PHYS);
+}
+
+std::string ReadFile(const std::string& path)
+{
+   std::ifstream in(path, std::ios::binary);
+   std::ostringstream ss;
+   ss << in.rdbuf();
+   return ss.str();
+}
+
+bool WriteFile(const std::string& path, const std::string& data)
+{
+   std::ofstream out(path, std::ios::binary | std::ios::trunc);
+   out << data;
+   return bool(out);
+}
+
+// ----------------------------------------------------------------------------
+// assertions
+// ----------------------------------------------------------------------------
+
+namespace
+{
+
+std::vector<AssertReport>& Asserts()
+{
+   static std::vector<AssertReport> s_asserts;
+   return s_asserts;
+}
+
+void RecordAssert(const wxString& file, int line, const wxString& func,
+                  const wxString& cond, const wxString& msg)
+{
+   Asserts().push_back({ std::string(file.utf8_str()), std::string(func.utf8_str()),
+                         std::string(cond.utf8_str()), std::string(msg.utf8_str()), line });
+}
+
+} // anonymous namespace
+
+void InstallAssertRecorder()
+{
+   wxSetAssertHandler(RecordAssert);
+}
+
+std::vector<AssertReport> TakeAsserts()
+{
+   std::vector<AssertReport> reports;
+   reports.swap(Asserts());
+   return reports;
+}
+
+void ClearAsserts()
+{
+   Asserts().clear();
+}
+
+// ----------------------------------------------------------------------------
+// LogCapture
+// ----------------------------------------------------------------------------
+
+LogCapture::LogCapture(const std::vector<wxString>& traceMasks)
+   : m_masks(traceMasks)
+{
+   for ( const auto& mask : m_masks )
+      wxLog::AddTraceMask(mask);
+
+   m_oldLevel = wxLog::GetLogLevel();
+   wxLog::SetLogLevel(wxLOG_Max);
+   m_old = wxLog::SetActiveTarget(this);
+}
+
+LogCapture::~LogCapture()
+{
+   wxLog::SetActiveTarget(m_old);
+   wxLog::SetLogLevel(m_oldLevel);
+   for ( const auto& mask : m_masks )
+      wxLog::RemoveTraceMask(mask);
+}
+
+void LogCapture::DoLogRecord(wxLogLevel level, const wxString& msg, const wxLogRecordInfo&)
+{
+   m_records.push_back({ level, msg });
+}
+
+bool LogCapture::Contains(const wxString& text) const
+{
+   for ( const auto& r : m_records )
+      if ( r.text.find(text) != wxString::npos )
+         return true;
+   return false;
+}
+
+bool LogCapture::ContainsAt(wxLogLevel level, const wxString& text) const
+{
+   for ( const auto& r : m_records )
+      if ( r.level == level && r.text.find(text) != wxString::npos )
+         return true;
+   return false;
+}
+
+wxString LogCapture::All() const
+{
+   wxString all;
+   for ( const auto& r : m_records )
+      all << r.level << ": " << r.text << "\n";
+   return all;
+}
+
+// ----------------------------------------------------------------------------
+// ScriptedUI
+// ----------------------------------------------------------------------------
+
+ScriptedUI::ScriptedUI()
+{
+   m_old = ZUI_SetServices(this);
+}
+
+ScriptedUI::~ScriptedUI()
+{
+   ZUI_SetServices(m_old);
+}
+
+ScriptedUI::Answer ScriptedUI::Next()
+{
+   if ( m_answers.empty() )
+      return { -1, wxString(), wxString() };
+
+   Answer a = m_answers.front();
+   m_answers.pop_front();
+   return a;
+}
+
+bool ScriptedUI::Message(const wxString& message, wxWindow *, const wxString& title,
+                         const ZMsgBoxName& box, int flags)
+{
+   m_calls.push_back({ "message", message, title, flags, box.GetName(), wxString() });
+   // an information box needs no scripted answer unless it has a Cancel button
+   if ( !(flags & ZDlg_WithCancel) )
+      return true;
+   return Next().code != -1;
+}
+
+bool ScriptedUI::YesNo(const wxString& question, wxWindow *, const wxString& title,
+                       int flags, const ZMsgBoxName& box, const wxString& folder)
+{
+   m_calls.push_back({ "yesno", question, title, flags, box.GetName(), folder });
+   return Next().code == 1;
+}
+
+int ScriptedUI::YesNoCancel(const wxString& question, wxWindow *, const wxString& title,
+                            int flags, const ZMsgBoxName& box)
+{
+   m_calls.push_back({ "yesnocancel", question, title, flags, box.GetName(), wxString() });
+   return Next().code;
+}
+
+bool ScriptedUI::InputBox(wxString *result, const wxString& caption, const wxString& prompt,
+                          wxWindow *, const wxString& key, const wxString&, bool password)
+{
+   m_calls.push_back({ password ? "password" : "input", prompt, caption, 0, key, wxString() });
+   Answer a = Next();
+   if ( a.code != 1 )
+      return false;
+   *result = a.text;
+   return true;
+}
+
+bool ScriptedUI::GetFolderPassword(const wxString& folder, wxString *login,
+                                   wxString *password, wxWindow *)
+{
+   m_calls.push_back({ "folderpassword", *login, wxString(), 0, wxString(), folder });
+   Answer a = Next();
+   if ( a.code != 1 )
+      return false;
+   *login = a.text;
+   *password = a.text2;
+   return true;
+}
+
+wxString ScriptedUI::SaveFileRequester(const wxString& filename, wxWindow *,
+                                       const wxString& confpath, const wxString& title)
+{
+   m_calls.push_back({ "save", filename, title, 0, confpath, wxString() });
+   Answer a = Next();
+   return a.code == 1 ? a.text : wxString();
+}
+
+// ----------------------------------------------------------------------------
+// TestApp
+// ----------------------------------------------------------------------------
+
+bool TestApp::StartTimer(int id)
+{
+   wxCHECK_MSG( id >= 0 && id < Timer_Max, false, "invalid global timer id" );
+   m_timers[id] = true;
+   m_timerStarts[id]++;
+   return true;
+}
+
+bool TestApp::StopTimer(int id)
+{
+   wxCHECK_MSG( id >= 0 && id < Timer_Max, false, "invalid global timer id" );
+   if ( !m_timers[id] )
+      return false;
+   m_timers[id] = false;
+   return true;
+}
+
+} // namespace zmtest
