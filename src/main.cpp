@@ -3,6 +3,8 @@
 
 #include <wx/log.h>
 
+wxIMPLEMENT_APP_NO_MAIN(wxZApp);
+
 int main(int argc, char **argv)
 {
    // in a normal run a failed check only makes its function return its failure value

@@ -5,8 +5,6 @@
 #include <wx/debug.h>
 #include <wx/log.h>
 
-wxIMPLEMENT_APP_NO_MAIN(wxZApp);
-
 namespace
 {
 

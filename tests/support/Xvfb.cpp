@@ -1,0 +1,137 @@
+#include "Xvfb.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <csignal>
+#include <fcntl.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace zmtest
+{
+
+namespace
+{
+
+pid_t gs_pid = 0;
+std::string gs_display;
+
+void StopAtExit()
+{
+   Xvfb::Stop();
+}
+
+} // anonymous namespace
+
+bool Xvfb::Start()
+{
+   if ( gs_pid )
+      return true;
+
+   int fds[2];
+   if ( pipe(fds) != 0 )
+      return false;
+
+   const pid_t parent = getpid();
+   pid_t pid = fork();
+   if ( pid < 0 )
+      return false;
+
+   if ( pid == 0 )
+   {
+      // the display goes with the test process, also when it crashes
+      prctl(PR_SET_PDEATHSIG, SIGTERM);
+      if ( getppid() != parent )
+         _exit(1);
+
+      close(fds[0]);
+      int devnull = open("/dev/null", O_RDWR);
+      dup2(devnull, 0);
+      dup2(devnull, 1);
+      dup2(devnull, 2);
+      char fdarg[16];
+      snprintf(fdarg, sizeof(fdarg), "%d", fds[1]);
+      execlp("Xvfb", "Xvfb", "-displayfd", fdarg, "-screen", "0", "1024x768x24",
+             "-nolisten", "tcp", "-nolisten", "unix", (char *)nullptr);
+      _exit(127);
+   }
+
+   close(fds[1]);
+   char buf[32] = { 0 };
+   size_t len = 0;
+   while ( len < sizeof(buf) - 1 )
+   {
+      ssize_t n = read(fds[0], buf + len, sizeof(buf) - 1 - len);
+      if ( n <= 0 )
+         break;
+      len += n;
+      if ( memchr(buf, '\n', len) )
+         break;
+   }
+   close(fds[0]);
+
+   int num = atoi(buf);
+   if ( len == 0 || buf[0] < '0' || buf[0] > '9' )
+   {
+      kill(pid, SIGTERM);
+      waitpid(pid, nullptr, 0);
+      return false;
+   }
+
+   gs_pid = pid;
+   gs_display = ":" + std::to_string(num);
+   setenv("DISPLAY", gs_display.c_str(), 1);
+   atexit(StopAtExit);
+   return true;
+}
+
+void Xvfb::Stop()
+{
+   if ( !gs_pid )
+      return;
+
+   kill(gs_pid, SIGTERM);
+   waitpid(gs_pid, nullptr, 0);
+   gs_pid = 0;
+   gs_display.clear();
+}
+
+std::string Xvfb::Display()
+{
+   return gs_display;
+}
+
+std::string Xvfb::Screenshot(const std::string& name)
+{
+   const std::string path = std::string(ZM_TEST_OUTPUT_DIR) + "/" + name + ".png";
+   if ( RunProgram("import", { "-display", gs_display, "-window", "root", path }) != 0 )
+      return std::string();
+   return path;
+}
+
+int RunProgram(const std::string& program, const std::vector<std::string>& args)
+{
+   pid_t pid = fork();
+   if ( pid < 0 )
+      return -1;
+
+   if ( pid == 0 )
+   {
+      std::vector<char *> argv;
+      argv.push_back(const_cast<char *>(program.c_str()));
+      for ( const auto& a : args )
+         argv.push_back(const_cast<char *>(a.c_str()));
+      argv.push_back(nullptr);
+      execvp(program.c_str(), argv.data());
+      _exit(127);
+   }
+
+   int status;
+   if ( waitpid(pid, &status, 0) != pid )
+      return -1;
+   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+} // namespace zmtest

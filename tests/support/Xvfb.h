@@ -1,0 +1,30 @@
+// A private X display for gui tests: started on first use, stopped at exit.
+#ifndef ZMTEST_XVFB_H
+#define ZMTEST_XVFB_H
+
+#include <string>
+#include <vector>
+
+namespace zmtest
+{
+
+class Xvfb
+{
+public:
+   /// Starts the display once per process and points DISPLAY at it; false on failure.
+   static bool Start();
+   static void Stop();
+
+   /// ":N", empty when not started.
+   static std::string Display();
+
+   /// Saves the whole screen as a PNG under the test output directory; returns the path.
+   static std::string Screenshot(const std::string& name);
+};
+
+/// Runs a program with arguments (no shell); returns its exit status, -1 on failure.
+int RunProgram(const std::string& program, const std::vector<std::string>& args);
+
+} // namespace zmtest
+
+#endif // ZMTEST_XVFB_H
