@@ -1,7 +1,8 @@
 #!/bin/sh
 # Installs what is missing, builds Zelmarin, and runs every test: the normal build
-# (unit, gui, server and bench labels), the unit tests again under AddressSanitizer
-# and UndefinedBehaviorSanitizer, and each fuzz target for a bounded time.
+# (unit, gui, server and bench labels), the unit and gui tests again under
+# AddressSanitizer and UndefinedBehaviorSanitizer, and each fuzz target for a
+# bounded time.
 set -e
 top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"
@@ -11,11 +12,12 @@ cd "$top"
 jobs=$(nproc 2>/dev/null || echo 4)
 status=0
 
-echo "== sanitizer build: unit tests =="
+echo "== sanitizer build: unit and gui tests =="
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZM_SANITIZE=ON >/dev/null
 cmake --build build-asan -j "$jobs"
 (cd build-asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-   ctest -L unit -j "$jobs" --output-on-failure) || status=1
+   LSAN_OPTIONS=suppressions="$top/tests/lsan.supp" \
+   ctest -L 'unit|gui' -j "$jobs" --output-on-failure) || status=1
 
 if command -v clang++ >/dev/null 2>&1; then
   echo "== fuzz targets =="
