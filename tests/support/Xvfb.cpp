@@ -1,5 +1,7 @@
 #include "Xvfb.h"
 
+#include "Fixtures.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -106,32 +108,9 @@ std::string Xvfb::Display()
 std::string Xvfb::Screenshot(const std::string& name)
 {
    const std::string path = std::string(ZM_TEST_OUTPUT_DIR) + "/" + name + ".png";
-   if ( RunProgram("import", { "-display", gs_display, "-window", "root", path }) != 0 )
+   if ( Run({ "import", "-display", gs_display, "-window", "root", path }) != 0 )
       return std::string();
    return path;
-}
-
-int RunProgram(const std::string& program, const std::vector<std::string>& args)
-{
-   pid_t pid = fork();
-   if ( pid < 0 )
-      return -1;
-
-   if ( pid == 0 )
-   {
-      std::vector<char *> argv;
-      argv.push_back(const_cast<char *>(program.c_str()));
-      for ( const auto& a : args )
-         argv.push_back(const_cast<char *>(a.c_str()));
-      argv.push_back(nullptr);
-      execvp(program.c_str(), argv.data());
-      _exit(127);
-   }
-
-   int status;
-   if ( waitpid(pid, &status, 0) != pid )
-      return -1;
-   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 } // namespace zmtest

@@ -3,7 +3,6 @@
 #define ZMTEST_XVFB_H
 
 #include <string>
-#include <vector>
 
 namespace zmtest
 {
@@ -21,9 +20,6 @@ public:
    /// Saves the whole screen as a PNG under the test output directory; returns the path.
    static std::string Screenshot(const std::string& name);
 };
-
-/// Runs a program with arguments (no shell); returns its exit status, -1 on failure.
-int RunProgram(const std::string& program, const std::vector<std::string>& args);
 
 } // namespace zmtest
 
