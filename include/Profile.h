@@ -138,6 +138,11 @@ void DestroyGlobalConfig();
 /// A text turned into a valid configuration key of the same length.
 wxString MakeValidConfigKey(const wxString& text);
 
+/// The text that an expanding profile reads back unchanged: store names that
+/// came from outside (servers, imported files) in this form, so that a "$" in
+/// them never becomes the value of an environment variable.
+wxString EscapeEnvVars(const wxString& text);
+
 void SaveArray(wxConfigBase& conf, const wxArrayString& astr, const wxString& key);
 void RestoreArray(wxConfigBase& conf, wxArrayString& astr, const wxString& key);
 
