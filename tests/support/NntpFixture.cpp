@@ -263,6 +263,8 @@ bool NntpServer::StartInn()
          "port: " + std::to_string(m_port) + "\nbindaddress: 127.0.0.1\n"
          // without these innd notices SIGTERM only minutes later
          "status: 0\ntimer: 0\n"
+         // a busy build machine must not make the readers turn clients away
+         "nnrpdloadlimit: 0\n"
          "tlscertfile: " + d + "/etc/cert.pem\ntlskeyfile: " + d + "/etc/key.pem\n";
       if ( !WriteFileMode(d + "/etc/inn.conf", conf, 0644) )
       {
