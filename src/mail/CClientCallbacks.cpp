@@ -1,6 +1,7 @@
 // The callbacks c-client requires of its user. Until the c-client folder routes
 // them to the folder that caused them, they only report what c-client says.
 #include "CClientCallbacks.h"
+#include "CClientInit.h"
 
 #include <wx/log.h>
 #include <wx/string.h>
@@ -76,8 +77,16 @@ void mm_dlog(char *string)
    wxLogTrace("cccback", "%s", FromCClient(string));
 }
 
-void mm_login(NETMBX *, char *user, char *pwd, long)
+void mm_login(NETMBX *mb, char *user, char *pwd, long)
 {
+   // no password in clear to another machine
+   if ( !CClient_LoginAllowed(mb) )
+   {
+      gs_loginData.Wipe();
+      *user = *pwd = '\0';   // c-client cancels the login
+      return;
+   }
+
    // empty data make c-client give up
    CopyOut(user, gs_loginData.login);
    CopyOut(pwd, gs_loginData.password);

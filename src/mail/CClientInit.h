@@ -1,0 +1,51 @@
+// c-client's process-wide set-up, and what decides whether a login may travel
+// without encryption.
+#ifndef MAIL_CCLIENTINIT_H
+#define MAIL_CCLIENTINIT_H
+
+#include <wx/string.h>
+
+/// Sets c-client up: the mailbox drivers imap, nntp, pop3, mbx, mtx, tenex, unix and
+/// dummy, the authenticators EXTERNAL, CRAM-MD5, PLAIN and LOGIN, the user's
+/// environment (when running as root), one login attempt per connection, dates
+/// without a time-zone comment, no rsh or ssh pre-authentication, and our TLS layer
+/// (SSLLayerCC.h). Running it again changes nothing that is already set; then the
+/// folder layer's hook runs (CClient_SetFolderHooks).
+void CClientInit();
+
+/// Runs the folder layer's clean-up hook.
+void CClientCleanup();
+
+/// The c-client folder's own part of the set-up: the read-progress callback
+/// (SET_READPROGRESS), the stream cleaner and the event reflector. `init` runs at the
+/// end of every CClientInit and must tolerate running again; `cleanup` runs from
+/// CClientCleanup. Either may be null.
+typedef void (*CClientHook)();
+void CClient_SetFolderHooks(CClientHook init, CClientHook cleanup);
+
+// ----------------------------------------------------------------------------
+// no password in clear over the network
+// ----------------------------------------------------------------------------
+//
+// With "TLS if available" (none of "/tls", "/ssl", "/notls") c-client starts TLS
+// when the server offers it and would otherwise log in over the plain connection.
+// c-client's own "/secure" does not fit: it refuses AUTH PLAIN and LOGIN over TLS
+// as well, and so almost every server. Instead the login callback (mm_login) asks
+// CClient_LoginAllowed before it hands over the password. c-client calls mm_login
+// for plain LOGIN, USER/PASS and every SASL mechanism alike, once it knows whether
+// TLS came up, and an empty answer makes it cancel the login without sending
+// anything.
+
+struct net_mailbox;   // c-client's NETMBX
+
+/// Whether the password may be handed to c-client for this login: false when the
+/// connection is not encrypted although the user did not choose "/notls", the
+/// server is not this machine, and the mechanism would reveal the password (CRAM-MD5
+/// does not). A refusal is reported through c-client's log with the reason.
+bool CClient_LoginAllowed(const net_mailbox *mb);
+
+/// True for a name or address of this machine's loopback interface: "localhost",
+/// 127.0.0.0/8, ::1 (bracketed or not). No name is looked up.
+bool CClient_IsLoopbackHost(const wxString& host);
+
+#endif // MAIL_CCLIENTINIT_H

@@ -1,0 +1,324 @@
+#include "CClientTestHelpers.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/log.h>
+
+#include <openssl/evp.h>
+
+#include <arpa/inet.h>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstring>
+
+// last: c-client's macros clash with everything else
+#include <c-client/c-client.h>
+
+namespace cctest
+{
+
+void Prepare()
+{
+   CClientInit();
+   unlink(SSLLayerCC_GetPinFile().fn_str());
+}
+
+struct mail_stream *Open(const std::string& spec, const std::string& login,
+                  const std::string& password, long options, unsigned long *count)
+{
+   CClient_SetLoginData(login, password);
+   std::string name = spec;
+   MAILSTREAM *stream = mail_open(NIL, &name[0], options);
+   // data a failed open left unused must not serve the next one
+   CClient_ClearLoginData();
+   if ( count )
+      *count = stream ? stream->nmsgs : 0;
+   return stream;
+}
+
+void Close(struct mail_stream *stream)
+{
+   if ( stream )
+      mail_close(stream);
+}
+
+bool OpenOnce(const std::string& spec, const std::string& login,
+              const std::string& password, long options, unsigned long *count)
+{
+   MAILSTREAM *stream = Open(spec, login, password, options, count);
+   Close(stream);
+   return stream != nullptr;
+}
+
+std::string TlsVersionIn(const zmtest::LogCapture& log)
+{
+   for ( const auto& r : log.Records() )
+   {
+      const size_t at = r.text.find("TLSv");
+      if ( at != wxString::npos && r.text.find(" with ", at) != wxString::npos )
+         return std::string(r.text.substr(at).BeforeFirst(' ').utf8_str());
+   }
+   return std::string();
+}
+
+std::string CertFact(const std::string& certFile, const std::string& what)
+{
+   std::vector<std::string> argv = { "openssl", "x509", "-noout", "-in", certFile,
+                                     "-nameopt", "oneline" };
+   if ( what == "fingerprint" )
+   {
+      argv.push_back("-fingerprint");
+      argv.push_back("-sha256");
+   }
+   else if ( what == "notBefore" )
+      argv.push_back("-startdate");
+   else if ( what == "notAfter" )
+      argv.push_back("-enddate");
+   else
+      argv.push_back("-" + what);
+
+   std::string out;
+   if ( zmtest::Run(argv, &out) != 0 )
+      return std::string();
+   const size_t eq = out.find('=');
+   if ( eq == std::string::npos )
+      return std::string();
+   out = out.substr(eq + 1);
+   while ( !out.empty() && (out.back() == '\n' || out.back() == '\r') )
+      out.pop_back();
+   return out;
+}
+
+std::string PinFileText()
+{
+   return zmtest::ReadFile(std::string(SSLLayerCC_GetPinFile().fn_str()));
+}
+
+int FileMode(const std::string& path)
+{
+   struct stat st;
+   if ( stat(path.c_str(), &st) != 0 )
+      return -1;
+   return int(st.st_mode & 07777);
+}
+
+std::string Base64(const std::string& data)
+{
+   std::string out(4 * ((data.size() + 2) / 3) + 1, '\0');
+   const int n = EVP_EncodeBlock(reinterpret_cast<unsigned char *>(&out[0]),
+                                 reinterpret_cast<const unsigned char *>(data.data()),
+                                 int(data.size()));
+   out.resize(n > 0 ? size_t(n) : 0);
+   return out;
+}
+
+std::string MachineName(std::string *address)
+{
+   char name[256];
+   if ( gethostname(name, sizeof(name)) != 0 )
+      return std::string();
+   name[sizeof(name) - 1] = '\0';
+   if ( !*name || strcasecmp(name, "localhost") == 0 )
+      return std::string();
+
+   addrinfo hints;
+   memset(&hints, 0, sizeof(hints));
+   hints.ai_family = AF_INET;
+   hints.ai_socktype = SOCK_STREAM;
+   addrinfo *res = nullptr;
+   if ( getaddrinfo(name, nullptr, &hints, &res) != 0 || !res )
+      return std::string();
+
+   const sockaddr_in *sin = reinterpret_cast<const sockaddr_in *>(res->ai_addr);
+   const unsigned char *a = reinterpret_cast<const unsigned char *>(&sin->sin_addr);
+   char text[INET_ADDRSTRLEN] = "";
+   inet_ntop(AF_INET, &sin->sin_addr, text, sizeof(text));
+   const bool loop = a[0] == 127;
+   freeaddrinfo(res);
+   if ( !loop )
+      return std::string();
+
+   *address = text;
+   return name;
+}
+
+// ----------------------------------------------------------------------------
+// the scripted server
+// ----------------------------------------------------------------------------
+
+bool ScriptConn::ReadLine(std::string *line)
+{
+   for ( ;; )
+   {
+      const size_t nl = m_buf.find('\n');
+      if ( nl != std::string::npos )
+      {
+         *line = m_buf.substr(0, nl);
+         m_buf.erase(0, nl + 1);
+         if ( !line->empty() && line->back() == '\r' )
+            line->pop_back();
+         m_received += *line + "\n";
+         return true;
+      }
+
+      pollfd p = { m_fd, POLLIN, 0 };
+      const int r = poll(&p, 1, 100);
+      if ( m_stop )
+         return false;
+      if ( r <= 0 )
+         continue;
+
+      char buf[4096];
+      const ssize_t n = recv(m_fd, buf, sizeof(buf), 0);
+      if ( n <= 0 )
+         return false;
+      m_buf.append(buf, size_t(n));
+   }
+}
+
+void ScriptConn::Send(const std::string& data)
+{
+   // the client may be gone already
+   ssize_t n = send(m_fd, data.data(), data.size(), MSG_NOSIGNAL);
+   (void)n;
+}
+
+void ScriptConn::Idle(int seconds)
+{
+   for ( int n = 0; n < seconds * 10 && !m_stop; n++ )
+   {
+      pollfd p = { m_fd, POLLIN, 0 };
+      if ( poll(&p, 1, 100) > 0 )
+      {
+         char buf[4096];
+         const ssize_t got = recv(m_fd, buf, sizeof(buf), 0);
+         if ( got <= 0 )
+            return;
+         m_received.append(buf, size_t(got));
+      }
+   }
+}
+
+ScriptServer::ScriptServer(const Script& script, const std::string& address)
+   : m_script(script), m_stop(false)
+{
+   m_fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+   sockaddr_in sa;
+   memset(&sa, 0, sizeof(sa));
+   sa.sin_family = AF_INET;
+   socklen_t len = sizeof(sa);
+   if ( m_fd < 0 || inet_pton(AF_INET, address.c_str(), &sa.sin_addr) != 1 ||
+        bind(m_fd, reinterpret_cast<sockaddr *>(&sa), sizeof(sa)) != 0 ||
+        listen(m_fd, 8) != 0 ||
+        getsockname(m_fd, reinterpret_cast<sockaddr *>(&sa), &len) != 0 )
+   {
+      if ( m_fd >= 0 )
+         close(m_fd);
+      m_fd = -1;
+      return;
+   }
+   m_port = ntohs(sa.sin_port);
+   if ( m_script )
+      m_thread = std::thread([this] { Loop(); });
+}
+
+ScriptServer::~ScriptServer()
+{
+   m_stop = true;
+   if ( m_thread.joinable() )
+      m_thread.join();
+   if ( m_fd >= 0 )
+      close(m_fd);
+}
+
+void ScriptServer::Loop()
+{
+   while ( !m_stop )
+   {
+      pollfd p = { m_fd, POLLIN, 0 };
+      if ( poll(&p, 1, 100) <= 0 )
+         continue;
+      const int fd = accept4(m_fd, nullptr, nullptr, SOCK_CLOEXEC);
+      if ( fd < 0 )
+         continue;
+
+      ScriptConn conn(fd, m_stop);
+      m_script(conn);
+      close(fd);
+
+      std::lock_guard<std::mutex> lock(m_lock);
+      m_received.push_back(conn.Received());
+   }
+}
+
+std::vector<std::string> ScriptServer::Received()
+{
+   std::lock_guard<std::mutex> lock(m_lock);
+   return m_received;
+}
+
+// ----------------------------------------------------------------------------
+// scripts
+// ----------------------------------------------------------------------------
+
+void ImapScript(ScriptConn& c, const std::string& caps)
+{
+   c.Send("* OK [CAPABILITY " + caps + "] scripted IMAP ready\r\n");
+   std::string line;
+   while ( c.ReadLine(&line) )
+   {
+      const size_t sp = line.find(' ');
+      const std::string tag = line.substr(0, sp);
+      const std::string cmd = sp == std::string::npos ? std::string() : line.substr(sp + 1);
+
+      if ( cmd.compare(0, 12, "AUTHENTICATE") == 0 )
+      {
+         c.Send(cmd.find("CRAM-MD5") != std::string::npos
+                  ? "+ PDEyMzQ1QHNjcmlwdGVkPg==\r\n" : "+ \r\n");
+         if ( !c.ReadLine(&line) )
+            return;
+         c.Send(line == "*" ? tag + " BAD cancelled\r\n" : tag + " OK logged in\r\n");
+      }
+      else if ( cmd.compare(0, 10, "CAPABILITY") == 0 )
+         c.Send("* CAPABILITY " + caps + "\r\n" + tag + " OK done\r\n");
+      else if ( cmd.compare(0, 6, "SELECT") == 0 )
+         c.Send("* 0 EXISTS\r\n* 0 RECENT\r\n* OK [UIDVALIDITY 1] ok\r\n" +
+                tag + " OK [READ-WRITE] done\r\n");
+      else if ( cmd.compare(0, 6, "LOGOUT") == 0 )
+      {
+         c.Send("* BYE bye\r\n" + tag + " OK done\r\n");
+         return;
+      }
+      else
+         c.Send(tag + " OK done\r\n");
+   }
+}
+
+void Pop3UserScript(ScriptConn& c)
+{
+   c.Send("+OK scripted POP3 ready\r\n");
+   std::string line;
+   while ( c.ReadLine(&line) )
+   {
+      if ( line == "CAPA" )
+         c.Send("+OK\r\nUSER\r\nUIDL\r\n.\r\n");
+      else if ( line == "STAT" )
+         c.Send("+OK 0 0\r\n");
+      else if ( line.compare(0, 4, "LIST") == 0 || line.compare(0, 4, "UIDL") == 0 )
+         c.Send("+OK\r\n.\r\n");
+      else if ( line == "QUIT" )
+      {
+         c.Send("+OK bye\r\n");
+         return;
+      }
+      else
+         c.Send("+OK\r\n");
+   }
+}
+
+} // namespace cctest

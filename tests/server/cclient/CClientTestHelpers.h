@@ -1,0 +1,119 @@
+// What the c-client set-up tests share: opening through c-client with login data,
+// a small scripted server for the peers dovecot cannot play, certificate facts as
+// the openssl program tells them.
+#ifndef ZMTEST_CCLIENTTESTHELPERS_H
+#define ZMTEST_CCLIENTTESTHELPERS_H
+
+#include "Fixtures.h"
+#include "TestSupport.h"
+
+#include "../../../src/mail/CClientCallbacks.h"
+#include "../../../src/mail/CClientInit.h"
+#include "../../../src/mail/SSLLayerCC.h"
+
+#include <atomic>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <wx/string.h>
+
+// c-client's own types, without its macros
+struct mail_stream;
+
+namespace cctest
+{
+
+/// c-client set up, and no pins left from an earlier test of this process.
+void Prepare();
+
+/// mail_open with the login data given (consumed by the login callback); the
+/// stream or null. The message count in *count.
+struct mail_stream *Open(const std::string& spec, const std::string& login,
+                  const std::string& password, long options = 0,
+                  unsigned long *count = nullptr);
+void Close(struct mail_stream *stream);
+
+/// Opens and closes again; true when a stream came, its message count in *count.
+bool OpenOnce(const std::string& spec, const std::string& login,
+              const std::string& password, long options = 0,
+              unsigned long *count = nullptr);
+
+/// The TLS version our layer reported (trace "cccback"), empty when none.
+std::string TlsVersionIn(const zmtest::LogCapture& log);
+
+/// What the openssl program says of a certificate file: "fingerprint" (SHA-256),
+/// "subject", "issuer", "notBefore", "notAfter".
+std::string CertFact(const std::string& certFile, const std::string& what);
+
+/// The pin file's text, and whether it and its directory have the modes wanted.
+std::string PinFileText();
+int FileMode(const std::string& path);
+
+std::string Base64(const std::string& data);
+
+/// A name of this machine that is not "localhost" and resolves to an address of
+/// the loopback range (*address), or empty.
+std::string MachineName(std::string *address);
+
+/// One connection of a ScriptServer.
+class ScriptConn
+{
+public:
+   ScriptConn(int fd, const std::atomic<bool>& stop) : m_fd(fd), m_stop(stop) { }
+
+   /// One line without CRLF; false on end, error or stop.
+   bool ReadLine(std::string *line);
+   void Send(const std::string& data);
+   /// Waits without answering until the peer goes away, the server stops or the
+   /// seconds are up.
+   void Idle(int seconds);
+   /// Everything that came in, line by line.
+   const std::string& Received() const { return m_received; }
+
+private:
+   int m_fd;
+   const std::atomic<bool>& m_stop;
+   std::string m_buf, m_received;
+};
+
+/// A TCP server on a loopback address that plays a script with each connection, one
+/// after the other, and remembers what each one sent.
+class ScriptServer
+{
+public:
+   typedef std::function<void(ScriptConn&)> Script;
+
+   explicit ScriptServer(const Script& script, const std::string& address = "127.0.0.1");
+   ~ScriptServer();
+
+   bool Ok() const { return m_fd >= 0; }
+   int Port() const { return m_port; }
+   /// What the clients sent, one text per connection that has ended.
+   std::vector<std::string> Received();
+
+private:
+   void Loop();
+
+   Script m_script;
+   int m_fd = -1;
+   int m_port = 0;
+   std::atomic<bool> m_stop;
+   std::thread m_thread;
+   std::mutex m_lock;
+   std::vector<std::string> m_received;
+};
+
+// Scripts for the scripted server.
+
+/// IMAP with the capabilities given (no STARTTLS unless listed) that accepts any
+/// login and has an empty INBOX.
+void ImapScript(ScriptConn& c, const std::string& caps);
+/// POP3 that offers only USER/PASS and accepts any login; an empty mailbox.
+void Pop3UserScript(ScriptConn& c);
+
+} // namespace cctest
+
+#endif // ZMTEST_CCLIENTTESTHELPERS_H
