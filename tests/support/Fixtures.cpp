@@ -1,4 +1,5 @@
 #include "Fixtures.h"
+#include "TestSupport.h"
 #include "FixtureUtil.h"
 
 #include <cctype>
@@ -27,20 +28,6 @@ namespace
 std::string Tail(const std::string& text, size_t max = 2000)
 {
    return text.size() > max ? "..." + text.substr(text.size() - max) : text;
-}
-
-std::string Slurp(const std::string& path)
-{
-   FILE *fp = fopen(path.c_str(), "rb");
-   if ( !fp )
-      return std::string();
-   std::string data;
-   char buf[65536];
-   size_t n;
-   while ( (n = fread(buf, 1, sizeof(buf), fp)) > 0 )
-      data.append(buf, n);
-   fclose(fp);
-   return data;
 }
 
 // a token only our own server knows, to tell its greeting from a stranger's
@@ -446,7 +433,7 @@ bool Dovecot::Start()
 
       StopProcess(m_pid, 3000);
       m_pid = 0;
-      const std::string log = ReadLog(logStart) + Slurp(m_dir + "/dovecot.out");
+      const std::string log = ReadLog(logStart) + ReadFile(m_dir + "/dovecot.out");
       // someone took a port between our look and dovecot's bind: try others
       if ( log.find("in use") == std::string::npos )
       {
@@ -743,7 +730,7 @@ int Dovecot::Doveadm(const std::vector<std::string>& args, std::string *out,
 
 std::string Dovecot::ReadLog(size_t from) const
 {
-   std::string log = Slurp(LogFile());
+   std::string log = ReadFile(LogFile());
    return from < log.size() ? log.substr(from) : std::string();
 }
 

@@ -1,4 +1,5 @@
 #include "Fixtures.h"
+#include "TestSupport.h"
 #include "FixtureUtil.h"
 
 #include <cctype>
@@ -20,20 +21,6 @@ namespace
 {
 
 const char *INN_BIN = "/usr/lib/news/bin";
-
-std::string Slurp(const std::string& path)
-{
-   FILE *fp = fopen(path.c_str(), "rb");
-   if ( !fp )
-      return std::string();
-   std::string data;
-   char buf[65536];
-   size_t n;
-   while ( (n = fread(buf, 1, sizeof(buf), fp)) > 0 )
-      data.append(buf, n);
-   fclose(fp);
-   return data;
-}
 
 bool IsGroupName(const std::string& name)
 {
@@ -191,8 +178,8 @@ bool NntpServer::StartInn()
       }
 
    const TestCA& ca = TestCA::Shared();
-   bool ok = WriteFileMode(d + "/etc/cert.pem", Slurp(ca.CertFile()), 0644) &&
-             WriteFileMode(d + "/etc/key.pem", Slurp(ca.KeyFile()), 0600);
+   bool ok = WriteFileMode(d + "/etc/cert.pem", ReadFile(ca.CertFile()), 0644) &&
+             WriteFileMode(d + "/etc/key.pem", ReadFile(ca.KeyFile()), 0600);
 
    // an empty incoming.conf: Debian's lists localhost as a feeding peer, and a reader
    // from 127.0.0.1 would then land in transit mode
@@ -490,9 +477,9 @@ std::string NntpServer::Article(const std::string& messageId)
 std::string NntpServer::ReadLog() const
 {
    if ( m_fallback )
-      return Slurp(m_dir + "/server.log");
-   return Slurp(m_dir + "/innd.log") + Slurp(m_dir + "/log/news.err") +
-          Slurp(m_dir + "/log/errlog");
+      return ReadFile(m_dir + "/server.log");
+   return ReadFile(m_dir + "/innd.log") + ReadFile(m_dir + "/log/news.err") +
+          ReadFile(m_dir + "/log/errlog");
 }
 
 } // namespace zmtest

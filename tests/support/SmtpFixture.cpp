@@ -1,4 +1,5 @@
 #include "Fixtures.h"
+#include "TestSupport.h"
 #include "FixtureUtil.h"
 
 #include <algorithm>
@@ -17,20 +18,6 @@ using namespace fixture;
 
 namespace
 {
-
-std::string Slurp(const std::string& path)
-{
-   FILE *fp = fopen(path.c_str(), "rb");
-   if ( !fp )
-      return std::string();
-   std::string data;
-   char buf[65536];
-   size_t n;
-   while ( (n = fread(buf, 1, sizeof(buf), fp)) > 0 )
-      data.append(buf, n);
-   fclose(fp);
-   return data;
-}
 
 // The envelope files our server writes: one object of strings, booleans, null and
 // arrays of strings, all ASCII with \u escapes.
@@ -337,11 +324,11 @@ std::vector<SmtpMessage> SmtpServer::Received() const
    {
       const std::string base = store + "/msg-" + std::to_string(n);
       SmtpMessage msg;
-      const std::string json = Slurp(base + ".json");
+      const std::string json = ReadFile(base + ".json");
       if ( !EnvelopeReader(json).Read(&msg) )
          fprintf(stderr, "fixtures: smtp: cannot read %s.json: %s\n", base.c_str(),
                  json.c_str());
-      msg.raw = Slurp(base + ".eml");
+      msg.raw = ReadFile(base + ".eml");
       messages.push_back(msg);
    }
    return messages;
@@ -368,7 +355,7 @@ void SmtpServer::Clear()
 
 std::string SmtpServer::ReadLog() const
 {
-   return Slurp(m_dir + "/server.log");
+   return ReadFile(m_dir + "/server.log");
 }
 
 } // namespace zmtest
