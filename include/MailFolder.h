@@ -1,10 +1,53 @@
-// An opened mail folder.
+// An opened mail folder: the interface every backend implements, the static
+// operations that open, close and check folders by their configured description,
+// and the small value types shared by the mail layer.
 #ifndef MAILFOLDER_H
 #define MAILFOLDER_H
 
 #include "ZObject.h"
+#include "ZFolder.h"
+#include "mail/MailTypes.h"
+
+#include <wx/string.h>
+
+class wxFrame;
+class wxWindow;
 
 class ZLogCircle;
+class MessageView;
+class Message;
+class HeaderInfoList;
+class ArrayHeaderInfo;
+class Sequence;
+class SearchCriterium;
+class SortParams;
+class ThreadParams;
+class ThreadData;
+class ASMailFolder;
+class Composer;
+class Profile;
+class ServerInfoEntry;
+
+/// Opaque data of the caller of a ticketed operation.
+typedef void *UserData;
+/// The number of a ticketed operation.
+typedef int Ticket;
+
+/// The counts of one folder; invalid while total is (unsigned long)-1.
+struct MailFolderStatus
+{
+   MailFolderStatus() { Init(); }
+
+   void Init()
+   {
+      total = (unsigned long)-1;
+      newmsgs = recent = unread = flagged = searched = 0;
+   }
+
+   bool IsValid() const { return total != (unsigned long)-1; }
+
+   unsigned long total, newmsgs, recent, unread, flagged, searched;
+};
 
 class MailFolder : public ZObjectRC
 {
@@ -21,11 +64,225 @@ public:
       MSG_STAT_FLAGGED = 0x40
    };
 
+   /// What a Sequence holds.
+   enum SequenceKind
+   {
+      SEQ_UID = 0,
+      SEQ_MSGNO = 1
+   };
+
+   /// How a folder is opened; HalfOpen reaches the server and selects nothing.
+   /// Weakest to strongest: HalfOpen, ReadOnly, Normal.
+   enum OpenMode
+   {
+      Normal = 0,
+      ReadOnly = 1,
+      HalfOpen = 2
+   };
+
+   /// Flags of SearchByFlag() and SearchMessages().
+   enum
+   {
+      SEARCH_SET = 0,
+      SEARCH_UNSET = 1,
+      SEARCH_UNDELETED = 2,
+      SEARCH_UID = 4,
+      SEARCH_MSGNO = 0
+   };
+
+   /// Flags of DeleteOrTrashMessages() and DeleteMessages().
+   enum
+   {
+      DELETE_ALLOW_TRASH = 0,
+      DELETE_NO_TRASH = 1,
+      DELETE_NO_EXPUNGE = 0,
+      DELETE_EXPUNGE = 1
+   };
+
+   /// How a reply is addressed; REPLY uses the configured default kind.
+   enum ReplyKind
+   {
+      REPLY_SENDER,
+      REPLY_ALL,
+      REPLY_LIST,
+      FOLLOWUP_TO_NEWSGROUP,
+      REPLY
+   };
+
+   /// What replies and forwards are made with.
+   struct Params
+   {
+      explicit Params(int kind_ = REPLY) : kind(kind_) { }
+      Params(const wxString& templ, int kind_) : kind(kind_), templateName(templ) { }
+
+      int kind;
+      wxString templateName;              // empty: the configured template
+      MessageView *messageView = nullptr; // the view the command came from
+   };
+
+   // ------------------------------------------------------------------------
+   // the interface of an opened folder
+   // ------------------------------------------------------------------------
+
+   virtual void Close(bool linger = true) = 0;
+   virtual bool Suspend() = 0;
+   virtual void Resume() = 0;
+   virtual void ListFolders(ASMailFolder *asmf, const wxString& pattern,
+                            bool subscribedOnly, const wxString& reference,
+                            UserData ud, Ticket ticket) = 0;
+
+   virtual bool IsOpened() const = 0;
+   virtual bool IsReadOnly() const = 0;
+   virtual bool CanSetFlag(int flag) const = 0;
+   /// The folder's full name in the folder tree.
+   virtual wxString GetName() const = 0;
+   virtual ZFolderType GetType() const = 0;
+   virtual int GetFlags() const = 0;
+   /// The folder's profile, no reference added.
+   virtual Profile *GetProfile() const = 0;
+   virtual bool IsInCriticalSection() const = 0;
+   virtual ServerInfoEntry *CreateServerInfo(const ZFolder *folder) const = 0;
+   virtual char GetFolderDelimiter() const = 0;
+   virtual bool NeedsNetwork() const;
+
+   virtual HeaderInfoList *GetHeaders() const = 0;
+   virtual size_t GetHeaderInfo(ArrayHeaderInfo& headers, const Sequence& seq) = 0;
+   virtual MsgnoType GetMessageCount() const = 0;
+   virtual unsigned long CountNewMessages() const = 0;
+   virtual unsigned long CountRecentMessages() const = 0;
+   virtual unsigned long CountUnseenMessages() const = 0;
+   virtual unsigned long CountDeletedMessages() const = 0;
+   virtual bool CountAllMessages(MailFolderStatus *status) const = 0;
+   virtual MsgnoType GetMsgnoFromUID(UIdType uid) const = 0;
+   virtual bool Ping() = 0;
+   virtual void Checkpoint() = 0;
+
+   virtual Message *GetMessage(UIdType uid) const = 0;
+   virtual bool DeleteMessage(UIdType uid) = 0;
+   virtual bool UnDeleteMessage(UIdType uid) = 0;
+   virtual bool SetMessageFlag(UIdType uid, int flag, bool set) = 0;
+   virtual bool SetSequenceFlag(SequenceKind kind, const Sequence& seq,
+                                int flag, bool set) = 0;
+   virtual bool AppendMessage(const wxString& text) = 0;
+   virtual bool AppendMessage(const Message& msg) = 0;
+   virtual void ExpungeMessages() = 0;
+   virtual UIdArray *SearchByFlag(MessageStatus flag,
+                                  int flags = SEARCH_SET | SEARCH_UNDELETED,
+                                  MsgnoType last = 0) const = 0;
+   virtual UIdArray *SearchMessages(const SearchCriterium *crit,
+                                    int flags = SEARCH_UID) = 0;
+   virtual bool SaveMessages(const UIdArray *selections, const wxString& folderName) = 0;
+   virtual bool SaveMessages(const UIdArray *selections, ZFolder *folder) = 0;
+   virtual bool SaveMessagesToFile(const UIdArray *selections, const wxString& fileName,
+                                   wxWindow *parent = nullptr) = 0;
+   virtual bool DeleteOrTrashMessages(const UIdArray *selections, int flags = 0) = 0;
+   virtual bool DeleteMessages(const UIdArray *selections, int flags = 0) = 0;
+   virtual bool UnDeleteMessages(const UIdArray *selections) = 0;
+   virtual void ReplyMessages(const UIdArray *selections, const Params& params,
+                              wxWindow *parent = nullptr) = 0;
+   virtual void ForwardMessages(const UIdArray *selections, const Params& params,
+                                wxWindow *parent = nullptr) = 0;
+   virtual bool SortMessages(MsgnoType *result, const SortParams& params) = 0;
+   virtual bool ThreadMessages(const ThreadParams& params, ThreadData *data) = 0;
+
+   virtual bool Lock() const = 0;
+   virtual void UnLock() const = 0;
+   /// Whether an operation under way holds the folder's lock.
+   virtual bool IsLocked() const = 0;
+
+   virtual bool ProcessNewMail(UIdArray& uidsNew, const ZFolder *folder) = 0;
+   virtual int ApplyFilterRules(const UIdArray& uids) = 0;
+   /// Sets the frame for this folder's messages and returns the previous one.
+   virtual wxFrame *SetInteractiveFrame(wxFrame *frame) = 0;
+   virtual wxFrame *GetInteractiveFrame() const = 0;
+   virtual void RequestUpdate() = 0;
+   virtual void SuspendUpdates() = 0;
+   virtual void ResumeUpdates() = 0;
+
+   // ------------------------------------------------------------------------
+   // non-virtual helpers
+   // ------------------------------------------------------------------------
+
+   bool SetSequenceFlag(const Sequence& seq, int flag, bool set = true)
+      { return SetSequenceFlag(SEQ_UID, seq, flag, set); }
+   /// The flag of every message of the array (UIDs).
+   bool SetFlag(const UIdArray *selections, int flag, bool set = true);
+   /// The flag of every message of the folder.
+   bool SetFlagForAll(int flag, bool set = true);
+   bool IsEmpty() const { return GetMessageCount() == 0; }
+   const char *GetClassName() const { return "MailFolder"; }
+
+   // ------------------------------------------------------------------------
+   // static operations on configured folders
+   // ------------------------------------------------------------------------
+
+   /// Initialises the mail layer once; false leaves it to be tried again.
+   static bool Init();
+   static void CleanUp();
+
+   /// The opened folder with a reference for the caller, or null.
+   static MailFolder *OpenFolder(const ZFolder *folder, OpenMode mode = Normal,
+                                 wxFrame *frame = nullptr);
+   static MailFolder *HalfOpenFolder(const ZFolder *folder, wxFrame *frame = nullptr)
+      { return OpenFolder(folder, HalfOpen, frame); }
+   static bool CloseFolder(const ZFolder *folder, bool linger = true);
+   /// Closes every opened folder; their configured folders are appended to the
+   /// list (with the reference the caller releases) when one is given.
+   static int CloseAll(ZFolderList *closed = nullptr);
+   static MailFolder *GetOpenedFolderFor(const ZFolder *folder);
+   static bool CheckFolder(const ZFolder *folder, wxFrame *frame = nullptr);
+   static bool PingAllOpened(wxFrame *frame = nullptr);
+   /// False when a folder is in a critical section; their names are added to the text.
+   static bool CanExit(wxString *names);
+   static char GetFolderDelimiter(const ZFolder *folder);
+   static bool DeleteFolder(const ZFolder *folder);
+   static bool Rename(const ZFolder *folder, const wxString& newName);
+   static long ClearFolder(const ZFolder *folder);
+
+   /// Completes the login data of a folder; false means it must not be opened.
+   static bool GetAuthInfoForFolder(const ZFolder *folder, wxString& login,
+                                    wxString& password, wxFrame *frame = nullptr,
+                                    bool *entered = nullptr);
+   /// Offers to remember a password the user typed for an opened folder.
+   static void ProposeSavePassword(MailFolder *mf, ZFolder *folder,
+                                   const wxString& login, const wxString& password);
+
+   /// The name without a trailing ".messages".
+   static wxString GetLogicalMailboxName(const wxString& name);
    /// The process-wide ring of recent mail log lines.
    static ZLogCircle& GetLogCircle();
+
+   /// The mailbox specification that opens the folder; empty when it has none.
+   static wxString GetImapSpec(const ZFolder *folder, const wxString& login = wxString());
+   /// The folder name a specification of that type names.
+   static bool SpecToFolderName(const wxString& spec, ZFolderType type, wxString *name);
 
 protected:
    MailFolder() { }
 };
+
+/// Holds one reference to an opened folder.
+typedef ZObjectRC_obj<MailFolder> MailFolder_obj;
+
+// ----------------------------------------------------------------------------
+// folder-type predicates
+// ----------------------------------------------------------------------------
+
+bool CanOpenFolder(ZFolderType type, int flags);
+bool CanSaveToFolderType(ZFolderType type);
+bool CanDeleteMessagesInFolder(ZFolderType type);
+/// The output receives the type of subfolders (ZF_ILLEGAL: any) only when true.
+bool CanHaveSubfolders(ZFolderType type, int flags, ZFolderType *subtype = nullptr);
+
+// ----------------------------------------------------------------------------
+// mailbox specification helpers
+// ----------------------------------------------------------------------------
+
+/// "{server...}" of a network specification, empty for any other.
+wxString GetServerFromImapSpec(const wxString& spec);
+/// The mailbox part of a specification.
+wxString GetNameFromImapSpec(const wxString& spec);
+/// The file name of a local folder of that type.
+wxString strutil_expandfoldername(const wxString& name, ZFolderType type);
 
 #endif // MAILFOLDER_H

@@ -18,6 +18,7 @@ class wxIconManager;
 class MailFolder;
 class FolderMonitor;
 class Profile;
+class ZFolder;
 class ZModuleCommon;
 
 /// The parsed command line; texts empty and flags false when absent.
@@ -70,6 +71,7 @@ public:
 
    ZAppBase();
 
+   /// Options change (801) and folder update (400); always true.
    bool OnZEvent(ZEventData& event) override;
    ~ZAppBase() override;
 
@@ -117,6 +119,22 @@ public:
    virtual void UnloadModules() = 0;
    virtual void RecreateStatusBar() = 0;
 
+   // GUI operations of the start-up; without windows they do nothing
+   virtual void ShowSplash() { }
+   virtual void RaiseFrame(wxFrame * /* frame */) { }
+   /// Shows the configured folder in the main frame's folder view.
+   virtual bool OpenFolderInMainFrame(ZFolder * /* folder */) { return false; }
+   /// Opens the configured folder in a folder-view frame of its own.
+   virtual bool OpenFolderInNewFrame(ZFolder * /* folder */, wxFrame * /* parent */)
+      { return false; }
+   /// Opens the address book editor.
+   virtual void ShowAddressBooks(wxFrame * /* parent */) { }
+
+   /// The second half of the start-up: reopens what the user left open.
+   void ContinueStartup();
+   /// Opens a composer for the composer options; false when they ask for none.
+   bool ProcessCmdLineComposer(const CmdLineOptions& options);
+
    // non-virtual services
    void SetLastError(int code) { m_error = code; }
    int GetLastError() const { return m_error; }
@@ -141,12 +159,21 @@ public:
    CycleStage GetCycleStage() const { return m_cycle; }
    bool IsDialUpSupported() const { return m_dialUpSupport; }
    CmdLineOptions *GetCmdLineOptions() const { return m_cmdLineOptions; }
+   /// Where persistent controls and message boxes keep their state.
+   const wxString& GetPersistentConfigRoot() const { return m_persistentRoot; }
+
+   /// The main frame is being destroyed: there is none from now on and the
+   /// program is ending.
+   void ForgetTopLevelFrame(const wxFrame *frame);
 
    /// Forgets a module being destroyed: it leaves the module registry.
    void RemoveModule(ZModuleCommon *module);
 
 protected:
    enum { StatusFieldCount = 4 };
+
+   /// Settles the user's and the global directory; false after an error message.
+   bool SetupDirectories();
 
    int m_statusPanes[StatusFieldCount];
    wxFrame *m_topLevelFrame = nullptr;
@@ -165,6 +192,7 @@ protected:
    bool m_autoAwayOn = false;
    CmdLineOptions *m_cmdLineOptions = nullptr;
    int m_debugMail = -1;
+   wxString m_persistentRoot;
 
 private:
    ZAppBase(const ZAppBase&) = delete;

@@ -4,13 +4,19 @@
 
 #include <wx/frame.h>
 
+class ZFolder;
+
 class wxMainFrame : public wxFrame
 {
 public:
    wxMainFrame(const wxString& name, wxFrame *parent = nullptr);
+   ~wxMainFrame() override;
 
    /// Sets the title, prefixed as every frame title.
    void SetTitle(const wxString& title) override;
+
+   /// Shows the configured folder in the frame's folder view.
+   bool OpenFolder(ZFolder *folder, bool readOnly = false);
 
 private:
    void OnClose(wxCloseEvent& event);

@@ -1,16 +1,91 @@
 #include "ZAppBase.h"
 
+#include "AdbManager.h"
+#include "Composer.h"
+#include "ConfigSource.h"
+#include "FolderMonitor.h"
+#include "InitPython.h"
+#include "MailFolder.h"
 #include "Options.h"
 #include "Profile.h"
+#include "Upgrade.h"
+#include "ZFolder.h"
 #include "ZModule.h"
+#include "ZUI.h"
+#include "mail/CClientEnv.h"
+#include "strutil.h"
 
 #include <wx/debug.h>
+#include <wx/filefn.h>
+#include <wx/filename.h>
+#include <wx/intl.h>
 #include <wx/log.h>
 #include <wx/mimetype.h>
+#include <wx/utils.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstring>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 
 ZAppBase *zApp = nullptr;
+
+namespace
+{
+
+// The directory of the running program; empty when it cannot be found.
+wxString GetExecutableDir()
+{
+   char buf[PATH_MAX];
+   const ssize_t len = readlink("/proc/self/exe", buf, sizeof(buf) - 1);
+   if ( len <= 0 )
+      return wxString();
+   buf[len] = '\0';
+
+   return wxFileName(wxString::FromUTF8(buf)).GetPath();
+}
+
+// Makes the directory and the missing ones above it, accessible to the user
+// only; false with the reason when it cannot.
+bool MakeUserDirectory(const wxString& dir, wxString *reason)
+{
+   const wxScopedCharBuffer path = dir.utf8_str();
+   std::string partial;
+   const char *p = path.data();
+   do
+   {
+      const char *slash = strchr(p + 1, '/');
+      const char *end = slash ? slash : p + strlen(p);
+      partial.assign(path.data(), end);
+      p = end;
+
+      struct stat st;
+      if ( stat(partial.c_str(), &st) == 0 )
+      {
+         if ( !S_ISDIR(st.st_mode) )
+         {
+            *reason = wxString::Format(_("'%s' is not a directory"),
+                                       wxString::FromUTF8(partial.c_str()));
+            return false;
+         }
+         continue;
+      }
+
+      if ( mkdir(partial.c_str(), 0700) != 0 && errno != EEXIST )
+      {
+         *reason = wxSysErrorMsgStr(errno);
+         return false;
+      }
+   }
+   while ( *p );
+
+   return true;
+}
+
+} // anonymous namespace
 
 ZAppBase::ZAppBase()
 {
@@ -32,30 +107,403 @@ ZAppBase::~ZAppBase()
       zApp = nullptr;
 }
 
-bool ZAppBase::OnZEvent(ZEventData& /* event */)
+bool ZAppBase::OnZEvent(ZEventData& event)
 {
+   switch ( event.GetId() )
+   {
+      case ZEventId_OptionsChange:
+      {
+         SetupOnlineManager();
+
+         const int kind = static_cast<ZEventOptionsChangeData&>(event).GetChangeKind();
+         if ( m_profile && (kind == ZEventOptionsChangeData::Apply ||
+                            kind == ZEventOptionsChangeData::Ok) )
+         {
+            const bool wanted =
+               GetNumericOptionValue(m_profile, ZOPT_CreateInternalMessage) != 0;
+            if ( CClient_GetCreateInternalMessage() != wanted )
+            {
+               CClient_SetCreateInternalMessage(wanted);
+               if ( !wanted )
+               {
+                  ZDialog_Message(_("Creating hidden \"folder internal data\" message is\n"
+                                    "disabled, but old such messages still appear in your\n"
+                                    "folders. Delete them using text editor. Keep in mind\n"
+                                    "that not all such messages were created by Zelmarin."),
+                                  nullptr, _("Information"));
+               }
+            }
+         }
+         break;
+      }
+
+      case ZEventId_FolderUpdate:
+      {
+         MailFolder *folder = static_cast<ZEventFolderUpdateData&>(event).GetFolder();
+         if ( folder && m_profile &&
+              folder->GetName().IsSameAs(
+                 GetOptionValue(m_profile, ZOPT_OutBoxName).GetText(), false) &&
+              !folder->IsLocked() )
+         {
+            UpdateOutboxStatus(folder);
+         }
+         break;
+      }
+   }
+
    return true;
 }
 
 bool ZAppBase::OnStartup()
 {
+   wxCHECK_MSG( m_cmdLineOptions, false, "ZAppBase::OnStartup() called twice" );
+   const CmdLineOptions& opts = *m_cmdLineOptions;
+
+   m_profile = CreateGlobalConfig(opts.configFile);
+   if ( !m_profile )
+      return false;
+
+   if ( !opts.importFile.empty() )
+   {
+      // a name typed on the command line means a file from here
+      wxFileName fn(opts.importFile);
+      fn.MakeAbsolute();
+      const wxString file = fn.GetFullPath();
+
+      // a missing file would be an empty source: nothing copied is no success
+      bool ok = false;
+      if ( wxFileName::FileExists(file) && wxFileName::IsFileReadable(file) )
+      {
+         // into the source this run reads and writes, so that the imported
+         // settings are seen now and not overwritten by it at exit
+         ConfigSourceLocal *src = ConfigSourceLocal::CreateFile(file, wxString());
+         ConfigSourceLocal *dst = ConfigSourceLocal::GetDefaultSource();
+         ok = src && dst && ConfigSource::Copy(*dst, *src) && dst->Flush();
+         SafeDecRef(src);
+         SafeDecRef(dst);
+      }
+
+      if ( ok )
+         wxLogMessage(_("Successfully imported Zelmarin settings from \"%s\"."),
+                      opts.importFile);
+      else
+         wxLogError(_("Failed to import Zelmarin settings from \"%s\"."),
+                    opts.importFile);
+   }
+
+   m_profile->SetExpandEnvVars(GetNumericOptionValue(m_profile, ZOPT_ExpandEnvVars) != 0);
+
+   m_debugMail = opts.debug ? 1 : 0;
+
+   if ( !opts.noremote && GetNumericOptionValue(m_profile, ZOPT_RunOneOnly) )
+   {
+      if ( IsAnotherRunning() && CallAnother() )
+      {
+         // the running instance took the command line
+         SetLastError(-1);
+         return false;
+      }
+
+      if ( !SetupRemoteCallServer() )
+      {
+         wxLogError(_("Communication between different Zelmarin processes won't "
+                      "work, please disable the \"Always run only one instance\" "
+                      "option if you don't use it to avoid this error message in "
+                      "the future."));
+      }
+   }
+
+   m_persistentRoot = "/Settings/";
+
+   if ( !SetupDirectories() )
+      return false;
+
+   if ( !opts.safe )
+      SetAwayMode(GetNumericOptionValue(m_profile, ZOPT_AwayStatus) != 0);
+
+   if ( GetNumericOptionValue(m_profile, ZOPT_FirstRun) == 0 &&
+        GetNumericOptionValue(m_profile, ZOPT_ShowSplash) && !opts.safe )
+      ShowSplash();
+
+   if ( !CheckConfiguration() )
+   {
+      CloseSplash();
+      wxLogError(_("Program execution aborted."));
+      return false;
+   }
+
+   if ( GetNumericOptionValue(m_profile, ZOPT_CreateInternalMessage) == 0 )
+      CClient_SetCreateInternalMessage(false);
+
+   // the user's own scripts first, then the shared ones
+   wxString path = m_localDir + "/scripts:" + GetDataDir() + "/scripts";
+   wxString oldPath;
+   if ( wxGetEnv("PATH", &oldPath) && !oldPath.empty() )
+      path << ':' << oldPath;
+   wxSetEnv("PATH", path);
+
+   if ( !opts.nopython && GetNumericOptionValue(m_profile, ZOPT_UsePython) &&
+        !InitPython() )
+   {
+      wxLog::FlushActive();
+
+      if ( ZDialog_YesNoDialog(
+            _("Detected a possible problem with your Python installation.\n"
+              "A properly installed Python system is required for using\n"
+              "Z's scripting capabilities. Some minor functionality might\n"
+              "be missing without it, however the core functions will be\n"
+              "unaffected.\n"
+              "Would you like to disable Python support for now?\n"
+              "(You can re-enable it later from the options dialog)"),
+            nullptr, _("Please choose")) )
+      {
+         m_profile->writeEntry(GetOptionName(ZOPT_UsePython), 0L);
+      }
+   }
+
+   if ( !opts.safe )
+      LoadModules();
+
+   if ( !CreateTopLevelFrame() )
+   {
+      wxLogError(_("Failed to create the program window."));
+      return false;
+   }
+
+   if ( GetNumericOptionValue(m_profile, ZOPT_ShowLog) )
+   {
+      ShowLog(true);
+      RaiseFrame(m_topLevelFrame);
+   }
+
+   SetLogFile(GetOptionValue(m_profile, ZOPT_LogFile).GetText());
+
    m_cycle = Running;
+
+   m_eventOptChangeReg = ZEventManager::Register(*this, ZEventId_OptionsChange);
+   wxCHECK_MSG( m_eventOptChangeReg, false,
+                "failed to register event handler for options change event" );
+   m_eventFolderUpdateReg = ZEventManager::Register(*this, ZEventId_FolderUpdate);
+   wxCHECK_MSG( m_eventFolderUpdateReg, false,
+                "failed to register event handler for folder status event" );
+
+   if ( !opts.safe )
+   {
+      ContinueStartup();
+      InitModules();
+      m_autoAwayOn = GetNumericOptionValue(m_profile, ZOPT_AutoAway) != 0;
+   }
+   else
+   {
+      m_autoAwayOn = false;
+   }
 
    delete m_cmdLineOptions;
    m_cmdLineOptions = nullptr;
+
+   return true;
+}
+
+bool ZAppBase::SetupDirectories()
+{
+   const CmdLineOptions& opts = *m_cmdLineOptions;
+
+   m_localDir = opts.userDir;
+   if ( !m_localDir.empty() )
+   {
+      // the program may change its working directory later
+      wxFileName fn = wxFileName::DirName(m_localDir);
+      fn.MakeAbsolute();
+      m_localDir = fn.GetPath();
+   }
+   else
+   {
+      m_localDir = GetOptionValue(m_profile, ZOPT_UserDirectory).GetText();
+      if ( m_localDir.empty() )
+      {
+         m_localDir = wxGetHomeDir() + "/.zelmarin";
+         m_profile->writeEntry(GetOptionName(ZOPT_UserDirectory), m_localDir);
+      }
+   }
+
+   wxString reason;
+   if ( !MakeUserDirectory(m_localDir, &reason) )
+   {
+      CloseSplash();
+      wxLogError(_("Cannot create the directory '%s' for the user files (%s)."),
+                 m_localDir, reason);
+      return false;
+   }
+
+   m_globalDir = GetOptionValue(m_profile, ZOPT_GlobalDir).GetText();
+   if ( m_globalDir.empty() || !wxDirExists(m_globalDir) )
+   {
+      m_globalDir = wxDirExists(ZM_DATA_DIR) ? wxString(ZM_DATA_DIR) : GetExecutableDir();
+      if ( m_globalDir.empty() )
+         m_globalDir = m_localDir;
+      else
+         m_profile->writeEntry(GetOptionName(ZOPT_GlobalDir), m_globalDir);
+   }
+
+   return true;
+}
+
+void ZAppBase::ContinueStartup()
+{
+   wxCHECK_RET( m_cmdLineOptions, "ZAppBase::ContinueStartup() outside the start-up" );
+   const CmdLineOptions& opts = *m_cmdLineOptions;
+
+   Composer::RestoreAll();
+
+   wxString name = opts.folder;
+   if ( name.empty() && !opts.folderGiven &&
+        !GetNumericOptionValue(m_profile, ZOPT_DontOpenAtStartup) )
+      name = GetOptionValue(m_profile, ZOPT_MainFolder).GetText();
+
+   if ( !name.empty() )
+   {
+      // a file path is no folder name: don't have the lookup complain about it
+      ZFolder *folder = ZFolder::IsValidFullName(name) ? ZFolder::Get(name) : nullptr;
+      if ( !folder )
+         folder = ZFolder::CreateTempFile(name, name);
+
+      if ( folder )
+      {
+         OpenFolderInMainFrame(folder);
+         folder->DecRef();
+      }
+      else
+      {
+         wxLogWarning(_("Failed to open folder '%s' in the main window."), name);
+      }
+   }
+
+   UpdateOutboxStatus(nullptr);
+   SetupOnlineManager();
+
+   if ( !GetNumericOptionValue(m_profile, ZOPT_DontOpenAtStartup) )
+   {
+      const wxArrayString names =
+         strutil_splitArray(GetOptionValue(m_profile, ZOPT_OpenFolders).GetText(), ';');
+
+      bool complete = true;
+      for ( const wxString& n : names )
+      {
+         if ( n.empty() )
+            continue;
+
+         ZFolder *folder = ZFolder::Get(n);
+         if ( !folder )
+         {
+            wxLogWarning(_("Failed to reopen folder '%s', it doesn't seem to exist "
+                           "any more."), n);
+            complete = false;
+            continue;
+         }
+
+         if ( !OpenFolderInNewFrame(folder, m_topLevelFrame) )
+            complete = false;
+         folder->DecRef();
+      }
+
+      if ( !complete )
+         wxLogWarning(_("Not all folders could be reopened."));
+   }
+
+   m_folderMonitor = FolderMonitor::Create();
+   StartTimer(Timer_PollIncoming);
+
+   if ( GetNumericOptionValue(m_profile, ZOPT_ShowAdb) )
+      ShowAddressBooks(m_topLevelFrame);
+
+   ProcessCmdLineComposer(opts);
+}
+
+bool ZAppBase::ProcessCmdLineComposer(const CmdLineOptions& options)
+{
+   const MailFolder::Params params(MailFolder::REPLY);
+
+   Composer *composer;
+   if ( !options.to.empty() )
+      composer = Composer::CreateNewMessage(params);
+   else if ( !options.newsgroup.empty() )
+      composer = Composer::CreateNewArticle(params);
+   else
+      return false;
+
+   // the factory reported why
+   if ( !composer )
+      return false;
+
+   composer->AddRecipients(options.to, Recipient_To, true);
+   composer->AddRecipients(options.bcc, Recipient_Bcc, true);
+   composer->AddRecipients(options.cc, Recipient_Cc, true);
+   composer->AddRecipients(options.newsgroup, Recipient_Newsgroup, true);
+
+   if ( !options.subject.empty() )
+      composer->SetSubject(options.subject);
+
+   composer->InsertText(options.body);
+   composer->ResetDirty();
+   RaiseFrame(composer->GetTopLevelFrame());
 
    return true;
 }
 
 void ZAppBase::OnShutDown()
 {
+   const bool wasRunning = m_cycle != Initializing;
    m_cycle = ShuttingDown;
+
+   if ( wasRunning )
+   {
+      if ( m_profile && GetNumericOptionValue(m_profile, ZOPT_RememberAway) )
+         m_profile->writeEntry(GetOptionName(ZOPT_AwayStatus), m_isAway ? 1L : 0L);
+
+      if ( m_eventOptChangeReg )
+      {
+         ZEventManager::Deregister(m_eventOptChangeReg);
+         m_eventOptChangeReg = nullptr;
+      }
+      if ( m_eventFolderUpdateReg )
+      {
+         ZEventManager::Deregister(m_eventFolderUpdateReg);
+         m_eventFolderUpdateReg = nullptr;
+      }
+
+      delete m_folderMonitor;
+      m_folderMonitor = nullptr;
+
+      ZEventManager::DispatchPendingChecked();
+
+      AdbManager::ReleaseAll();
+
+      while ( m_profile && !Profile::FlushAll() )
+      {
+         wxLog::FlushActive();
+         if ( !ZDialog_YesNoDialog(_("Saving the program options failed, would you "
+                                     "like to retry?\n\nOtherwise changes to the "
+                                     "program configuration could be lost."),
+                                   nullptr, _("Please choose")) )
+            break;
+      }
+   }
+
+   SafeDecRef(m_profile);
+   m_profile = nullptr;
+
+   if ( wasRunning )
+   {
+      delete m_mimeManager;
+      m_mimeManager = nullptr;
+
+      ZEventManager::DispatchPending();
+
+      FreePythonDll();
+   }
 
    delete m_cmdLineOptions;
    m_cmdLineOptions = nullptr;
-
-   delete m_mimeManager;
-   m_mimeManager = nullptr;
 }
 
 void ZAppBase::OnAbnormalTermination(wxFrame * /* frame */)
@@ -181,6 +629,15 @@ void ZAppBase::Exit(bool ask)
    if ( ask && !CanClose() )
       return;
 
+   m_cycle = ShuttingDown;
+}
+
+void ZAppBase::ForgetTopLevelFrame(const wxFrame *frame)
+{
+   if ( !frame || frame != m_topLevelFrame )
+      return;
+
+   m_topLevelFrame = nullptr;
    m_cycle = ShuttingDown;
 }
 

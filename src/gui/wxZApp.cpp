@@ -1,15 +1,61 @@
 #include "gui/wxZApp.h"
 
+#include "AllConfigSources.h"
+#include "FolderMonitor.h"
+#include "Options.h"
+#include "Profile.h"
+#include "ZModule.h"
+#include "ZModuleListing.h"
+#include "ZUI.h"
+#include "gui/AdbFrame.h"
+#include "gui/wxFolderView.h"
 #include "gui/wxMainFrame.h"
 
+#include <wx/cmdline.h>
 #include <wx/debug.h>
+#include <wx/intl.h>
 #include <wx/log.h>
+
+#include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace
 {
 
-// one timer per global timer id
-wxTimer *gs_timers[ZAppBase::Timer_Max];
+// A log target appending to a file that it closes when it goes.
+class ZLogFile : public wxLogStderr
+{
+public:
+   explicit ZLogFile(FILE *fp) : wxLogStderr(fp), m_file(fp) { }
+   ~ZLogFile() override { fclose(m_file); }
+
+private:
+   FILE *m_file;
+};
+
+const wxCmdLineEntryDesc gs_cmdLineDesc[] =
+{
+   { wxCMD_LINE_OPTION, "b", "bcc", "specify the blind carbon-copy (BCC) recipients" },
+   { wxCMD_LINE_OPTION, nullptr, "body", "specify the body of the message" },
+   { wxCMD_LINE_OPTION, "c", "cc", "specify the carbon-copy (CC) recipients" },
+   { wxCMD_LINE_OPTION, nullptr, "userdir", "specify a non default directory for user files" },
+   { wxCMD_LINE_OPTION, nullptr, "config", "specify the alternative configuration file to use" },
+   { wxCMD_LINE_SWITCH, nullptr, "debug", "enable mail subsystem debug message logging" },
+   { wxCMD_LINE_OPTION, "f", "folder", "specify the folder to open in the main window" },
+   { wxCMD_LINE_OPTION, nullptr, "import", "file or remote server containing Zelmarin options" },
+   { wxCMD_LINE_OPTION, nullptr, "lang", "the language to use for the program messages" },
+   { wxCMD_LINE_SWITCH, nullptr, "nopython",
+     "don't load Python interpreter even if configured to do so" },
+   { wxCMD_LINE_SWITCH, nullptr, "noremote",
+     "don't reuse an already running instance even if configured to do so" },
+   { wxCMD_LINE_OPTION, nullptr, "newsgroup", "the newsgroup to post the message to" },
+   { wxCMD_LINE_SWITCH, nullptr, "safe", "don't perform any operations on startup" },
+   { wxCMD_LINE_OPTION, "s", "subject", "specify the subject" },
+   { wxCMD_LINE_PARAM, nullptr, nullptr, "address(es) to start composing the message to",
+     wxCMD_LINE_VAL_STRING, wxCMD_LINE_PARAM_OPTIONAL | wxCMD_LINE_PARAM_MULTIPLE },
+   { wxCMD_LINE_NONE, nullptr, nullptr, nullptr, wxCMD_LINE_VAL_NONE, 0 }
+};
 
 } // anonymous namespace
 
@@ -21,23 +67,40 @@ wxZApp::~wxZApp()
 {
 }
 
+// ----------------------------------------------------------------------------
+// start and end
+// ----------------------------------------------------------------------------
+
 bool wxZApp::OnInit()
 {
+   // until a log window exists everything goes to the standard error
+   delete wxLog::SetActiveTarget(new wxLogStderr);
+   wxLog::SetTimestamp("%c");
+
+   // parses the command line
    if ( !wxApp::OnInit() )
+   {
+      Cleanup();
       return false;
+   }
+
+   // the splash window may be the only frame for a while
+   SetExitOnFrameDelete(false);
 
    if ( !OnStartup() )
    {
       if ( GetLastError() != -1 )
+      {
+         CloseSplash();
          wxLogError(_("Can't initialize application, terminating."));
+      }
+
+      Cleanup();
       return false;
    }
 
-   if ( !CreateTopLevelFrame() )
-   {
-      wxLogError(_("Failed to create the program window."));
-      return false;
-   }
+   StartTimer(Timer_Autosave);
+   StartTimer(Timer_Away);
 
    Bind(wxEVT_IDLE, &wxZApp::OnIdle, this);
 
@@ -46,25 +109,122 @@ bool wxZApp::OnInit()
    Bind(wxEVT_TIMER, &wxZApp::OnIdleTimer, this, m_idleTimer->GetId());
    m_idleTimer->Start(100);
 
+   SetExitOnFrameDelete(true);
+
+   UpdateOutboxStatus(nullptr);
+
    return true;
 }
 
 int wxZApp::OnExit()
 {
+   Cleanup();
+
+   return wxApp::OnExit();
+}
+
+void wxZApp::Cleanup()
+{
    delete m_idleTimer;
    m_idleTimer = nullptr;
 
-   for ( wxTimer *& timer : gs_timers )
+   for ( wxTimer *& timer : m_timers )
    {
       delete timer;
       timer = nullptr;
    }
 
+   UnloadModules();
    OnShutDown();
-   ZEventManager::DispatchPending();
+   ZModule::UnloadAll();
 
-   return wxApp::OnExit();
+   if ( AllConfigSources::Get() )
+   {
+      Profile::FlushAll();
+      DestroyGlobalConfig();
+   }
+
+   // the targets were chained in this order: unchain them the other way round
+   delete m_logFile;
+   m_logFile = nullptr;
+   delete m_logWindow;
+   m_logWindow = nullptr;
+
+   if ( m_topLevelFrame )
+   {
+      // only after a failed start: the frame never got to be closed
+      m_topLevelFrame->Destroy();
+      m_topLevelFrame = nullptr;
+   }
 }
+
+// ----------------------------------------------------------------------------
+// the command line
+// ----------------------------------------------------------------------------
+
+void wxZApp::OnInitCmdLine(wxCmdLineParser& parser)
+{
+   wxApp::OnInitCmdLine(parser);
+   parser.SetDesc(gs_cmdLineDesc);
+}
+
+bool wxZApp::OnCmdLineParsed(wxCmdLineParser& parser)
+{
+   if ( !wxApp::OnCmdLineParsed(parser) )
+      return false;
+
+   wxCHECK_MSG( m_cmdLineOptions, false, "command line parsed after the start-up" );
+   CmdLineOptions& opts = *m_cmdLineOptions;
+
+   bool composerOptions = false;
+   composerOptions |= parser.Found("bcc", &opts.bcc);
+   composerOptions |= parser.Found("body", &opts.body);
+   composerOptions |= parser.Found("cc", &opts.cc);
+   composerOptions |= parser.Found("subject", &opts.subject);
+
+   bool recipient = parser.Found("newsgroup", &opts.newsgroup);
+   if ( parser.GetParamCount() > 0 )
+   {
+      recipient = true;
+      for ( size_t n = 0; n < parser.GetParamCount(); n++ )
+      {
+         if ( n )
+            opts.to += ", ";
+         opts.to += parser.GetParam(n);
+      }
+   }
+
+   opts.safe = parser.Found("safe");
+   opts.noremote = opts.safe || parser.Found("noremote");
+   opts.debug = parser.Found("debug");
+   opts.nopython = parser.Found("nopython");
+
+   if ( composerOptions )
+   {
+      if ( opts.safe )
+      {
+         wxLogWarning(_("Composer options are ignored in safe mode."));
+      }
+      else if ( !recipient )
+      {
+         wxLogError(_("A message recipient or a newsgroup must be specified if any "
+                      "of the composer-related options are used."));
+         return false;
+      }
+   }
+
+   parser.Found("userdir", &opts.userDir);
+   parser.Found("config", &opts.configFile);
+   opts.folderGiven = parser.Found("folder", &opts.folder);
+   parser.Found("lang", &opts.lang);
+   parser.Found("import", &opts.importFile);
+
+   return true;
+}
+
+// ----------------------------------------------------------------------------
+// windows
+// ----------------------------------------------------------------------------
 
 wxFrame *wxZApp::CreateTopLevelFrame()
 {
@@ -75,9 +235,87 @@ wxFrame *wxZApp::CreateTopLevelFrame()
    return frame;
 }
 
+void wxZApp::RaiseFrame(wxFrame *frame)
+{
+   if ( frame )
+      frame->Raise();
+}
+
+bool wxZApp::OpenFolderInMainFrame(ZFolder *folder)
+{
+   wxCHECK_MSG( m_topLevelFrame, false, "no main frame to open the folder in" );
+
+   return static_cast<wxMainFrame *>(m_topLevelFrame)->OpenFolder(folder, false);
+}
+
+bool wxZApp::OpenFolderInNewFrame(ZFolder *folder, wxFrame *parent)
+{
+   return OpenFolderViewFrame(folder, parent, false);
+}
+
+void wxZApp::ShowAddressBooks(wxFrame *parent)
+{
+   ShowAdbFrame(parent);
+}
+
 void wxZApp::Help(int, wxWindow *)
 {
 }
+
+// ----------------------------------------------------------------------------
+// the log
+// ----------------------------------------------------------------------------
+
+bool wxZApp::IsLogShown() const
+{
+   return m_logWindow && m_logWindow->GetFrame() && m_logWindow->GetFrame()->IsShown();
+}
+
+void wxZApp::ShowLog(bool show)
+{
+   if ( m_logWindow )
+   {
+      if ( m_logWindow->GetFrame() )
+         m_logWindow->Show(show);
+      return;
+   }
+
+   if ( show )
+      m_logWindow = new wxLogWindow(m_topLevelFrame, _("Zelmarin : Activity Log"),
+                                    true /* show */, true /* pass on */);
+}
+
+void wxZApp::SetLogFile(const wxString& filename)
+{
+   if ( filename.empty() )
+   {
+      delete m_logFile;
+      m_logFile = nullptr;
+      return;
+   }
+
+   // what is logged may be private: the file is the user's alone
+   const int fd = open(filename.fn_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+   FILE *fp = fd == -1 ? nullptr : fdopen(fd, "w");
+   if ( !fp )
+   {
+      if ( fd != -1 )
+         close(fd);
+      wxLogError(_("Failed to open log file for writing."));
+      return;
+   }
+
+   if ( m_logFile )
+      m_logFile->SetLog(new ZLogFile(fp));
+   else
+      m_logFile = new wxLogChain(new ZLogFile(fp));
+
+   wxLogVerbose(_("Started logging to the log file '%s'."), filename);
+}
+
+// ----------------------------------------------------------------------------
+// timers and critical sections
+// ----------------------------------------------------------------------------
 
 void wxZApp::LeaveCritical()
 {
@@ -88,17 +326,69 @@ void wxZApp::LeaveCritical()
 bool wxZApp::StartTimer(int id)
 {
    wxCHECK_MSG( id >= 0 && id < Timer_Max, false, "invalid global timer id" );
-   return false;
+
+   long seconds = 0;
+   if ( m_profile )
+   {
+      switch ( id )
+      {
+         case Timer_Autosave:
+            seconds = GetNumericOptionValue(m_profile, ZOPT_AutoSaveDelay);
+            break;
+         case Timer_PollIncoming:
+            seconds = m_folderMonitor ? m_folderMonitor->GetPollInterval() : 0;
+            break;
+         case Timer_Away:
+            seconds = 60 * GetNumericOptionValue(m_profile, ZOPT_AutoAway);
+            break;
+      }
+   }
+
+   if ( seconds <= 0 )
+      return false;
+
+   if ( !m_timers[id] )
+   {
+      m_timers[id] = new wxTimer(this);
+      Bind(wxEVT_TIMER, &wxZApp::OnGlobalTimer, this, m_timers[id]->GetId());
+   }
+
+   return m_timers[id]->Start(int(seconds * 1000), id == Timer_Away);
 }
 
 bool wxZApp::StopTimer(int id)
 {
    wxCHECK_MSG( id >= 0 && id < Timer_Max, false, "invalid global timer id" );
-   if ( !gs_timers[id] || !gs_timers[id]->IsRunning() )
+   if ( !m_timers[id] || !m_timers[id]->IsRunning() )
       return false;
 
-   gs_timers[id]->Stop();
+   m_timers[id]->Stop();
    return true;
+}
+
+void wxZApp::OnGlobalTimer(wxTimerEvent& event)
+{
+   if ( m_timers[Timer_Autosave] && event.GetId() == m_timers[Timer_Autosave]->GetId() )
+   {
+      if ( m_profile )
+         Profile::FlushAll();
+   }
+   else if ( m_timers[Timer_PollIncoming] &&
+             event.GetId() == m_timers[Timer_PollIncoming]->GetId() )
+   {
+      if ( AllowBgProcessing() )
+      {
+         wxLogTrace("timer", "Collection timer expired.");
+         UpdateOutboxStatus(nullptr);
+         if ( m_folderMonitor )
+            m_folderMonitor->CheckNewMail(0);
+      }
+   }
+   else if ( m_timers[Timer_Away] && event.GetId() == m_timers[Timer_Away]->GetId() )
+   {
+      if ( m_autoAwayOn )
+         SetAwayMode(true);
+   }
 }
 
 void wxZApp::OnFatalError(const wxString& message)
@@ -118,4 +408,48 @@ void wxZApp::OnIdle(wxIdleEvent& event)
 void wxZApp::OnIdleTimer(wxTimerEvent&)
 {
    wxWakeUpIdle();
+}
+
+// ----------------------------------------------------------------------------
+// modules
+// ----------------------------------------------------------------------------
+
+void wxZApp::LoadModules()
+{
+   ZModuleListing *listing = ZModule::ListAvailableModules("Startup");
+   if ( !listing )
+      return;
+
+   for ( size_t n = 0; n < listing->Count(); n++ )
+   {
+      const wxString name = listing->GetEntry(n)->GetName();
+      ZModule *module = ZModule::LoadModule(name);
+      if ( module )
+      {
+         m_modules.push_back(module);
+      }
+      else
+      {
+         CloseSplash();
+         wxLogError(_("Cannot load module '%s'."), name);
+      }
+   }
+
+   listing->DecRef();
+}
+
+void wxZApp::InitModules()
+{
+   for ( ZModule *module : m_modules )
+   {
+      if ( module->Entry(ZModule::Entry_Init) != 0 )
+         wxLogWarning(_("Module '%s' failed to initialize."), module->GetName());
+   }
+}
+
+void wxZApp::UnloadModules()
+{
+   for ( ZModule *module : m_modules )
+      module->DecRef();
+   m_modules.clear();
 }

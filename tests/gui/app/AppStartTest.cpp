@@ -1,5 +1,6 @@
-// The program starts on a private display, shows its main frame and exits
-// cleanly when the frame is closed the way a window manager closes it.
+// The program run on a private display: it shows its main frame and exits cleanly
+// when the frame is closed the way a window manager closes it, and it ends with a
+// clear message and a failure status when it cannot start.
 #include "TestSupport.h"
 #include "Xvfb.h"
 
@@ -11,12 +12,16 @@
 
 #include <chrono>
 #include <csignal>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 
 namespace
 {
+
+const char *const gs_mainTitle = "Zelmarin : Mail and news";
 
 std::string WindowName(Display *dpy, Window w)
 {
@@ -61,7 +66,7 @@ void SendDeleteWindow(Display *dpy, Window w)
    XFlush(dpy);
 }
 
-// waits for the child, killing it after the timeout; the exit status or -1
+// the exit status, or -1 when the child had to be killed or died of a signal
 int WaitChild(pid_t pid, int seconds)
 {
    for ( int i = 0; i < seconds * 10; i++ )
@@ -76,45 +81,202 @@ int WaitChild(pid_t pid, int seconds)
    return -1;
 }
 
-} // anonymous namespace
-
-TEST(AppStartTest, MainFrameShowsAndClosesCleanly)
+struct RunResult
 {
-   ASSERT_TRUE(zmtest::Xvfb::Start());
+   int status = -1;      // exit status, -1 for a crash or a hang
+   bool window = false;  // the main frame appeared
+   std::string output;   // standard output and error
+};
 
+// Runs the program with the arguments. When its main frame appears, takes a
+// picture when a name is given and closes the frame.
+RunResult RunProgram(const std::vector<std::string>& args, const std::string& shot = "")
+{
+   RunResult result;
+   if ( !zmtest::Xvfb::Start() )
+      return result;
+
+   zmtest::ScratchDir out("zout");
+   const std::string outFile = out.File("output.txt");
    const std::string program = std::string(ZM_BINARY_DIR) + "/zelmarin";
+
+   std::vector<char *> argv;
+   argv.push_back(const_cast<char *>(program.c_str()));
+   for ( const std::string& a : args )
+      argv.push_back(const_cast<char *>(a.c_str()));
+   argv.push_back(nullptr);
+
    pid_t pid = fork();
-   ASSERT_GE(pid, 0);
+   if ( pid < 0 )
+      return result;
    if ( pid == 0 )
    {
-      execl(program.c_str(), program.c_str(), (char *)nullptr);
+      int fd = open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      if ( fd >= 0 )
+      {
+         dup2(fd, 1);
+         dup2(fd, 2);
+      }
+      execv(program.c_str(), argv.data());
       _exit(127);
    }
 
    Display *dpy = XOpenDisplay(zmtest::Xvfb::Display().c_str());
-   ASSERT_NE(dpy, nullptr);
-
-   const std::string title = "Zelmarin : Mail and news";
    Window w = 0;
-   for ( int i = 0; i < 300 && !w; i++ )
+   for ( int i = 0; dpy && i < 150 && !w; i++ )
    {
-      w = FindWindow(dpy, DefaultRootWindow(dpy), title);
+      int status;
+      if ( waitpid(pid, &status, WNOHANG) == pid )
+      {
+         // ended without a window
+         result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+         pid = 0;
+         break;
+      }
+      w = FindWindow(dpy, DefaultRootWindow(dpy), gs_mainTitle);
       if ( !w )
          std::this_thread::sleep_for(std::chrono::milliseconds(100));
    }
-   if ( !w )
+
+   if ( w )
    {
-      kill(pid, SIGKILL);
-      waitpid(pid, nullptr, 0);
-      XCloseDisplay(dpy);
-      FAIL() << "no window titled \"" << title << "\" appeared";
+      result.window = true;
+      if ( !shot.empty() )
+      {
+         // let it draw before the picture is taken
+         std::this_thread::sleep_for(std::chrono::milliseconds(700));
+         EXPECT_FALSE(zmtest::Xvfb::Screenshot(shot).empty());
+      }
+      SendDeleteWindow(dpy, w);
    }
+   if ( pid )
+      result.status = WaitChild(pid, 30);
+   if ( dpy )
+      XCloseDisplay(dpy);
 
-   // let it draw before the picture is taken
-   std::this_thread::sleep_for(std::chrono::milliseconds(700));
-   EXPECT_FALSE(zmtest::Xvfb::Screenshot("zelmarin-main-frame").empty());
+   result.output = zmtest::ReadFile(outFile);
+   return result;
+}
 
-   SendDeleteWindow(dpy, w);
-   EXPECT_EQ(WaitChild(pid, 30), 0) << "the program did not exit cleanly on close";
-   XCloseDisplay(dpy);
+bool Contains(const std::string& text, const std::string& what)
+{
+   return text.find(what) != std::string::npos;
+}
+
+} // anonymous namespace
+
+TEST(AppStartTest, MainFrameShowsAndClosesCleanly)
+{
+   zmtest::ScratchDir dir("zstart");
+   const std::string config = dir.File("z.conf");
+
+   const RunResult run = RunProgram({ "--config", config, "--noremote" },
+                                    "zelmarin-main-frame");
+   ASSERT_TRUE(run.window) << "no window titled \"" << gs_mainTitle << "\" appeared\n"
+                           << run.output;
+   EXPECT_EQ(run.status, 0) << "the program did not exit cleanly on close\n" << run.output;
+
+   // the first run stamped and saved its configuration
+   const std::string saved = zmtest::ReadFile(config);
+   EXPECT_TRUE(Contains(saved, "Version=0.68.0")) << saved;
+   EXPECT_TRUE(Contains(saved, "FirstRun=0")) << saved;
+   const char *home = getenv("HOME");
+   ASSERT_NE(home, nullptr);
+   EXPECT_TRUE(Contains(saved, std::string("UserDirectory=") + home + "/.zelmarin")) << saved;
+   struct stat st;
+   ASSERT_EQ(stat(config.c_str(), &st), 0);
+   EXPECT_EQ(st.st_mode & 0777, 0600u);
+}
+
+TEST(AppStartTest, FailedConfigurationCheckEndsTheProgram)
+{
+   zmtest::ScratchDir dir("zcheck");
+   const std::string config = dir.File("z.conf");
+   // written by a newer program
+   ASSERT_TRUE(zmtest::WriteFile(config, "[Profiles]\nVersion=0.99\nFirstRun=0\n"));
+
+   const RunResult run = RunProgram({ "--config", config, "--noremote" });
+   EXPECT_FALSE(run.window);
+   EXPECT_NE(run.status, 0);
+   EXPECT_NE(run.status, -1) << "crashed or hung\n" << run.output;
+
+   const size_t aborted = run.output.find("Program execution aborted.");
+   const size_t terminating = run.output.find("Can't initialize application, terminating.");
+   ASSERT_NE(aborted, std::string::npos) << run.output;
+   ASSERT_NE(terminating, std::string::npos) << run.output;
+   EXPECT_LT(aborted, terminating) << run.output;
+   EXPECT_TRUE(Contains(zmtest::ReadFile(config), "Version=0.99"));
+}
+
+TEST(AppStartTest, CommandLinesThatCannotStart)
+{
+   zmtest::ScratchDir dir("zbad");
+   const std::string config = dir.File("z.conf");
+   ASSERT_TRUE(zmtest::WriteFile(dir.File("plain"), "not a directory"));
+
+   struct Case
+   {
+      const char *what;
+      std::vector<std::string> args;
+      std::vector<std::string> messages;
+   };
+   const Case cases[] =
+   {
+      { "unknown option", { "--bogus" }, { "Unknown long option 'bogus'", "Usage:" } },
+      { "help", { "--help" }, { "Usage:" } },
+      { "composer option without a recipient",
+        { "--config", config, "--noremote", "--subject", "hello" },
+        { "A message recipient or a newsgroup must be specified if any of the "
+          "composer-related options are used." } },
+      { "user directory that cannot be made",
+        { "--config", config, "--noremote", "--userdir", dir.File("plain/sub") },
+        { "Cannot create the directory '" + dir.File("plain/sub") + "'",
+          "Can't initialize application, terminating." } },
+   };
+
+   for ( const Case& c : cases )
+   {
+      SCOPED_TRACE(c.what);
+      const RunResult run = RunProgram(c.args);
+      EXPECT_FALSE(run.window);
+      EXPECT_NE(run.status, 0) << run.output;
+      EXPECT_NE(run.status, -1) << "crashed or hung\n" << run.output;
+      for ( const std::string& m : c.messages )
+         EXPECT_TRUE(Contains(run.output, m)) << m << "\n" << run.output;
+   }
+}
+
+TEST(AppStartTest, StartsDespiteWhatItCanWorkAround)
+{
+   zmtest::ScratchDir dir("zaround");
+   ASSERT_EQ(mkdir(dir.File("confdir").c_str(), 0700), 0);
+
+   struct Case
+   {
+      const char *what;
+      std::vector<std::string> args;
+      std::string message;
+   };
+   const Case cases[] =
+   {
+      // the settings cannot be read: run on the defaults, never overwrite the file
+      { "unreadable configuration", { "--config", dir.File("confdir"), "--noremote" },
+        "The configuration file '" + dir.File("confdir") + "' could not be read" },
+      { "composer options in safe mode",
+        { "--config", dir.File("safe.conf"), "--safe", "--subject", "hello" },
+        "Composer options are ignored in safe mode." },
+      { "import of a missing file",
+        { "--config", dir.File("import.conf"), "--noremote", "--import",
+          dir.File("missing.conf") },
+        "Failed to import Zelmarin settings from \"" + dir.File("missing.conf") + "\"." },
+   };
+
+   for ( const Case& c : cases )
+   {
+      SCOPED_TRACE(c.what);
+      const RunResult run = RunProgram(c.args);
+      EXPECT_TRUE(run.window) << run.output;
+      EXPECT_EQ(run.status, 0) << run.output;
+      EXPECT_TRUE(Contains(run.output, c.message)) << run.output;
+   }
 }

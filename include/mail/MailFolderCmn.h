@@ -1,0 +1,164 @@
+// The part of every opened folder that does not depend on how its messages are
+// stored: reference counting with a delayed close of idle folders, the common
+// steps of closing and resuming, the keep-alive timer of a folder someone looks
+// at, and re-reading the folder's settings when they change.
+#ifndef MAIL_MAILFOLDERCMN_H
+#define MAIL_MAILFOLDERCMN_H
+
+#include "MailFolder.h"
+
+#include <wx/longlong.h>
+#include <wx/string.h>
+
+#include <list>
+
+class wxTimer;
+class ExpungeData;
+class StatusChangeData;
+class MailFolderKeepAliveTimer;
+class MfCmnEventReceiver;
+
+/// The settings every folder reads from its profile. The sorting and threading
+/// settings join it together with the header listing.
+struct CommonFolderOptions
+{
+   /// Seconds between keep-alive pings; 0 for none.
+   int keepAliveInterval = 0;
+
+   bool operator==(const CommonFolderOptions& other) const
+      { return keepAliveInterval == other.keepAliveInterval; }
+   bool operator!=(const CommonFolderOptions& other) const { return !(*this == other); }
+};
+
+class MailFolderCmn : public MailFolder
+{
+public:
+   // lifetime
+   void IncRef() override;
+   /// Hands an idle open folder to the closer when a close delay is configured,
+   /// then drops the reference.
+   bool DecRef() override;
+   /// Drops a reference without looking at the closer.
+   virtual bool RealDecRef();
+
+   /// The common part of closing: leaves the pool, stops the keep-alive timer.
+   void Close(bool linger = true) override;
+   /// The common part of resuming: restarts the keep-alive timer.
+   void Resume() override;
+
+   // settings and the interactive frame
+   wxFrame *SetInteractiveFrame(wxFrame *frame) override;
+   /// The frame, or null while the application is away.
+   wxFrame *GetInteractiveFrame() const override;
+
+   /// Reacts to a change of the folder's settings.
+   virtual void OnOptionsChange(int kind);
+   /// Fills the record from the folder's profile.
+   virtual void ReadConfig(CommonFolderOptions& config);
+
+   void UpdateConfig();
+   void UpdateKeepAliveTimer();
+
+   /// Forgets pending expunge data without sending anything.
+   void DiscardExpungeData();
+
+   /// The keep-alive timer or null (tests and traces).
+   wxTimer *GetKeepAliveTimer() const;
+   /// Whether the first interactive frame has been given.
+   bool IsKeepAliveWanted() const { return m_keepAliveWanted; }
+   const CommonFolderOptions& GetConfig() const { return m_config; }
+
+   // the header listing comes with the message operations; until then none
+   HeaderInfoList *GetHeaders() const override { return nullptr; }
+
+   // The message-level operations of the common layer come with the message
+   // operations; until then they fail without touching anything.
+   bool CountAllMessages(MailFolderStatus *status) const override;
+   bool DeleteMessage(UIdType uid) override;
+   bool UnDeleteMessage(UIdType uid) override;
+   UIdArray *SearchMessages(const SearchCriterium *crit, int flags = SEARCH_UID) override;
+   bool SaveMessages(const UIdArray *selections, const wxString& folderName) override;
+   bool SaveMessages(const UIdArray *selections, ZFolder *folder) override;
+   bool SaveMessagesToFile(const UIdArray *selections, const wxString& fileName,
+                           wxWindow *parent = nullptr) override;
+   bool DeleteOrTrashMessages(const UIdArray *selections, int flags = 0) override;
+   bool DeleteMessages(const UIdArray *selections, int flags = 0) override;
+   bool UnDeleteMessages(const UIdArray *selections) override;
+   void ReplyMessages(const UIdArray *selections, const Params& params,
+                      wxWindow *parent = nullptr) override;
+   void ForwardMessages(const UIdArray *selections, const Params& params,
+                        wxWindow *parent = nullptr) override;
+   bool SortMessages(MsgnoType *result, const SortParams& params) override;
+   bool ThreadMessages(const ThreadParams& params, ThreadData *data) override;
+   bool ProcessNewMail(UIdArray& uidsNew, const ZFolder *folder) override;
+   int ApplyFilterRules(const UIdArray& uids) override;
+   void RequestUpdate() override;
+   void SuspendUpdates() override;
+   void ResumeUpdates() override;
+
+   /// Counts the folder's messages into the record.
+   virtual bool DoCountMessages(MailFolderStatus *status) const = 0;
+
+protected:
+   MailFolderCmn();
+   ~MailFolderCmn() override;
+
+   CommonFolderOptions m_config;
+   ExpungeData *m_expungeData = nullptr;
+   StatusChangeData *m_statusChangeData = nullptr;
+   unsigned long m_msgCountLastUpdate = 0;
+
+private:
+   MailFolderKeepAliveTimer *m_keepAliveTimer = nullptr;
+   bool m_keepAliveWanted = false;
+   MfCmnEventReceiver *m_receiver = nullptr;
+   int m_suspendUpdates = 0;
+   wxFrame *m_frame = nullptr;
+
+   friend class MailFolderKeepAliveTimer;
+};
+
+// ----------------------------------------------------------------------------
+// the closer of idle folders
+// ----------------------------------------------------------------------------
+
+class MfCloseTimer;
+
+/// Keeps folders open for a while after their last user let go of them.
+class MfCloser : public ZObject
+{
+public:
+   /// The check interval is "FolderCloseDelay" of the application's profile.
+   MfCloser();
+   /// Stops the timer and releases every folder still held.
+   ~MfCloser() override;
+
+   /// Holds the folder for delay seconds (INT_MAX: until the clean-up).
+   void Add(MailFolderCmn *mf, int delay);
+   void RestartTimer();
+   /// Releases the folders whose time has come.
+   void OnTimer();
+   /// The same at a given time (seconds since the epoch).
+   void OnTimerAt(wxLongLong now);
+   bool HasFolder(const MailFolder *mf) const;
+
+   /// Seconds between checks, 0 while none are wanted (tests and traces).
+   int GetInterval() const { return m_interval; }
+   bool IsTimerRunning() const;
+   size_t GetCount() const { return m_entries.size(); }
+
+   /// The process-wide closer, null outside MailFolder::Init/CleanUp.
+   static MfCloser *Get();
+
+private:
+   struct Entry;
+
+   std::list<Entry *> m_entries;
+   MfCloseTimer *m_timer;
+   int m_interval;
+
+   MfCloser(const MfCloser&) = delete;
+   MfCloser& operator=(const MfCloser&) = delete;
+};
+
+#endif // MAIL_MAILFOLDERCMN_H
