@@ -159,7 +159,17 @@ bool ZAppBase::OnStartup()
    wxCHECK_MSG( m_cmdLineOptions, false, "ZAppBase::OnStartup() called twice" );
    const CmdLineOptions& opts = *m_cmdLineOptions;
 
-   m_profile = CreateGlobalConfig(opts.configFile);
+   // a file named on the command line is where the user stands, not in the
+   // configuration directory
+   wxString configFile = opts.configFile;
+   if ( !configFile.empty() )
+   {
+      wxFileName fn(configFile);
+      fn.MakeAbsolute();
+      configFile = fn.GetFullPath();
+   }
+
+   m_profile = CreateGlobalConfig(configFile);
    if ( !m_profile )
       return false;
 

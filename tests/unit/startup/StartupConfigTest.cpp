@@ -204,3 +204,19 @@ TEST_F(StartupTest, InternalMessageSwitch)
       }
    }
 }
+
+TEST_F(StartupTest, RelativeConfigFileIsWhereTheUserStands)
+{
+   char old[4096];
+   ASSERT_NE(getcwd(old, sizeof(old)), nullptr);
+   ASSERT_EQ(chdir(m_dir.Path().c_str()), 0);
+
+   Opts().configFile = "relative.conf";
+   Opts().userDir = m_dir.File("user");
+   const bool started = m_app.OnStartup();
+   Stop();
+   ASSERT_EQ(chdir(old), 0);
+
+   ASSERT_TRUE(started);
+   EXPECT_FALSE(zmtest::ReadFile(m_dir.File("relative.conf")).empty());
+}
