@@ -3,6 +3,8 @@
 #include "mail/MFPool.h"
 #include "mail/Sequence.h"
 
+#include "ZEvent.h"
+
 namespace zmtest
 {
 
@@ -21,6 +23,8 @@ void FolderConfigTest::SetUp()
 
 void FolderConfigTest::TearDown()
 {
+   // queued events hold references to folders
+   ZEventManager::DispatchPending();
    MailFolder::CleanUp();
    if ( m_app )
       m_app->SetProfile(nullptr);
