@@ -43,8 +43,9 @@ inline bool IsSortCritReversed(long sortOrder) { return (sortOrder & 1) != 0; }
 /// The order without its first criterion.
 inline long SortOrderNext(long sortOrder) { return (long)((unsigned long)sortOrder >> 4); }
 
-struct SortParams
+class SortParams
 {
+public:
    SortParams() : sortOrder(0), detectOwnAddresses(false) { }
 
    /// Fills the parameters from the options of the profile.
