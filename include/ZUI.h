@@ -61,6 +61,17 @@ public:
    virtual wxString SaveFileRequester(const wxString& filename, wxWindow *parent,
                                       const wxString& confpath, const wxString& title) = 0;
 
+   /// Login and password for sending mail (protocol 1) or posting news (2)
+   /// through the server; false on cancel. The folder dialog stands in for it
+   /// until the services supply their own.
+   virtual bool GetSendPassword(int protocol, const wxString& server, wxString *login,
+                                wxString *password, wxWindow *parent)
+      { (void)protocol; return GetFolderPassword(server, login, password, parent); }
+   /// A text shown in a window of its own, which keeps its geometry under the
+   /// configuration name. Nothing is shown until the services supply it.
+   virtual void ShowText(wxWindow *parent, const wxString& title, const wxString& text,
+                         const wxString& configName)
+      { (void)parent; (void)title; (void)text; (void)configName; }
    virtual void BeginBusyCursor() = 0;
    virtual void EndBusyCursor() = 0;
    virtual void CloseSplash() = 0;
@@ -91,6 +102,19 @@ bool ZDialog_GetFolderPassword(const wxString& folder, wxString *login,
 wxString ZDialog_SaveFileRequester(const wxString& filename, wxWindow *parent,
                                    const wxString& confpath, const wxString& title);
 
+inline bool ZDialog_GetSendPassword(int protocol, const wxString& server,
+                                    wxString *login, wxString *password,
+                                    wxWindow *parent = nullptr)
+{
+   ZUIServices *ui = ZUI_GetServices();
+   return ui && ui->GetSendPassword(protocol, server, login, password, parent);
+}
+inline void ZDialog_ShowText(wxWindow *parent, const wxString& title,
+                             const wxString& text, const wxString& configName)
+{
+   if ( ZUIServices *ui = ZUI_GetServices() )
+      ui->ShowText(parent, title, text, configName);
+}
 /// Closes the splash window when it is shown.
 void CloseSplash();
 

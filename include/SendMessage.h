@@ -1,0 +1,113 @@
+// The outgoing message: a mail to send over SMTP or an article to post over NNTP,
+// built from a profile, filled by its creator, then sent, queued or written.
+#ifndef SENDMESSAGE_H
+#define SENDMESSAGE_H
+
+#include "MimePart.h"
+#include "MimeType.h"
+
+#include <wx/string.h>
+#include <wx/fontenc.h>
+#include <wx/dynarray.h>
+
+class Message;
+class Profile;
+class wxFrame;
+
+/// The transport of an outgoing message.
+enum Protocol
+{
+   Prot_SMTP = 1,
+   Prot_NNTP = 2,
+   // NNTP when a message to copy has a "Newsgroups" line, else SMTP
+   Prot_Default = 4
+};
+
+/// Not counted: whoever creates one deletes it.
+class SendMessage
+{
+public:
+   /// Flags of SendOrQueue() and PrepareForSending().
+   enum
+   {
+      NeverQueue = 1,   // send now even when an outbox is configured
+      Silent = 2        // accepted, changes nothing
+   };
+
+   /// Results of PrepareForSending().
+   enum
+   {
+      Prepare_Cancelled = -1,
+      Prepare_SendNow = 0,
+      Prepare_Queued = 1,
+      Prepare_Failed = 2
+   };
+
+   /// A new, empty message with the settings of the profile (the global one when
+   /// null).
+   static SendMessage *Create(Profile *profile, Protocol protocol = Prot_Default,
+                              wxFrame *frame = nullptr);
+
+   virtual void SetSubject(const wxString& subject) = 0;
+   /// Each non-empty text replaces that recipient list; bcc is remembered as given.
+   virtual void SetAddresses(const wxString& to, const wxString& cc = wxString(),
+                             const wxString& bcc = wxString()) = 0;
+   virtual void SetFrom(const wxString& from, const wxString& replyTo = wxString(),
+                        const wxString& sender = wxString()) = 0;
+   virtual void SetNewsgroups(const wxString& groups) = 0;
+   /// Comma-separated folder names; false (after an error) for one that doesn't
+   /// exist.
+   virtual bool SetFcc(const wxString& folders) = 0;
+   virtual void SetHeaderEncoding(wxFontEncoding encoding) = 0;
+
+   virtual void AddHeaderEntry(const wxString& name, const wxString& value) = 0;
+   virtual void RemoveHeaderEntry(const wxString& name) = 0;
+   virtual bool HasHeaderEntry(const wxString& name) const = 0;
+   virtual wxString GetHeaderEntry(const wxString& name) const = 0;
+
+   /// One MIME part; the data is copied.
+   virtual void AddPart(MimeType::Primary type, const void *data, size_t length,
+                        const wxString& subtype = wxString(),
+                        const wxString& disposition = wxString(),
+                        const MessageParameterList *dispositionParams = nullptr,
+                        const MessageParameterList *params = nullptr,
+                        wxFontEncoding encoding = wxFONTENCODING_SYSTEM) = 0;
+
+   /// Sign (PGP/MIME) before sending; an empty user means the default key.
+   virtual void EnableSigning(const wxString& user = wxString()) = 0;
+
+   /// The whole message text, one character per byte.
+   virtual bool WriteToString(wxString& text) = 0;
+   /// The text after an mbox separator line, appended or replacing the file.
+   virtual bool WriteToFile(const wxString& filename, bool append = true) = 0;
+   /// The text appended to a configured folder.
+   virtual bool WriteToFolder(const wxString& folderName) = 0;
+
+   /// Asks what has to be asked (offline, confirmation, password) and builds the
+   /// message; queues it when an outbox is used. Prepare_... result. The outbox
+   /// name goes to *outbox when the message was queued.
+   virtual int PrepareForSending(int flags, wxString *outbox = nullptr) = 0;
+   /// Transmits a prepared message; may run on a thread of its own and asks
+   /// nothing. On failure errGeneral says what failed, errDetailed holds the
+   /// server's reply (possibly empty).
+   virtual bool SendNow(wxString *errGeneral, wxString *errDetailed) = 0;
+   /// Copies a sent message to its FCC folders.
+   virtual void AfterSending() = 0;
+   /// Shows the text; copies it to *text when given.
+   virtual void Preview(wxString *text = nullptr) = 0;
+
+   virtual ~SendMessage() { }
+
+   /// Prepares and, unless queued or cancelled, sends and copies the message.
+   /// True when it was sent or queued.
+   bool SendOrQueue(int flags = 0);
+
+protected:
+   SendMessage() { }
+
+private:
+   SendMessage(const SendMessage&) = delete;
+   SendMessage& operator=(const SendMessage&) = delete;
+};
+
+#endif // SENDMESSAGE_H
