@@ -1,8 +1,20 @@
-// What the c-client callbacks need from the rest of the backend.
+// The state that c-client's callbacks work with: the login data and the folder
+// being opened (once per thread), the switches that quiet the callbacks, error
+// collection, status and list redirection, mail debugging, and the wrappers that
+// every mail_open and mail_create of the backend goes through.
 #ifndef MAIL_CCLIENTCALLBACKS_H
 #define MAIL_CCLIENTCALLBACKS_H
 
 #include <wx/string.h>
+
+#include <string>
+
+// c-client's types, without its headers
+struct mail_stream;
+struct net_mailbox;
+struct mbx_status;
+
+class MailFolderCC;
 
 /// The login and password that c-client's next login callback on this thread hands
 /// over; they are wiped once used.
@@ -10,5 +22,141 @@ void CClient_SetLoginData(const wxString& login, const wxString& password);
 
 /// Wipes this thread's login data without using it.
 void CClient_ClearLoginData();
+
+/// Whether login data wait for the next login on this thread.
+bool CClient_HasLoginData();
+
+/// Protocol debugging of every stream opened from now on.
+void CClient_SetMailDebug(bool debug);
+bool CClient_IsMailDebug();
+
+/// mail_open and mail_create as the backend calls them: the name is remembered
+/// while c-client works on it, and debugging is added when it is on.
+mail_stream *CClient_Open(mail_stream *stream, const wxString& name, long options);
+long CClient_Create(mail_stream *stream, const wxString& name);
+
+/// The name handed to the open or create under way, empty otherwise.
+wxString CClient_GetNameBeingOpened();
+/// The mailbox that c-client is in a critical section for, empty otherwise.
+wxString CClient_GetCriticalName();
+
+/// The folder opening on this thread, or null.
+MailFolderCC *CClient_GetCurrentFolder();
+
+/// Texts from c-client are bytes: each becomes one character.
+wxString CClient_FromBytes(const char *s);
+/// The reverse, for texts that c-client logs or parses.
+std::string CClient_ToBytes(const wxString& s);
+
+/// What mm_diskerror does with a serious error: the seconds it waits before
+/// c-client retries, growing with the attempts (1, 2, 4 ... up to 30). The
+/// sleeper replaces the real wait (tests); null restores it.
+unsigned CClient_DiskErrorBackoff(unsigned attempt);
+void CClient_SetDiskErrorSleeper(void (*sleeper)(unsigned seconds));
+
+// ----------------------------------------------------------------------------
+// scope objects
+// ----------------------------------------------------------------------------
+
+/// The callbacks do nothing while one lives (the login, list and status ones
+/// still work).
+class CCCallbackDisabler
+{
+public:
+   CCCallbackDisabler();
+   ~CCCallbackDisabler();
+   static bool IsOn();
+
+private:
+   bool m_old;
+};
+
+/// c-client's log is silenced while one lives.
+class CCLogDisabler
+{
+public:
+   CCLogDisabler();
+   ~CCLogDisabler();
+   static bool IsOn();
+
+private:
+   bool m_old;
+};
+
+/// Flag notifications are ignored while one lives.
+class CCFlagsDisabler
+{
+public:
+   CCFlagsDisabler();
+   ~CCFlagsDisabler();
+   static bool IsOn();
+
+private:
+   bool m_old;
+};
+
+/// Both the callbacks and the log quiet.
+class CCAllDisabler
+{
+private:
+   CCCallbackDisabler m_callbacks;
+   CCLogDisabler m_log;
+};
+
+/// Makes the folder this thread's current folder while it lives.
+class CCCurrentFolderSetter
+{
+public:
+   explicit CCCurrentFolderSetter(MailFolderCC *folder);
+   ~CCCurrentFolderSetter();
+
+private:
+   MailFolderCC *m_old;
+};
+
+/// Collects the errors c-client logs on this thread, one per line, instead of
+/// logging them.
+class CCErrorCollector
+{
+public:
+   CCErrorCollector();
+   ~CCErrorCollector();
+
+   void Add(const wxString& text);
+   const wxString& GetText() const { return m_text; }
+
+   static CCErrorCollector *GetCurrent();
+
+private:
+   wxString m_text;
+   CCErrorCollector *m_old;
+};
+
+/// Receives mm_list's arguments while it lives.
+class MMListRedirector
+{
+public:
+   typedef void (*Function)(mail_stream *stream, int delimiter, const char *name,
+                            long attributes, void *data);
+
+   MMListRedirector(Function func, void *data);
+   ~MMListRedirector();
+
+private:
+   Function m_oldFunc;
+   void *m_oldData;
+};
+
+/// Catches the status c-client reports for one mailbox into a record.
+class MMStatusRedirector
+{
+public:
+   MMStatusRedirector(const wxString& mailbox, mbx_status *status);
+   ~MMStatusRedirector();
+
+   /// A network mailbox into *mb, a local one into its file name.
+   static bool CanonicalizeMailbox(const char *mailbox, net_mailbox *mb,
+                                   wxString *filename);
+};
 
 #endif // MAIL_CCLIENTCALLBACKS_H

@@ -1,0 +1,715 @@
+// Opening and closing a c-client folder (see MailFolderCC.h).
+#include "MailFolderCC.h"
+#include "CClientCallbacks.h"
+
+#include "mail/FolderEventDetails.h"
+#include "mail/LogCircle.h"
+#include "mail/MFPool.h"
+#include "mail/ZFDriver.h"
+
+#include "Options.h"
+#include "Profile.h"
+#include "ZAppBase.h"
+#include "ZEvent.h"
+#include "ZFolder.h"
+
+#include <wx/debug.h>
+#include <wx/filename.h>
+#include <wx/intl.h>
+#include <wx/log.h>
+#include <wx/utils.h>
+
+#include <map>
+#include <string>
+
+// after the toolkit: c-client's macros (T, NIL, ERROR...) clash with its headers
+#include <c-client/c-client.h>
+
+namespace
+{
+
+const char *TRACE_CALL = "mfcall";
+
+long ReadNumber(const Profile *profile, const ZOption& opt)
+{
+   return profile ? GetNumericOptionValue(profile, opt) : GetNumericOptionDefault(opt);
+}
+
+// what a folder remembers of its new mail between one open and the next
+struct NewMailMemory
+{
+   UIdType lastNewUId = UID_ILLEGAL;
+   unsigned long uidValidity = 0;
+};
+
+std::map<wxString, NewMailMemory>& NewMailMemories()
+{
+   static std::map<wxString, NewMailMemory> s_memories;
+   return s_memories;
+}
+
+// A local mailbox's specification is relative to the home directory.
+wxString LocalPath(const wxString& spec)
+{
+   if ( spec.StartsWith("/") )
+      return spec;
+   wxString home = wxGetHomeDir();
+   if ( !home.EndsWith("/") )
+      home += "/";
+   return home + spec;
+}
+
+// the mailbox part of a specification, as c-client reports it in a listing
+wxString MailboxOf(const wxString& spec)
+{
+   return GetNameFromImapSpec(spec);
+}
+
+struct NoSelectSearch
+{
+   wxString mailbox;
+   bool found = false;
+   bool noSelect = false;
+};
+
+void CollectNoSelect(MAILSTREAM *, int, const char *name, long attributes, void *data)
+{
+   NoSelectSearch *search = static_cast<NoSelectSearch *>(data);
+   if ( !name )
+      return;
+   const wxString listed = MailboxOf(CClient_FromBytes(name));
+   if ( listed == search->mailbox ||
+        (listed.CmpNoCase("INBOX") == 0 && search->mailbox.CmpNoCase("INBOX") == 0) )
+   {
+      search->found = true;
+      if ( attributes & LATT_NOSELECT )
+         search->noSelect = true;
+   }
+}
+
+} // anonymous namespace
+
+// ----------------------------------------------------------------------------
+// construction
+// ----------------------------------------------------------------------------
+
+MailFolderCC::MailFolderCC(const ZFolder *folder, wxFrame *frame)
+   : m_folder(const_cast<ZFolder *>(folder)), m_Profile(nullptr)
+{
+   m_folder->IncRef();
+   m_Profile = m_folder->GetProfile();
+
+   SetInteractiveFrame(frame);
+
+   ReadTimeouts();
+
+   const auto i = NewMailMemories().find(m_folder->GetFullName());
+   if ( i != NewMailMemories().end() )
+   {
+      m_LastNewUId = i->second.lastNewUId;
+      m_uidValidity = i->second.uidValidity;
+   }
+
+   m_ImapSpec = MailFolder::GetImapSpec(m_folder, wxString());
+
+   UpdateConfig();
+}
+
+MailFolderCC::~MailFolderCC()
+{
+   if ( m_MailStream )
+      Close(true);
+
+   m_password.assign(m_password.length(), ' ');
+
+   SafeDecRef(m_Profile);
+   m_folder->DecRef();
+}
+
+MailFolder *MailFolderCC::OpenFolder(const ZFolder *folder, const wxString& login,
+                                     const wxString& password, OpenMode mode,
+                                     wxFrame *frame)
+{
+   wxCHECK_MSG( folder, nullptr, "NULL folder in MailFolderCC::OpenFolder" );
+
+   MailFolderCC *mf = new MailFolderCC(folder, frame);
+   if ( !login.empty() )
+   {
+      mf->m_login = login;
+      mf->m_password = password;
+   }
+
+   if ( zApp )
+      zApp->SetLastError(0);
+
+   if ( mf->Open(mode) )
+      return mf;
+
+   if ( zApp && zApp->GetLastError() == 0 )
+      zApp->SetLastError(2);
+   mf->DecRef();
+   return nullptr;
+}
+
+void MailFolderCC::ReadTimeouts()
+{
+   m_timeouts.open = ReadNumber(m_Profile, ZOPT_TCPOpenTimeout);
+   m_timeouts.read = ReadNumber(m_Profile, ZOPT_TCPReadTimeout);
+   m_timeouts.writeTimeout = ReadNumber(m_Profile, ZOPT_TCPWriteTimeout);
+   m_timeouts.close = ReadNumber(m_Profile, ZOPT_TCPCloseTimeout);
+   m_timeouts.rsh = ReadNumber(m_Profile, ZOPT_TCPRshTimeout);
+   m_timeouts.ssh = ReadNumber(m_Profile, ZOPT_TCPSshTimeout);
+   m_lookAhead = ReadNumber(m_Profile, ZOPT_IMAPlookahead);
+
+   // no pre-authenticated sessions through rsh or ssh: a login that skips the
+   // password check of the server is not ours to open
+   if ( m_timeouts.rsh || m_timeouts.ssh )
+   {
+      if ( !m_shellsIgnored )
+         wxLogDebug("Ignoring the rsh and ssh timeouts of '%s': pre-authenticated "
+                    "sessions are not used.", GetName());
+      m_timeouts.rsh = m_timeouts.ssh = 0;
+      m_shellsIgnored = true;
+   }
+
+   mail_parameters(NIL, SET_OPENTIMEOUT, (void *) m_timeouts.open);
+   mail_parameters(NIL, SET_READTIMEOUT, (void *) m_timeouts.read);
+   mail_parameters(NIL, SET_WRITETIMEOUT, (void *) m_timeouts.writeTimeout);
+   mail_parameters(NIL, SET_CLOSETIMEOUT, (void *) m_timeouts.close);
+   mail_parameters(NIL, SET_RSHTIMEOUT, (void *) m_timeouts.rsh);
+   mail_parameters(NIL, SET_SSHTIMEOUT, (void *) m_timeouts.ssh);
+}
+
+void MailFolderCC::ReadConfig(CommonFolderOptions& config)
+{
+   CClient_SetMailDebug((zApp && zApp->IsMailDebugFromCmdLine()) ||
+                        ReadNumber(GetProfile(), ZOPT_MailDebug) != 0);
+   MailFolderCmn::ReadConfig(config);
+}
+
+// ----------------------------------------------------------------------------
+// opening
+// ----------------------------------------------------------------------------
+
+bool MailFolderCC::Open(OpenMode mode)
+{
+   wxString verb;
+   switch ( mode )
+   {
+      case Normal: verb = _("Opening"); break;
+      case ReadOnly: verb = _("Opening in read only mode"); break;
+      case HalfOpen: verb = _("Connecting to"); break;
+      default: verb = "???";
+   }
+   wxLogTrace(TRACE_CALL, "%s '%s'", verb, GetName());
+
+   if ( GetInteractiveFrame() )
+      wxLogGeneric(wxLOG_Status, _("%s mailbox \"%s\"..."), verb, GetName());
+
+   ReadTimeouts();
+
+   if ( m_ImapSpec.empty() )
+   {
+      // the specification could not be built: that was reported already
+      wxLogError(_("Could not open mailbox '%s'."), GetName());
+      return false;
+   }
+
+   if ( m_login.empty() || m_password.empty() )
+   {
+      if ( !MailFolder::GetAuthInfoForFolder(m_folder, m_login, m_password,
+                                             GetInteractiveFrame()) )
+         return false;
+   }
+
+   const bool haveLogin = !m_login.empty() && !m_password.empty();
+   if ( haveLogin )
+      SetLoginData(m_login, m_password);
+
+   ZEventManager::DispatchPending();
+
+   {
+      CCCurrentFolderSetter current(this);
+
+      long options = 0;
+      bool tryOpen = true;
+      switch ( mode )
+      {
+         case ReadOnly:
+            options = OP_READONLY;
+            break;
+
+         case HalfOpen:
+            if ( GetType() == ZF_IMAP )
+               options = OP_HALFOPEN;
+            break;
+
+         case Normal:
+            if ( GetType() == ZF_FILE || GetType() == ZF_MH )
+               CreateFileFolder();
+            else
+               tryOpen = CreateIfNeeded(m_folder, GetInteractiveFrame(), &m_MailStream);
+            if ( haveLogin && !m_MailStream )
+               SetLoginData(m_login, m_password);
+            break;
+
+         default:
+            break;
+      }
+
+      if ( !m_MailStream && tryOpen )
+      {
+         MAILSTREAM *kept = nullptr;
+         if ( IsReusableFolder(m_folder) )
+         {
+            if ( ServerInfoEntryCC *entry =
+                     dynamic_cast<ServerInfoEntryCC *>(ServerInfoEntry::Get(m_folder)) )
+               kept = entry->TakeStream();
+         }
+
+         wxLogTrace(TRACE_CALL, "Opening MailFolderCC '%s'.", m_ImapSpec);
+         m_MailStream = CClient_Open(kept, m_ImapSpec, options);
+      }
+
+      if ( m_MailStream && m_MailStream->halfopen && mode != HalfOpen )
+      {
+         // the server would not select the mailbox
+         if ( haveLogin )
+            SetLoginData(m_login, m_password);
+         wxLogTrace(TRACE_CALL, "Half opening MailFolderCC '%s'.", m_ImapSpec);
+
+         MAILSTREAM *half = CClient_Open(m_MailStream, m_ImapSpec, OP_HALFOPEN);
+         if ( half )
+         {
+            // only a mailbox that holds nothing but other mailboxes is marked
+            // as such for good; a missing or refused one may come back
+            if ( IsNoSelect(half) )
+            {
+               m_folder->AddFlags(ZF_FLAG_NOT_OPENABLE);
+               if ( zApp )
+                  zApp->SetLastError(3);
+            }
+            CCAllDisabler quiet;
+            mail_close_full(half, NIL);
+         }
+         m_MailStream = nullptr;
+      }
+   }
+
+   // data a failed or recycled open left unused must not serve another login
+   CClient_ClearLoginData();
+
+   if ( m_MailStream )
+   {
+      if ( m_LastNewUId != UID_ILLEGAL && m_MailStream->uid_validity != m_uidValidity )
+         m_LastNewUId = UID_ILLEGAL;
+      m_uidValidity = m_MailStream->uid_validity;
+
+      // POP3 flags come back from their cache with the POP3 flags cache
+
+      if ( GetInteractiveFrame() )
+      {
+         switch ( mode )
+         {
+            case Normal:
+               wxLogGeneric(wxLOG_Status, _("Mailbox \"%s\" opened."), GetName());
+               break;
+            case ReadOnly:
+               wxLogGeneric(wxLOG_Status, _("Mailbox \"%s\" opened in read only mode."), GetName());
+               break;
+            case HalfOpen:
+               wxLogGeneric(wxLOG_Status, _("Successfully connected to \"%s\""), GetName());
+               break;
+            default:
+               break;
+         }
+      }
+
+      // the script hook "FolderOpenHook" runs here once scripting is there
+      return true;
+   }
+
+   wxString msg = wxString::Format(_("Could not open mailbox '%s'."), GetName());
+   const wxString reason = MailFolder::GetLogCircle().GuessReason();
+   if ( !reason.empty() )
+      msg << "\n\n" << reason;
+   wxLogError("%s", msg);
+   return false;
+}
+
+bool MailFolderCC::IsNoSelect(MAILSTREAM *stream) const
+{
+   NoSelectSearch search;
+   search.mailbox = MailboxOf(m_ImapSpec);
+   if ( search.mailbox.empty() )
+      return false;
+
+   std::string ref = CClient_ToBytes(GetServerFromImapSpec(m_ImapSpec));
+   // the mailbox name is a pattern to LIST: "%" and "*" in it match other names,
+   // which the comparison above leaves out
+   std::string pat = CClient_ToBytes(search.mailbox);
+   {
+      MMListRedirector redirect(CollectNoSelect, &search);
+      CCLogDisabler quiet;
+      mail_list(stream, &ref[0], &pat[0]);
+   }
+
+   wxLogTrace(TRACE_CALL, "LIST of '%s': %s", m_ImapSpec,
+              !search.found ? "not found" : search.noSelect ? "\\Noselect" : "selectable");
+   return search.noSelect;
+}
+
+bool MailFolderCC::CreateIfNeeded(const ZFolder *folder, wxFrame *frame, MAILSTREAM **pStream)
+{
+   if ( pStream )
+      *pStream = nullptr;
+
+   if ( !folder->ShouldTryToCreate() )
+      return true;
+
+   const wxString spec = MailFolder::GetImapSpec(folder, wxString());
+
+   wxString login, password;
+   if ( !MailFolder::GetAuthInfoForFolder(folder, login, password, frame) )
+      return false;
+
+   auto setLogin = [&]()
+   {
+      if ( !login.empty() )
+         SetLoginData(login, password);
+   };
+   setLogin();
+
+   std::unique_ptr<CCAllDisabler> quiet(pStream ? nullptr : new CCAllDisabler);
+
+   wxLogTrace(TRACE_CALL, "Trying to open MailFolderCC '%s' first.", spec);
+   MAILSTREAM *stream;
+   {
+      CCLogDisabler noLog;
+      stream = CClient_Open(nullptr, spec, NIL);
+   }
+
+   if ( !stream || stream->halfopen )
+   {
+      wxLogTrace(TRACE_CALL, "Creating MailFolderCC '%s'.", spec);
+      setLogin();
+      CClient_Create(stream, spec);
+
+      wxLogTrace(TRACE_CALL, "Opening MailFolderCC '%s' after creating it.", spec);
+      setLogin();
+      stream = CClient_Open(stream, spec, NIL);
+   }
+
+   bool ok = false;
+   if ( stream )
+   {
+      if ( stream->halfopen )
+      {
+         mail_close_full(stream, NIL);
+      }
+      else
+      {
+         ok = true;
+         if ( pStream )
+            *pStream = stream;
+         else
+            mail_close_full(stream, NIL);
+      }
+   }
+
+   // asked once: whatever came of it, the next open does not try again
+   const_cast<ZFolder *>(folder)->DontTryToCreate();
+
+   CClient_ClearLoginData();
+   return ok;
+}
+
+bool MailFolderCC::CreateFileFolder()
+{
+   const ZFolderType type = GetType();
+   wxCHECK_MSG( type == ZF_FILE || type == ZF_MH, false,
+                "shouldn't be called for non file folders" );
+
+   bool exists;
+   if ( type == ZF_FILE )
+      exists = wxFileName::FileExists(LocalPath(m_ImapSpec));
+   else
+      exists = false;   // MH folders come with c-client's MH driver
+
+   if ( !exists )
+   {
+      wxString name;
+      if ( type == ZF_FILE )
+      {
+         static const char *formats[] = { "mbx", "unix", "mmdf", "tenex" };
+         int format = m_folder->GetFileFormat();
+         if ( format < 0 || format >= 4 )
+            format = 0;
+         wxLogDebug("Trying to create folder \"%s\" in %s format.", m_ImapSpec,
+                    formats[format]);
+         name << "#driver." << formats[format] << "/" << m_ImapSpec;
+      }
+      else
+      {
+         name << "#driver.mh/" << m_ImapSpec;
+      }
+
+      CClient_Create(nullptr, name);
+   }
+
+   m_folder->DontTryToCreate();
+   return true;
+}
+
+// ----------------------------------------------------------------------------
+// closing
+// ----------------------------------------------------------------------------
+
+void MailFolderCC::Close(bool linger)
+{
+   wxLogTrace(TRACE_CALL, "Closing folder '%s'", GetName());
+
+   MailFolderCmn::Close(linger);
+
+   if ( m_MailStream )
+   {
+      CCAllDisabler quiet;
+
+      // POP3 flags go to their cache with the POP3 flags cache
+
+      MAILSTREAM *stream = m_MailStream;
+      m_MailStream = nullptr;
+
+      if ( NeedsNetwork() && zApp && !zApp->IsOnline() )
+      {
+         // no traffic while offline: the stream is disposed of at exit
+         if ( CCStreamCleaner *cleaner = CCStreamCleaner::Get() )
+            cleaner->Add(stream);
+         else
+            mail_close_full(stream, NIL);
+      }
+      else
+      {
+         // nothing is kept once c-client's part was cleaned up (the cleaner
+         // lives from the set-up to the clean-up)
+         ServerInfoEntryCC *entry = linger && IsReusableFolder(m_folder) &&
+                                    CCStreamCleaner::Get()
+                                       ? ServerInfoEntryCC::GetOrCreate(m_folder, this) : nullptr;
+         CloseOrKeepStream(stream, m_folder, entry);
+      }
+   }
+
+   DiscardExpungeData();
+   delete m_statusChangeData;
+   m_statusChangeData = nullptr;
+
+   m_LastUId = UID_ILLEGAL;
+   m_nMessages = 0;
+
+   NewMailMemory& memory = NewMailMemories()[m_folder->GetFullName()];
+   memory.lastNewUId = m_LastNewUId;
+   memory.uidValidity = m_uidValidity;
+}
+
+void MailFolderCC::ForceClose()
+{
+   // the connection is gone: c-client may not talk over it any more, and the
+   // stream is released at exit
+   if ( m_MailStream )
+   {
+      if ( CCStreamCleaner *cleaner = CCStreamCleaner::Get() )
+         cleaner->Add(m_MailStream);
+      m_MailStream = nullptr;
+   }
+
+   Close(true);
+   ZEventManager::Send(new ZEventFolderClosedData(this));
+}
+
+bool MailFolderCC::Suspend()
+{
+   if ( !NeedsNetwork() )
+      return false;
+   Close(false);
+   return true;
+}
+
+void MailFolderCC::Resume()
+{
+   if ( !Open(Normal) )
+      return;
+
+   const wxString cls = m_folder->GetClass();
+   if ( ZFDriver *driver = ZFDriver::Find(cls.utf8_str()) )
+      MFPool::Add(driver, this, m_folder, m_login);
+
+   MailFolderCmn::Resume();
+}
+
+bool MailFolderCC::CheckConnection() const
+{
+   if ( m_MailStream )
+      return true;
+   wxLogError(_("Connection to folder '%s' was lost."), GetName());
+   return false;
+}
+
+bool MailFolderCC::PingOpenedFolder()
+{
+   wxCHECK_MSG( m_MailStream, false, "PingOpenedFolder() called for closed folder" );
+
+   wxLogTrace(TRACE_CALL, "MailFolderCC::Ping(%s)", GetName());
+   return mail_ping(m_MailStream) != 0;
+}
+
+// ----------------------------------------------------------------------------
+// accessors and the simple operations of an open folder
+// ----------------------------------------------------------------------------
+
+wxString MailFolderCC::GetName() const { return m_folder->GetFullName(); }
+ZFolderType MailFolderCC::GetType() const { return m_folder->GetType(); }
+int MailFolderCC::GetFlags() const { return m_folder->GetFlags(); }
+
+ServerInfoEntry *MailFolderCC::CreateServerInfo(const ZFolder *folder) const
+{
+   return new ServerInfoEntryCC(folder);
+}
+
+bool MailFolderCC::IsReadOnly() const
+{
+   return !m_MailStream || m_MailStream->rdonly;
+}
+
+bool MailFolderCC::CanSetFlag(int /* flag */) const
+{
+   // which flags the server keeps comes with the flag operations
+   return !IsReadOnly();
+}
+
+MsgnoType MailFolderCC::GetMessageCount() const
+{
+   wxCHECK_MSG( m_MailStream, 0, "GetMessageCount: folder is closed" );
+   return m_MailStream->nmsgs;
+}
+
+unsigned long MailFolderCC::CountRecentMessages() const
+{
+   wxCHECK_MSG( m_MailStream, 0, "CountRecentMessages: folder is closed" );
+   return m_MailStream->recent;
+}
+
+MsgnoType MailFolderCC::GetMsgnoFromUID(UIdType uid) const
+{
+   wxCHECK_MSG( uid != UID_ILLEGAL, 0, "GetMsgnoFromUID: bad uid" );
+   wxCHECK_MSG( m_MailStream, 0, "GetMsgnoFromUID: folder closed" );
+   return mail_msgno(m_MailStream, uid);
+}
+
+bool MailFolderCC::Ping()
+{
+   if ( !IsOpened() )
+      return false;
+
+   Lock();
+   const bool ok = PingOpenedFolder();
+   UnLock();
+   return ok;
+}
+
+void MailFolderCC::Checkpoint()
+{
+   if ( !m_MailStream || m_MailStream->halfopen )
+      return;
+
+   Lock();
+   wxLogTrace(TRACE_CALL, "MailFolderCC::Checkpoint() on %s.", GetName());
+   mail_check(m_MailStream);
+   UnLock();
+}
+
+bool MailFolderCC::Lock() const
+{
+   m_lock++;
+   return true;
+}
+
+void MailFolderCC::UnLock() const
+{
+   wxCHECK_RET( m_lock > 0, "UnLock() without Lock()" );
+   m_lock--;
+}
+
+namespace
+{
+
+void RecordDelimiter(MAILSTREAM *, int delimiter, const char *, long, void *data)
+{
+   if ( delimiter )
+      *static_cast<char *>(data) = char(delimiter);
+}
+
+} // anonymous namespace
+
+char MailFolderCC::GetFolderDelimiter() const
+{
+   if ( m_chDelimiter != char(0xff) )
+      return m_chDelimiter;
+
+   if ( GetType() != ZF_IMAP )
+   {
+      m_chDelimiter = MailFolder::GetFolderDelimiter(m_folder);
+      return m_chDelimiter;
+   }
+
+   wxCHECK_MSG( m_MailStream, '\0', "folder closed in GetFolderDelimiter" );
+
+   // the server part alone lists nothing but the delimiter
+   const size_t brace = m_ImapSpec.find('}');
+   std::string server = CClient_ToBytes(brace == wxString::npos ? m_ImapSpec
+                                                                : m_ImapSpec.substr(0, brace + 1));
+   char delimiter = '\0';
+   {
+      MMListRedirector redirect(RecordDelimiter, &delimiter);
+      char noRef[] = "";
+      mail_list(m_MailStream, noRef, &server[0]);
+      if ( !delimiter )
+      {
+         wxCHECK_MSG( m_MailStream, '\0', "folder closed in GetFolderDelimiter" );
+         std::string top = server + "%";
+         mail_list(m_MailStream, noRef, &top[0]);
+      }
+   }
+
+   m_chDelimiter = delimiter;
+   return m_chDelimiter;
+}
+
+// The message level comes with the header listing, flag, new-mail, append,
+// search and count operations: until then these fail and change nothing.
+unsigned long MailFolderCC::CountNewMessages() const { return 0; }
+unsigned long MailFolderCC::CountUnseenMessages() const { return 0; }
+unsigned long MailFolderCC::CountDeletedMessages() const { return 0; }
+size_t MailFolderCC::GetHeaderInfo(ArrayHeaderInfo&, const Sequence&) { return 0; }
+Message *MailFolderCC::GetMessage(UIdType) const { return nullptr; }
+bool MailFolderCC::SetMessageFlag(UIdType, int, bool) { return false; }
+bool MailFolderCC::SetSequenceFlag(SequenceKind, const Sequence&, int, bool) { return false; }
+bool MailFolderCC::AppendMessage(const wxString&) { return false; }
+bool MailFolderCC::AppendMessage(const Message&) { return false; }
+void MailFolderCC::ExpungeMessages() { }
+UIdArray *MailFolderCC::SearchByFlag(MessageStatus, int, MsgnoType) const { return nullptr; }
+void MailFolderCC::ListFolders(ASMailFolder *, const wxString&, bool, const wxString&,
+                               UserData, Ticket) { }
+void MailFolderCC::OnNewMail() { }
+void MailFolderCC::OnMsgStatusChanged() { }
+
+bool MailFolderCC::DoCountMessages(MailFolderStatus *status) const
+{
+   wxCHECK_MSG( status, false, "DoCountMessages: NULL pointer" );
+   wxCHECK_MSG( m_MailStream, false, "DoCountMessages: folder is closed" );
+   return false;
+}
+
+bool MailFolderCC::CheckStatus(const ZFolder *) { return false; }
+bool MailFolderCC::DeleteFolder(const ZFolder *) { return false; }
+bool MailFolderCC::Rename(const ZFolder *, const wxString&) { return false; }
+long MailFolderCC::ClearFolder(const ZFolder *) { return -1; }

@@ -1,0 +1,253 @@
+// The c-client folder: every configured folder that is not virtual (the system
+// inbox, local mailbox files, POP3, IMAP and NNTP) opens as a MailFolderCC around
+// one c-client stream. Also the server entries that keep IMAP and NNTP connections
+// open for reuse, and the cleaner of streams closed while offline.
+//
+// Private to the mail layer: only src/mail and the tests include it.
+#ifndef MAIL_MAILFOLDERCC_H
+#define MAIL_MAILFOLDERCC_H
+
+#include "mail/MailFolderCmn.h"
+#include "mail/ServerInfo.h"
+
+#include <wx/longlong.h>
+#include <wx/string.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+// c-client's types, without its headers
+struct mail_stream;
+struct net_mailbox;
+struct mbx_status;
+
+class MailFolderCC : public MailFolderCmn
+{
+public:
+   /// The "cclient" driver's open entry: the opened folder with one reference for
+   /// the caller, or null (the application's last error then tells why: 2 failed,
+   /// 3 only holds other folders, -1 cancelled).
+   static MailFolder *OpenFolder(const ZFolder *folder, const wxString& login,
+                                 const wxString& password, OpenMode mode, wxFrame *frame);
+
+   /// Creates the mailbox when the folder asks for it ("TryCreate"); the opened
+   /// stream goes to *stream when given, else it is closed again. False when no
+   /// usable mailbox could be had.
+   static bool CreateIfNeeded(const ZFolder *folder, wxFrame *frame,
+                              mail_stream **stream);
+
+   // the driver's entry points for folders that need not be open; the status
+   // check and the mailbox operations come with the operations on closed folders
+   static bool CheckStatus(const ZFolder *folder);
+   static bool DeleteFolder(const ZFolder *folder);
+   static bool Rename(const ZFolder *folder, const wxString& newName);
+   static long ClearFolder(const ZFolder *folder);
+
+   /// The opened folder of a stream, else the one opening on this thread, or null;
+   /// no reference is taken.
+   static MailFolderCC *LookupObject(const mail_stream *stream);
+
+   /// The login data of c-client's next login on this thread.
+   static void SetLoginData(const wxString& login, const wxString& password);
+
+   // the folder-level handlers of c-client's callbacks
+   static void mm_log(const wxString& text, long level, MailFolderCC *folder = nullptr);
+   static void mm_dlog(const wxString& text);
+   static void mm_notify(mail_stream *stream, const wxString& text, long level);
+   static void mm_status(mail_stream *stream, const wxString& mailbox,
+                         const mbx_status *status);
+   static void mm_fatal(const wxString& text);
+
+   /// c-client's news spool directory, empty without one.
+   static wxString GetNewsSpool();
+
+   // ------------------------------------------------------------------------
+   // the opened folder
+   // ------------------------------------------------------------------------
+
+   bool Open(OpenMode mode);
+   void Close(bool linger = true) override;
+   bool Suspend() override;
+   void Resume() override;
+
+   /// Gives up the connection: the stream is forgotten, the folder closed and
+   /// the closed event queued.
+   void ForceClose();
+
+   /// Creates the missing mailbox file of a local folder in its format.
+   bool CreateFileFolder();
+
+   /// True with a stream; otherwise reports the lost connection.
+   bool CheckConnection() const;
+   bool PingOpenedFolder();
+
+   mail_stream *GetStream() const { return m_MailStream; }
+   const wxString& GetImapSpec() const { return m_ImapSpec; }
+   const ZFolder *GetZFolder() const { return m_folder; }
+
+   // set by c-client's critical-section callbacks
+   void SetInCritical(bool in) { m_InCritical = in; }
+
+   // hooks of the new-mail and flag notifications, which the event reflector
+   // calls outside c-client's callbacks
+   void OnNewMail();
+   void OnMsgStatusChanged();
+
+   // MailFolder
+   void ListFolders(ASMailFolder *asmf, const wxString& pattern, bool subscribedOnly,
+                    const wxString& reference, UserData ud, Ticket ticket) override;
+   bool IsOpened() const override { return m_MailStream != nullptr; }
+   bool IsReadOnly() const override;
+   bool CanSetFlag(int flag) const override;
+   wxString GetName() const override;
+   ZFolderType GetType() const override;
+   int GetFlags() const override;
+   Profile *GetProfile() const override { return m_Profile; }
+   bool IsInCriticalSection() const override { return m_InCritical; }
+   ServerInfoEntry *CreateServerInfo(const ZFolder *folder) const override;
+   char GetFolderDelimiter() const override;
+   size_t GetHeaderInfo(ArrayHeaderInfo& headers, const Sequence& seq) override;
+   MsgnoType GetMessageCount() const override;
+   unsigned long CountNewMessages() const override;
+   unsigned long CountRecentMessages() const override;
+   unsigned long CountUnseenMessages() const override;
+   unsigned long CountDeletedMessages() const override;
+   MsgnoType GetMsgnoFromUID(UIdType uid) const override;
+   bool Ping() override;
+   void Checkpoint() override;
+   Message *GetMessage(UIdType uid) const override;
+   bool SetMessageFlag(UIdType uid, int flag, bool set) override;
+   bool SetSequenceFlag(SequenceKind kind, const Sequence& seq, int flag,
+                        bool set) override;
+   using MailFolder::SetSequenceFlag;
+   bool AppendMessage(const wxString& text) override;
+   bool AppendMessage(const Message& msg) override;
+   void ExpungeMessages() override;
+   UIdArray *SearchByFlag(MessageStatus flag, int flags = SEARCH_SET | SEARCH_UNDELETED,
+                          MsgnoType last = 0) const override;
+   using MailFolderCmn::SaveMessages;
+   bool Lock() const override;
+   void UnLock() const override;
+   bool IsLocked() const override { return m_lock > 0; }
+
+   // MailFolderCmn
+   bool DoCountMessages(MailFolderStatus *status) const override;
+   void ReadConfig(CommonFolderOptions& config) override;
+
+   /// The timeouts handed to c-client (tests and traces).
+   struct Timeouts
+   {
+      long open, read, writeTimeout, close, rsh, ssh;
+   };
+   const Timeouts& GetTimeouts() const { return m_timeouts; }
+
+protected:
+   MailFolderCC(const ZFolder *folder, wxFrame *frame);
+   ~MailFolderCC() override;
+
+private:
+   /// Reads the connection settings and hands them to c-client.
+   void ReadTimeouts();
+   /// Whether LIST calls the folder's mailbox \Noselect, over a half-open stream.
+   bool IsNoSelect(mail_stream *stream) const;
+
+   ZFolder *m_folder;
+   wxString m_ImapSpec;
+   Profile *m_Profile;
+   wxString m_login, m_password;
+   mail_stream *m_MailStream = nullptr;
+
+   MsgnoType m_nMessages = 0;
+   UIdType m_LastUId = UID_ILLEGAL;
+   UIdType m_LastNewUId = UID_ILLEGAL;
+   unsigned long m_uidValidity = 0;
+
+   bool m_InCritical = false;
+   mutable int m_lock = 0;
+   long m_lookAhead = 0;
+   Timeouts m_timeouts = { 30, 90, 90, 60, 0, 0 };
+   bool m_shellsIgnored = false;
+   mutable char m_chDelimiter = char(0xff);
+};
+
+// ----------------------------------------------------------------------------
+// kept server connections
+// ----------------------------------------------------------------------------
+
+/// Whether a closed connection of the folder may be kept: IMAP and NNTP.
+bool IsReusableFolder(const ZFolder *folder);
+
+/// The folder's specification (without a login) parsed as a network mailbox.
+bool GetFolderNetMailbox(const ZFolder *folder, net_mailbox *mb);
+
+class ServerInfoEntryCC;
+
+/// Keeps the stream in the entry, or closes it when there is none, the folder's
+/// connections are not kept or the application is shutting down.
+void CloseOrKeepStream(mail_stream *stream, const ZFolder *folder, ServerInfoEntryCC *entry);
+
+/// Closes kept connections whose time is up.
+class ConnCloseTimer;
+
+class ServerInfoEntryCC : public ServerInfoEntry
+{
+public:
+   explicit ServerInfoEntryCC(const ZFolder *folder);
+   ~ServerInfoEntryCC() override;
+
+   /// The folder's entry, created (and listed) by the opened folder when there
+   /// is none.
+   static ServerInfoEntryCC *GetOrCreate(const ZFolder *folder, MailFolder *mf);
+
+   /// Keeps the stream open for "ConnCloseDelay" seconds of the folder.
+   void KeepStream(mail_stream *stream, const ZFolder *folder);
+   /// The oldest kept stream, still connected, or null.
+   mail_stream *TakeStream();
+
+   /// Closes the kept streams whose time is up; true when some remain.
+   bool CheckTimeout() override;
+   /// The same for every entry; stops the timer when nothing is kept any more.
+   static void CheckTimeoutAll();
+
+   bool IsSameAs(const ZFolder *folder) const override;
+
+   size_t GetKeptCount() const { return m_streams.size(); }
+   /// Deletes the timer (the clean-up).
+   static void DeleteTimer();
+
+private:
+   // the network mailbox of the folder it was made for
+   std::string m_host, m_user, m_service;
+   unsigned long m_port = 0;
+   bool m_anonymous = false;
+   unsigned m_tlsFlags = 0;
+   bool m_isNetwork = false;
+
+   std::vector<mail_stream *> m_streams;
+   std::vector<wxLongLong> m_expiry;
+};
+
+/// Streams of folders closed while offline, disposed of at exit.
+class CCStreamCleaner
+{
+public:
+   CCStreamCleaner() { }
+   ~CCStreamCleaner();
+
+   void Add(mail_stream *stream);
+   size_t GetCount() const { return m_streams.size(); }
+
+   static CCStreamCleaner *Get();
+
+private:
+   std::vector<mail_stream *> m_streams;
+
+   CCStreamCleaner(const CCStreamCleaner&) = delete;
+   CCStreamCleaner& operator=(const CCStreamCleaner&) = delete;
+};
+
+/// Whether the timer of kept connections runs, and its interval in seconds.
+bool ConnCloseTimer_IsRunning(int *seconds = nullptr);
+
+#endif // MAIL_MAILFOLDERCC_H
