@@ -1,5 +1,7 @@
 #include "CClientTestHelpers.h"
 
+#include <chrono>
+
 #include <gtest/gtest.h>
 
 #include <wx/log.h>
@@ -243,9 +245,20 @@ void ScriptServer::Loop()
       pollfd p = { m_fd, POLLIN, 0 };
       if ( poll(&p, 1, 100) <= 0 )
          continue;
+
+      // busy from before the accept, so that Received() never sees a connection
+      // that is neither waiting nor served
+      {
+         std::lock_guard<std::mutex> lock(m_lock);
+         m_busy = true;
+      }
       const int fd = accept4(m_fd, nullptr, nullptr, SOCK_CLOEXEC);
       if ( fd < 0 )
+      {
+         std::lock_guard<std::mutex> lock(m_lock);
+         m_busy = false;
          continue;
+      }
 
       ScriptConn conn(fd, m_stop);
       m_script(conn);
@@ -253,11 +266,24 @@ void ScriptServer::Loop()
 
       std::lock_guard<std::mutex> lock(m_lock);
       m_received.push_back(conn.Received());
+      m_busy = false;
    }
 }
 
 std::vector<std::string> ScriptServer::Received()
 {
+   for ( int i = 0; i < 100; i++ )
+   {
+      {
+         std::lock_guard<std::mutex> lock(m_lock);
+         pollfd p = { m_fd, POLLIN, 0 };
+         const bool waiting = m_thread.joinable() && poll(&p, 1, 0) > 0;
+         if ( !m_busy && !waiting )
+            return m_received;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+   }
+
    std::lock_guard<std::mutex> lock(m_lock);
    return m_received;
 }

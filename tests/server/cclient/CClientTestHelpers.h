@@ -91,7 +91,8 @@ public:
 
    bool Ok() const { return m_fd >= 0; }
    int Port() const { return m_port; }
-   /// What the clients sent, one text per connection that has ended.
+   /// What the clients sent, one text per connection that has ended; waits (a few
+   /// seconds at most) for connections still waiting or being served.
    std::vector<std::string> Received();
 
 private:
@@ -103,6 +104,7 @@ private:
    std::atomic<bool> m_stop;
    std::thread m_thread;
    std::mutex m_lock;
+   bool m_busy = false;            // a connection is being served
    std::vector<std::string> m_received;
 };
 
