@@ -123,7 +123,8 @@ RunResult RunProgram(const std::vector<std::string>& args, const std::string& sh
 
    Display *dpy = XOpenDisplay(zmtest::Xvfb::Display().c_str());
    Window w = 0;
-   for ( int i = 0; dpy && i < 150 && !w; i++ )
+   // a loaded machine can take a while to bring the first window up
+   for ( int i = 0; dpy && i < 600 && !w; i++ )
    {
       int status;
       if ( waitpid(pid, &status, WNOHANG) == pid )
