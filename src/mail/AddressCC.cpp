@@ -1,5 +1,6 @@
 // Address and AddressList over c-client's ADDRESS chains.
 #include "Address.h"
+#include "AddressCC.h"
 
 #include "MimeDecode.h"
 
@@ -135,18 +136,6 @@ wxString CleanAddressText(const wxString& text)
       out.resize(lastComma);
 
    return wxString(out.data(), out.size());
-}
-
-// frees a chain element by element: c-client's own free recurses along it
-void FreeChain(ADDRESS *adr)
-{
-   while ( adr )
-   {
-      ADDRESS *next = adr->next;
-      adr->next = NIL;
-      mail_free_address(&adr);
-      adr = next;
-   }
 }
 
 void ReplaceField(char *&field, const char *value)
@@ -425,7 +414,7 @@ protected:
          m_addrCC = next;
       }
 
-      FreeChain(m_adr);
+      FreeAddressChain(&m_adr);
    }
 
 private:
@@ -436,6 +425,19 @@ private:
 };
 
 } // anonymous namespace
+
+void FreeAddressChain(ADDRESS **adr)
+{
+   ADDRESS *a = *adr;
+   while ( a )
+   {
+      ADDRESS *next = a->next;
+      a->next = NIL;
+      mail_free_address(&a);
+      a = next;
+   }
+   *adr = NIL;
+}
 
 AddressList *AddressList::Create(const wxString& text, const wxString& defaultHost,
                                  wxFontEncoding encoding)

@@ -17,6 +17,7 @@
 
 #include <cstring>
 
+#include "AddressCC.h"
 #include "SendMessageCC.h"
 
 namespace
@@ -127,20 +128,6 @@ bool MakeTextSevenBit(unsigned char **data, unsigned long *len)
    *data = copy;
    *len = out.size();
    return true;
-}
-
-void FreeChain(ADDRESS **adr)
-{
-   // c-client's own free recurses along the chain
-   ADDRESS *a = *adr;
-   while ( a )
-   {
-      ADDRESS *next = a->next;
-      a->next = NIL;
-      mail_free_address(&a);
-      a = next;
-   }
-   *adr = NIL;
 }
 
 bool IsAddressHeader(const wxString& upper)
@@ -301,12 +288,12 @@ SendMessageCC::~SendMessageCC()
 {
    if ( m_Envelope )
    {
-      FreeChain(&m_Envelope->from);
-      FreeChain(&m_Envelope->sender);
-      FreeChain(&m_Envelope->to);
-      FreeChain(&m_Envelope->cc);
-      FreeChain(&m_Envelope->bcc);
-      FreeChain(&m_Envelope->return_path);
+      FreeAddressChain(&m_Envelope->from);
+      FreeAddressChain(&m_Envelope->sender);
+      FreeAddressChain(&m_Envelope->to);
+      FreeAddressChain(&m_Envelope->cc);
+      FreeAddressChain(&m_Envelope->bcc);
+      FreeAddressChain(&m_Envelope->return_path);
       mail_free_envelope(&m_Envelope);
    }
    if ( m_Body )
@@ -402,7 +389,7 @@ void SendMessageCC::SetAddressField(ADDRESS **field, const wxString& text)
 {
    wxArrayString bad;
    ADDRESS *adr = ParseAddresses(text, &bad);
-   FreeChain(field);
+   FreeAddressChain(field);
    *field = adr;
 
    for ( size_t n = 0; n < bad.size(); n++ )

@@ -19,6 +19,7 @@
 #include <ctime>
 #include <mutex>
 
+#include "AddressCC.h"
 #include "SendMessageCC.h"
 #include "XFace.h"
 #include "modules/crypt/PGPEngine.h"
@@ -87,19 +88,6 @@ bool IsValidHeaderName(const wxString& name)
          return false;
    }
    return true;
-}
-
-void FreeAddressChain(ADDRESS **adr)
-{
-   ADDRESS *a = *adr;
-   while ( a )
-   {
-      ADDRESS *next = a->next;
-      a->next = NIL;
-      mail_free_address(&a);
-      a = next;
-   }
-   *adr = NIL;
 }
 
 void SetDateNow(ENVELOPE *env)
