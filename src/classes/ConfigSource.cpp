@@ -1,5 +1,7 @@
 #include "ConfigSource.h"
 
+#include "ZFile.h"
+
 #include "Options.h"
 #include "ZModuleListing.h"
 
@@ -26,120 +28,26 @@
 namespace
 {
 
-std::string NarrowPath(const wxString& path)
-{
-   return std::string(path.fn_str());
-}
-
-/// The whole file; false with errno set when it can't be read.
-bool ReadWholeFile(const wxString& path, std::string *data)
-{
-   const int fd = open(NarrowPath(path).c_str(), O_RDONLY | O_CLOEXEC);
-   if ( fd == -1 )
-      return false;
-
-   data->clear();
-   char buf[8192];
-   for ( ;; )
-   {
-      const ssize_t n = read(fd, buf, sizeof(buf));
-      if ( n == 0 )
-         break;
-      if ( n < 0 )
-      {
-         if ( errno == EINTR )
-            continue;
-         const int err = errno;
-         close(fd);
-         errno = err;
-         return false;
-      }
-      data->append(buf, n);
-   }
-
-   close(fd);
-   return true;
-}
-
-bool WriteAll(int fd, const char *p, size_t len)
-{
-   while ( len )
-   {
-      const ssize_t n = write(fd, p, len);
-      if ( n < 0 )
-      {
-         if ( errno == EINTR )
-            continue;
-         return false;
-      }
-      p += n;
-      len -= n;
-   }
-   return true;
-}
-
-/// Replaces the file by the data all at once: the data goes to a new file beside
-/// it, which is synced and then renamed over the old one, so that a crash or a
-/// full disk leaves either the old or the new file, never a part of one.
+/// Replaces the configuration file all at once (see ZWriteFileAtomically).
 bool WriteFileAtomically(const wxString& path, const std::string& data)
 {
-   wxFileName fn(path);
-   const wxString dir = fn.GetPath();
-   if ( !dir.empty() && !wxFileName::DirExists(dir) &&
-        !wxFileName::Mkdir(dir, 0700, wxPATH_MKDIR_FULL) )
+   switch ( ZWriteFileAtomically(path, data) )
    {
-      wxLogError(_("Failed to create the directory '%s' for the configuration file."),
-                 dir);
-      return false;
+      case ZAtomicWrite_Ok:
+         return true;
+
+      case ZAtomicWrite_NoDirectory:
+         wxLogError(_("Failed to create the directory '%s' for the configuration file."),
+                    wxFileName(path).GetPath());
+         return false;
+
+      case ZAtomicWrite_Failed:
+         break;
    }
 
-   const std::string target = NarrowPath(path);
-   std::string tmpl = target + ".XXXXXX";
-   const int fd = mkstemp(&tmpl[0]);   // created 0600
-   if ( fd == -1 )
-   {
-      wxLogSysError(_("Failed to save the configuration file '%s'"), path);
-      return false;
-   }
-
-   // an existing file keeps its permissions
-   struct stat st;
-   if ( stat(target.c_str(), &st) == 0 )
-      (void)fchmod(fd, st.st_mode & 07777);
-
-   bool ok = WriteAll(fd, data.data(), data.size()) && fsync(fd) == 0;
-   int err = errno;
-   if ( close(fd) != 0 && ok )
-   {
-      ok = false;
-      err = errno;
-   }
-
-   if ( ok && rename(tmpl.c_str(), target.c_str()) != 0 )
-   {
-      ok = false;
-      err = errno;
-   }
-
-   if ( !ok )
-   {
-      unlink(tmpl.c_str());
-      errno = err;
-      wxLogSysError(_("Failed to save the configuration file '%s', it was left unchanged"),
-                    path);
-      return false;
-   }
-
-   // make the rename itself durable
-   const int dirfd = open(dir.empty() ? "." : NarrowPath(dir).c_str(),
-                          O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-   if ( dirfd != -1 )
-   {
-      (void)fsync(dirfd);
-      close(dirfd);
-   }
-
-   return true;
+   wxLogSysError(_("Failed to save the configuration file '%s', it was left unchanged"),
+                 path);
+   return false;
 }
 
 /// Lines as the toolkit's text buffer counts them: CR LF, LF and CR each end one.
@@ -226,7 +134,7 @@ protected:
    explicit ZFileConfigProbe(const wxString& path)
    {
       std::string data;
-      if ( ReadWholeFile(path, &data) )
+      if ( ZReadWholeFile(path, &data) )
       {
          m_state = File_Read;
          m_lines = CountLines(data);
@@ -330,7 +238,7 @@ public:
          // keep the file as it was before its first rewrite
          const wxString backup = m_path + ".bak";
          std::string old;
-         if ( !ReadWholeFile(m_path, &old) || !WriteFileAtomically(backup, old) )
+         if ( !ZReadWholeFile(m_path, &old) || !WriteFileAtomically(backup, old) )
          {
             wxLogError(_("The configuration file '%s' is not saved because a "
                          "copy of it could not be kept in '%s'."), m_path, backup);

@@ -8,6 +8,8 @@
 // with our stream.
 #include "SSLLayerCC.h"
 
+#include "ZFile.h"
+
 #include "ZAppBase.h"
 #include "ZUI.h"
 
@@ -312,23 +314,6 @@ wxString LookupPin(const wxString& key)
    return wxString();
 }
 
-bool WriteAll(int fd, const std::string& data)
-{
-   size_t done = 0;
-   while ( done < data.size() )
-   {
-      const ssize_t n = write(fd, data.data() + done, data.size() - done);
-      if ( n < 0 )
-      {
-         if ( errno == EINTR )
-            continue;
-         return false;
-      }
-      done += size_t(n);
-   }
-   return true;
-}
-
 // replaces the pin for the key; the file is rewritten through a temporary one so
 // that a crash never leaves half of it
 bool SavePin(const wxString& key, const wxString& fingerprint)
@@ -336,13 +321,6 @@ bool SavePin(const wxString& key, const wxString& fingerprint)
    std::lock_guard<std::mutex> lock(gs_pinLock);
 
    const wxString file = SSLLayerCC_GetPinFile();
-   const wxString dir = wxFileName(file).GetPath();
-   if ( !wxFileName::DirExists(dir) && !wxFileName::Mkdir(dir, 0700, wxPATH_MKDIR_FULL) )
-   {
-      wxLogError(_("Failed to create the directory '%s' for the accepted certificates."),
-                 dir);
-      return false;
-   }
 
    std::string data;
    for ( const PinLine& p : ReadPins(file) )
@@ -352,24 +330,22 @@ bool SavePin(const wxString& key, const wxString& fingerprint)
    }
    data += ToBytes(key) + " " + ToBytes(fingerprint) + "\n";
 
-   std::string tmp = std::string(file.fn_str()) + ".XXXXXX";
-   const int fd = mkstemp(&tmp[0]);
-   if ( fd < 0 )
+   switch ( ZWriteFileAtomically(file, data) )
    {
-      wxLogSysError(_("Failed to save the accepted certificate in '%s'"), file);
-      return false;
+      case ZAtomicWrite_Ok:
+         return true;
+
+      case ZAtomicWrite_NoDirectory:
+         wxLogError(_("Failed to create the directory '%s' for the accepted certificates."),
+                    wxFileName(file).GetPath());
+         return false;
+
+      case ZAtomicWrite_Failed:
+         break;
    }
 
-   bool ok = fchmod(fd, 0600) == 0 && WriteAll(fd, data) && fsync(fd) == 0;
-   ok = close(fd) == 0 && ok;
-   if ( ok )
-      ok = rename(tmp.c_str(), file.fn_str()) == 0;
-   if ( !ok )
-   {
-      wxLogSysError(_("Failed to save the accepted certificate in '%s'"), file);
-      unlink(tmp.c_str());
-   }
-   return ok;
+   wxLogSysError(_("Failed to save the accepted certificate in '%s'"), file);
+   return false;
 }
 
 // ----------------------------------------------------------------------------

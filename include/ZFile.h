@@ -1,0 +1,27 @@
+// Whole-file reads and writes for the files the program keeps for itself
+// (configuration, accepted certificates, caches).
+#ifndef ZFILE_H
+#define ZFILE_H
+
+#include <wx/string.h>
+
+#include <string>
+
+/// The whole file as bytes; false with errno set when it can't be read.
+bool ZReadWholeFile(const wxString& path, std::string *data);
+
+enum ZAtomicWrite
+{
+   ZAtomicWrite_Ok,
+   ZAtomicWrite_NoDirectory,   // the directory could not be created
+   ZAtomicWrite_Failed         // errno says why; the old file is unchanged
+};
+
+/// Replaces the file by the data all at once: the data goes to a new file beside
+/// it, which is synced and renamed over the old one, so that a crash or a full disk
+/// leaves either the old or the new file, never a part of one. A new file is 0600,
+/// a missing directory is made 0700, an existing file keeps its mode. Reports
+/// nothing: the caller says what the file was.
+ZAtomicWrite ZWriteFileAtomically(const wxString& path, const std::string& data);
+
+#endif // ZFILE_H
