@@ -1,0 +1,601 @@
+// MessageCC: a message of a c-client folder, fetched lazily under the folder's
+// lock, or a message parsed once from its text; and MimePartCC, its parts.
+#include "MessageCC.h"
+
+#include "Address.h"
+#include "HeaderInfo.h"
+#include "HeaderIterator.h"
+#include "MimeDecode.h"
+#include "Profile.h"
+#include "ZAppBase.h"
+#include "ZUI.h"
+
+#include "MailFolderCC.h"
+
+#include <wx/log.h>
+
+#include <c-client/c-client.h>
+
+namespace
+{
+
+wxString Latin1(const char *s, size_t len)
+{
+   return s && len ? wxString(s, wxConvISO8859_1, len) : wxString();
+}
+
+wxString Latin1(const char *s)
+{
+   return s ? wxString(s, wxConvISO8859_1) : wxString();
+}
+
+// the Latin-1 view of a string back to its bytes
+std::string ToBytes(const wxString& text)
+{
+   const wxScopedCharBuffer buf = text.mb_str(wxConvISO8859_1);
+   return std::string(buf.data(), buf.length());
+}
+
+// the part after this one in depth-first order, or null
+const MimePart *NextInTree(const MimePart *part)
+{
+   if ( const MimePart *nested = part->GetNested() )
+      return nested;
+
+   for ( ; part; part = part->GetParent() )
+   {
+      if ( const MimePart *next = part->GetNext() )
+         return next;
+   }
+
+   return nullptr;
+}
+
+} // anonymous namespace
+
+// ----------------------------------------------------------------------------
+// MimePartCC
+// ----------------------------------------------------------------------------
+
+MimePartCC::MimePartCC(MessageCC *message, BODY *body)
+   : MimePartCCBase(body, nullptr, 1), m_message(message)
+{
+   CreateNested();
+}
+
+MimePartCC::MimePartCC(MimePartCC *parent, BODY *body, size_t n)
+   : MimePartCCBase(body, parent, n), m_message(parent->m_message)
+{
+   CreateNested();
+}
+
+void MimePartCC::CreateNested()
+{
+   if ( !m_body || GetDepth() >= MAX_DEPTH )
+      return;
+
+   if ( m_body->type == TYPEMULTIPART )
+   {
+      MimePartCC *last = nullptr;
+      size_t n = 1;
+      for ( PART *part = m_body->nested.part; part; part = part->next, n++ )
+      {
+         MimePartCC *p = new MimePartCC(this, &part->body, n);
+         if ( last )
+            last->m_next = p;
+         else
+            m_nested = p;
+         last = p;
+      }
+   }
+   else if ( m_body->type == TYPEMESSAGE && m_body->subtype &&
+             strcmp(m_body->subtype, "RFC822") == 0 )
+   {
+      if ( m_body->nested.msg && m_body->nested.msg->body )
+         m_nested = new MimePartCC(this, m_body->nested.msg->body, 1);
+      else
+         wxLogDebug("%s", "Embedded message/rfc822 without body structure?");
+   }
+}
+
+const void *MimePartCC::GetRawContent(unsigned long *len) const
+{
+   return m_message->GetRawPartData(*this, len);
+}
+
+wxString MimePartCC::GetHeaders() const
+{
+   return m_message->GetPartHeaders(*this);
+}
+
+// ----------------------------------------------------------------------------
+// creation
+// ----------------------------------------------------------------------------
+
+MessageCC *MessageCC::Create(MailFolderCC *folder, const HeaderInfo& hi)
+{
+   wxCHECK_MSG( folder, nullptr, "NULL m_folder" );
+
+   return new MessageCC(folder, hi);
+}
+
+MessageCC *MessageCC::CreateFromText(const wxString& text, UIdType uid, Profile *profile)
+{
+   return new MessageCC(text, uid, profile);
+}
+
+Message *Message::Create(const wxString& text, UIdType uid, Profile *profile)
+{
+   return MessageCC::CreateFromText(text, uid, profile);
+}
+
+MessageCC::MessageCC(MailFolderCC *folder, const HeaderInfo& hi)
+   : m_folder(folder), m_uid(hi.GetUId()), m_date((time_t)hi.GetDate())
+{
+   m_folder->IncRef();
+   m_profile = m_folder->GetProfile();
+   SafeIncRef(m_profile);
+}
+
+MessageCC::MessageCC(const wxString& text, UIdType uid, Profile *profile)
+   : m_uid(uid), m_date((time_t)-1)   // no listing entry dates it
+{
+   m_profile = profile ? profile : zApp ? zApp->GetProfile() : nullptr;
+   SafeIncRef(m_profile);
+
+   m_msgText = ToBytes(text);
+   if ( !ParseRawMessage(m_msgText.data(), m_msgText.size(), &m_Envelope, &m_Body) )
+      wxLogError("%s", "Failed to create a mail message.");
+}
+
+MessageCC::~MessageCC()
+{
+   delete m_mimePartTop;
+
+   if ( m_folder )
+   {
+      m_folder->DecRef();
+   }
+   else
+   {
+      FreeEnvelopeCC(&m_Envelope);
+      FreeBodyCC(&m_Body);
+   }
+
+   SafeDecRef(m_profile);
+}
+
+MailFolder *MessageCC::GetFolder() const
+{
+   return m_folder;
+}
+
+// ----------------------------------------------------------------------------
+// fetching on demand
+// ----------------------------------------------------------------------------
+
+bool MessageCC::ReportIfClosed() const
+{
+   if ( m_folder->GetStream() )
+      return false;
+
+   CloseSplash();
+   wxLogError("Cannot access closed folder '%s'.", m_folder->GetName());
+   return true;
+}
+
+void MessageCC::FetchStructure(bool withBody, const char *lockError) const
+{
+   if ( ReportIfClosed() )
+      return;
+
+   if ( !m_folder->Lock() )
+   {
+      CloseSplash();
+      wxLogError(lockError, m_folder->GetName());
+      return;
+   }
+
+   BODY *body = nullptr;
+   ENVELOPE *env = mail_fetch_structure(m_folder->GetStream(), m_uid,
+                                        withBody ? &body : nullptr, FT_UID);
+   m_folder->UnLock();
+
+   if ( env )
+      m_Envelope = env;
+   if ( body )
+      m_Body = body;
+}
+
+bool MessageCC::CheckEnvelope() const
+{
+   if ( !m_Envelope && m_folder )
+      FetchStructure(false, "Impossible to retrieve message headers: "
+                            "failed to lock folder '%s'.");
+   return m_Envelope != nullptr;
+}
+
+bool MessageCC::CheckBody() const
+{
+   if ( !m_Body && m_folder )
+      FetchStructure(true, "Impossible to retrieve message body: "
+                           "failed to lock folder '%s'.");
+   return m_Body != nullptr;
+}
+
+bool MessageCC::CheckMIME() const
+{
+   if ( !m_mimePartTop && CheckBody() )
+      ParseMIMEStructure();
+   return m_mimePartTop != nullptr;
+}
+
+void MessageCC::ParseMIMEStructure() const
+{
+   wxCHECK_RET( !m_mimePartTop,
+                "ParseMIMEStructure() should only be called once for each message" );
+
+   m_mimePartTop = new MimePartCC(const_cast<MessageCC *>(this), m_Body);
+
+   m_numbered.clear();
+   for ( const MimePart *p = m_mimePartTop; p; p = NextInTree(p) )
+   {
+      if ( p->GetType().GetPrimary() != MimeType::MULTIPART )
+         m_numbered.push_back(p);
+   }
+}
+
+// ----------------------------------------------------------------------------
+// envelope fields and addresses
+// ----------------------------------------------------------------------------
+
+wxString MessageCC::Subject() const
+{
+   return CheckEnvelope() ? DecodeHeader(Latin1(m_Envelope->subject)) : wxString();
+}
+
+wxString MessageCC::From() const
+{
+   return GetAddressesString(MAT_FROM);
+}
+
+wxString MessageCC::Date() const
+{
+   return CheckEnvelope() ? Latin1((const char *)m_Envelope->date) : wxString();
+}
+
+wxString MessageCC::GetId() const
+{
+   return CheckEnvelope() ? Latin1(m_Envelope->message_id) : wxString();
+}
+
+wxString MessageCC::GetReferences() const
+{
+   return CheckEnvelope() ? Latin1(m_Envelope->references) : wxString();
+}
+
+wxString MessageCC::GetInReplyTo() const
+{
+   return CheckEnvelope() ? Latin1(m_Envelope->in_reply_to) : wxString();
+}
+
+wxString MessageCC::GetNewsgroups() const
+{
+   return CheckEnvelope() ? Latin1(m_Envelope->newsgroups) : wxString();
+}
+
+ADDRESS *MessageCC::GetAddressStruct(MessageAddressType type) const
+{
+   if ( !CheckEnvelope() )
+      return nullptr;
+
+   switch ( type )
+   {
+      case MAT_FROM: return m_Envelope->from;
+      case MAT_SENDER: return m_Envelope->sender;
+      case MAT_RETURNPATH: return m_Envelope->return_path;
+      case MAT_REPLYTO:
+         if ( m_Envelope->reply_to )
+            return m_Envelope->reply_to;
+         return m_Envelope->from ? m_Envelope->from : m_Envelope->sender;
+      case MAT_TO: return m_Envelope->to;
+      case MAT_CC: return m_Envelope->cc;
+      case MAT_BCC: return m_Envelope->bcc;
+   }
+
+   return nullptr;
+}
+
+AddressList *MessageCC::GetAddressList(MessageAddressType type) const
+{
+   return AddressList::CreateFromAdr(GetAddressStruct(type));
+}
+
+size_t MessageCC::GetAddresses(MessageAddressType type, wxArrayString& addresses) const
+{
+   AddressList *list = GetAddressList(type);
+   if ( list )
+   {
+      for ( const Address *a = list->GetFirst(); a; a = list->GetNext(a) )
+         addresses.push_back(a->GetAddress());
+      list->DecRef();
+   }
+
+   return addresses.size();
+}
+
+// ----------------------------------------------------------------------------
+// status and size
+// ----------------------------------------------------------------------------
+
+namespace
+{
+
+// the cache element of the message, under the folder's lock; null without one
+MESSAGECACHE *GetElt(MailFolderCC *folder, UIdType uid)
+{
+   if ( !folder || !folder->GetStream() || !folder->Lock() )
+      return nullptr;
+
+   MESSAGECACHE *elt = nullptr;
+   const unsigned long msgno = mail_msgno(folder->GetStream(), uid);
+   if ( msgno )
+      elt = mail_elt(folder->GetStream(), msgno);
+   folder->UnLock();
+
+   return elt;
+}
+
+} // anonymous namespace
+
+int MessageCC::GetStatus() const
+{
+   const MESSAGECACHE *elt = GetElt(m_folder, m_uid);
+   if ( !elt )
+      return 0;
+
+   int status = 0;
+   if ( elt->seen )
+      status |= MailFolder::MSG_STAT_SEEN;
+   if ( elt->deleted )
+      status |= MailFolder::MSG_STAT_DELETED;
+   if ( elt->answered )
+      status |= MailFolder::MSG_STAT_ANSWERED;
+   if ( elt->recent )
+      status |= MailFolder::MSG_STAT_RECENT;
+   if ( elt->searched )
+      status |= MailFolder::MSG_STAT_SEARCHED;
+   if ( elt->flagged )
+      status |= MailFolder::MSG_STAT_FLAGGED;
+
+   return status;
+}
+
+unsigned long MessageCC::GetSize() const
+{
+   const MESSAGECACHE *elt = GetElt(m_folder, m_uid);
+   wxCHECK_MSG( elt, 0, "no cache element in GetSize?" );
+
+   return elt->rfc822_size;
+}
+
+// ----------------------------------------------------------------------------
+// header and text
+// ----------------------------------------------------------------------------
+
+wxString MessageCC::GetHeader() const
+{
+   if ( !m_folder || ReportIfClosed() )
+      return wxString();
+
+   if ( !m_folder->Lock() )
+   {
+      wxLogError("%s", "Cannot fetch message header");
+      return wxString();
+   }
+
+   unsigned long len = 0;
+   const char *header = mail_fetch_header(m_folder->GetStream(), m_uid, nullptr,
+                                          nullptr, &len, FT_UID | FT_PEEK);
+   m_folder->UnLock();
+
+   return Latin1(header, len);
+}
+
+wxString MessageCC::FetchText() const
+{
+   if ( !m_folder )
+      return Latin1(m_msgText.data(), m_msgText.size());
+
+   if ( !m_hasBodyText )
+   {
+      if ( ReportIfClosed() )
+         return wxString();
+
+      if ( !m_folder->Lock() )
+      {
+         CloseSplash();
+         wxLogError("%s", "Cannot get lock for obtaining message text.");
+         return wxString();
+      }
+
+      unsigned long len = 0;
+      const char *text = mail_fetch_text(m_folder->GetStream(), m_uid, nullptr, &len,
+                                         FT_UID | FT_PEEK);
+      m_folder->UnLock();
+
+      if ( !text )
+         return wxString();
+
+      // all of it: a body may hold NUL bytes
+      m_bodyText.assign(text, len);
+      m_hasBodyText = true;
+   }
+
+   return Latin1(m_bodyText.data(), m_bodyText.size());
+}
+
+bool MessageCC::WriteToString(wxString& str, bool headerToo) const
+{
+   str.clear();
+
+   if ( !m_folder )
+   {
+      str = Latin1(m_msgText.data(), m_msgText.size());
+      return true;
+   }
+
+   if ( headerToo )
+   {
+      CheckBody();
+      if ( ReportIfClosed() )
+         return false;
+
+      if ( m_folder->Lock() )
+      {
+         unsigned long len = 0;
+         const char *header = mail_fetch_header(m_folder->GetStream(), m_uid, nullptr,
+                                                nullptr, &len, FT_UID | FT_PEEK);
+         m_folder->UnLock();
+         str = Latin1(header, len);
+      }
+   }
+
+   str += FetchText();
+   return true;
+}
+
+wxArrayString MessageCC::GetHeaderLines(const char **headers, wxArrayInt *encodings) const
+{
+   wxArrayString values;
+   size_t count = 0;
+   for ( const char **h = headers; h && *h; h++ )
+   {
+      values.push_back(wxString());
+      if ( encodings )
+         encodings->push_back(wxFONTENCODING_SYSTEM);
+      count++;
+   }
+
+   wxCHECK_MSG( m_folder, values, "GetHeaderLines() can't be called for this message" );
+
+   if ( !count || ReportIfClosed() || !m_folder->Lock() )
+      return values;
+
+   STRINGLIST *lines = nullptr;
+   STRINGLIST **tail = &lines;
+   for ( size_t i = 0; i < count; i++ )
+   {
+      *tail = mail_newstringlist();
+      (*tail)->text.data = (unsigned char *)cpystr(headers[i]);
+      (*tail)->text.size = strlen(headers[i]);
+      tail = &(*tail)->next;
+   }
+
+   unsigned long len = 0;
+   const char *text = mail_fetch_header(m_folder->GetStream(), m_uid, nullptr, lines,
+                                        &len, FT_UID | FT_PEEK);
+   m_folder->UnLock();
+   mail_free_stringlist(&lines);
+
+   if ( !text )
+   {
+      wxLogError("Failed to retrieve headers of the message from '%s'.",
+                 m_folder->GetName());
+      return values;
+   }
+
+   wxArrayString names, found;
+   HeaderIterator(Latin1(text, len)).GetAll(&names, &found);
+
+   const size_t offset = encodings ? encodings->size() - count : 0;
+   for ( size_t i = 0; i < count; i++ )
+   {
+      const wxString name = Latin1(headers[i]);
+      for ( size_t j = 0; j < names.size(); j++ )
+      {
+         if ( names[j].CmpNoCase(name) != 0 )
+            continue;
+
+         wxFontEncoding enc = wxFONTENCODING_SYSTEM;
+         values[i] = DecodeHeader(found[j], &enc);
+         if ( encodings )
+            (*encodings)[offset + i] = enc;
+         break;
+      }
+   }
+
+   return values;
+}
+
+// ----------------------------------------------------------------------------
+// MIME parts
+// ----------------------------------------------------------------------------
+
+const MimePart *MessageCC::GetTopMimePart() const
+{
+   CheckMIME();
+   return m_mimePartTop;
+}
+
+int MessageCC::CountParts() const
+{
+   return CheckMIME() ? (int)m_numbered.size() : 0;
+}
+
+const MimePart *MessageCC::GetMimePart(int n) const
+{
+   CheckMIME();
+   wxCHECK_MSG( n >= 0 && n < CountParts(), nullptr, "invalid part number" );
+
+   return m_numbered[n];
+}
+
+const void *MessageCC::DoGetPartAny(const MimePartCC& part, unsigned long *len,
+                                    bool mimeHeader) const
+{
+   wxCHECK_MSG( m_folder, nullptr, "MessageCC::GetPartData() without folder?" );
+
+   CheckMIME();
+
+   if ( !m_folder->GetStream() )
+   {
+      CloseSplash();
+      wxLogError("Impossible to retrieve message text: folder '%s' is closed.",
+                 m_folder->GetName());
+      return nullptr;
+   }
+
+   if ( !m_folder->Lock() )
+   {
+      CloseSplash();
+      wxLogError("Impossible to retrieve message text: failed to lock folder '%s'.",
+                 m_folder->GetName());
+      return nullptr;
+   }
+
+   // no FT_PEEK: reading a part marks the message seen
+   const std::string spec = ToBytes(part.GetPartSpec());
+   unsigned long size = 0;
+   const char *data = mimeHeader
+      ? mail_fetch_mime(m_folder->GetStream(), m_uid, (char *)spec.c_str(), &size, FT_UID)
+      : mail_fetch_body(m_folder->GetStream(), m_uid, (char *)spec.c_str(), &size, FT_UID);
+   m_folder->UnLock();
+
+   if ( len )
+      *len = size;
+
+   return size ? data : nullptr;
+}
+
+const void *MessageCC::GetRawPartData(const MimePartCC& part, unsigned long *len) const
+{
+   return DoGetPartAny(part, len, false);
+}
+
+wxString MessageCC::GetPartHeaders(const MimePartCC& part) const
+{
+   unsigned long len = 0;
+   const char *data = static_cast<const char *>(DoGetPartAny(part, &len, true));
+   return Latin1(data, len);
+}
