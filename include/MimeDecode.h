@@ -38,4 +38,9 @@ char GetEncodedWordType(wxFontEncoding encoding);
 /// the system and default encodings and for those the toolkit can't name.
 wxString GetCharsetForEncoding(wxFontEncoding encoding);
 
+/// Whether a charset name from a message may be looked up: the toolkit's font
+/// mapper keeps its answers in the configuration under the name, so only plain
+/// names (letters, digits, "-_.:+", at most 64 characters) go there.
+bool IsPlainCharsetName(const wxString& name);
+
 #endif // MIMEDECODE_H

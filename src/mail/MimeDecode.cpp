@@ -46,26 +46,6 @@ wxFontEncoding SystemEncoding()
    return enc;
 }
 
-// only plain charset names reach the font mapper: it reads its configuration
-// under the name, so a name with "/" or ".." must not become a path there
-bool IsPlainCharsetName(const wxString& name)
-{
-   if ( name.empty() || name.length() > MAX_CHARSET_NAME )
-      return false;
-
-   for ( wxString::const_iterator i = name.begin(); i != name.end(); ++i )
-   {
-      const wxUniChar::value_type c = (*i).GetValue();
-      const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
-                      (c >= '0' && c <= '9') || c == '-' || c == '_' ||
-                      c == '.' || c == ':' || c == '+';
-      if ( !ok )
-         return false;
-   }
-
-   return true;
-}
-
 wxFontEncoding LookupCharset(const wxString& name)
 {
    // an empty name is what the mapper calls the default encoding
@@ -454,6 +434,26 @@ bool IsWordSeparator(wchar_t c)
 }
 
 } // anonymous namespace
+
+// only plain charset names reach the font mapper: it reads its configuration
+// under the name, so a name with "/" or ".." must not become a path there
+bool IsPlainCharsetName(const wxString& name)
+{
+   if ( name.empty() || name.length() > MAX_CHARSET_NAME )
+      return false;
+
+   for ( wxString::const_iterator i = name.begin(); i != name.end(); ++i )
+   {
+      const wxUniChar::value_type c = (*i).GetValue();
+      const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+                      (c >= '0' && c <= '9') || c == '-' || c == '_' ||
+                      c == '.' || c == ':' || c == '+';
+      if ( !ok )
+         return false;
+   }
+
+   return true;
+}
 
 // ----------------------------------------------------------------------------
 // decoding

@@ -15,9 +15,6 @@
 namespace
 {
 
-// the longest charset name handed to the font mapper (IANA names have at most 40)
-const size_t MAX_CHARSET_NAME = 64;
-
 wxString Latin1(const char *s)
 {
    return s ? wxString(s, wxConvISO8859_1) : wxString();
@@ -54,26 +51,6 @@ wxString FindParam(const MessageParameterList& list, const wxString& name)
    }
 
    return wxString();
-}
-
-// the font mapper keeps its answers in the configuration under the name: only
-// plain names go there
-bool IsPlainCharsetName(const wxString& name)
-{
-   if ( name.empty() || name.length() > MAX_CHARSET_NAME )
-      return false;
-
-   for ( wxString::const_iterator i = name.begin(); i != name.end(); ++i )
-   {
-      const wxUniChar::value_type c = (*i).GetValue();
-      const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
-                      (c >= '0' && c <= '9') || c == '-' || c == '_' ||
-                      c == '.' || c == ':' || c == '+';
-      if ( !ok )
-         return false;
-   }
-
-   return true;
 }
 
 bool IsBase64Char(unsigned char c)
