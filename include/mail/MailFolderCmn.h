@@ -68,8 +68,15 @@ public:
    bool IsKeepAliveWanted() const { return m_keepAliveWanted; }
    const CommonFolderOptions& GetConfig() const { return m_config; }
 
-   // the header listing comes with the message operations; until then none
-   HeaderInfoList *GetHeaders() const override { return nullptr; }
+   /// The listing, created on first use; a reference for the caller.
+   HeaderInfoList *GetHeaders() const override;
+
+   /// Sends the pending expunge report (401).
+   void RequestUpdateAfterExpunge();
+   /// Sends the pending message status report (403), adjusting the cached counts.
+   void SendMsgStatusChangeEvent();
+   /// What the views know: the message count at the last update request.
+   unsigned long GetMsgCountLastUpdate() const { return m_msgCountLastUpdate; }
 
    // The message-level operations of the common layer come with the message
    // operations; until then they fail without touching anything.
@@ -107,6 +114,7 @@ protected:
    ExpungeData *m_expungeData = nullptr;
    StatusChangeData *m_statusChangeData = nullptr;
    unsigned long m_msgCountLastUpdate = 0;
+   mutable HeaderInfoList *m_headers = nullptr;
 
 private:
    MailFolderKeepAliveTimer *m_keepAliveTimer = nullptr;

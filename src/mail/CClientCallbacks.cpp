@@ -627,12 +627,42 @@ wxString MailFolderCC::GetNewsSpool()
 extern "C"
 {
 
-// the search results, new mail, expunges and flag changes are handed over by the
-// message operations, which are still to come
-void mm_searched(MAILSTREAM *, unsigned long) { }
-void mm_exists(MAILSTREAM *, unsigned long) { }
-void mm_expunged(MAILSTREAM *, unsigned long) { }
-void mm_flags(MAILSTREAM *, unsigned long) { }
+void mm_searched(MAILSTREAM *stream, unsigned long number)
+{
+   if ( gs_callbacksOff )
+      return;
+   MailFolderCC *mf = MailFolderCC::LookupObject(stream);
+   wxCHECK_RET( mf, "messages found in unknown mail folder" );
+   mf->AddSearchResult(number);
+}
+
+void mm_exists(MAILSTREAM *stream, unsigned long number)
+{
+   if ( gs_callbacksOff )
+      return;
+   if ( MailFolderCC *mf = MailFolderCC::LookupObject(stream) )
+      mf->HandleMailExists(stream, number);
+   else
+      wxLogDebug("number of messages changed in unknown mail folder");
+}
+
+void mm_expunged(MAILSTREAM *stream, unsigned long number)
+{
+   if ( gs_callbacksOff )
+      return;
+   MailFolderCC *mf = MailFolderCC::LookupObject(stream);
+   wxCHECK_RET( mf, "mm_expunged for non existent folder" );
+   mf->HandleMailExpunge(number);
+}
+
+void mm_flags(MAILSTREAM *stream, unsigned long number)
+{
+   if ( gs_callbacksOff || gs_flagsOff )
+      return;
+   MailFolderCC *mf = MailFolderCC::LookupObject(stream);
+   wxCHECK_RET( mf, "mm_flags for non existent folder" );
+   mf->HandleMsgFlags(number);
+}
 
 void mm_notify(MAILSTREAM *stream, char *string, long errflg)
 {

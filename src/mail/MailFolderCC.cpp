@@ -575,17 +575,6 @@ ServerInfoEntry *MailFolderCC::CreateServerInfo(const ZFolder *folder) const
    return new ServerInfoEntryCC(folder);
 }
 
-bool MailFolderCC::IsReadOnly() const
-{
-   return !m_MailStream || m_MailStream->rdonly;
-}
-
-bool MailFolderCC::CanSetFlag(int /* flag */) const
-{
-   // which flags the server keeps comes with the flag operations
-   return !IsReadOnly();
-}
-
 MsgnoType MailFolderCC::GetMessageCount() const
 {
    wxCHECK_MSG( m_MailStream, 0, "GetMessageCount: folder is closed" );
@@ -613,6 +602,11 @@ bool MailFolderCC::Ping()
    Lock();
    const bool ok = PingOpenedFolder();
    UnLock();
+
+   // a server need not follow another client's expunge with EXISTS: what was
+   // expunged is reported when the ping is done
+   if ( m_expungeData && IsOpened() )
+      RequestUpdateAfterExpunge();
    return ok;
 }
 
@@ -684,32 +678,15 @@ char MailFolderCC::GetFolderDelimiter() const
    return m_chDelimiter;
 }
 
-// The message level comes with the header listing, flag, new-mail, append,
-// search and count operations: until then these fail and change nothing.
-unsigned long MailFolderCC::CountNewMessages() const { return 0; }
-unsigned long MailFolderCC::CountUnseenMessages() const { return 0; }
-unsigned long MailFolderCC::CountDeletedMessages() const { return 0; }
-size_t MailFolderCC::GetHeaderInfo(ArrayHeaderInfo&, const Sequence&) { return 0; }
+// The message level still to come (messages, append, expunge, listing): until
+// then these fail and change nothing.
 Message *MailFolderCC::GetMessage(UIdType) const { return nullptr; }
-bool MailFolderCC::SetMessageFlag(UIdType, int, bool) { return false; }
-bool MailFolderCC::SetSequenceFlag(SequenceKind, const Sequence&, int, bool) { return false; }
 bool MailFolderCC::AppendMessage(const wxString&) { return false; }
 bool MailFolderCC::AppendMessage(const Message&) { return false; }
 void MailFolderCC::ExpungeMessages() { }
-UIdArray *MailFolderCC::SearchByFlag(MessageStatus, int, MsgnoType) const { return nullptr; }
 void MailFolderCC::ListFolders(ASMailFolder *, const wxString&, bool, const wxString&,
                                UserData, Ticket) { }
-void MailFolderCC::OnNewMail() { }
-void MailFolderCC::OnMsgStatusChanged() { }
 
-bool MailFolderCC::DoCountMessages(MailFolderStatus *status) const
-{
-   wxCHECK_MSG( status, false, "DoCountMessages: NULL pointer" );
-   wxCHECK_MSG( m_MailStream, false, "DoCountMessages: folder is closed" );
-   return false;
-}
-
-bool MailFolderCC::CheckStatus(const ZFolder *) { return false; }
 bool MailFolderCC::DeleteFolder(const ZFolder *) { return false; }
 bool MailFolderCC::Rename(const ZFolder *, const wxString&) { return false; }
 long MailFolderCC::ClearFolder(const ZFolder *) { return -1; }

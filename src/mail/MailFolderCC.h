@@ -21,6 +21,12 @@
 struct mail_stream;
 struct net_mailbox;
 struct mbx_status;
+struct message_cache;
+struct mail_envelope;
+class HeaderInfo;
+
+/// The status bits (MailFolder::MessageStatus) of a message's c-client flags.
+int GetMsgStatus(const message_cache *elt);
 
 class MailFolderCC : public MailFolderCmn
 {
@@ -94,6 +100,20 @@ public:
    void OnNewMail();
    void OnMsgStatusChanged();
 
+   // what c-client's message callbacks report, inside its calls
+   void HandleMailExists(mail_stream *stream, MsgnoType count);
+   void HandleMailExpunge(MsgnoType msgno);
+   void HandleMsgFlags(MsgnoType msgno);
+   /// A message found by the search under way.
+   void AddSearchResult(unsigned long n);
+
+   /// The highest UID already treated as new mail; UID_ILLEGAL for none.
+   UIdType GetLastNewUId() const { return m_LastNewUId; }
+
+   /// Fills the status with the folder's counts as the server reports them;
+   /// true when all three counts came.
+   static bool DoCheckStatus(const ZFolder *folder, mbx_status *status);
+
    // MailFolder
    void ListFolders(ASMailFolder *asmf, const wxString& pattern, bool subscribedOnly,
                     const wxString& reference, UserData ud, Ticket ticket) override;
@@ -129,7 +149,7 @@ public:
    using MailFolderCmn::SaveMessages;
    bool Lock() const override;
    void UnLock() const override;
-   bool IsLocked() const override { return m_lock > 0; }
+   bool IsLocked() const override { return m_lock > 0 || m_newMailLock; }
 
    // MailFolderCmn
    bool DoCountMessages(MailFolderStatus *status) const override;
@@ -151,6 +171,12 @@ private:
    void ReadTimeouts();
    /// Whether LIST calls the folder's mailbox \Noselect, over a half-open stream.
    bool IsNoSelect(mail_stream *stream) const;
+   /// Runs the search program (c-client's SEARCHPGM, freed here): UIDs with
+   /// SEARCH_UID, else msgnos; null when the search failed.
+   UIdArray *DoSearch(void *program, int kind) const;
+   /// One line of the listing from the message's cache element and envelope.
+   void FillHeaderInfo(HeaderInfo& entry, unsigned long msgno,
+                       const message_cache *elt, const mail_envelope *env) const;
 
    ZFolder *m_folder;
    wxString m_ImapSpec;
@@ -165,6 +191,8 @@ private:
 
    bool m_InCritical = false;
    mutable int m_lock = 0;
+   bool m_newMailLock = false;
+   mutable UIdArray *m_SearchMessagesFound = nullptr;
    long m_lookAhead = 0;
    Timeouts m_timeouts = { 30, 90, 90, 60, 0, 0 };
    bool m_shellsIgnored = false;

@@ -5,6 +5,8 @@
 #include "mail/MFPool.h"
 #include "mail/ZFDriver.h"
 
+#include "HeaderInfoList.h"
+
 #include "Options.h"
 #include "Profile.h"
 #include "ZAppBase.h"
@@ -331,6 +333,7 @@ MailFolderCmn::~MailFolderCmn()
 {
    delete m_statusChangeData;
    delete m_expungeData;
+   SafeDecRef(m_headers);
    delete m_keepAliveTimer;
    delete m_receiver;
 }
@@ -370,6 +373,13 @@ bool MailFolderCmn::RealDecRef()
 void MailFolderCmn::Close(bool /* linger */)
 {
    MFPool::Remove(this);
+
+   if ( m_headers )
+   {
+      m_headers->OnClose();
+      m_headers->DecRef();
+      m_headers = nullptr;
+   }
 
    if ( m_keepAliveTimer )
    {
@@ -502,10 +512,3 @@ bool MailFolderCmn::SortMessages(MsgnoType *, const SortParams&) { return false;
 bool MailFolderCmn::ThreadMessages(const ThreadParams&, ThreadData *) { return false; }
 bool MailFolderCmn::ProcessNewMail(UIdArray&, const ZFolder *) { return false; }
 int MailFolderCmn::ApplyFilterRules(const UIdArray&) { return 0; }
-void MailFolderCmn::RequestUpdate() { }
-void MailFolderCmn::SuspendUpdates() { m_suspendUpdates++; }
-void MailFolderCmn::ResumeUpdates()
-{
-   wxCHECK_RET( m_suspendUpdates > 0, "ResumeUpdates() without SuspendUpdates()" );
-   m_suspendUpdates--;
-}

@@ -7,7 +7,9 @@
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <csignal>
 #include <ftw.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace zmtest
@@ -38,6 +40,25 @@ ScratchDir::~ScratchDir()
            return ::remove(path);
         },
         16, FTW_DEPTH | FTW_PHYS);
+}
+
+FileSizeLimit::FileSizeLimit(unsigned long bytes)
+{
+   m_oldHandler = signal(SIGXFSZ, SIG_IGN);
+   rlimit lim;
+   getrlimit(RLIMIT_FSIZE, &lim);
+   m_oldCur = lim.rlim_cur;
+   lim.rlim_cur = bytes;
+   setrlimit(RLIMIT_FSIZE, &lim);
+}
+
+FileSizeLimit::~FileSizeLimit()
+{
+   rlimit lim;
+   getrlimit(RLIMIT_FSIZE, &lim);
+   lim.rlim_cur = m_oldCur;
+   setrlimit(RLIMIT_FSIZE, &lim);
+   signal(SIGXFSZ, m_oldHandler);
 }
 
 std::string ReadFile(const std::string& path)

@@ -29,6 +29,18 @@ private:
    std::string m_path;
 };
 
+/// Makes every write beyond the limit fail as on a full disk, for its lifetime.
+class FileSizeLimit
+{
+public:
+   explicit FileSizeLimit(unsigned long bytes);
+   ~FileSizeLimit();
+
+private:
+   unsigned long m_oldCur;
+   void (*m_oldHandler)(int);
+};
+
 /// Reads or writes a whole file as bytes.
 std::string ReadFile(const std::string& path);
 bool WriteFile(const std::string& path, const std::string& data);

@@ -5,6 +5,7 @@
 #include "mail/MFPool.h"
 #include "mail/ServerInfo.h"
 #include "Options.h"
+#include "ZEvent.h"
 
 #include <wx/log.h>
 #include <wx/time.h>
@@ -176,9 +177,11 @@ TEST_F(KeepTest, Pop3ConnectionsAreNeverKept)
    EXPECT_FALSE(EntryOf(pop.Get()));
 
    // nor does a POP3 folder linger
+   ZEventManager::DispatchPending();   // the new-mail event holds a reference
    mf->DecRef();
    MailFolder *again = MailFolder::OpenFolder(pop.Get());
    ASSERT_TRUE(again);
+   ZEventManager::DispatchPending();   // the new-mail event holds a reference
    again->DecRef();
    EXPECT_FALSE(MailFolder::GetOpenedFolderFor(pop.Get()));
    EXPECT_EQ(MfCloser::Get()->GetCount(), 0u);
@@ -194,6 +197,7 @@ TEST_F(KeepTest, FolderLingersForItsCloseDelay)
    ASSERT_TRUE(mf);
    MfCloser *closer = MfCloser::Get();
    ASSERT_TRUE(closer);
+   ZEventManager::DispatchPending();   // the new-mail event holds a reference
    mf->DecRef();
 
    // still open and shared; the closer's timer runs although the application
@@ -227,11 +231,13 @@ TEST_F(KeepTest, NoDelayClosesAtOnceAndKeepAliveFlagLingersToTheEnd)
 
    MailFolder *mf = MailFolder::OpenFolder(plain.Get());
    ASSERT_TRUE(mf);
+   ZEventManager::DispatchPending();   // the new-mail event holds a reference
    mf->DecRef();
    EXPECT_FALSE(MailFolder_obj(MailFolder::GetOpenedFolderFor(plain.Get())));
 
    MailFolder *k = MailFolder::OpenFolder(kept.Get());
    ASSERT_TRUE(k);
+   ZEventManager::DispatchPending();   // the new-mail event holds a reference
    k->DecRef();
    MfCloser *closer = MfCloser::Get();
    ASSERT_TRUE(closer->HasFolder(k));
@@ -326,6 +332,7 @@ TEST_F(KeepTest, LingeringFolderIsNotKeptAlive)
    ASSERT_TRUE(mf);
    MailFolderCC *cc = CC(mf);
    ASSERT_TRUE(cc->GetKeepAliveTimer());
+   ZEventManager::DispatchPending();   // the new-mail event holds a reference
    mf->DecRef();
    ASSERT_TRUE(MfCloser::Get()->HasFolder(mf));
 

@@ -440,34 +440,6 @@ TEST(ConfigSaveTest, UnchangedSourceDoesNotTouchTheFile)
    EXPECT_EQ(ReadFile(path), "; a comment the toolkit keeps\n[G]\nk = 1\n");
 }
 
-namespace
-{
-
-/// Makes every write beyond the limit fail as on a full disk.
-class FileSizeLimit
-{
-public:
-   explicit FileSizeLimit(rlim_t bytes)
-   {
-      m_oldHandler = signal(SIGXFSZ, SIG_IGN);
-      getrlimit(RLIMIT_FSIZE, &m_old);
-      rlimit lim = m_old;
-      lim.rlim_cur = bytes;
-      setrlimit(RLIMIT_FSIZE, &lim);
-   }
-   ~FileSizeLimit()
-   {
-      setrlimit(RLIMIT_FSIZE, &m_old);
-      signal(SIGXFSZ, m_oldHandler);
-   }
-
-private:
-   rlimit m_old;
-   void (*m_oldHandler)(int);
-};
-
-} // anonymous namespace
-
 TEST(ConfigSaveTest, FailedSaveLeavesTheOldFile)
 {
    ScratchDir dir;
@@ -482,7 +454,7 @@ TEST(ConfigSaveTest, FailedSaveLeavesTheOldFile)
 
    {
       LogCapture log;
-      FileSizeLimit limit(512);
+      zmtest::FileSizeLimit limit(512);
       EXPECT_FALSE(s->Flush());
       EXPECT_TRUE(log.Contains("Failed to save the configuration file")) << log.All();
    }

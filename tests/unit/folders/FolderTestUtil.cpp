@@ -14,7 +14,9 @@ void FolderConfigTest::SetUp()
    m_file = m_dir.File("Z.conf");
    const std::string text = ConfigText();
    if ( !text.empty() )
+   {
       ASSERT_TRUE(WriteFile(m_file, text));
+   }
    m_root = CreateGlobalConfig(m_file);
    ASSERT_NE(m_root, nullptr);
    m_app.reset(new TestApp);

@@ -1,0 +1,343 @@
+// Counting the messages of a c-client folder, the flag searches the counts and
+// the new-mail handling use, and the status of folders that are not open,
+// learnt with STATUS (see MailFolderCC.h).
+#include "MailFolderCC.h"
+#include "CClientCallbacks.h"
+
+#include "mail/MfStatusCache.h"
+
+#include "ZAppBase.h"
+#include "ZFolder.h"
+#include "ZUI.h"
+
+#include <wx/debug.h>
+#include <wx/intl.h>
+#include <wx/log.h>
+#include <wx/utils.h>
+
+#include <memory>
+#include <string>
+
+#include <c-client/c-client.h>
+
+namespace
+{
+
+const char *TRACE_CALL = "mfcall";
+
+// the criterion of a status bit; false for bits no search can look for
+bool SetCriterion(SEARCHPGM *pgm, MailFolder::MessageStatus flag, bool set)
+{
+   switch ( flag )
+   {
+      case MailFolder::MSG_STAT_NEW:
+         // "not new" (seen or old) is asked for by nobody
+         if ( !set )
+            return false;
+         pgm->recent = 1;
+         pgm->unseen = 1;
+         return true;
+      case MailFolder::MSG_STAT_SEEN:
+         if ( set )
+            pgm->seen = 1;
+         else
+            pgm->unseen = 1;
+         return true;
+      case MailFolder::MSG_STAT_DELETED:
+         if ( set )
+            pgm->deleted = 1;
+         else
+            pgm->undeleted = 1;
+         return true;
+      case MailFolder::MSG_STAT_ANSWERED:
+         if ( set )
+            pgm->answered = 1;
+         else
+            pgm->unanswered = 1;
+         return true;
+      case MailFolder::MSG_STAT_RECENT:
+         if ( set )
+            pgm->recent = 1;
+         else
+            pgm->old = 1;
+         return true;
+      case MailFolder::MSG_STAT_FLAGGED:
+         if ( set )
+            pgm->flagged = 1;
+         else
+            pgm->unflagged = 1;
+         return true;
+      default:
+         return false;
+   }
+}
+
+unsigned long CountOf(UIdArray *found)
+{
+   const unsigned long n = found ? found->size() : 0;
+   delete found;
+   return n;
+}
+
+} // anonymous namespace
+
+// ----------------------------------------------------------------------------
+// searching by flag
+// ----------------------------------------------------------------------------
+
+UIdArray *MailFolderCC::DoSearch(void *program, int kind) const
+{
+   SEARCHPGM *pgm = static_cast<SEARCHPGM *>(program);
+   if ( !m_MailStream )
+   {
+      mail_free_searchpgm(&pgm);
+      wxFAIL_MSG( "DoSearch(): folder is closed" );
+      return nullptr;
+   }
+
+   m_SearchMessagesFound = new UIdArray;
+
+   long options = SE_NOPREFETCH;
+   if ( kind & SEARCH_UID )
+      options |= SE_UID;
+
+   bool ok = mail_search_full(m_MailStream, NIL, pgm, options) != 0;
+   if ( !ok && m_MailStream )
+   {
+      m_SearchMessagesFound->clear();
+      ok = mail_search_full(m_MailStream, NIL, pgm, options | SE_NOSERVER) != 0;
+   }
+   mail_free_searchpgm(&pgm);
+
+   UIdArray *found = m_SearchMessagesFound;
+   m_SearchMessagesFound = nullptr;
+   if ( !ok )
+   {
+      delete found;
+      return nullptr;
+   }
+   wxCHECK_MSG( found, nullptr, "who deleted m_SearchMessagesFound?" );
+   return found;
+}
+
+void MailFolderCC::AddSearchResult(unsigned long n)
+{
+   wxCHECK_RET( m_SearchMessagesFound, "logic error in search code" );
+   m_SearchMessagesFound->push_back(n);
+}
+
+UIdArray *MailFolderCC::SearchByFlag(MessageStatus flag, int flags, MsgnoType last) const
+{
+   SEARCHPGM *pgm = mail_newsearchpgm();
+   if ( !SetCriterion(pgm, flag, !(flags & SEARCH_UNSET)) )
+   {
+      mail_free_searchpgm(&pgm);
+      return nullptr;
+   }
+
+   if ( flags & SEARCH_UNDELETED )
+      pgm->undeleted = 1;
+
+   // a limit of UID_ILLEGAL means none, like 0
+   if ( last != 0 && last != UID_ILLEGAL )
+   {
+      if ( !m_MailStream )
+      {
+         mail_free_searchpgm(&pgm);
+         wxFAIL_MSG( "SearchByFlag: folder is closed" );
+         return nullptr;
+      }
+
+      const bool uids = (flags & SEARCH_UID) != 0;
+      const unsigned long count = m_MailStream->nmsgs;
+      const unsigned long top = !count ? 0 : uids ? mail_uid(m_MailStream, count) : count;
+
+      // nothing after the limit: a reversed set would make IMAP search all
+      // messages between the two numbers again
+      if ( last >= top )
+      {
+         mail_free_searchpgm(&pgm);
+         return new UIdArray;
+      }
+
+      SEARCHSET *set = mail_newsearchset();
+      set->first = last + 1;
+      set->last = top;
+      if ( uids )
+         pgm->uid = set;
+      else
+         pgm->msgno = set;
+   }
+
+   return DoSearch(pgm, flags & SEARCH_UID);
+}
+
+// ----------------------------------------------------------------------------
+// counts of an open folder
+// ----------------------------------------------------------------------------
+
+unsigned long MailFolderCC::CountNewMessages() const
+{
+   return CountOf(SearchByFlag(MSG_STAT_NEW, SEARCH_SET | SEARCH_UNDELETED));
+}
+
+unsigned long MailFolderCC::CountUnseenMessages() const
+{
+   return CountOf(SearchByFlag(MSG_STAT_SEEN, SEARCH_UNSET | SEARCH_UNDELETED));
+}
+
+unsigned long MailFolderCC::CountDeletedMessages() const
+{
+   return CountOf(SearchByFlag(MSG_STAT_DELETED, SEARCH_SET));
+}
+
+bool MailFolderCC::DoCountMessages(MailFolderStatus *status) const
+{
+   wxCHECK_MSG( status, false, "DoCountMessages: NULL pointer" );
+   wxCHECK_MSG( m_MailStream, false, "DoCountMessages: folder is closed" );
+
+   wxLogTrace(TRACE_CALL, "MailFolderCC(%s)::DoCountMessages()", GetName());
+
+   status->Init();
+   status->total = m_MailStream->nmsgs;
+   status->recent = m_MailStream->recent;
+   status->unread = CountUnseenMessages();
+   status->newmsgs = status->recent && status->unread ? CountNewMessages() : 0;
+   status->flagged = CountOf(SearchByFlag(MSG_STAT_FLAGGED, SEARCH_SET | SEARCH_UNDELETED));
+   status->searched = 0;
+   return true;
+}
+
+// ----------------------------------------------------------------------------
+// status of folders that are not open
+// ----------------------------------------------------------------------------
+
+bool MailFolderCC::DoCheckStatus(const ZFolder *folder, MAILSTATUS *status)
+{
+   wxCHECK_MSG( folder && status, false, "DoCheckStatus: NULL parameter" );
+
+   ZBusyCursor busy;
+
+   // a kept connection of the same account serves the check; without an
+   // entry c-client connects for the one command itself
+   ServerInfoEntryCC *entry = nullptr;
+   MAILSTREAM *stream = nullptr;
+   if ( IsReusableFolder(folder) )
+   {
+      entry = dynamic_cast<ServerInfoEntryCC *>(ServerInfoEntry::Get(folder));
+      if ( entry )
+         stream = entry->TakeStream();
+   }
+
+   wxString login, password;
+   const bool fromEntry = entry && entry->GetAuthInfo(login, password);
+   if ( !fromEntry )
+   {
+      login = folder->GetLogin();
+      password = folder->GetPassword();
+      if ( !MailFolder::GetAuthInfoForFolder(folder, login, password,
+                                             zApp ? zApp->GetTopLevelFrame() : nullptr) )
+         return false;
+   }
+   if ( !login.empty() )
+      SetLoginData(login, password);
+
+   const wxString spec = MailFolder::GetImapSpec(folder, login);
+   if ( spec.empty() )
+   {
+      CClient_ClearLoginData();
+      return false;
+   }
+
+   if ( stream && !stream->halfopen )
+   {
+      // a connection kept from the open folder still has its mailbox selected,
+      // and a server answers STATUS of the selected mailbox from that session's
+      // old view: leave the mailbox first
+      CCCallbackDisabler quiet;
+      stream = CClient_Open(stream, spec, OP_HALFOPEN | OP_READONLY);
+      if ( !login.empty() )
+         SetLoginData(login, password);
+   }
+
+   if ( entry && !stream )
+   {
+      CCCallbackDisabler quiet;
+      stream = CClient_Open(nullptr, spec, OP_HALFOPEN | OP_READONLY);
+      if ( !stream )
+      {
+         CClient_ClearLoginData();
+         return false;
+      }
+   }
+
+   {
+      MMStatusRedirector redirect(spec, status);
+      wxLogTrace(TRACE_CALL, "MailFolderCC::CheckStatus() on %s.", spec);
+      std::string name = CClient_ToBytes(spec);
+      mail_status(stream, &name[0], SA_MESSAGES | SA_RECENT | SA_UNSEEN);
+   }
+
+   CClient_ClearLoginData();
+
+   if ( entry )
+   {
+      if ( stream )
+         entry->KeepStream(stream, folder);
+      if ( !fromEntry && !login.empty() )
+         entry->SetAuthInfo(login, password);
+   }
+
+   const long all = SA_MESSAGES | SA_RECENT | SA_UNSEEN;
+   return (status->flags & all) == all;
+}
+
+bool MailFolderCC::CheckStatus(const ZFolder *folder)
+{
+   wxCHECK_MSG( folder, false, "MailFolderCC::CheckStatus(): NULL folder" );
+
+   if ( folder->GetType() == ZF_POP )
+   {
+      // no STATUS in POP3: opening it makes c-client report its messages
+      MailFolder *mf = MailFolder::OpenFolder(folder, MailFolder::Normal, nullptr);
+      if ( !mf )
+         return false;
+      mf->DecRef();
+      return true;
+   }
+
+   const wxString name = folder->GetFullName();
+   MfStatusCache *cache = MfStatusCache::Get();
+   MailFolderStatus cached;
+   if ( !cache->GetStatus(name, &cached) )
+      cached.Init();
+
+   MAILSTATUS status;
+   if ( !DoCheckStatus(folder, &status) )
+   {
+      CloseSplash();
+      wxLogError(_("Failed to check status of the folder '%s'"), name);
+      return false;
+   }
+
+   if ( status.messages != cached.total || status.recent != cached.recent ||
+        status.unseen != cached.unread )
+   {
+      // the new mail of a closed folder is announced with the new-mail
+      // processing of closed folders
+      const unsigned long newCount = status.recent < status.unseen ? status.recent
+                                                                  : status.unseen;
+      wxLogTrace(TRACE_CALL, "Folder '%s' has %lu new messages.", name, newCount);
+
+      if ( !cached.IsValid() )
+      {
+         cached.Init();
+         cached.total = 0;
+      }
+      cached.total = status.messages;
+      cached.recent = status.recent;
+      cached.unread = status.unseen;
+      cache->UpdateStatus(name, cached);
+   }
+   return true;
+}

@@ -1,0 +1,148 @@
+// New and expunged messages of an open c-client folder: the count and the
+// listing kept in step with c-client's reports, new mail found and handed on
+// outside the callbacks (see MailFolderCC.h).
+#include "MailFolderCC.h"
+
+#include "mail/FolderEventDetails.h"
+#include "mail/MfStatusCache.h"
+
+#include "HeaderInfoList.h"
+#include "Options.h"
+#include "Profile.h"
+#include "ZEvent.h"
+
+#include <wx/debug.h>
+#include <wx/log.h>
+
+#include <memory>
+
+#include <c-client/c-client.h>
+
+namespace
+{
+
+const char *TRACE_EVENT = "mfevent";
+const char *TRACE_NEW = "mfnew";
+
+} // anonymous namespace
+
+void MailFolderCC::HandleMailExists(MAILSTREAM *stream, MsgnoType count)
+{
+   if ( !stream || stream->halfopen )
+      return;
+
+   if ( count != m_nMessages || m_LastUId == UID_ILLEGAL )
+   {
+      if ( m_headers )
+      {
+         wxLogTrace(TRACE_EVENT, "Adding msgno %u to headers", (unsigned)count);
+         m_headers->OnAdd(count);
+      }
+
+      m_nMessages = count;
+
+      if ( count )
+      {
+         ZEventManager::Send(new ZEventFolderOnNewMailData(this));
+      }
+      else if ( !GetName().empty() )
+      {
+         MailFolderStatus empty;
+         empty.Init();
+         empty.total = 0;
+         MfStatusCache::Get()->UpdateStatus(GetName(), empty);
+      }
+   }
+   else if ( m_expungeData )
+   {
+      RequestUpdateAfterExpunge();
+   }
+
+   m_LastUId = stream->uid_last;
+}
+
+void MailFolderCC::HandleMailExpunge(MsgnoType msgno)
+{
+   if ( m_headers && msgno >= 1 && msgno - 1 < m_headers->Count() )
+   {
+      if ( m_msgCountLastUpdate && msgno <= m_msgCountLastUpdate )
+      {
+         if ( !m_expungeData )
+            m_expungeData = new ExpungeData;
+         m_expungeData->msgnos.push_back(msgno);
+         m_expungeData->positions.push_back(m_headers->GetOldPosFromIdx(msgno - 1));
+      }
+
+      wxLogTrace(TRACE_EVENT, "Removing msgno %u from headers", (unsigned)msgno);
+      m_headers->OnRemove(msgno - 1);
+   }
+
+   if ( m_statusChangeData )
+   {
+      for ( unsigned long& n : m_statusChangeData->msgnos )
+      {
+         if ( n == msgno )
+            n = 0;
+         else if ( n > msgno )
+            n--;
+      }
+   }
+
+   if ( m_nMessages > 0 )
+      m_nMessages--;
+}
+
+void MailFolderCC::OnNewMail()
+{
+   if ( !m_MailStream )
+      return;
+   wxCHECK_RET( !m_MailStream->lock, "OnNewMail: folder is locked" );
+
+   const wxString name = GetName();
+   wxLogTrace(TRACE_EVENT, "Got new mail notification for '%s'", name);
+
+   if ( !name.empty() )
+      MfStatusCache::Get()->InvalidateStatus(name);
+
+   bool fullUpdate = true;
+
+   if ( m_MailStream->recent )
+   {
+      ZEventManagerSuspender noEvents;
+      m_newMailLock = true;
+
+      const bool unseenOnly = !m_Profile ||
+                              GetNumericOptionValue(m_Profile, ZOPT_NewUnseenOnly) != 0;
+      const MessageStatus flag = unseenOnly ? MSG_STAT_NEW : MSG_STAT_RECENT;
+      const MsgnoType after = m_LastNewUId == UID_ILLEGAL ? 0 : m_LastNewUId;
+      std::unique_ptr<UIdArray> found(
+         SearchByFlag(flag, SEARCH_SET | SEARCH_UNDELETED | SEARCH_UID, after));
+
+      if ( found && !found->empty() )
+      {
+         const UIdType last = found->back();
+         wxLogTrace(TRACE_NEW, "Folder %s: last new UID %ld -> %ld", name,
+                    (long)m_LastNewUId, (long)last);
+         m_LastNewUId = last;
+
+         if ( HeaderInfoList *headers = GetHeaders() )
+         {
+            if ( ProcessNewMail(*found, nullptr) && found->empty() )
+               fullUpdate = false;
+            headers->DecRef();
+         }
+      }
+
+      m_newMailLock = false;
+   }
+
+   if ( fullUpdate )
+   {
+      DiscardExpungeData();
+      RequestUpdate();
+   }
+   else if ( m_expungeData )
+   {
+      RequestUpdateAfterExpunge();
+   }
+}
