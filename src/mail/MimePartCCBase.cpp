@@ -3,6 +3,8 @@
 
 #include "MimeDecode.h"
 
+#include <string>
+
 #include <wx/fontmap.h>
 #include <wx/log.h>
 #include <wx/strconv.h>
@@ -290,8 +292,12 @@ const void *MimePartCCBase::GetContent(unsigned long *len) const
 
          const unsigned long lenTrailer = size - lenEncoded;
          unsigned long lenDecoded = 0;
+         // c-client quotes the data after a bad character as a C string: give it
+         // a terminated copy so that it never reads past the part
+         std::string encoded(reinterpret_cast<const char *>(raw), lenEncoded);
          void *decoded = lenEncoded
-            ? rfc822_base64(const_cast<unsigned char *>(raw), lenEncoded, &lenDecoded)
+            ? rfc822_base64(reinterpret_cast<unsigned char *>(&encoded[0]), lenEncoded,
+                            &lenDecoded)
             : nullptr;
          if ( !decoded )
          {
@@ -324,8 +330,10 @@ const void *MimePartCCBase::GetContent(unsigned long *len) const
       case MIME_ENC_QUOTEDPRINTABLE:
       {
          unsigned long lenDecoded = 0;
+         std::string encoded(reinterpret_cast<const char *>(raw), size);
          unsigned char *decoded =
-            rfc822_qprint(const_cast<unsigned char *>(raw), size, &lenDecoded);
+            rfc822_qprint(reinterpret_cast<unsigned char *>(&encoded[0]), size,
+                          &lenDecoded);
          if ( !decoded )
          {
             lenContent = size;

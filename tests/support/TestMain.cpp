@@ -2,6 +2,8 @@
 // the toolkit's base initialised, and assertion reports recorded, not shown.
 #include "TestSupport.h"
 
+#include "ZEvent.h"
+
 #include <gtest/gtest.h>
 
 #include <wx/init.h>
@@ -39,6 +41,10 @@ int main(int argc, char **argv)
 #endif
       wxLog::SetLogLevel(wxLOG_Max);
       rc = RUN_ALL_TESTS();
+
+      // events a test left queued hold references to what they carry: deliver
+      // them (nobody is registered any more) while everything is still alive
+      ZEventManager::DispatchPending();
    }
 
    return rc;

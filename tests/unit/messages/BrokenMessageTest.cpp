@@ -113,6 +113,12 @@ TEST(BrokenMessage, Corpus)
       { "bad base64",
         [] { return "Subject: s\r\n" + MIME + "Content-Transfer-Encoding: base64\r\n\r\n!!!!@@@@====\r\n"; },
         nullptr },
+      // found by the fuzzer: c-client quoted the data after a bad character
+      // without a bound
+      { "bad base64 character at the end of a part",
+        [] { return zmtest::ReadFile(std::string(ZM_TEST_DATA_DIR) +
+                                     "/messages/bad-base64-at-end.eml"); },
+        nullptr },
       { "bad quoted-printable",
         [] { return "Subject: s\r\n" + MIME + "Content-Transfer-Encoding: quoted-printable\r\n\r\n=ZZ=\r\n=4"; },
         nullptr },
