@@ -210,7 +210,7 @@ bool MailFolderCC::Open(OpenMode mode)
 
    if ( m_ImapSpec.empty() )
    {
-      // the specification could not be built: that was reported already
+      // the mailbox name could not be built: that was reported already
       wxLogError(_("Could not open mailbox '%s'."), GetName());
       return false;
    }
