@@ -80,7 +80,11 @@ wxString FormatFolderStatusString(const wxString& format, const wxString& name,
          counted = true;
          CountMessages(name, status, mf);
       }
-      result += wxString::Format("%lu", *count);
+      // an unknown total is the record's "invalid" mark, not a count to show
+      if ( count == &status->total && !status->IsValid() )
+         result += '?';
+      else
+         result += wxString::Format("%lu", *count);
    }
 
    return result;

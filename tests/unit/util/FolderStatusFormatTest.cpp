@@ -247,4 +247,6 @@ TEST_F(FolderCountTest, NoFolderKeepsTheRecord)
    status.unread = 7;
    EXPECT_EQ(FormatFolderStatusString("%u", "Missing", &status), "7");
    EXPECT_FALSE(status.IsValid());
+   // the total of an invalid record is its mark, never shown as a number
+   EXPECT_EQ(FormatFolderStatusString("%f (%t, %u)", "Missing", &status), "Missing (?, 7)");
 }
