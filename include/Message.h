@@ -128,6 +128,8 @@ protected:
 
    // the numbering of the parts of a tree, for the implementations
    static int CountMimeParts(const MimePart *top);
+   /// The part after this one in depth-first order, or null.
+   static const MimePart *NextMimePart(const MimePart *part);
    static const MimePart *FindMimePart(const MimePart *top, int n);
 
    /// GetMimePart() over GetTopMimePart() and CountParts(): an assertion and

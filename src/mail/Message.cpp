@@ -15,21 +15,6 @@ const MessageParameterList& NoParameters()
    return s_empty;
 }
 
-// the part after this one in depth-first order, or null
-const MimePart *NextInTree(const MimePart *part)
-{
-   if ( const MimePart *nested = part->GetNested() )
-      return nested;
-
-   for ( ; part; part = part->GetParent() )
-   {
-      if ( const MimePart *next = part->GetNext() )
-         return next;
-   }
-
-   return nullptr;
-}
-
 bool IsNumbered(const MimePart *part)
 {
    return part->GetType().GetPrimary() != MimeType::MULTIPART;
@@ -114,10 +99,24 @@ size_t Message::GetAllHeaders(wxArrayString *names, wxArrayString *values) const
 // part numbers
 // ----------------------------------------------------------------------------
 
+const MimePart *Message::NextMimePart(const MimePart *part)
+{
+   if ( const MimePart *nested = part->GetNested() )
+      return nested;
+
+   for ( ; part; part = part->GetParent() )
+   {
+      if ( const MimePart *next = part->GetNext() )
+         return next;
+   }
+
+   return nullptr;
+}
+
 int Message::CountMimeParts(const MimePart *top)
 {
    int count = 0;
-   for ( const MimePart *part = top; part; part = NextInTree(part) )
+   for ( const MimePart *part = top; part; part = NextMimePart(part) )
    {
       if ( IsNumbered(part) )
          count++;
@@ -131,7 +130,7 @@ const MimePart *Message::FindMimePart(const MimePart *top, int n)
    if ( n < 0 )
       return nullptr;
 
-   for ( const MimePart *part = top; part; part = NextInTree(part) )
+   for ( const MimePart *part = top; part; part = NextMimePart(part) )
    {
       if ( IsNumbered(part) && n-- == 0 )
          return part;

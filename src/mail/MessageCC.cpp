@@ -36,21 +36,6 @@ std::string ToBytes(const wxString& text)
    return std::string(buf.data(), buf.length());
 }
 
-// the part after this one in depth-first order, or null
-const MimePart *NextInTree(const MimePart *part)
-{
-   if ( const MimePart *nested = part->GetNested() )
-      return nested;
-
-   for ( ; part; part = part->GetParent() )
-   {
-      if ( const MimePart *next = part->GetNext() )
-         return next;
-   }
-
-   return nullptr;
-}
-
 } // anonymous namespace
 
 // ----------------------------------------------------------------------------
@@ -238,7 +223,7 @@ void MessageCC::ParseMIMEStructure() const
    m_mimePartTop = new MimePartCC(const_cast<MessageCC *>(this), m_Body);
 
    m_numbered.clear();
-   for ( const MimePart *p = m_mimePartTop; p; p = NextInTree(p) )
+   for ( const MimePart *p = m_mimePartTop; p; p = NextMimePart(p) )
    {
       if ( p->GetType().GetPrimary() != MimeType::MULTIPART )
          m_numbered.push_back(p);

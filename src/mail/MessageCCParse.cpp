@@ -8,6 +8,7 @@
 // the same length (every offset it records holds for the original), in which
 // comments deeper than a few levels are blanked and address lines are cut at a
 // sane length; and the lists are freed element by element here.
+#include "AddressCC.h"
 #include "MessageCC.h"
 
 #include <wx/log.h>
@@ -161,19 +162,6 @@ std::string MakeParseCopy(const char *text, size_t len)
    return s;
 }
 
-void FreeAddresses(ADDRESS **list)
-{
-   ADDRESS *adr = *list;
-   *list = NIL;
-   while ( adr )
-   {
-      ADDRESS *next = adr->next;
-      adr->next = NIL;
-      mail_free_address(&adr);
-      adr = next;
-   }
-}
-
 void FreeParameters(PARAMETER **list)
 {
    PARAMETER *par = *list;
@@ -189,13 +177,13 @@ void FreeParameters(PARAMETER **list)
 
 void ReleaseEnvelopeLists(ENVELOPE *env)
 {
-   FreeAddresses(&env->return_path);
-   FreeAddresses(&env->from);
-   FreeAddresses(&env->sender);
-   FreeAddresses(&env->reply_to);
-   FreeAddresses(&env->to);
-   FreeAddresses(&env->cc);
-   FreeAddresses(&env->bcc);
+   FreeAddressChain(&env->return_path);
+   FreeAddressChain(&env->from);
+   FreeAddressChain(&env->sender);
+   FreeAddressChain(&env->reply_to);
+   FreeAddressChain(&env->to);
+   FreeAddressChain(&env->cc);
+   FreeAddressChain(&env->bcc);
 }
 
 // frees the long lists below the body, leaving c-client little to do; the
