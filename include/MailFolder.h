@@ -166,6 +166,9 @@ public:
    virtual bool AppendMessage(const wxString& text) = 0;
    virtual bool AppendMessage(const Message& msg) = 0;
    virtual void ExpungeMessages() = 0;
+   /// Removes those of the named messages (UIDs) that are marked deleted, and
+   /// no other; false when they could not be removed.
+   virtual bool ExpungeSelected(const UIdArray& uids);
    virtual UIdArray *SearchByFlag(MessageStatus flag,
                                   int flags = SEARCH_SET | SEARCH_UNDELETED,
                                   MsgnoType last = 0) const = 0;

@@ -17,6 +17,8 @@ class ExpungeData;
 class StatusChangeData;
 class MailFolderKeepAliveTimer;
 class MfCmnEventReceiver;
+class FilterRule;
+class Profile;
 
 /// The settings every folder reads from its profile. The sorting and threading
 /// settings join it together with the header listing.
@@ -78,8 +80,7 @@ public:
    /// What the views know: the message count at the last update request.
    unsigned long GetMsgCountLastUpdate() const { return m_msgCountLastUpdate; }
 
-   // The message-level operations of the common layer come with the message
-   // operations; until then they fail without touching anything.
+   // the message operations every backend gets from its own primitives
    bool CountAllMessages(MailFolderStatus *status) const override;
    bool DeleteMessage(UIdType uid) override;
    bool UnDeleteMessage(UIdType uid) override;
@@ -105,6 +106,23 @@ public:
 
    /// Counts the folder's messages into the record.
    virtual bool DoCountMessages(MailFolderStatus *status) const = 0;
+
+   /// "FolderProgressThreshold" of the profile, its default without one.
+   static long GetFolderProgressThreshold(const Profile *profile);
+   /// The status criterion's order: deleted first, then by score.
+   static int CompareStatus(int statusA, int statusB);
+
+   /// Fetches the headers of the last count messages in one request.
+   void CacheLastMessages(MsgnoType count);
+
+   // the new-mail road: filter, collect, report
+   static bool ProcessClosedFolderNewMail(const ZFolder *folder, unsigned long count);
+   static bool DoProcessNewMail(const ZFolder *folder, MailFolder *mf, UIdArray *uidsNew,
+                                MsgnoType count, MailFolder *mfNew);
+   bool FilterNewMail(FilterRule *rule, UIdArray& uidsNew);
+   bool CollectNewMail(UIdArray& uidsNew, const wxString& newMailFolder);
+   static void ReportNewMail(const ZFolder *folder, const UIdArray *uidsNew,
+                             MsgnoType count, MailFolder *mf);
 
 protected:
    MailFolderCmn();

@@ -3,6 +3,8 @@
 #include "mail/Sequence.h"
 
 #include <wx/debug.h>
+#include <wx/intl.h>
+#include <wx/log.h>
 
 bool CanOpenFolder(ZFolderType type, int flags)
 {
@@ -79,6 +81,12 @@ bool CanHaveSubfolders(ZFolderType type, int flags, ZFolderType *subtype)
 bool MailFolder::NeedsNetwork() const
 {
    return FolderNeedsNetwork(GetType(), GetFlags());
+}
+
+bool MailFolder::ExpungeSelected(const UIdArray&)
+{
+   wxLogError(_("Folder '%s' cannot remove single messages."), GetName());
+   return false;
 }
 
 bool MailFolder::SetFlag(const UIdArray *selections, int flag, bool set)

@@ -678,12 +678,8 @@ char MailFolderCC::GetFolderDelimiter() const
    return m_chDelimiter;
 }
 
-// The message level still to come (messages, append, expunge, listing): until
-// then these fail and change nothing.
-Message *MailFolderCC::GetMessage(UIdType) const { return nullptr; }
-bool MailFolderCC::AppendMessage(const wxString&) { return false; }
-bool MailFolderCC::AppendMessage(const Message&) { return false; }
-void MailFolderCC::ExpungeMessages() { }
+// The listing and the closed-folder operations still to come: until then these
+// fail and change nothing.
 void MailFolderCC::ListFolders(ASMailFolder *, const wxString&, bool, const wxString&,
                                UserData, Ticket) { }
 

@@ -146,7 +146,17 @@ public:
    void ExpungeMessages() override;
    UIdArray *SearchByFlag(MessageStatus flag, int flags = SEARCH_SET | SEARCH_UNDELETED,
                           MsgnoType last = 0) const override;
+   UIdArray *SearchMessages(const SearchCriterium *crit, int flags = SEARCH_UID) override;
+   /// Copies on the server when both folders are on one IMAP server, else appends.
+   bool SaveMessages(const UIdArray *selections, ZFolder *folder) override;
    using MailFolderCmn::SaveMessages;
+   bool SortMessages(MsgnoType *result, const SortParams& params) override;
+   bool ThreadMessages(const ThreadParams& params, ThreadData *data) override;
+
+   /// Makes the open folder notice what was appended to it.
+   void UpdateAfterAppend();
+   /// The opened folder of the configured one with a reference, or null.
+   static MailFolderCC *FindOpened(const ZFolder *folder);
    bool Lock() const override;
    void UnLock() const override;
    bool IsLocked() const override { return m_lock > 0 || m_newMailLock; }
@@ -202,6 +212,9 @@ private:
 // ----------------------------------------------------------------------------
 // kept server connections
 // ----------------------------------------------------------------------------
+
+/// Whether the IMAP server of the stream announced the threading algorithm.
+bool MailStreamHasThreader(struct mail_stream *stream, const char *name);
 
 /// Whether a closed connection of the folder may be kept: IMAP and NNTP.
 bool IsReusableFolder(const ZFolder *folder);

@@ -485,30 +485,3 @@ void MailFolderCmn::DiscardExpungeData()
    delete m_expungeData;
    m_expungeData = nullptr;
 }
-
-// ----------------------------------------------------------------------------
-// message operations still to come: they fail and change nothing
-// ----------------------------------------------------------------------------
-
-bool MailFolderCmn::CountAllMessages(MailFolderStatus *status) const
-{
-   wxCHECK_MSG( status, false, "CountAllMessages: NULL pointer" );
-   return DoCountMessages(status);
-}
-
-bool MailFolderCmn::DeleteMessage(UIdType) { return false; }
-bool MailFolderCmn::UnDeleteMessage(UIdType) { return false; }
-UIdArray *MailFolderCmn::SearchMessages(const SearchCriterium *, int) { return nullptr; }
-bool MailFolderCmn::SaveMessages(const UIdArray *, const wxString&) { return false; }
-bool MailFolderCmn::SaveMessages(const UIdArray *, ZFolder *) { return false; }
-bool MailFolderCmn::SaveMessagesToFile(const UIdArray *, const wxString&, wxWindow *)
-   { return false; }
-bool MailFolderCmn::DeleteOrTrashMessages(const UIdArray *, int) { return false; }
-bool MailFolderCmn::DeleteMessages(const UIdArray *, int) { return false; }
-bool MailFolderCmn::UnDeleteMessages(const UIdArray *) { return false; }
-void MailFolderCmn::ReplyMessages(const UIdArray *, const Params&, wxWindow *) { }
-void MailFolderCmn::ForwardMessages(const UIdArray *, const Params&, wxWindow *) { }
-bool MailFolderCmn::SortMessages(MsgnoType *, const SortParams&) { return false; }
-bool MailFolderCmn::ThreadMessages(const ThreadParams&, ThreadData *) { return false; }
-bool MailFolderCmn::ProcessNewMail(UIdArray&, const ZFolder *) { return false; }
-int MailFolderCmn::ApplyFilterRules(const UIdArray&) { return 0; }

@@ -1,0 +1,47 @@
+// What the folders use of the filters: the compiled rule of a configured
+// folder and its application to new or chosen messages. The filters module
+// provides the rules; until one is installed no folder has any.
+#ifndef FILTERRULE_H
+#define FILTERRULE_H
+
+#include "ZObject.h"
+#include "mail/MailTypes.h"
+
+class MailFolder;
+class ZFolder;
+
+/// Result bits of FilterRule::Apply().
+enum
+{
+   FilterRule_Expunge = 0x0001,  // a rule asked for an expunge
+   FilterRule_Deleted = 0x0002,  // rules deleted messages
+   FilterRule_Error = 0xf000     // any of these: the rules failed
+};
+
+class FilterRule : public ZObjectRC
+{
+public:
+   /// Applies the rules to the messages (UIDs) of the opened folder, removing
+   /// from the array those the rules moved away or deleted.
+   virtual int Apply(MailFolder *mf, UIdArray& uids) = 0;
+};
+
+/// The compiled rule of the folder's filter list with one reference for the
+/// caller, or null when it has none.
+FilterRule *GetFilterForFolder(const ZFolder *folder);
+/// Forgets the compiled rule cached for the folder.
+void InvalidateFilterForFolder(const ZFolder *folder);
+
+/// What the filters module installs.
+class FilterProvider
+{
+public:
+   virtual ~FilterProvider() { }
+   virtual FilterRule *GetFilterForFolder(const ZFolder *folder) = 0;
+   virtual void InvalidateFilterForFolder(const ZFolder *folder) = 0;
+};
+
+/// Installs the provider (not owned), returning the previous one.
+FilterProvider *FilterProvider_Set(FilterProvider *provider);
+
+#endif // FILTERRULE_H
