@@ -1,6 +1,7 @@
 // Opening and closing a c-client folder (see MailFolderCC.h).
 #include "MailFolderCC.h"
 #include "CClientCallbacks.h"
+#include "Pop3Flags.h"
 
 #include "mail/FolderEventDetails.h"
 #include "mail/LogCircle.h"
@@ -305,7 +306,8 @@ bool MailFolderCC::Open(OpenMode mode)
          m_LastNewUId = UID_ILLEGAL;
       m_uidValidity = m_MailStream->uid_validity;
 
-      // POP3 flags come back from their cache with the POP3 flags cache
+      if ( GetType() == ZF_POP )
+         Pop3_RestoreFlags(GetName(), m_MailStream);
 
       if ( GetInteractiveFrame() )
       {
@@ -475,7 +477,8 @@ void MailFolderCC::Close(bool linger)
    {
       CCAllDisabler quiet;
 
-      // POP3 flags go to their cache with the POP3 flags cache
+      if ( GetType() == ZF_POP )
+         Pop3_SaveFlags(GetName(), m_MailStream);
 
       MAILSTREAM *stream = m_MailStream;
       m_MailStream = nullptr;
