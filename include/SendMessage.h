@@ -47,6 +47,19 @@ public:
    /// null).
    static SendMessage *Create(Profile *profile, Protocol protocol = Prot_Default,
                               wxFrame *frame = nullptr);
+   /// A copy of a message of a folder (a queued one, say), without the parts
+   /// whose numbers are in partsToOmit; null without a message.
+   static SendMessage *CreateFromMsg(Profile *profile, const Message *message,
+                                     Protocol protocol = Prot_Default,
+                                     wxFrame *frame = nullptr,
+                                     const wxArrayInt *partsToOmit = nullptr);
+   /// The message's header and body sent again behind resent lines; null
+   /// without a message.
+   static SendMessage *CreateResent(Profile *profile, const Message *message,
+                                    wxFrame *frame = nullptr);
+   /// Resends the message to one address (queued when an outbox is used).
+   static bool Bounce(const wxString& address, Profile *profile,
+                      const Message *message, wxFrame *frame = nullptr);
 
    virtual void SetSubject(const wxString& subject) = 0;
    /// Each non-empty text replaces that recipient list; bcc is remembered as given.

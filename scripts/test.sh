@@ -1,8 +1,8 @@
 #!/bin/sh
 # Installs what is missing, builds Zelmarin, and runs every test: the normal build
 # (unit, gui, server and bench labels), the unit and gui tests again under
-# AddressSanitizer and UndefinedBehaviorSanitizer, and each fuzz target for a
-# bounded time.
+# AddressSanitizer and UndefinedBehaviorSanitizer, the tests of a sending thread
+# under ThreadSanitizer, and each fuzz target for a bounded time.
 set -e
 top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"
@@ -18,6 +18,12 @@ cmake --build build-asan -j "$jobs"
 (cd build-asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
    LSAN_OPTIONS=suppressions="$top/tests/lsan.supp" \
    ctest -L 'unit|gui' -j "$jobs" --output-on-failure) || status=1
+
+echo "== thread sanitizer: a sending thread while copies are written =="
+cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZM_TSAN=ON >/dev/null
+cmake --build build-tsan -j "$jobs" --target test_server_sending
+(cd build-tsan && TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
+   ./tests/test_server_sending --gtest_filter='*DoNotInterleave*') || status=1
 
 if command -v clang++ >/dev/null 2>&1; then
   echo "== fuzz targets =="

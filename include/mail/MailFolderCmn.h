@@ -103,6 +103,8 @@ public:
    void RequestUpdate() override;
    void SuspendUpdates() override;
    void ResumeUpdates() override;
+   /// Whether update requests are being held back.
+   bool AreUpdatesSuspended() const { return m_suspendUpdates > 0; }
 
    /// Counts the folder's messages into the record.
    virtual bool DoCountMessages(MailFolderStatus *status) const = 0;

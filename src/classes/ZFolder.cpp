@@ -44,11 +44,6 @@ wxString GetFolderTreeRootPath()
    return "/Profiles";
 }
 
-void InvalidateFilterForFolder(const ZFolder * /* folder */)
-{
-   // no compiled filter programs are cached yet: nothing to forget
-}
-
 namespace
 {
 

@@ -1,5 +1,7 @@
 #include "ZInterface.h"
 
+#include "MailFolder.h"
+#include "Message.h"
 #include "ZAppBase.h"
 #include "ZModule.h"
 #include "ZUI.h"
@@ -44,11 +46,13 @@ public:
                                 : nullptr;
    }
 
-   // wired to Message::Create when the message layer lands
-   ::Message *CreateMessage(const char * /* text */, UIdType /* uid */,
-                            MailFolder * /* folder */) override
+   ::Message *CreateMessage(const char *text, UIdType uid, MailFolder *folder) override
    {
-      return nullptr;
+      if ( !text )
+         return nullptr;
+      // the text is mail bytes: one character each
+      return ::Message::Create(wxString(text, wxConvISO8859_1), uid,
+                               folder ? folder->GetProfile() : nullptr);
    }
 
    bool Message(const wxString& message, wxWindow *parent, const wxString& title,

@@ -10,6 +10,8 @@
 #include "gui/AdbFrame.h"
 #include "gui/wxFolderView.h"
 #include "gui/wxMainFrame.h"
+#include "gui/wxProgress.h"
+#include "mail/MfStatusCache.h"
 
 #include <wx/cmdline.h>
 #include <wx/debug.h>
@@ -86,6 +88,8 @@ bool wxZApp::OnInit()
 
    // the splash window may be the only frame for a while
    SetExitOnFrameDelete(false);
+
+   ZProgress_SetFactory(wxProgress_Create);
 
    if ( !OnStartup() )
    {
@@ -372,6 +376,7 @@ void wxZApp::OnGlobalTimer(wxTimerEvent& event)
    {
       if ( m_profile )
          Profile::FlushAll();
+      MfStatusCache::Flush();
    }
    else if ( m_timers[Timer_PollIncoming] &&
              event.GetId() == m_timers[Timer_PollIncoming]->GetId() )

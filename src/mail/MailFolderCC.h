@@ -144,6 +144,7 @@ public:
    bool AppendMessage(const wxString& text) override;
    bool AppendMessage(const Message& msg) override;
    void ExpungeMessages() override;
+   bool ExpungeSelected(const UIdArray& uids) override;
    UIdArray *SearchByFlag(MessageStatus flag, int flags = SEARCH_SET | SEARCH_UNDELETED,
                           MsgnoType last = 0) const override;
    UIdArray *SearchMessages(const SearchCriterium *crit, int flags = SEARCH_UID) override;
@@ -184,9 +185,6 @@ private:
    /// Runs the search program (c-client's SEARCHPGM, freed here): UIDs with
    /// SEARCH_UID, else msgnos; null when the search failed.
    UIdArray *DoSearch(void *program, int kind) const;
-   /// One line of the listing from the message's cache element and envelope.
-   void FillHeaderInfo(HeaderInfo& entry, unsigned long msgno,
-                       const message_cache *elt, const mail_envelope *env) const;
 
    ZFolder *m_folder;
    wxString m_ImapSpec;

@@ -323,11 +323,27 @@ bool MailFolderCC::CheckStatus(const ZFolder *folder)
    if ( status.messages != cached.total || status.recent != cached.recent ||
         status.unseen != cached.unread )
    {
-      // the new mail of a closed folder is announced with the new-mail
-      // processing of closed folders
-      const unsigned long newCount = status.recent < status.unseen ? status.recent
-                                                                  : status.unseen;
+      unsigned long newCount = status.recent < status.unseen ? status.recent
+                                                            : status.unseen;
+
+      // Recent messages stay recent until someone opens the folder: what the
+      // last known counts already held was announced then, and only what came
+      // since is new now.
+      if ( cached.IsValid() )
+      {
+         const unsigned long moreMessages = status.messages > cached.total
+                                            ? status.messages - cached.total : 0;
+         const unsigned long moreRecent = status.recent > cached.recent
+                                          ? status.recent - cached.recent : 0;
+         const unsigned long arrived = moreMessages > moreRecent ? moreMessages
+                                                                 : moreRecent;
+         if ( arrived < newCount )
+            newCount = arrived;
+      }
+
       wxLogTrace(TRACE_CALL, "Folder '%s' has %lu new messages.", name, newCount);
+      if ( newCount )
+         MailFolderCmn::ProcessClosedFolderNewMail(folder, newCount);
 
       if ( !cached.IsValid() )
       {

@@ -1,16 +1,458 @@
 // Adding messages to a c-client folder, copying them to another folder,
 // expunging, and the message objects of its UIDs.
 #include "MailFolderCC.h"
+#include "CClientCallbacks.h"
+#include "MessageCC.h"
 
+#include "mail/MFPool.h"
+#include "mail/MfStatusCache.h"
+#include "mail/Sequence.h"
+#include "mail/ZFDriver.h"
+
+#include "HeaderInfo.h"
+#include "HeaderInfoList.h"
+#include "PythonHook.h"
+#include "ZFolder.h"
+
+#include <wx/debug.h>
+#include <wx/intl.h>
 #include <wx/log.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
 
 #include <c-client/c-client.h>
 
-Message *MailFolderCC::GetMessage(UIdType) const { return nullptr; }
-bool MailFolderCC::AppendMessage(const wxString&) { return false; }
-bool MailFolderCC::AppendMessage(const Message&) { return false; }
-void MailFolderCC::ExpungeMessages() { }
+// the flag names of status bits as c-client takes them (the flags code)
+wxString GetImapFlags(int flag);
+
+namespace
+{
+
+const char *TRACE_CALL = "mfcall";
+
+// the listing's index of a UID it doesn't hold
+const MsgnoType NO_INDEX = (MsgnoType)-1;
+
+// A wxString of mail data holds one byte per character. False when a character
+// does not fit in a byte: such text never was mail data.
+bool GetMailBytes(const wxString& text, std::string& bytes)
+{
+   bytes.clear();
+   bytes.reserve(text.length());
+   for ( wxString::const_iterator i = text.begin(); i != text.end(); ++i )
+   {
+      const wxUint32 ch = (*i).GetValue();
+      if ( ch > 0xFF )
+         return false;
+      bytes += char(ch);
+   }
+   return true;
+}
+
+// Mailbox names go to c-client in the current conversion, as when opening.
+std::string MailboxBytes(const wxString& name)
+{
+   wxCharBuffer buf = name.mb_str();
+   if ( !buf.data() || (!name.empty() && !*buf.data()) )
+      buf = name.utf8_str();
+   return std::string(buf.data(), buf.length());
+}
+
+// The text as bytes, or an error naming the folder; nothing is sent then.
+bool GetBytesToAppend(const wxString& text, const wxString& folderName, std::string& bytes)
+{
+   if ( GetMailBytes(text, bytes) )
+      return true;
+
+   wxLogError(_("The message holds characters that are not mail data and cannot be "
+                "saved to the folder '%s'."), folderName);
+   wxFAIL_MSG( "message contains non-ASCII characters" );
+   return false;
+}
+
+// What the counts of the target gain from the copies of these messages of mf;
+// the UIDs of the unseen ones go to unseen.
+void AddCopiesToStatus(MailFolderCC *mf, const UIdArray& uids, MailFolderStatus& status,
+                       UIdArray& unseen)
+{
+   HeaderInfoList *headers = mf->GetHeaders();
+   if ( !headers )
+      return;
+
+   std::vector<MsgnoType> msgnos;
+   MsgnoType first = 0, last = 0;
+   for ( UIdType uid : uids )
+   {
+      const MsgnoType msgno = uid == UID_ILLEGAL ? 0 : mf->GetMsgnoFromUID(uid);
+      const bool listed = msgno && msgno <= headers->Count();
+      msgnos.push_back(listed ? msgno : 0);
+      if ( listed )
+      {
+         if ( !first || msgno < first )
+            first = msgno;
+         if ( msgno > last )
+            last = msgno;
+      }
+   }
+
+   // the flags of entries not yet listed come in one request
+   if ( first )
+      headers->CacheMsgnos(first, last);
+
+   for ( size_t i = 0; i < uids.size(); i++ )
+   {
+      const MsgnoType msgno = msgnos[i];
+      if ( !msgno )
+         continue;
+      const HeaderInfo *entry = headers->GetItemByMsgno(msgno);
+      if ( !entry || !entry->IsValid() )
+         continue;
+
+      const int flags = entry->GetStatus();
+      status.total++;
+      if ( flags & MailFolder::MSG_STAT_DELETED )
+         continue;
+
+      // a copy is recent in the target whatever its flags
+      status.recent++;
+      if ( !(flags & MailFolder::MSG_STAT_SEEN) )
+      {
+         status.newmsgs++;
+         status.unread++;
+         unseen.push_back(uids[i]);
+      }
+      if ( flags & MailFolder::MSG_STAT_FLAGGED )
+         status.flagged++;
+      if ( flags & MailFolder::MSG_STAT_SEARCHED )
+         status.searched++;
+   }
+
+   headers->DecRef();
+}
+
+} // anonymous namespace
+
+// ----------------------------------------------------------------------------
+// messages
+// ----------------------------------------------------------------------------
+
+Message *MailFolderCC::GetMessage(UIdType uid) const
+{
+   if ( !CheckConnection() )
+   {
+      wxLogError(_("Failed to retrieve message from folder '%s'."), GetName());
+      return nullptr;
+   }
+
+   HeaderInfoList *headers = GetHeaders();
+   wxCHECK_MSG( headers, nullptr, "GetMessage: failed to get headers" );
+
+   const MsgnoType idx = uid == UID_ILLEGAL ? NO_INDEX : headers->GetIdxFromUId(uid);
+   if ( idx == NO_INDEX || idx >= headers->Count() )
+   {
+      headers->DecRef();
+      wxFAIL_MSG( "GetMessage: no UID with this message" );
+      return nullptr;
+   }
+
+   const HeaderInfo *entry = headers->GetItemByIndex(idx);
+   if ( !entry )
+   {
+      headers->DecRef();
+      wxFAIL_MSG( "invalid UID in GetMessage" );
+      return nullptr;
+   }
+
+   Message *msg = MessageCC::Create(const_cast<MailFolderCC *>(this), *entry);
+   headers->DecRef();
+   return msg;
+}
+
+// ----------------------------------------------------------------------------
+// appending
+// ----------------------------------------------------------------------------
+
+bool MailFolderCC::AppendMessage(const wxString& text)
+{
+   wxLogTrace(TRACE_CALL, "MailFolderCC(%s)::AppendMessage(string)", GetName());
+
+   std::string bytes;
+   if ( !GetBytesToAppend(text, GetName(), bytes) )
+      return false;
+
+   if ( CheckConnection() )
+   {
+      std::string mailbox = MailboxBytes(m_ImapSpec);
+      STRING str;
+      INIT(&str, mail_string, &bytes[0], bytes.size());
+      if ( mail_append_full(m_MailStream, &mailbox[0], NIL, NIL, &str) )
+      {
+         UpdateAfterAppend();
+         return true;
+      }
+   }
+
+   wxLogError(_("Failed to save message to the folder '%s'"), GetName());
+   return false;
+}
+
+bool MailFolderCC::AppendMessage(const Message& msg)
+{
+   wxLogTrace(TRACE_CALL, "MailFolderCC(%s)::AppendMessage(Message)", GetName());
+
+   // the server dates the copy as the original was, when its header says when
+   char date[MAILTMPLEN];
+   bool hasDate = false;
+   wxString dateHeader;
+   if ( msg.GetHeaderLine("Date", dateHeader) )
+   {
+      std::string value = CClient_ToBytes(dateHeader);
+      MESSAGECACHE elt;
+      memset(&elt, 0, sizeof(elt));
+      if ( mail_parse_date(&elt, (unsigned char *)&value[0]) )
+      {
+         mail_date(date, &elt);
+         hasDate = true;
+      }
+   }
+
+   wxString text;
+   if ( !msg.WriteToString(text, true) )
+   {
+      wxLogError(_("Failed to retrieve the message text."));
+      return false;
+   }
+
+   std::string flags = CClient_ToBytes(GetImapFlags(msg.GetStatus()));
+
+   std::string bytes;
+   if ( !GetBytesToAppend(text, GetName(), bytes) )
+      return false;
+
+   if ( CheckConnection() )
+   {
+      std::string mailbox = MailboxBytes(m_ImapSpec);
+      STRING str;
+      INIT(&str, mail_string, &bytes[0], bytes.size());
+      if ( mail_append_full(m_MailStream, &mailbox[0], flags.empty() ? NIL : &flags[0],
+                            hasDate ? date : NIL, &str) )
+      {
+         UpdateAfterAppend();
+         return true;
+      }
+   }
+
+   wxLogError(_("Message details: subject '%s', from '%s'"), msg.Subject(), msg.From());
+   wxLogError(_("Failed to save message to the folder '%s'"), GetName());
+   return false;
+}
+
+void MailFolderCC::UpdateAfterAppend()
+{
+   wxCHECK_RET( IsOpened(), "how did we manage to append to a closed folder?" );
+
+   // resuming the updates pings the folder
+   if ( AreUpdatesSuspended() )
+      return;
+
+   // the ping makes c-client report the new message count
+   PingOpenedFolder();
+}
+
+// ----------------------------------------------------------------------------
+// copying
+// ----------------------------------------------------------------------------
+
+MailFolderCC *MailFolderCC::FindOpened(const ZFolder *folder)
+{
+   wxCHECK_MSG( folder, nullptr, "FindOpened: NULL folder" );
+
+   ZFDriver *driver = ZFDriver::Find("cclient");
+   if ( !driver )
+      return nullptr;
+
+   MailFolder *mf = MFPool::Find(driver, folder, folder->GetLogin());
+   if ( !mf )
+      return nullptr;
+
+   MailFolderCC *mfCC = dynamic_cast<MailFolderCC *>(mf);
+   if ( !mfCC )
+      mf->DecRef();
+   return mfCC;
+}
+
 bool MailFolderCC::SaveMessages(const UIdArray *selections, ZFolder *folder)
-   { return MailFolderCmn::SaveMessages(selections, folder); }
-void MailFolderCC::UpdateAfterAppend() { }
-MailFolderCC *MailFolderCC::FindOpened(const ZFolder *) { return nullptr; }
+{
+   wxCHECK_MSG( folder, false, "SaveMessages() needs a valid folder pointer" );
+   wxCHECK_MSG( selections && !selections->empty(), true, "SaveMessages(): nothing to save" );
+
+   const wxString targetName = folder->GetFullName();
+   wxLogTrace(TRACE_CALL, "MailFolderCC(%s)::SaveMessages(%s)", GetName(), targetName);
+
+   bool copied = false;
+   wxString errors;
+
+   // two mailboxes of one IMAP account: the server copies without downloading
+   if ( GetType() == ZF_IMAP && folder->GetType() == ZF_IMAP )
+   {
+      const wxString spec = MailFolder::GetImapSpec(folder, wxString());
+      if ( !spec.empty() && GetServerFromImapSpec(spec) == GetServerFromImapSpec(m_ImapSpec) &&
+           CreateIfNeeded(folder, GetInteractiveFrame(), nullptr) )
+      {
+         if ( !CheckConnection() )
+         {
+            wxLogError(_("Failed to save messages to closed folder '%s'."), GetName());
+            return false;
+         }
+
+         Sequence seq;
+         seq.AddArray(*selections);
+         std::string sequence = CClient_ToBytes(seq.GetString());
+         std::string mailbox = MailboxBytes(GetNameFromImapSpec(spec));
+         {
+            CCErrorCollector collect;
+            copied = mail_copy_full(m_MailStream, &sequence[0], &mailbox[0], CP_UID) != 0;
+            errors = collect.GetText();
+         }
+
+         // a lost connection leaves nothing to append from
+         if ( !copied && IsOpened() )
+         {
+            wxLogGeneric(wxLOG_Status, "%s",
+                         wxString::Format(_("Server side copy from '%s' to '%s' failed (%s), "
+                                            "trying inefficient append now."),
+                                          GetName(), folder->GetName(), errors));
+         }
+      }
+   }
+
+   if ( !copied )
+   {
+      if ( IsOpened() && MailFolderCmn::SaveMessages(selections, folder) )
+         return true;
+
+      if ( !errors.empty() )
+         wxLogError(_("Server failed to perform the copy: %s"), errors);
+      wxLogError(_("Failed to copy from '%s' to '%s'."), GetName(), folder->GetName());
+      return false;
+   }
+
+   // copies into this folder come with its own new-mail report
+   if ( targetName == GetName() )
+      return true;
+
+   MailFolderCC *opened = FindOpened(folder);
+
+   // the target's counts grow by what is known of the copies, without opening it
+   MfStatusCache *cache = MfStatusCache::Get();
+   MailFolderStatus status;
+   if ( !cache->GetStatus(targetName, &status) )
+   {
+      status.Init();
+      if ( opened )
+         opened->CountAllMessages(&status);
+      if ( !status.IsValid() )
+      {
+         status.Init();
+         status.total = 0;
+      }
+   }
+
+   UIdArray unseen;
+   AddCopiesToStatus(this, *selections, status, unseen);
+   cache->UpdateStatus(targetName, status);
+
+   if ( opened )
+   {
+      // the open target learns of the copies itself
+      if ( opened->IsOpened() )
+         opened->PingOpenedFolder();
+      opened->DecRef();
+   }
+   else if ( !unseen.empty() )
+   {
+      // new-mail rules and reports apply to the unseen copies
+      ProcessNewMail(unseen, folder);
+   }
+
+   return true;
+}
+
+// ----------------------------------------------------------------------------
+// expunging
+// ----------------------------------------------------------------------------
+
+void MailFolderCC::ExpungeMessages()
+{
+   wxLogTrace(TRACE_CALL, "MailFolderCC(%s)::ExpungeMessages()", GetName());
+
+   if ( !PythonCallHook("FolderExpungeHook", 1, this, "MailFolder", m_Profile) )
+      return;
+
+   // a server may answer OK to an expunge of a mailbox it opened read-only
+   if ( CheckConnection() && !m_MailStream->rdonly )
+   {
+      // c-client's result alone misses a refusal it only logs
+      bool ok;
+      wxString errors;
+      {
+         CCErrorCollector collect;
+         ok = mail_expunge_full(m_MailStream, NIL, NIL) != 0;
+         errors = collect.GetText();
+      }
+
+      // c-client reported each removed message, also before a failure
+      if ( m_expungeData && IsOpened() )
+         RequestUpdateAfterExpunge();
+
+      if ( ok && errors.empty() )
+         return;
+
+      if ( !errors.empty() )
+         wxLogError("%s", errors);
+   }
+
+   wxLogError(_("Failed to expunge deleted messages from folder '%s'."), GetName());
+}
+
+bool MailFolderCC::ExpungeSelected(const UIdArray& uids)
+{
+   wxLogTrace(TRACE_CALL, "MailFolderCC(%s)::ExpungeSelected(%lu)", GetName(),
+              (unsigned long)uids.size());
+
+   if ( uids.empty() )
+      return true;
+
+   // the user's hook may keep deleted messages, as for any expunge
+   if ( !PythonCallHook("FolderExpungeHook", 1, this, "MailFolder", m_Profile) )
+      return true;
+
+   if ( CheckConnection() && !m_MailStream->rdonly )
+   {
+      Sequence seq;
+      seq.AddArray(uids);
+      std::string sequence = CClient_ToBytes(seq.GetString());
+
+      bool ok;
+      wxString errors;
+      {
+         CCErrorCollector collect;
+         ok = mail_expunge_full(m_MailStream, &sequence[0], EX_UID) != 0;
+         errors = collect.GetText();
+      }
+
+      if ( m_expungeData && IsOpened() )
+         RequestUpdateAfterExpunge();
+
+      if ( ok && errors.empty() )
+         return true;
+
+      if ( !errors.empty() )
+         wxLogError("%s", errors);
+   }
+
+   wxLogError(_("Failed to expunge deleted messages from folder '%s'."), GetName());
+   return false;
+}

@@ -2,10 +2,302 @@
 // new-mail folder, and the announcement of what is left.
 #include "mail/MailFolderCmn.h"
 
-bool MailFolderCmn::ProcessNewMail(UIdArray&, const ZFolder *) { return false; }
-bool MailFolderCmn::ProcessClosedFolderNewMail(const ZFolder *, unsigned long) { return false; }
-bool MailFolderCmn::DoProcessNewMail(const ZFolder *, MailFolder *, UIdArray *, MsgnoType,
-                                     MailFolder *) { return false; }
-bool MailFolderCmn::FilterNewMail(FilterRule *, UIdArray&) { return false; }
-bool MailFolderCmn::CollectNewMail(UIdArray&, const wxString&) { return false; }
-void MailFolderCmn::ReportNewMail(const ZFolder *, const UIdArray *, MsgnoType, MailFolder *) { }
+#include "FilterRule.h"
+#include "Message.h"
+#include "Options.h"
+#include "Profile.h"
+#include "PythonHook.h"
+#include "Sound.h"
+#include "ZAppBase.h"
+#include "ZFolder.h"
+#include "ZUI.h"
+
+#include <wx/cmdline.h>
+#include <wx/debug.h>
+#include <wx/filefn.h>
+#include <wx/intl.h>
+#include <wx/log.h>
+#include <wx/utils.h>
+
+#include <unistd.h>
+
+#include <vector>
+
+namespace
+{
+
+const char *TRACE_NEW = "mfnew";
+
+typedef ZObjectRC_obj<Profile> Profile_obj;
+
+long Number(const Profile *profile, const ZOption& opt)
+{
+   return profile ? GetNumericOptionValue(profile, opt) : GetNumericOptionDefault(opt);
+}
+
+wxString Text(const Profile *profile, const ZOption& opt)
+{
+   return profile ? GetOptionValue(profile, opt).GetText() : wxString(GetOptionDefault(opt));
+}
+
+const Profile *AppProfile()
+{
+   return zApp ? zApp->GetProfile() : nullptr;
+}
+
+// What execvp would run for the program name: wxExecute() reports a program
+// that cannot be executed only on the child's stderr, never to its caller.
+bool CanExecute(const wxString& program)
+{
+   if ( program.Contains("/") )
+      return access(program.fn_str(), X_OK) == 0 && !wxDirExists(program);
+
+   wxString path;
+   if ( !wxGetEnv("PATH", &path) )
+      path = "/bin:/usr/bin";   // what execvp searches then
+   const wxArrayString dirs = wxSplit(path, ':', '\0');
+   for ( const wxString& dir : dirs )
+   {
+      const wxString candidate = (dir.empty() ? wxString(".") : dir) + "/" + program;
+      if ( access(candidate.fn_str(), X_OK) == 0 && !wxDirExists(candidate) )
+         return true;
+   }
+   return false;
+}
+
+// Starts the command line without waiting: split into words once, no shell in
+// between, so nothing in it is interpreted a second time.
+bool StartCommand(const wxString& command)
+{
+   const wxArrayString words = wxCmdLineParser::ConvertStringToArgs(command,
+                                                                   wxCMD_LINE_SPLIT_UNIX);
+   if ( words.empty() || !CanExecute(words[0]) )
+      return false;
+
+   std::vector<const wchar_t *> argv;
+   for ( const wxString& w : words )
+      argv.push_back(w.wc_str());
+   argv.push_back(nullptr);
+
+   return wxExecute(argv.data(), wxEXEC_ASYNC) != 0;
+}
+
+// The folder's new mail opens the folder, whose own road then runs over its
+// messages; true when it opened.
+bool OpenToProcess(const ZFolder *folder)
+{
+   MailFolder *mf = MailFolder::OpenFolder(folder, MailFolder::Normal, nullptr);
+   if ( !mf )
+      return false;
+   mf->DecRef();
+   return true;
+}
+
+} // anonymous namespace
+
+bool MailFolderCmn::ProcessNewMail(UIdArray& uidsNew, const ZFolder *folder)
+{
+   wxLogTrace(TRACE_NEW, "MF(%s)::ProcessNewMail(%lu msgs) for %s", GetName(),
+              (unsigned long)uidsNew.size(),
+              folder ? folder->GetFullName() : wxString("ourselves"));
+
+   ZFolder *configured;
+   if ( folder )
+   {
+      configured = const_cast<ZFolder *>(folder);
+      configured->IncRef();
+   }
+   else
+   {
+      configured = ZFolder::Get(GetName());
+      if ( !configured )
+         return true;
+   }
+
+   const bool ok = DoProcessNewMail(configured, folder ? nullptr : this, &uidsNew, 0, this);
+   configured->DecRef();
+   return ok;
+}
+
+bool MailFolderCmn::ProcessClosedFolderNewMail(const ZFolder *folder, unsigned long count)
+{
+   return DoProcessNewMail(folder, nullptr, nullptr, count, nullptr);
+}
+
+bool MailFolderCmn::DoProcessNewMail(const ZFolder *folder, MailFolder *mf,
+                                     UIdArray *uidsNew, MsgnoType count, MailFolder *mfNew)
+{
+   wxCHECK_MSG( folder, false, "ProcessNewMail: NULL folder" );
+   MailFolderCmn *mfCmn = dynamic_cast<MailFolderCmn *>(mf);
+   wxCHECK_MSG( !mf || (uidsNew && mfCmn), false, "ProcessNewMail: bad parameters" );
+
+   Profile_obj profile(folder->GetProfile());
+
+   if ( FilterRule *rule = GetFilterForFolder(folder) )
+   {
+      const bool ok = mfCmn ? mfCmn->FilterNewMail(rule, *uidsNew) : OpenToProcess(folder);
+      rule->DecRef();
+
+      if ( !ok || !mfCmn )
+         return ok;
+      if ( uidsNew->empty() )
+         return true;
+   }
+
+   if ( folder->GetFlags() & ZF_FLAG_COLLECT )
+   {
+      const wxString target = Text(profile.Get(), ZOPT_NewMailFolder);
+      if ( target == folder->GetFullName() )
+      {
+         CloseSplash();
+         wxLogError(_("Cannot collect mail from folder '%s' into itself, please modify "
+                      "the properties for this folder.\n\nDisabling automatic mail "
+                      "collection for now."), target);
+         const_cast<ZFolder *>(folder)->ResetFlags(ZF_FLAG_COLLECT);
+         return false;
+      }
+
+      if ( !mfCmn )
+         return OpenToProcess(folder);
+
+      if ( !mfCmn->CollectNewMail(*uidsNew, target) )
+         return false;
+      if ( uidsNew->empty() )
+         return true;
+   }
+
+   // a folder someone is looking at shows its new mail itself
+   if ( !mf || !mf->GetInteractiveFrame() )
+      ReportNewMail(folder, uidsNew, count, mfNew);
+
+   return true;
+}
+
+bool MailFolderCmn::FilterNewMail(FilterRule *rule, UIdArray& uidsNew)
+{
+   wxCHECK_MSG( rule, false, "FilterNewMail: NULL filter" );
+
+   wxLogTrace(TRACE_NEW, "MF(%s)::FilterNewMail(%lu msgs)", GetName(),
+              (unsigned long)uidsNew.size());
+
+   // the new messages are the last ones: their headers come in one request
+   CacheLastMessages(uidsNew.size());
+
+   const int rc = rule->Apply(this, uidsNew);
+   if ( !(rc & FilterRule_Error) )
+   {
+      bool expunge = (rc & FilterRule_Expunge) != 0;
+      if ( !expunge && (rc & FilterRule_Deleted) )
+         expunge = Number(AppProfile(), ZOPT_SafeFilters) == 0;
+      if ( expunge )
+         ExpungeMessages();
+   }
+
+   wxLogTrace(TRACE_NEW, "MF(%s)::FilterNewMail(): %lu msgs left", GetName(),
+              (unsigned long)uidsNew.size());
+   return true;
+}
+
+bool MailFolderCmn::CollectNewMail(UIdArray& uidsNew, const wxString& newMailFolder)
+{
+   const bool move = Number(GetProfile(), ZOPT_MoveNewMail) != 0;
+   wxLogTrace(TRACE_NEW, "MF(%s)::CollectNewMail(%lu msgs) (%s)", GetName(),
+              (unsigned long)uidsNew.size(), move ? "moving" : "copying");
+
+   if ( SaveMessages(&uidsNew, newMailFolder) )
+   {
+      if ( move )
+      {
+         DeleteMessages(&uidsNew, DELETE_EXPUNGE);
+         uidsNew.clear();
+      }
+      return true;
+   }
+
+   CloseSplash();
+   wxLogError(_("Cannot %s new mail from folder '%s' to '%s'."),
+              move ? _("move") : _("copy"), GetName(), newMailFolder);
+   return false;
+}
+
+void MailFolderCmn::ReportNewMail(const ZFolder *folder, const UIdArray *uidsNew,
+                                  MsgnoType count, MailFolder *mf)
+{
+   wxCHECK_RET( folder, "ReportNewMail: NULL folder" );
+
+   if ( zApp && zApp->IsInAwayMode() )
+      return;
+
+   if ( uidsNew )
+      count = uidsNew->size();
+
+   const wxString name = folder->GetFullName();
+   wxLogTrace(TRACE_NEW, "MF(%s)::ReportNewMail(%u msgs) (folder is %s)", name,
+              (unsigned)count, mf ? "opened" : "closed");
+
+   Profile_obj profile(folder->GetProfile());
+
+   if ( Number(profile.Get(), ZOPT_CommandOnNewMail) )
+   {
+      const wxString command = Text(profile.Get(), ZOPT_OnNewMail);
+      if ( !command.empty() )
+      {
+         wxLogTrace(TRACE_NEW, "MF(%s)::ReportNewMail(): running '%s'", name, command);
+         if ( !StartCommand(command) )
+            wxLogError(_("Command '%s' (to execute on new mail reception) failed."),
+                       command);
+      }
+   }
+
+   if ( Number(profile.Get(), ZOPT_NewMailPlaySound) )
+   {
+      const wxString sound = Text(profile.Get(), ZOPT_NewMailSound);
+      const bool played = sound.empty() ? ZPlaySound("MailBeep", true)
+                                        : ZPlaySound(sound, false);
+      if ( !played )
+         wxLogWarning(_("Failed to play new mail sound."));
+   }
+
+   if ( PythonCallHook("FolderNewMailHook", 0, const_cast<ZFolder *>(folder), "ZFolder",
+                       profile.Get()) )
+      return;
+   if ( PythonCallHook("GlobalNewMailHook", 0, zApp, "ZApplication") )
+      return;
+
+   if ( !Number(profile.Get(), ZOPT_ShowNewMail) )
+      return;
+
+   wxString text = wxString::Format(_("You have received %lu new messages in the folder '%s'"),
+                                    (unsigned long)count, name);
+
+   const long threshold = uidsNew && mf ? Number(profile.Get(), ZOPT_ShowNewMailInfo) : 0;
+   if ( threshold == -1 || (unsigned long)count < (unsigned long)threshold )
+   {
+      text += ":";
+      for ( UIdType uid : *uidsNew )
+      {
+         Message *msg = mf->GetMessage(uid);
+         if ( !msg )
+         {
+            wxLogDebug("New message %lu disappeared from folder '%s'", (unsigned long)uid,
+                       name);
+            continue;
+         }
+
+         const wxString from = msg->From();
+         const wxString subject = msg->Subject();
+         text << "\n" << _("\tFrom: ") << (from.empty() ? _("unknown sender") : from);
+         if ( subject.empty() )
+            text << " " << _("without subject");
+         else
+            text << _(" about '") << subject << "'";
+         msg->DecRef();
+      }
+   }
+   else
+   {
+      text += ".";
+   }
+
+   wxLogGeneric(wxLOG_User, "%s", text);
+}

@@ -3,27 +3,526 @@
 // built on the folder's own primitives.
 #include "mail/MailFolderCmn.h"
 
+#include "mail/MboxFormat.h"
+#include "mail/MfStatusCache.h"
+#include "mail/Sequence.h"
+
+#include "FilterRule.h"
+#include "HeaderInfoList.h"
+#include "JWZThread.h"
+#include "Message.h"
+#include "Options.h"
+#include "SearchCriterium.h"
+#include "SortParams.h"
+#include "ThreadParams.h"
+#include "ZFolder.h"
+#include "ZProgress.h"
+#include "ZUI.h"
+
+#include <wx/debug.h>
+#include <wx/file.h>
+#include <wx/intl.h>
+#include <wx/log.h>
+
+#include <ctime>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+// Holds back the folder's update requests for its lifetime: the one request
+// comes when it ends.
+class FolderUpdatesSuspender
+{
+public:
+   explicit FolderUpdatesSuspender(MailFolder *mf) : m_mf(mf) { m_mf->SuspendUpdates(); }
+   ~FolderUpdatesSuspender() { m_mf->ResumeUpdates(); }
+
+private:
+   MailFolder *m_mf;
+
+   FolderUpdatesSuspender(const FolderUpdatesSuspender&) = delete;
+   FolderUpdatesSuspender& operator=(const FolderUpdatesSuspender&) = delete;
+};
+
+// A progress window that may not be there: updating none always goes on.
+class OptionalProgress
+{
+public:
+   void Show(const wxString& title, const wxString& message, int maximum, wxWindow *parent)
+   {
+      m_dlg.reset(new ZProgressDialog(title, message, maximum, parent,
+                                      ZProgress_CanAbort | ZProgress_AppModal));
+   }
+
+   bool IsShown() const { return m_dlg != nullptr; }
+
+   /// False once the user aborted.
+   bool Update(int value, const wxString& message = wxString())
+   {
+      return !m_dlg || m_dlg->Update(value, message);
+   }
+
+   void Close() { m_dlg.reset(); }
+
+private:
+   std::unique_ptr<ZProgressDialog> m_dlg;
+};
+
+// Whether a count of messages is worth a progress window under the threshold.
+bool NeedsProgress(long threshold, size_t count)
+{
+   return threshold > 0 && (unsigned long)threshold < count;
+}
+
+// Searched texts that are decoded (header fields) rather than raw mail bytes.
+std::string DecodedBytes(const wxString& text)
+{
+   const wxScopedCharBuffer utf8 = text.utf8_str();
+   return std::string(utf8.data(), utf8.length());
+}
+
+} // anonymous namespace
+
+// ----------------------------------------------------------------------------
+// counts and small helpers
+// ----------------------------------------------------------------------------
+
 bool MailFolderCmn::CountAllMessages(MailFolderStatus *status) const
 {
    wxCHECK_MSG( status, false, "CountAllMessages: NULL pointer" );
-   return DoCountMessages(status);
+
+   MfStatusCache *cache = MfStatusCache::Get();
+   if ( !cache->GetStatus(GetName(), status) )
+   {
+      if ( !DoCountMessages(status) )
+         return false;
+      cache->UpdateStatus(GetName(), *status);
+   }
+
+   return status->newmsgs || status->recent || status->unread ||
+          status->flagged || status->searched;
 }
 
-bool MailFolderCmn::DeleteMessage(UIdType) { return false; }
-bool MailFolderCmn::UnDeleteMessage(UIdType) { return false; }
-UIdArray *MailFolderCmn::SearchMessages(const SearchCriterium *, int) { return nullptr; }
-bool MailFolderCmn::SaveMessages(const UIdArray *, const wxString&) { return false; }
-bool MailFolderCmn::SaveMessages(const UIdArray *, ZFolder *) { return false; }
-bool MailFolderCmn::SaveMessagesToFile(const UIdArray *, const wxString&, wxWindow *)
-   { return false; }
-bool MailFolderCmn::DeleteOrTrashMessages(const UIdArray *, int) { return false; }
-bool MailFolderCmn::DeleteMessages(const UIdArray *, int) { return false; }
-bool MailFolderCmn::UnDeleteMessages(const UIdArray *) { return false; }
+long MailFolderCmn::GetFolderProgressThreshold(const Profile *profile)
+{
+   return profile ? GetNumericOptionValue(profile, ZOPT_FolderProgressThreshold)
+                  : GetNumericOptionDefault(ZOPT_FolderProgressThreshold);
+}
+
+int MailFolderCmn::CompareStatus(int statusA, int statusB)
+{
+   const bool deletedA = (statusA & MSG_STAT_DELETED) != 0;
+   const bool deletedB = (statusB & MSG_STAT_DELETED) != 0;
+   if ( deletedA != deletedB )
+      return deletedA ? -1 : 1;
+
+   return GetStatusRank(statusA) - GetStatusRank(statusB);
+}
+
+void MailFolderCmn::CacheLastMessages(MsgnoType count)
+{
+   if ( count <= 1 )
+      return;
+
+   HeaderInfoList *hil = GetHeaders();
+   wxCHECK_RET( hil, "Failed to cache messages because there are no headers" );
+
+   const MsgnoType total = GetMessageCount();
+   if ( count > total )
+      count = total;
+   if ( count )
+      hil->CacheMsgnos(total - count + 1, total);
+   hil->DecRef();
+}
+
+// ----------------------------------------------------------------------------
+// deleting
+// ----------------------------------------------------------------------------
+
+bool MailFolderCmn::DeleteMessage(UIdType uid)
+{
+   return SetMessageFlag(uid, MSG_STAT_DELETED, true);
+}
+
+bool MailFolderCmn::UnDeleteMessage(UIdType uid)
+{
+   return SetMessageFlag(uid, MSG_STAT_DELETED, false);
+}
+
+bool MailFolderCmn::DeleteMessages(const UIdArray *selections, int flags)
+{
+   wxCHECK_MSG( selections, false, "NULL selections in MailFolderCmn::DeleteMessages" );
+
+   Sequence seq;
+   seq.AddArray(*selections);
+   if ( !SetSequenceFlag(SEQ_UID, seq, MSG_STAT_DELETED, true) )
+      return false;
+
+   // only what the caller named goes: other messages the user marked stay
+   if ( flags & DELETE_EXPUNGE )
+      return ExpungeSelected(*selections);
+
+   return true;
+}
+
+bool MailFolderCmn::UnDeleteMessages(const UIdArray *selections)
+{
+   wxCHECK_MSG( selections, false, "NULL selections in MailFolderCmn::UnDeleteMessages" );
+
+   bool ok = true;
+   for ( UIdType uid : *selections )
+   {
+      if ( !UnDeleteMessage(uid) )
+         ok = false;
+   }
+   return ok;
+}
+
+bool MailFolderCmn::DeleteOrTrashMessages(const UIdArray *selections, int flags)
+{
+   wxCHECK_MSG( CanDeleteMessagesInFolder(GetType()), false,
+                "can't delete messages in this folder" );
+
+   const Profile *profile = GetProfile();
+   bool useTrash = (profile ? GetNumericOptionValue(profile, ZOPT_UseTrash)
+                            : GetNumericOptionDefault(ZOPT_UseTrash)) != 0;
+   wxString trash;
+   if ( useTrash )
+   {
+      trash = GetOptionValue(profile, ZOPT_TrashFolder).GetText();
+      // in the trash itself deleting is for good
+      if ( trash == GetName() )
+         useTrash = false;
+   }
+
+   if ( !useTrash )
+      return DeleteMessages(selections, DELETE_NO_EXPUNGE);
+
+   // a failed copy deletes nothing
+   if ( !(flags & DELETE_NO_TRASH) && !SaveMessages(selections, trash) )
+      return false;
+
+   return DeleteMessages(selections, DELETE_EXPUNGE);
+}
+
+// ----------------------------------------------------------------------------
+// saving
+// ----------------------------------------------------------------------------
+
+bool MailFolderCmn::SaveMessages(const UIdArray *selections, const wxString& folderName)
+{
+   ZFolder_obj folder(ZFolder::Get(folderName));
+   if ( !folder )
+   {
+      wxLogError(_("Impossible to save messages to not existing folder '%s'."), folderName);
+      return false;
+   }
+
+   return SaveMessages(selections, folder.Get());
+}
+
+bool MailFolderCmn::SaveMessages(const UIdArray *selections, ZFolder *folder)
+{
+   wxCHECK_MSG( folder, false, "SaveMessages() needs a valid folder pointer" );
+
+   if ( !CanSaveToFolderType(folder->GetType()) )
+   {
+      wxLogError(_("Impossible to copy messages in the folder '%s'.\n"
+                   "You can't create messages in the folders of this type."),
+                 folder->GetFullName());
+      return false;
+   }
+
+   wxCHECK_MSG( selections && !selections->empty(), true, "SaveMessages(): nothing to save" );
+
+   MailFolder_obj target(MailFolder::OpenFolder(folder, Normal, GetInteractiveFrame()));
+   if ( !target )
+   {
+      CloseSplash();
+      wxLogError(_("Cannot save messages to folder '%s'."), folder->GetFullName());
+      return false;
+   }
+
+   if ( target->IsLocked() )
+      return false;
+
+   const size_t count = selections->size();
+   OptionalProgress progress;
+   if ( NeedsProgress(GetFolderProgressThreshold(target->GetProfile()), count) )
+   {
+      progress.Show(target->GetName(),
+                    wxString::Format(_("Saving %d messages to the folder '%s'..."),
+                                     int(count), folder->GetName()),
+                    int(2 * count), nullptr);
+   }
+
+   FolderUpdatesSuspender suspender(target.Get());
+
+   bool ok = true;
+   for ( size_t i = 0; i < count; i++ )
+   {
+      if ( !progress.Update(int(2 * i + 1)) )
+         return false;
+
+      // a message that could not be read was not saved: a move or a trash
+      // must not go on to delete it
+      Message *msg = GetMessage((*selections)[i]);
+      if ( !msg )
+      {
+         ok = false;
+         continue;
+      }
+
+      if ( !target->AppendMessage(*msg) )
+         ok = false;
+      msg->DecRef();
+
+      if ( !progress.Update(int(2 * i + 2)) )
+         return false;
+   }
+
+   progress.Close();
+   return ok;
+}
+
+bool MailFolderCmn::SaveMessagesToFile(const UIdArray *selections, const wxString& fileName,
+                                       wxWindow *parent)
+{
+   wxCHECK_MSG( selections, false, "NULL selections in MailFolderCmn::SaveMessagesToFile" );
+
+   wxString name = fileName;
+   if ( name.empty() )
+   {
+      name = ZDialog_SaveFileRequester(wxString(), parent, "MsgSave",
+                                       _("Choose file to save message to"));
+      if ( name.empty() )
+         return true;
+   }
+
+   // saved mail is for its owner only
+   wxFile file;
+   if ( !file.Create(name, true, wxS_IRUSR | wxS_IWUSR) )
+   {
+      wxLogError(_("Could not truncate the existing file."));
+      return false;
+   }
+
+   const size_t count = selections->size();
+   OptionalProgress progress;
+   if ( NeedsProgress(GetFolderProgressThreshold(GetProfile()), count) )
+   {
+      progress.Show(GetName(),
+                    wxString::Format(_("Saving %d messages to the file '%s'..."),
+                                     int(count), name),
+                    int(2 * count), parent);
+   }
+
+   const time_t now = time(nullptr);
+   bool ok = true;
+   for ( size_t i = 0; i < count; i++ )
+   {
+      Message *msg = GetMessage((*selections)[i]);
+      if ( !msg )
+         continue;
+
+      bool aborted = !progress.Update(int(2 * i + 1));
+      if ( !aborted )
+      {
+         wxString text;
+         if ( msg->WriteToString(text, true) )
+         {
+            const std::string bytes = MailTextBytes(text);
+            if ( !WriteMboxMessage(file, bytes.data(), bytes.size(), now) )
+               ok = false;
+         }
+         else
+         {
+            wxLogError(_("Failed to get the text of the message to save."));
+            ok = false;
+         }
+
+         aborted = !progress.Update(int(2 * i + 2));
+      }
+      msg->DecRef();
+
+      if ( aborted )
+         break;
+   }
+
+   progress.Close();
+   if ( !file.Close() )
+      ok = false;
+   return ok;
+}
+
+// ----------------------------------------------------------------------------
+// searching, sorting, threading
+// ----------------------------------------------------------------------------
+
+UIdArray *MailFolderCmn::SearchMessages(const SearchCriterium *crit, int flags)
+{
+   wxCHECK_MSG( crit, nullptr, "no criterion in SearchMessages" );
+
+   HeaderInfoList *hil = GetHeaders();
+   wxCHECK_MSG( hil, nullptr, "no listing in SearchMessages" );
+
+   UIdArray *results = new UIdArray;
+   const MsgnoType count = GetMessageCount();
+
+   const wxString what = wxString::Format(_("Searching in %lu messages..."),
+                                          (unsigned long)count);
+   OptionalProgress progress;
+   // a negative threshold, taken as unsigned, never shows the window
+   if ( (unsigned long)GetFolderProgressThreshold(GetProfile()) < count )
+      progress.Show(GetName(), what, int(count), nullptr);
+
+   // the user types text, mail holds bytes: both are compared as bytes
+   const std::string key = DecodedBytes(crit->m_Key);
+   size_t reported = 0;
+
+   for ( MsgnoType i = 0; i < count; i++ )
+   {
+      const HeaderInfo *hi = hil->GetItemByIndex(i);
+      if ( hi && hi->IsValid() )
+      {
+         std::string text;
+         bool have = true;
+         switch ( crit->m_What )
+         {
+            case SearchCriterium::SC_SUBJECT:
+               text = DecodedBytes(hi->GetSubject());
+               break;
+
+            case SearchCriterium::SC_FROM:
+               text = DecodedBytes(hi->GetFrom());
+               break;
+
+            case SearchCriterium::SC_TO:
+               text = DecodedBytes(hi->GetTo());
+               break;
+
+            case SearchCriterium::SC_FULL:
+            case SearchCriterium::SC_BODY:
+            case SearchCriterium::SC_HEADER:
+            case SearchCriterium::SC_CC:
+               if ( Message *msg = GetMessage(hi->GetUId()) )
+               {
+                  if ( crit->m_What == SearchCriterium::SC_HEADER )
+                     text = MailTextBytes(msg->GetHeader());
+                  else if ( crit->m_What == SearchCriterium::SC_CC )
+                  {
+                     wxString cc;
+                     if ( msg->GetDecodedHeaderLine("CC", cc) )
+                        text = DecodedBytes(cc);
+                  }
+                  else
+                     text = MailTextBytes(msg->FetchText());
+                  msg->DecRef();
+               }
+               else
+                  have = false;
+               break;
+
+            default:
+               // nothing to look at: only the empty text matches
+               break;
+         }
+
+         if ( have )
+         {
+            const bool found = text.find(key) != std::string::npos;
+            if ( found != crit->m_Invert )
+               results->push_back(flags & SEARCH_UID ? hi->GetUId() : i + 1);
+         }
+      }
+
+      if ( progress.IsShown() )
+      {
+         wxString text;
+         if ( results->size() != reported )
+         {
+            reported = results->size();
+            text = what + wxString::Format(_(" - %lu matches found."),
+                                           (unsigned long)reported);
+         }
+         if ( !progress.Update(int(i), text) )
+            break;
+      }
+   }
+
+   progress.Close();
+   hil->DecRef();
+   return results;
+}
+
+bool MailFolderCmn::SortMessages(MsgnoType *result, const SortParams& params)
+{
+   HeaderInfoList *hil = GetHeaders();
+   wxCHECK_MSG( hil, false, "no listing to sort" );
+
+   // every header in one request: the comparison never waits for the server
+   const MsgnoType count = hil->Count();
+   if ( count )
+      hil->CacheMsgnos(1, count);
+
+   std::vector<const HeaderInfo *> entries(count);
+   for ( MsgnoType i = 0; i < count; i++ )
+      entries[i] = hil->GetItemByIndex(i);
+
+   // the settings go to the comparison as an argument: no shared sort state
+   SortHeaderInfos(entries, params, result);
+
+   hil->DecRef();
+   return true;
+}
+
+bool MailFolderCmn::ThreadMessages(const ThreadParams& params, ThreadData *data)
+{
+   HeaderInfoList *hil = GetHeaders();
+   wxCHECK_MSG( hil, false, "no listing to sort" );
+
+   const MsgnoType count = hil->Count();
+   if ( count )
+      hil->CacheMsgnos(1, count);
+
+   JWZThreadMessages(params, hil, data);
+
+   hil->DecRef();
+   return true;
+}
+
+// ----------------------------------------------------------------------------
+// filters
+// ----------------------------------------------------------------------------
+
+int MailFolderCmn::ApplyFilterRules(const UIdArray& uids)
+{
+   ZFolder_obj folder(ZFolder::Get(GetName()));
+   wxCHECK_MSG( folder, FilterRule_Error, "ApplyFilterRules: no ZFolder?" );
+
+   FilterRule *rule = GetFilterForFolder(folder.Get());
+   if ( !rule )
+   {
+      wxLogMessage(_("No filters configured for this folder."));
+      return 0;
+   }
+
+   int rc;
+   {
+      ZBusyCursor busy;
+      // the rule may change the array it gets; the caller's stays as it was
+      UIdArray copy(uids);
+      rc = rule->Apply(this, copy);
+   }
+   rule->DecRef();
+
+   // unlike new mail nothing is expunged here, whatever the rule asks
+   return rc;
+}
+
+// replies and forwards come with the composer
 void MailFolderCmn::ReplyMessages(const UIdArray *, const Params&, wxWindow *) { }
 void MailFolderCmn::ForwardMessages(const UIdArray *, const Params&, wxWindow *) { }
-bool MailFolderCmn::SortMessages(MsgnoType *, const SortParams&) { return false; }
-bool MailFolderCmn::ThreadMessages(const ThreadParams&, ThreadData *) { return false; }
-int MailFolderCmn::ApplyFilterRules(const UIdArray&) { return 0; }
-long MailFolderCmn::GetFolderProgressThreshold(const Profile *) { return 20; }
-int MailFolderCmn::CompareStatus(int, int) { return 0; }
-void MailFolderCmn::CacheLastMessages(MsgnoType) { }

@@ -3,6 +3,7 @@
 #include "SendMessage.h"
 
 #include "Address.h"
+#include "Message.h"
 #include "MimeDecode.h"
 #include "Options.h"
 #include "Profile.h"
@@ -130,18 +131,6 @@ bool MakeTextSevenBit(unsigned char **data, unsigned long *len)
    return true;
 }
 
-bool IsAddressHeader(const wxString& upper)
-{
-   return upper == "FROM" || upper == "TO" || upper == "CC" || upper == "BCC";
-}
-
-bool IsModifiableHeader(const wxString& upper)
-{
-   return upper != "MIME-VERSION" && upper != "CONTENT-TYPE" &&
-          upper != "CONTENT-DISPOSITION" && upper != "CONTENT-TRANSFER-ENCODING" &&
-          upper != "MESSAGE-ID";
-}
-
 PARAMETER *NewParameter(const wxString& name, const wxString& value)
 {
    PARAMETER *par = mail_newbody_parameter();
@@ -152,6 +141,22 @@ PARAMETER *NewParameter(const wxString& name, const wxString& value)
 }
 
 } // anonymous namespace
+
+// ----------------------------------------------------------------------------
+// header names
+// ----------------------------------------------------------------------------
+
+bool SendCC_IsAddressHeader(const wxString& upper)
+{
+   return upper == "FROM" || upper == "TO" || upper == "CC" || upper == "BCC";
+}
+
+bool SendCC_IsModifiableHeader(const wxString& upper)
+{
+   return upper != "MIME-VERSION" && upper != "CONTENT-TYPE" &&
+          upper != "CONTENT-DISPOSITION" && upper != "CONTENT-TRANSFER-ENCODING" &&
+          upper != "MESSAGE-ID";
+}
 
 // ----------------------------------------------------------------------------
 // bytes
@@ -205,7 +210,8 @@ SendMessage *SendMessage::Create(Profile *profile, Protocol protocol, wxFrame *f
    return new SendMessageCC(profile, protocol, frame);
 }
 
-SendMessageCC::SendMessageCC(Profile *profile, Protocol protocol, wxFrame *frame)
+SendMessageCC::SendMessageCC(Profile *profile, Protocol protocol, wxFrame *frame,
+                             const Message *message)
    : m_Envelope(mail_newenvelope()),
      m_Body(NIL),
      m_profile(profile ? profile : (zApp ? zApp->GetProfile() : nullptr)),
@@ -215,13 +221,22 @@ SendMessageCC::SendMessageCC(Profile *profile, Protocol protocol, wxFrame *frame
      m_encHeaders(wxFONTENCODING_SYSTEM),
      m_Protocol(protocol),
      m_cloneOfExisting(false),
+     m_keepDate(false),
      m_frame(frame),
      m_sign(false),
+     m_mailDebug(false),
+     m_mail8Bit(false),
      m_hasTypedPassword(false)
 {
    SafeIncRef(m_profile);
 
-   // no message to copy yet: the default is mail
+   // by default a copy of an article is posted again, everything else mailed
+   if ( m_Protocol == Prot_Default && message )
+   {
+      wxString groups;
+      if ( message->GetHeaderLine("Newsgroups", groups) )
+         m_Protocol = Prot_NNTP;
+   }
    if ( m_Protocol != Prot_NNTP )
       m_Protocol = Prot_SMTP;
 
@@ -264,7 +279,10 @@ SendMessageCC::SendMessageCC(Profile *profile, Protocol protocol, wxFrame *frame
          m_FccList.Add(sent);
    }
 
-   // the defaults of a new message
+   // the defaults of a new message; a copy takes what it has from the original
+   if ( message )
+      return;
+
    m_ReplyTo = GetOptionValue(p, ZOPT_ReplyAddress).GetText();
    if ( GetNumericOptionValue(p, ZOPT_GuessSender) )
    {
@@ -478,10 +496,10 @@ void SendMessageCC::AddHeaderEntry(const wxString& name, const wxString& value)
    wxString upper = name.Upper();
    strutil_trimLeft(upper);
 
-   if ( IsAddressHeader(upper) )
+   if ( SendCC_IsAddressHeader(upper) )
       return;
 
-   if ( !IsModifiableHeader(upper) )
+   if ( !SendCC_IsModifiableHeader(upper) )
    {
       CloseSplash();
       wxLogError(_("The value of the header '%s' cannot be modified."), name);
@@ -496,9 +514,12 @@ void SendMessageCC::AddHeaderEntry(const wxString& name, const wxString& value)
 
    const int n = FindHeader(upper);
    if ( n != -1 )
+   {
       m_extraHeaders[n].value = value;
+      m_extraHeaders[n].raw = false;
+   }
    else
-      m_extraHeaders.push_back({ name, value });
+      m_extraHeaders.push_back({ name, value, false });
 }
 
 void SendMessageCC::RemoveHeaderEntry(const wxString& name)

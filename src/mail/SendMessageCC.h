@@ -18,7 +18,10 @@
 class SendMessageCC : public SendMessage
 {
 public:
-   SendMessageCC(Profile *profile, Protocol protocol, wxFrame *frame);
+   /// A new message, or one to be made from an existing message (which decides
+   /// the default protocol and keeps the new-message defaults out).
+   SendMessageCC(Profile *profile, Protocol protocol, wxFrame *frame,
+                 const Message *message = nullptr);
    ~SendMessageCC() override;
 
    void SetSubject(const wxString& subject) override;
@@ -55,6 +58,10 @@ public:
    void Preview(wxString *text = nullptr) override;
 
    // the steps, public for the tests
+   /// Takes over the originator, recipients, headers and parts of a message.
+   void InitFromMsg(const Message *message, const wxArrayInt *partsToOmit);
+   /// Makes this a resent message carrying the message's header and body.
+   void InitResent(const Message *message);
    /// Completes the envelope and freezes the custom headers. The result of the
    /// first build of a kind is kept; a build of the other kind redoes the work,
    /// except after signing.
@@ -78,6 +85,8 @@ private:
    struct HeaderEntry
    {
       wxString name, value;
+      // taken over from an existing message: written as it was, not encoded again
+      bool raw;
    };
 
    // a recipient list parsed into a c-client chain; refused addresses are dropped
@@ -115,11 +124,18 @@ private:
    std::vector<std::string> m_headerNames, m_headerValues;
    std::vector<HeaderEntry> m_extraHeaders;
    bool m_cloneOfExisting;
+   // a copy keeps the date of the message copied
+   bool m_keepDate;
    wxArrayString m_FccList;
    wxArrayString m_badAddresses;
    wxFrame *m_frame;
    bool m_sign;
    wxString m_signAsUser;
+
+   // the settings of the transmission, read on the GUI thread when the message is
+   // built: the sending thread must not read the profile while the GUI thread does
+   bool m_mailDebug;
+   bool m_mail8Bit;
 
    // typed by the user while preparing, kept in memory for the transmission only
    wxString m_typedPassword;
@@ -147,6 +163,26 @@ private:
    Rfc822OutputRedirector(const Rfc822OutputRedirector&) = delete;
    Rfc822OutputRedirector& operator=(const Rfc822OutputRedirector&) = delete;
 };
+
+/// The header that marks a resent message waiting in the outbox.
+constexpr char SENDCC_QUEUED_RESENT[] = "X-Zelmarin-Resent";
+
+/// The addresses of the resent lines of a resent message waiting in the outbox.
+struct SendCC_ResentAddresses
+{
+   wxString to, cc, bcc, from;
+};
+
+/// The remail header of a resent message made from the header block of the
+/// message resent: the lines of its delivery and earlier resending get "X-" in
+/// front. For a resent message from the outbox (*queued given), the resent lines
+/// of its queueing and the outbox mark are dropped and their addresses collected.
+std::string SendCC_MakeRemail(const std::string& header, SendCC_ResentAddresses *queued);
+
+// header names in upper case: the address headers, which the envelope holds, and
+// whether a custom header of that name may be set
+bool SendCC_IsAddressHeader(const wxString& upper);
+bool SendCC_IsModifiableHeader(const wxString& upper);
 
 // the byte-for-byte view of 8-bit text, and 7-bit ASCII with "_" for the rest
 wxString SendCC_FromBytes(const char *data, size_t len);

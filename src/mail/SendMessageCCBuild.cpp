@@ -4,6 +4,7 @@
 
 #include "MailFolder.h"
 #include "MimeDecode.h"
+#include "Options.h"
 #include "ZFolder.h"
 #include "ZModule.h"
 #include "ZUI.h"
@@ -257,12 +258,22 @@ bool SendMessageCC::BuildCustomHeaders()
          return false;
       }
 
-      const wxCharBuffer value = EncodeHeader(entry.value);
-      if ( !value.data() )
+      // a value taken over from a message is already encoded as it must be
+      std::string value;
+      if ( entry.raw )
       {
-         wxLogError(_("Invalid value \"%s\" for the custom header \"%s\""),
-                    entry.value, entry.name);
-         return false;
+         value = SendCC_ToBytes(entry.value);
+      }
+      else
+      {
+         const wxCharBuffer encoded = EncodeHeader(entry.value);
+         if ( !encoded.data() )
+         {
+            wxLogError(_("Invalid value \"%s\" for the custom header \"%s\""),
+                       entry.value, entry.name);
+            return false;
+         }
+         value = encoded.data();
       }
 
       if ( entry.name.IsSameAs("Reply-To", false) )
@@ -271,7 +282,7 @@ bool SendMessageCC::BuildCustomHeaders()
          hasXMailer = true;
 
       m_headerNames.push_back(SendCC_ToBytes(entry.name));
-      m_headerValues.push_back(value.data());
+      m_headerValues.push_back(value);
    }
 
    if ( m_cloneOfExisting )
@@ -339,6 +350,13 @@ bool SendMessageCC::Build(bool forStorage)
 
    SetupFromAddresses();
 
+   // what the transmission needs of the profile, read here on the GUI thread
+   if ( !forStorage )
+   {
+      m_mailDebug = GetNumericOptionValue(m_profile, ZOPT_MailDebug) != 0;
+      m_mail8Bit = GetNumericOptionValue(m_profile, ZOPT_Mail8Bit) != 0;
+   }
+
    const bool resent = m_Envelope->remail != NIL;
    if ( resent && FindHeader("Date") == -1 )
       SetDateNow(m_Envelope);
@@ -353,6 +371,15 @@ bool SendMessageCC::Build(bool forStorage)
 
    if ( resent )
    {
+      // No custom lines, but one in the outbox: it makes the message resent from
+      // there too, where a copy would go to the recipients of the original.
+      m_headerNames.clear();
+      m_headerValues.clear();
+      if ( forStorage )
+      {
+         m_headerNames.push_back(SENDCC_QUEUED_RESENT);
+         m_headerValues.push_back("yes");
+      }
       m_buildResult = true;
       return true;
    }
@@ -365,13 +392,16 @@ bool SendMessageCC::Build(bool forStorage)
          AddHeaderEntry("X-BCC", m_Bcc);
       if ( m_Envelope->date )
          fs_give((void **)&m_Envelope->date);
+      m_keepDate = false;
    }
    else
    {
       const int n = FindHeader("X-BCC");
       if ( n != -1 )
       {
-         const wxString bcc = m_extraHeaders[n].value;
+         // a value from a queued message has its names encoded already
+         const wxString bcc = m_extraHeaders[n].raw ? DecodeHeader(m_extraHeaders[n].value)
+                                                    : m_extraHeaders[n].value;
          m_extraHeaders.erase(m_extraHeaders.begin() + n);
          wxArrayString bad;
          FreeAddressChain(&m_Envelope->bcc);
@@ -379,7 +409,8 @@ bool SendMessageCC::Build(bool forStorage)
          for ( size_t k = 0; k < bad.size(); k++ )
             m_badAddresses.Add(bad[k]);
       }
-      SetDateNow(m_Envelope);
+      if ( !m_keepDate || !m_Envelope->date )
+         SetDateNow(m_Envelope);
    }
 
    if ( !BuildCustomHeaders() )
@@ -402,7 +433,8 @@ bool SendMessageCC::Build(bool forStorage)
 
 bool SendMessageCC::WriteMessage(soutr_t writer, void *data)
 {
-   if ( !Build(false) )
+   // a message built for the outbox is written in that form
+   if ( !Build(m_wasBuilt && m_builtForStorage) )
       return false;
 
    std::vector<char> tmp(HEADER_BUFFER + 1);

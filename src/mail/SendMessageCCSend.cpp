@@ -363,13 +363,13 @@ bool SendMessageCC::SendNow(wxString *errGeneral, wxString *errDetailed)
    std::string hostEntry(spec.utf8_str());
    char *hostlist[] = { &hostEntry[0], NIL };
 
-   long options = GetNumericOptionValue(m_profile, ZOPT_MailDebug) ? 1 : 0;
+   long options = m_mailDebug ? 1 : 0;
 
    SENDSTREAM *stream;
    if ( smtp )
    {
       wxLogTrace("send", "Trying to open connection to SMTP server \"%s\"", m_ServerHost);
-      if ( GetNumericOptionValue(m_profile, ZOPT_Mail8Bit) )
+      if ( m_mail8Bit )
          options |= SOP_8BITMIME;
       char service[] = "smtp";
       stream = smtp_open_full(NIL, hostlist, service, 0, options);

@@ -1,0 +1,34 @@
+// One message in the form of a unix mailbox file ("mboxrd"): what saving
+// messages to a file writes, so that any mbox reader, c-client included, finds
+// the same messages in it again.
+#ifndef MAIL_MBOXFORMAT_H
+#define MAIL_MBOXFORMAT_H
+
+#include <wx/string.h>
+
+#include <cstddef>
+#include <ctime>
+#include <string>
+
+class wxFile;
+
+/// The address of the separator line: the bare address (no blanks, no
+/// controls) of the Return-Path or else the From header of the header
+/// section, or "ZELMARIN-DUMMY-SENDER" when neither gives one.
+std::string MboxSenderOf(const char *data, size_t len);
+
+/// The message as it stands in the file: the line "From <sender> <date>" with
+/// the local time in ctime's form, then the text with CR LF turned into LF and
+/// every line matching ^>*From quoted with one more ">", ended by a line feed
+/// and followed by a blank line.
+std::string FormatMboxMessage(const char *data, size_t len, time_t when);
+
+/// Appends the message in that form to the open file; false unless every byte
+/// was written.
+bool WriteMboxMessage(wxFile& file, const char *data, size_t len, time_t when);
+
+/// The bytes of a mail text held as a 1:1 Latin-1 view; a character above 255
+/// (text that never was mail data) goes in as UTF-8.
+std::string MailTextBytes(const wxString& text);
+
+#endif // MAIL_MBOXFORMAT_H

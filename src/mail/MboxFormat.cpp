@@ -1,0 +1,213 @@
+// Writing one message in the form of a unix mailbox (see MboxFormat.h).
+#include "mail/MboxFormat.h"
+
+#include <wx/file.h>
+
+#include <cstring>
+
+namespace
+{
+
+const char *DUMMY_SENDER = "ZELMARIN-DUMMY-SENDER";
+
+bool IsBlank(char c)
+{
+   return c == ' ' || c == '\t';
+}
+
+// whether the line starts with the header name (case does not matter) and a colon
+bool HasName(const char *line, size_t len, const char *name)
+{
+   const size_t n = strlen(name);
+   if ( len <= n || line[n] != ':' )
+      return false;
+   for ( size_t i = 0; i < n; i++ )
+   {
+      char c = line[i];
+      if ( c >= 'A' && c <= 'Z' )
+         c = char(c - 'A' + 'a');
+      if ( c != name[i] )
+         return false;
+   }
+   return true;
+}
+
+// The address alone: what stands in angle brackets, else the text without its
+// comments; a blank left in it means there is more than an address, and then
+// only a word with an "@" will do. Empty when nothing usable is there.
+std::string BareAddress(const std::string& value)
+{
+   std::string addr;
+   const size_t lt = value.find('<');
+   if ( lt != std::string::npos )
+   {
+      const size_t gt = value.find('>', lt + 1);
+      addr = value.substr(lt + 1, gt == std::string::npos ? std::string::npos : gt - lt - 1);
+   }
+   else
+   {
+      int depth = 0;
+      for ( char c : value )
+      {
+         if ( c == '(' )
+            depth++;
+         else if ( c == ')' && depth > 0 )
+            depth--;
+         else if ( !depth )
+            addr += c;
+      }
+   }
+
+   size_t start = 0, end = addr.size();
+   while ( start < end && IsBlank(addr[start]) )
+      start++;
+   while ( end > start && IsBlank(addr[end - 1]) )
+      end--;
+   addr = addr.substr(start, end - start);
+
+   if ( addr.find_first_of(" \t") != std::string::npos )
+   {
+      std::string found;
+      size_t pos = 0;
+      while ( pos < addr.size() && found.empty() )
+      {
+         while ( pos < addr.size() && IsBlank(addr[pos]) )
+            pos++;
+         size_t stop = pos;
+         while ( stop < addr.size() && !IsBlank(addr[stop]) )
+            stop++;
+         const std::string word = addr.substr(pos, stop - pos);
+         if ( word.find('@') != std::string::npos )
+            found = word;
+         pos = stop;
+      }
+      addr = found;
+   }
+
+   for ( unsigned char c : addr )
+   {
+      if ( c <= ' ' || c == 0x7f )
+         return std::string();
+   }
+   return addr;
+}
+
+} // anonymous namespace
+
+std::string MboxSenderOf(const char *data, size_t len)
+{
+   std::string returnPath, from;
+   bool haveReturnPath = false, haveFrom = false;
+
+   size_t pos = 0;
+   while ( data && pos < len )
+   {
+      const char *eol = static_cast<const char *>(memchr(data + pos, '\n', len - pos));
+      const size_t next = eol ? size_t(eol - data) + 1 : len;
+      size_t lineLen = (eol ? size_t(eol - data) : len) - pos;
+      const char *line = data + pos;
+      if ( lineLen && line[lineLen - 1] == '\r' )
+         lineLen--;
+
+      // the header section ends at the first empty line
+      if ( !lineLen )
+         break;
+
+      const char *value = nullptr;
+      std::string *target = nullptr;
+      if ( !haveReturnPath && HasName(line, lineLen, "return-path") )
+      {
+         value = line + 12;
+         target = &returnPath;
+         haveReturnPath = true;
+      }
+      else if ( !haveFrom && HasName(line, lineLen, "from") )
+      {
+         value = line + 5;
+         target = &from;
+         haveFrom = true;
+      }
+
+      if ( target )
+      {
+         // one line of the header only: a carriage return ends it too
+         const char *stop = line + lineLen;
+         const char *cr = static_cast<const char *>(memchr(value, '\r', stop - value));
+         *target = BareAddress(std::string(value, cr ? cr : stop));
+      }
+
+      pos = next;
+   }
+
+   if ( !returnPath.empty() )
+      return returnPath;
+   if ( !from.empty() )
+      return from;
+   return DUMMY_SENDER;
+}
+
+std::string FormatMboxMessage(const char *data, size_t len, time_t when)
+{
+   if ( !data )
+      len = 0;
+
+   char date[64];
+   if ( !ctime_r(&when, date) )
+      strcpy(date, "Thu Jan  1 00:00:00 1970\n");
+
+   std::string out;
+   out.reserve(len + len / 50 + 100);
+   out += "From ";
+   out += MboxSenderOf(data, len);
+   out += ' ';
+   out += date;
+
+   size_t pos = 0;
+   while ( pos < len )
+   {
+      const char *eol = static_cast<const char *>(memchr(data + pos, '\n', len - pos));
+      size_t lineLen = (eol ? size_t(eol - data) : len) - pos;
+      const char *line = data + pos;
+      pos += lineLen + (eol ? 1 : 0);
+      if ( eol && lineLen && line[lineLen - 1] == '\r' )
+         lineLen--;
+
+      // a line that a reader could take for a separator, quoted or not, gets
+      // one more ">" (so that quoting can be undone)
+      size_t gt = 0;
+      while ( gt < lineLen && line[gt] == '>' )
+         gt++;
+      if ( lineLen - gt >= 5 && memcmp(line + gt, "From ", 5) == 0 )
+         out += '>';
+
+      out.append(line, lineLen);
+      out += '\n';
+   }
+
+   // the message ends with its line feed and a blank line parts it from the
+   // next separator
+   out += '\n';
+   return out;
+}
+
+bool WriteMboxMessage(wxFile& file, const char *data, size_t len, time_t when)
+{
+   const std::string text = FormatMboxMessage(data, len, when);
+   return file.Write(text.data(), text.size()) == text.size();
+}
+
+std::string MailTextBytes(const wxString& text)
+{
+   std::string bytes;
+   bytes.reserve(text.length());
+   for ( wxString::const_iterator i = text.begin(); i != text.end(); ++i )
+   {
+      const wxUniChar c = *i;
+      const unsigned long v = c.GetValue();
+      if ( v <= 0xff )
+         bytes += char(v);
+      else
+         bytes += wxString(c).utf8_str().data();
+   }
+   return bytes;
+}
