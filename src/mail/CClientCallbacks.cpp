@@ -3,6 +3,7 @@
 #include "CClientCallbacks.h"
 #include "CClientInit.h"
 #include "MailFolderCC.h"
+#include "MailFolderCCList.h"
 
 #include "mail/LogCircle.h"
 #include "mail/MFPool.h"
@@ -675,7 +676,8 @@ void mm_list(MAILSTREAM *stream, int delimiter, char *name, long attributes)
 {
    if ( gs_listFunc )
       (*gs_listFunc)(stream, delimiter, name, attributes, gs_listData);
-   // the folder listing comes with the listing operations
+   else
+      MailFolderCC_OnListed(stream, delimiter, name, attributes);
 }
 
 void mm_lsub(MAILSTREAM *stream, int delimiter, char *name, long attributes)
@@ -683,6 +685,8 @@ void mm_lsub(MAILSTREAM *stream, int delimiter, char *name, long attributes)
    // subscribed mailboxes arrive like any other
    if ( gs_listFunc )
       (*gs_listFunc)(stream, delimiter, name, attributes, gs_listData);
+   else
+      MailFolderCC_OnListed(stream, delimiter, name, attributes);
 }
 
 void mm_status(MAILSTREAM *stream, char *mailbox, MAILSTATUS *status)

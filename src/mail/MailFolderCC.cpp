@@ -681,10 +681,8 @@ char MailFolderCC::GetFolderDelimiter() const
    return m_chDelimiter;
 }
 
-// The listing and the closed-folder operations still to come: until then these
-// fail and change nothing.
-void MailFolderCC::ListFolders(ASMailFolder *, const wxString&, bool, const wxString&,
-                               UserData, Ticket) { }
+// The closed-folder operations still to come: until then these fail and
+// change nothing.
 
 bool MailFolderCC::DeleteFolder(const ZFolder *) { return false; }
 bool MailFolderCC::Rename(const ZFolder *, const wxString&) { return false; }

@@ -1,0 +1,174 @@
+// Listing the mailboxes below an opened c-client folder (see MailFolderCC.h):
+// every mailbox that LIST or LSUB reports reaches the receivers at once, as
+// the result of the ticketed listing; the closing result is queued after.
+#include "MailFolderCC.h"
+#include "MailFolderCCList.h"
+#include "CClientCallbacks.h"
+
+#include "ASMailFolder.h"
+#include "ZEvent.h"
+
+#include <wx/debug.h>
+#include <wx/intl.h>
+#include <wx/log.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <strings.h>
+#include <vector>
+
+// after the toolkit: c-client's macros (T, NIL, ERROR...) clash with its headers
+#include <c-client/c-client.h>
+
+namespace
+{
+
+const char *TRACE_LIST = "mfcall";
+
+// one listing under way: at most one per folder
+struct ListData
+{
+   MailFolderCC *folder;
+   MAILSTREAM *stream;
+   ASMailFolder *asmf;   // a reference held while the listing runs
+   std::string base;     // what the names found are relative to, as sent
+   Ticket ticket;
+   UserData ud;
+};
+
+// listings may nest when a receiver lists another folder
+std::vector<ListData *> gs_listings;
+
+ListData *FindListing(const MailFolderCC *folder)
+{
+   for ( ListData *data : gs_listings )
+      if ( data->folder == folder )
+         return data;
+   return nullptr;
+}
+
+ListData *FindListing(const MAILSTREAM *stream)
+{
+   for ( ListData *data : gs_listings )
+      if ( data->stream == stream )
+         return data;
+   return nullptr;
+}
+
+// The mailboxes found go to the receivers while c-client lists; while event
+// delivery is suspended they wait in the queue instead of being lost.
+void DeliverNow(ASMailFolderResult *result)
+{
+   ZEventASFolderResultData *event = new ZEventASFolderResultData(result);
+   result->DecRef();
+   if ( !ZEventManager::Dispatch(event) )
+      ZEventManager::Send(event);
+}
+
+void QueueNoMore(ASMailFolder *asmf, UserData ud, Ticket ticket)
+{
+   ASMailFolderResult *result = ASMailFolderResultFolderExists::CreateNoMore(asmf, ud, ticket);
+   ZEventManager::Send(new ZEventASFolderResultData(result));
+   result->DecRef();
+}
+
+} // anonymous namespace
+
+void MailFolderCC::ListFolders(ASMailFolder *asmf, const wxString& pattern, bool subscribedOnly,
+                               const wxString& reference, UserData ud, Ticket ticket)
+{
+   // whoever waits for the end of the listing must not wait for ever
+   auto refuse = [&]()
+   {
+      wxLogError(_("Cannot list subfolders of folder '%s'."), GetName());
+      if ( asmf )
+         QueueNoMore(asmf, ud, ticket);
+   };
+
+   if ( !CheckConnection() )
+   {
+      refuse();
+      return;
+   }
+
+   wxCHECK_RET( asmf, "no ASMailFolder in ListFolders" );
+   wxCHECK_RET( !FindListing(this), "reentrancy in MailFolderCC::ListFolders (!m_listData)" );
+
+   wxString base = GetLogicalMailboxName(m_ImapSpec);
+   if ( !base.empty() && !pattern.empty() && !base.EndsWith("}") )
+   {
+      // a flat server has no delimiter: nothing goes between the two then
+      const char delimiter = GetFolderDelimiter();
+      const wxString delim(wxUniChar((unsigned char)delimiter));
+      if ( delimiter && !base.EndsWith(delim) )
+         base += delim;
+   }
+
+   // the delimiter lookup may have lost the connection
+   if ( !CheckConnection() )
+   {
+      refuse();
+      return;
+   }
+
+   ListData data;
+   data.folder = this;
+   data.stream = m_MailStream;
+   data.asmf = asmf;
+   data.base = CClient_ToBytes(base);
+   data.ticket = ticket;
+   data.ud = ud;
+   asmf->IncRef();
+   gs_listings.push_back(&data);
+
+   std::string spec = data.base + CClient_ToBytes(reference + (pattern.empty() ? wxString("*")
+                                                                                : pattern));
+   wxLogTrace(TRACE_LIST, "%s '%s' (ticket %d)", subscribedOnly ? "LSUB" : "LIST",
+              CClient_FromBytes(spec.c_str()), ticket);
+   {
+      // a stream c-client opens for the listing is ours too
+      CCCurrentFolderSetter current(this);
+      if ( subscribedOnly )
+         mail_lsub(m_MailStream, NIL, &spec[0]);
+      else
+         mail_list(m_MailStream, NIL, &spec[0]);
+   }
+
+   gs_listings.erase(std::find(gs_listings.begin(), gs_listings.end(), &data));
+
+   QueueNoMore(asmf, ud, ticket);
+   asmf->DecRef();
+}
+
+void MailFolderCC_OnListed(MAILSTREAM *stream, int delimiter, const char *name, long attributes)
+{
+   MailFolderCC *mf = MailFolderCC::LookupObject(stream);
+   ListData *data = FindListing(stream);
+   if ( !data && mf )
+      data = FindListing(mf);
+   if ( !data )
+   {
+      if ( !mf )
+         wxFAIL_MSG( "NULL mailfolder" );
+      else
+         wxFAIL_MSG( "mm_list() without preceding mail_list()?" );
+      return;
+   }
+
+   if ( !name )
+      return;
+
+   // the server may answer in another case than we asked
+   const size_t len = data->base.length();
+   const char *relative = name;
+   if ( strlen(name) >= len && strncasecmp(name, data->base.c_str(), len) == 0 )
+      relative += len;
+   const wxString mailbox = CClient_FromBytes(relative);
+
+   wxLogTrace(TRACE_LIST, "Listed '%s' as '%s' (attributes %ld)", CClient_FromBytes(name),
+              mailbox, attributes);
+
+   DeliverNow(ASMailFolderResultFolderExists::Create(data->asmf, mailbox, char(delimiter),
+                                                     attributes, data->ud, data->ticket));
+}
