@@ -13,6 +13,7 @@
 #include "ZModule.h"
 #include "ZUI.h"
 #include "mail/CClientEnv.h"
+#include "mail/MfStatusCache.h"
 #include "strutil.h"
 
 #include <wx/debug.h>
@@ -506,6 +507,11 @@ void ZAppBase::OnShutDown()
    {
       delete m_mimeManager;
       m_mimeManager = nullptr;
+
+      // the folders closed here still report their counts to the status
+      // cache, which is written last
+      MailFolder::CleanUp();
+      MfStatusCache::CleanUp();
 
       ZEventManager::DispatchPending();
 

@@ -606,6 +606,15 @@ bool MailFolderCC::Ping()
    const bool ok = PingOpenedFolder();
    UnLock();
 
+   // a driver that found its mailbox changed behind its back (a local file
+   // rewritten by another program) gives the stream up: nothing can be read
+   // from it any more, and what the listing holds no longer matches the file
+   if ( m_MailStream && !m_MailStream->dtb )
+   {
+      ForceClose();
+      return false;
+   }
+
    // a server need not follow another client's expunge with EXISTS: what was
    // expunged is reported when the ping is done
    if ( m_expungeData && IsOpened() )

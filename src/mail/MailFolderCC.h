@@ -185,9 +185,6 @@ private:
    /// Runs the search program (c-client's SEARCHPGM, freed here): UIDs with
    /// SEARCH_UID, else msgnos; null when the search failed.
    UIdArray *DoSearch(void *program, int kind) const;
-   /// One line of the listing from the message's cache element and envelope.
-   void FillHeaderInfo(HeaderInfo& entry, unsigned long msgno,
-                       const message_cache *elt, const mail_envelope *env) const;
 
    ZFolder *m_folder;
    wxString m_ImapSpec;

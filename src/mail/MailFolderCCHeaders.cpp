@@ -15,6 +15,8 @@
 #include <wx/log.h>
 
 #include <cstring>
+#include <string>
+#include <unordered_map>
 
 #include <c-client/c-client.h>
 
@@ -23,9 +25,45 @@ namespace
 
 const char *TRACE_CALL = "mfcall";
 
+// what one fetch keeps of the texts it made, for the lines after
+const size_t MAX_KNOWN_ADDRESSES = 4096;
+const size_t MAX_KNOWN_SUBJECTS = 4096;
+
+// c-client's bytes, each one character (CClient_FromBytes() without going
+// through a converter: this runs for every field of every line)
 wxString Bytes(const char *s)
 {
-   return s ? CClient_FromBytes(s) : wxString();
+   if ( !s || !*s )
+      return wxString();
+
+   const size_t len = strlen(s);
+   wxString text;
+   {
+      wxStringBufferLength buf(text, len);
+      wchar_t *p = buf;
+      for ( size_t i = 0; i < len; i++ )
+         p[i] = wchar_t((unsigned char)s[i]);
+      buf.SetLength(len);
+   }
+   return text;
+}
+
+// DecodeHeader() gives text without encoded words back as it is (but for
+// nothing but white space): those need no decoding pass
+bool NeedsDecoding(const wxString& text)
+{
+   if ( text.find("=?") != wxString::npos )
+      return true;
+   return !text.empty() && text.find_first_not_of(" \t\r\n") == wxString::npos;
+}
+
+wxString Decoded(const wxString& text, wxFontEncoding *encoding = nullptr)
+{
+   if ( NeedsDecoding(text) )
+      return DecodeHeader(text, encoding);
+   if ( encoding )
+      *encoding = wxFONTENCODING_SYSTEM;
+   return text;
 }
 
 // the raw personal names of a chain, for the charset of their encoded words
@@ -54,8 +92,27 @@ wxString FormatAddresses(const ADDRESS *adr, wxFontEncoding *encoding)
       list->DecRef();
    }
    // the list hands out decoded text: the charset comes from the raw names
-   DecodeHeader(RawPersonals(adr), encoding);
-   return DecodeHeader(text);
+   Decoded(RawPersonals(adr), encoding);
+   return Decoded(text);
+}
+
+// What the formatting of a chain reads of it, every element's fields in
+// turn, each present ('+') or not ('-') and ended by a NUL (which no field
+// holds).
+std::string ChainKey(const ADDRESS *adr)
+{
+   std::string key;
+   for ( ; adr; adr = adr->next )
+   {
+      for ( const char *field : { adr->personal, adr->adl, adr->mailbox, adr->host } )
+      {
+         key += field ? '+' : '-';
+         if ( field )
+            key += field;
+         key += '\0';
+      }
+   }
+   return key;
 }
 
 int64_t DateOf(const ENVELOPE *env)
@@ -69,6 +126,129 @@ int64_t DateOf(const ENVELOPE *env)
    if ( !mail_parse_date(&scratch, reinterpret_cast<unsigned char *>(&date[0])) )
       return 0;
    return int64_t(mail_longdate(&scratch));
+}
+
+// Fills the entries of one fetch. The folder's kind is read once, and the
+// address lists already met are not formatted again: a folder's messages come
+// from and go to few people, while formatting a list copies it in c-client
+// and decodes its names.
+class EntryFiller
+{
+public:
+   EntryFiller(MAILSTREAM *stream, ZFolderType type)
+      : m_stream(stream), m_news(type == ZF_NNTP || type == ZF_NEWS) { }
+
+   void Fill(HeaderInfo& entry, unsigned long msgno, const MESSAGECACHE *elt,
+             const ENVELOPE *env);
+
+private:
+   struct Formatted
+   {
+      wxString text;
+      wxFontEncoding encoding;
+   };
+
+   const Formatted& Addresses(const ADDRESS *adr);
+   // the subject decoded, and its charset; replies repeat the subject of
+   // their thread
+   wxString Subject(const char *raw, wxFontEncoding *encoding);
+
+   MAILSTREAM *m_stream;
+   const bool m_news;
+   std::unordered_map<std::string, Formatted> m_known, m_subjects;
+   Formatted m_last;
+};
+
+const EntryFiller::Formatted& EntryFiller::Addresses(const ADDRESS *adr)
+{
+   std::string key = ChainKey(adr);
+   const auto i = m_known.find(key);
+   if ( i != m_known.end() )
+      return i->second;
+
+   Formatted f;
+   f.text = FormatAddresses(adr, &f.encoding);
+   if ( m_known.size() < MAX_KNOWN_ADDRESSES )
+      return m_known.emplace(std::move(key), std::move(f)).first->second;
+
+   m_last = std::move(f);
+   return m_last;
+}
+
+wxString EntryFiller::Subject(const char *raw, wxFontEncoding *encoding)
+{
+   const wxString text = Bytes(raw);
+   if ( !NeedsDecoding(text) )
+   {
+      *encoding = wxFONTENCODING_SYSTEM;
+      return text;
+   }
+
+   std::string key(raw);
+   const auto i = m_subjects.find(key);
+   if ( i != m_subjects.end() )
+   {
+      *encoding = i->second.encoding;
+      return i->second.text;
+   }
+
+   Formatted f;
+   f.text = DecodeHeader(text, &f.encoding);
+   *encoding = f.encoding;
+   if ( m_subjects.size() < MAX_KNOWN_SUBJECTS )
+      m_subjects.emplace(std::move(key), f);
+   return f.text;
+}
+
+void EntryFiller::Fill(HeaderInfo& entry, unsigned long msgno, const MESSAGECACHE *elt,
+                       const ENVELOPE *env)
+{
+   entry.SetStatus(GetMsgStatus(elt));
+   entry.SetDate(DateOf(env));
+
+   wxFontEncoding encTo = wxFONTENCODING_SYSTEM, encSubject;
+   if ( m_news )
+   {
+      entry.SetNewsgroups(Bytes(env->newsgroups));
+      entry.SetTo(wxString());
+   }
+   else if ( env->to )
+   {
+      const Formatted& to = Addresses(env->to);
+      entry.SetTo(to.text);
+      encTo = to.encoding;
+   }
+   else
+   {
+      entry.SetTo(wxString());
+   }
+
+   wxFontEncoding encFrom = wxFONTENCODING_SYSTEM;
+   if ( env->from )
+   {
+      const Formatted& from = Addresses(env->from);
+      entry.SetFrom(from.text);
+      encFrom = from.encoding;
+   }
+   else
+   {
+      entry.SetFrom(wxString());
+   }
+   entry.SetSubject(Subject(env->subject, &encSubject));
+
+   wxFontEncoding enc = encTo;
+   if ( enc == wxFONTENCODING_SYSTEM )
+      enc = encFrom;
+   if ( enc == wxFONTENCODING_SYSTEM )
+      enc = encSubject;
+
+   entry.SetSize(elt->rfc822_size);
+   entry.SetLines(0);
+   entry.SetId(Bytes(env->message_id));
+   entry.SetReferences(Bytes(env->references));
+   entry.SetInReplyTo(Bytes(env->in_reply_to));
+   entry.SetUId(mail_uid(m_stream, msgno));
+   entry.SetEncoding(enc);
 }
 
 } // anonymous namespace
@@ -89,41 +269,6 @@ int GetMsgStatus(const MESSAGECACHE *elt)
    if ( elt->deleted )
       status |= MailFolder::MSG_STAT_DELETED;
    return status;
-}
-
-void MailFolderCC::FillHeaderInfo(HeaderInfo& entry, unsigned long msgno,
-                                  const MESSAGECACHE *elt, const ENVELOPE *env) const
-{
-   entry.SetStatus(GetMsgStatus(elt));
-   entry.SetDate(DateOf(env));
-
-   wxFontEncoding encTo = wxFONTENCODING_SYSTEM, encFrom, encSubject;
-   const ZFolderType type = GetType();
-   if ( type == ZF_NNTP || type == ZF_NEWS )
-   {
-      entry.SetNewsgroups(Bytes(env->newsgroups));
-      entry.SetTo(wxString());
-   }
-   else
-   {
-      entry.SetTo(FormatAddresses(env->to, &encTo));
-   }
-   entry.SetFrom(FormatAddresses(env->from, &encFrom));
-   entry.SetSubject(DecodeHeader(Bytes(env->subject), &encSubject));
-
-   wxFontEncoding enc = encTo;
-   if ( enc == wxFONTENCODING_SYSTEM )
-      enc = encFrom;
-   if ( enc == wxFONTENCODING_SYSTEM )
-      enc = encSubject;
-
-   entry.SetSize(elt->rfc822_size);
-   entry.SetLines(0);
-   entry.SetId(Bytes(env->message_id));
-   entry.SetReferences(Bytes(env->references));
-   entry.SetInReplyTo(Bytes(env->in_reply_to));
-   entry.SetUId(mail_uid(m_MailStream, msgno));
-   entry.SetEncoding(enc);
 }
 
 size_t MailFolderCC::GetHeaderInfo(ArrayHeaderInfo& headers, const Sequence& seq)
@@ -148,6 +293,15 @@ size_t MailFolderCC::GetHeaderInfo(ArrayHeaderInfo& headers, const Sequence& seq
    }
    mail_parameters(m_MailStream, SET_LOOKAHEAD, (void *) lookAhead);
 
+   // A local mailbox parses a message's envelope again, cheaply, whenever one
+   // is asked for: those parsed only for the listing are dropped once copied,
+   // or the folder would hold every message's headers twice. Envelopes that
+   // were there before may be in use and stay; so do those of a server, which
+   // would cost a round trip (and, with the look-ahead, many) to get again.
+   const bool dropEnvelopes = !m_MailStream->scache && m_MailStream->dtb &&
+                              (m_MailStream->dtb->flags & DR_LOCAL);
+
+   EntryFiller filler(m_MailStream, GetType());
    size_t filled = 0;
    size_t cookie;
    for ( UIdType msgno = seq.GetFirst(cookie); msgno != UID_ILLEGAL && m_MailStream;
@@ -166,6 +320,7 @@ size_t MailFolderCC::GetHeaderInfo(ArrayHeaderInfo& headers, const Sequence& seq
       MESSAGECACHE *elt = mail_elt(m_MailStream, msgno);
       if ( !elt )
          continue;
+      const bool hadEnvelope = elt->cclientPrivate.msg.env != NIL;
       ENVELOPE *env = mail_fetch_structure(m_MailStream, msgno, NIL, NIL);
       if ( !env || !m_MailStream )
          continue;
@@ -176,8 +331,11 @@ size_t MailFolderCC::GetHeaderInfo(ArrayHeaderInfo& headers, const Sequence& seq
          break;
       }
 
-      FillHeaderInfo(*headers[msgno - 1], msgno, elt, env);
+      filler.Fill(*headers[msgno - 1], msgno, elt, env);
       filled++;
+
+      if ( dropEnvelopes && !hadEnvelope && elt->cclientPrivate.msg.env == env )
+         mail_free_envelope(&elt->cclientPrivate.msg.env);
    }
 
    if ( !m_MailStream )

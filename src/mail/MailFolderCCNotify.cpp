@@ -104,6 +104,18 @@ void MailFolderCC::OnNewMail()
    if ( !name.empty() )
       MfStatusCache::Get()->InvalidateStatus(name);
 
+   // The last new UID only means something among the UIDs it came from. The
+   // mailbox may have been made anew without the UID validity changing (a file
+   // rewritten by another program within the same second): its UIDs then went
+   // back below it, and the messages under it would never be new.
+   if ( m_LastNewUId != UID_ILLEGAL && m_MailStream->uid_last &&
+        m_MailStream->uid_last < m_LastNewUId )
+   {
+      wxLogTrace(TRACE_NEW, "Folder %s: UIDs went back to %lu, last new UID %ld dropped",
+                 name, m_MailStream->uid_last, (long)m_LastNewUId);
+      m_LastNewUId = UID_ILLEGAL;
+   }
+
    bool fullUpdate = true;
 
    if ( m_MailStream->recent )

@@ -1,0 +1,846 @@
+// Showing a folder: open it, the first 100 lines of its listing, all lines,
+// sorted by date, and the peak memory, next to the same work done by c-client
+// alone (folder_bench_bare: mail_open, then the overview of every message).
+// Each side runs in a fresh process of its own, so that both peak memories are
+// measured from the same start; the better of the runs is shown.
+//
+//    folder_bench [COUNT]           a generated mbox of COUNT messages (2000)
+//    folder_bench FILE              a local mbox file
+//    folder_bench '{host:port/imap/notls/user=NAME}BOX'
+//                                   an IMAP folder; password in ZM_BENCH_PASSWORD,
+//                                   FETCH commands counted in one more run
+//    (both sides open the folder read-only, so that a file is never rewritten)
+//    folder_bench --write COUNT FILE
+//                                   only writes the generated mbox (to seed a server)
+//    --runs R                       runs of each side (2)
+//
+// The generated messages come in threads (References, In-Reply-To), with RFC 2047
+// words in names and subjects, attachments and ">From" body lines; all but the
+// last ten were read before (Status: RO). Prints its figures; asserts nothing.
+#include "HeaderInfo.h"
+#include "HeaderInfoList.h"
+#include "MailFolder.h"
+#include "Profile.h"
+#include "SortParams.h"
+#include "ZAppBase.h"
+#include "ZEvent.h"
+#include "ZFolder.h"
+#include "mail/MfStatusCache.h"
+#include "mail/Sequence.h"
+
+#include <wx/filefn.h>
+#include <wx/init.h>
+#include <wx/log.h>
+#include <wx/utils.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <ftw.h>
+#include <limits.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace
+{
+
+const size_t DEFAULT_COUNT = 2000;
+const MsgnoType FIRST_LINES = 100;
+
+double NowMs()
+{
+   return std::chrono::duration<double, std::milli>(
+             std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// the processor time of this process: steadier than the clock on a busy machine
+double CpuMs()
+{
+   timespec ts;
+   clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+   return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
+}
+
+// the clock and processor time of one point
+struct Stamp
+{
+   double wall = NowMs(), cpu = CpuMs();
+};
+
+void PrintSince(const char *key, const Stamp& from, const Stamp& to)
+{
+   printf("%s_ms %.3f\n%s_cpu %.3f\n", key, to.wall - from.wall, key, to.cpu - from.cpu);
+}
+
+long PeakKb()
+{
+   FILE *f = fopen("/proc/self/status", "r");
+   if ( !f )
+      return -1;
+   char line[256];
+   long kb = -1;
+   while ( fgets(line, sizeof(line), f) )
+   {
+      if ( strncmp(line, "VmHWM:", 6) == 0 )
+         kb = strtol(line + 6, nullptr, 10);
+   }
+   fclose(f);
+   return kb;
+}
+
+// ----------------------------------------------------------------------------
+// the generated mailbox
+// ----------------------------------------------------------------------------
+
+const char *const FIRST[] = { "Anna", "Bernd", "Clara", "David", "Eva", "Frank", "Greta",
+                              "Hans", "Ines", "Jan", "Karin", "Lars", "Mona", "Nils" };
+const char *const LAST[] = { "Schmidt", "Weber", "Novak", "Dubois", "Rossi", "Jensen",
+                             "Kowalski", "Horvat", "Silva", "Berg" };
+// names that need encoded words
+const char *const ENCODED_NAMES[] = {
+   "=?ISO-8859-1?Q?J=F6rg_M=FCller?=", "=?ISO-8859-2?Q?Ji=F8=ED_Dvo=F8=E1k?=",
+   "=?UTF-8?B?w4lsb2RpZSBDaGFzc2U=?=", "=?ISO-8859-1?Q?Fran=E7ois_L=E9ger?=" };
+const char *const TOPICS[] = {
+   "release planning", "build failure on the test machine", "budget for next year",
+   "meeting notes", "the new logo", "server migration", "holiday schedule",
+   "question about the API", "patch review", "quarterly report", "office move",
+   "printer on the second floor", "conference travel", "security update" };
+const char *const ENCODED_SUBJECTS[] = {
+   "=?UTF-8?B?w5xiZXJhcmJlaXR1bmcgZGVyIFNlaXRl?=",
+   "=?ISO-8859-1?Q?Gr=FC=DFe_aus_K=F6ln?=",
+   "=?UTF-8?Q?R=C3=A9sum=C3=A9_of_the_workshop?=" };
+const char *const WORDS[] = {
+   "the", "system", "message", "folder", "please", "review", "change", "server",
+   "tomorrow", "attached", "version", "report", "we", "should", "discuss", "this",
+   "again", "before", "release", "thanks", "and", "for", "with", "numbers", "list" };
+
+struct Generated
+{
+   std::string id;
+   std::string refs;      // the References of a reply to this one
+   std::string subject;   // without "Re: "
+};
+
+std::string Base64Line(std::mt19937& rng)
+{
+   static const char alphabet[] =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+   std::string line(76, 'A');
+   for ( char& c : line )
+      c = alphabet[rng() % 64];
+   return line;
+}
+
+// Writes count messages in mbox form; returns the bytes written, 0 on failure.
+size_t WriteCorpus(const std::string& path, size_t count)
+{
+   FILE *f = fopen(path.c_str(), "w");
+   if ( !f )
+   {
+      fprintf(stderr, "cannot write %s: %s\n", path.c_str(), strerror(errno));
+      return 0;
+   }
+
+   std::mt19937 rng(20040101);
+   std::vector<Generated> all;
+   all.reserve(count);
+   const time_t base = 1072951200;   // 1 January 2004, 10:00 UTC
+
+   std::string msg;
+   for ( size_t n = 1; n <= count; n++ )
+   {
+      Generated g;
+      g.id = "<" + std::to_string(n) + ".bench@example.invalid>";
+
+      // about 60 % are replies to one of the last 200 messages
+      const Generated *parent = nullptr;
+      if ( !all.empty() && rng() % 10 < 6 )
+      {
+         const size_t window = std::min<size_t>(all.size(), 200);
+         parent = &all[all.size() - 1 - rng() % window];
+      }
+
+      std::string subject;
+      if ( parent )
+      {
+         g.subject = parent->subject;
+         subject = "Re: " + g.subject;
+         // references grow with the thread, the oldest dropped beyond ten
+         std::string refs = parent->refs;
+         size_t ids = std::count(refs.begin(), refs.end(), '<');
+         while ( ids >= 10 )
+         {
+            refs.erase(0, refs.find('<', 1));
+            ids--;
+         }
+         g.refs = refs.empty() ? parent->id : refs + " " + parent->id;
+      }
+      else
+      {
+         if ( rng() % 6 == 0 )
+            g.subject = ENCODED_SUBJECTS[rng() % 3];
+         else
+            g.subject = std::string(TOPICS[rng() % 14]) + " #" + std::to_string(n);
+         subject = g.subject;
+      }
+
+      std::string from;
+      if ( rng() % 5 == 0 )
+         from = std::string(ENCODED_NAMES[rng() % 4]) + " <u" +
+                std::to_string(rng() % 300) + "@example.org>";
+      else
+      {
+         const char *first = FIRST[rng() % 14], *last = LAST[rng() % 10];
+         from = std::string("\"") + first + " " + last + "\" <" + first + "." + last +
+                "@example.org>";
+      }
+
+      // mostly in order of arrival, some a few hours off
+      const time_t date = base + time_t(n) * 300 + time_t(rng() % 21600) - 10800;
+      tm t;
+      gmtime_r(&date, &t);
+      char fromLine[64], dateHeader[64];
+      strftime(fromLine, sizeof(fromLine), "%a %b %e %H:%M:%S %Y", &t);
+      strftime(dateHeader, sizeof(dateHeader), "%a, %d %b %Y %H:%M:%S +0000", &t);
+
+      const bool attachment = rng() % 8 == 0;
+
+      msg.clear();
+      msg += "From bench@example.org ";
+      msg += fromLine;
+      msg += "\nReturn-Path: <bench@example.org>\n";
+      msg += "Received: from mail.example.org by mx.example.invalid; ";
+      msg += dateHeader;
+      msg += "\nDate: ";
+      msg += dateHeader;
+      msg += "\nFrom: " + from + "\nTo: team@example.org\n";
+      if ( rng() % 3 == 0 )
+         msg += "Cc: \"Project List\" <project@example.org>\n";
+      msg += "Subject: " + subject + "\nMessage-ID: " + g.id + "\n";
+      if ( parent )
+         msg += "In-Reply-To: " + parent->id + "\nReferences: " + g.refs + "\n";
+      msg += "MIME-Version: 1.0\n";
+      const std::string boundary = "=_bench_" + std::to_string(n);
+      if ( attachment )
+         msg += "Content-Type: multipart/mixed; boundary=\"" + boundary + "\"\n";
+      else
+         msg += "Content-Type: text/plain; charset=ISO-8859-1\n"
+                "Content-Transfer-Encoding: 8bit\n";
+      if ( n + 10 <= count )
+         msg += "Status: RO\n";
+      msg += "\n";
+
+      if ( attachment )
+         msg += "--" + boundary + "\nContent-Type: text/plain; charset=us-ascii\n\n";
+
+      const size_t lines = 8 + rng() % 17;
+      for ( size_t l = 0; l < lines; l++ )
+      {
+         if ( rng() % 12 == 0 )
+         {
+            // what was "From " in the message, quoted as mbox wants
+            msg += ">From the notes of the last meeting:\n";
+            continue;
+         }
+         std::string line;
+         while ( line.size() < 60 )
+         {
+            if ( !line.empty() )
+               line += ' ';
+            line += WORDS[rng() % 25];
+         }
+         msg += line + "\n";
+      }
+
+      if ( attachment )
+      {
+         msg += "\n--" + boundary + "\nContent-Type: application/octet-stream; "
+                "name=\"data.bin\"\nContent-Transfer-Encoding: base64\n"
+                "Content-Disposition: attachment; filename=\"data.bin\"\n\n";
+         const size_t b64 = 40 + rng() % 80;
+         for ( size_t l = 0; l < b64; l++ )
+            msg += Base64Line(rng) + "\n";
+         msg += "\n--" + boundary + "--\n";
+      }
+      msg += "\n";
+
+      if ( fwrite(msg.data(), 1, msg.size(), f) != msg.size() )
+      {
+         fclose(f);
+         return 0;
+      }
+
+      all.push_back(std::move(g));
+   }
+
+   const long size = ftell(f);
+   if ( fclose(f) != 0 || size <= 0 )
+      return 0;
+   return size_t(size);
+}
+
+// ----------------------------------------------------------------------------
+// our side, in the child
+// ----------------------------------------------------------------------------
+
+// the application object without windows
+class BenchApp : public ZAppBase
+{
+public:
+   wxFrame *CreateTopLevelFrame() override { return nullptr; }
+   void Help(int, wxWindow *) override { }
+   wxIconManager *GetIconManager() const override { return nullptr; }
+   bool AllowBgProcessing() const override { return true; }
+   void EnterCritical() override { }
+   void LeaveCritical() override { }
+   bool IsAnotherRunning() const override { return false; }
+   bool CallAnother() override { return false; }
+   bool SetupRemoteCallServer() override { return true; }
+   bool IsOnline() const override { return true; }
+   void GoOnline() const override { }
+   void GoOffline() const override { }
+   void SetupOnlineManager() override { }
+   wxPrintData *GetPrintData() override { return nullptr; }
+   void SetPrintData(const wxPrintData&) override { }
+   wxPageSetupDialogData *GetPageSetupData() override { return nullptr; }
+   void SetPageSetupData(const wxPageSetupDialogData&) override { }
+   bool StartTimer(int) override { return false; }
+   bool StopTimer(int) override { return false; }
+   bool IsLogShown() const override { return false; }
+   void ShowLog(bool) override { }
+   void SetLogFile(const wxString&) override { }
+   void Lock(int) override { }
+   void Unlock(int, bool) override { }
+   void UpdateOutboxStatus(MailFolder *) const override { }
+   void OnFatalError(const wxString& message) override
+   {
+      fprintf(stderr, "fatal: %s\n", (const char *)message.utf8_str());
+      abort();
+   }
+   void LoadModules() override { }
+   void InitModules() override { }
+   void UnloadModules() override { }
+   void RecreateStatusBar() override { }
+
+   void SetProfile(Profile *profile) { m_profile = profile; }
+};
+
+// Counts what c-client sent and received, from its protocol log.
+class FetchCounter : public wxLog
+{
+public:
+   size_t commands = 0;      // FETCH commands sent
+   size_t requested = 0;     // messages named in them
+   size_t envelopes = 0;     // envelopes the server sent
+
+   // the counts of another counter, as they stand
+   void Take(const FetchCounter& other)
+   {
+      commands = other.commands;
+      requested = other.requested;
+      envelopes = other.envelopes;
+   }
+
+protected:
+   void DoLogRecord(wxLogLevel level, const wxString& msg, const wxLogRecordInfo&) override
+   {
+      const int at = msg.Find("Mail log: ");
+      if ( at == wxNOT_FOUND )
+      {
+         if ( level <= wxLOG_Warning )
+            fprintf(stderr, "%s\n", (const char *)msg.utf8_str());
+         return;
+      }
+      const wxString line = msg.Mid(at + 10);
+      if ( line.StartsWith("* ") )
+      {
+         if ( line.Contains(" FETCH (") && line.Contains("ENVELOPE") )
+            envelopes++;
+         return;
+      }
+      wxString rest = line.AfterFirst(' ');
+      if ( rest.StartsWith("UID ") )
+         rest = rest.Mid(4);
+      if ( !rest.StartsWith("FETCH ") )
+         return;
+      commands++;
+      requested += SetSize(rest.Mid(6).BeforeFirst(' '));
+   }
+
+private:
+   // the number of elements of an IMAP sequence set such as "1:5,7"
+   static size_t SetSize(const wxString& set)
+   {
+      size_t n = 0;
+      for ( const wxString& part : wxSplit(set, ',', '\0') )
+      {
+         unsigned long a = 0, b = 0;
+         if ( part.BeforeFirst(':').ToULong(&a) )
+         {
+            if ( part.Contains(":") && part.AfterFirst(':').ToULong(&b) )
+               n += (b >= a ? b - a : a - b) + 1;
+            else
+               n++;
+         }
+      }
+      return n;
+   }
+};
+
+struct Target
+{
+   bool imap = false;
+   std::string mailbox;            // the file (relative to HOME) or the c-client spec
+   std::string host, path, user;   // of an IMAP spec
+   bool ssl = false;
+};
+
+bool ParseImapSpec(const std::string& spec, Target *t)
+{
+   const size_t close = spec.find('}');
+   if ( spec.empty() || spec[0] != '{' || close == std::string::npos )
+      return false;
+   const std::string server = spec.substr(1, close - 1);
+   t->imap = true;
+   t->mailbox = spec;
+   t->path = spec.substr(close + 1);
+   t->host = server.substr(0, server.find('/'));
+   const size_t u = server.find("/user=");
+   if ( u != std::string::npos )
+      t->user = server.substr(u + 6, server.find('/', u + 6) - (u + 6));
+   t->ssl = server.find("/ssl") != std::string::npos;
+   return !t->host.empty();
+}
+
+ZFolder *MakeFolder(const Target& t, bool protocolLog)
+{
+   ZFolder *folder = ZFolder::Create("Bench", t.imap ? ZF_IMAP : ZF_FILE, false);
+   if ( !folder )
+      return nullptr;
+   Profile *p = folder->GetProfile();
+   if ( t.imap )
+   {
+      p->writeEntry("Imap4Host", wxString(t.host));
+      p->writeEntry("Path", wxString(t.path));
+      p->writeEntry("UseSSL", t.ssl ? 3L : 0L);
+      const char *password = getenv("ZM_BENCH_PASSWORD");
+      folder->SetAuthInfo(t.user, password ? password : "");
+   }
+   else
+   {
+      p->writeEntry("Path", wxGetHomeDir() + "/" + wxString(t.mailbox));
+   }
+   if ( protocolLog )
+      p->writeEntry("MailDebug", 1L);
+   p->DecRef();
+   return folder;
+}
+
+// touches what a view shows of a line
+size_t Show(const HeaderInfo *hi)
+{
+   return hi && hi->IsValid() ? hi->GetSubject().length() + hi->GetFrom().length() + 1 : 0;
+}
+
+// Our side of one run. Counting the protocol (which logs every line of it)
+// does only the open and the first lines.
+int RunOurs(const Target& t, bool countFetches)
+{
+   wxInitializer init;
+   if ( !init.IsOk() )
+      return 2;
+   // the protocol log is wanted only when counting; the rest only when it matters
+   wxLog::SetLogLevel(countFetches ? wxLOG_Max : wxLOG_Warning);
+
+   BenchApp app;
+   // a configuration of each run's own
+   const wxString config = wxGetHomeDir() + "/Z.conf";
+   if ( wxFileExists(config) )
+      wxRemoveFile(config);
+   Profile *root = CreateGlobalConfig(config);
+   if ( !root )
+      return 2;
+   app.SetProfile(root);
+   // the new mail among the messages is announced, but without a sound
+   root->writeEntry("NewMailPlaySound", 0L);
+
+   FetchCounter *counter = countFetches ? new FetchCounter : nullptr;
+   wxLog *old = counter ? wxLog::SetActiveTarget(counter) : nullptr;
+
+   {
+      ZFolder_obj folder(MakeFolder(t, countFetches));
+      if ( !folder )
+         return 2;
+
+      const Stamp t0;
+      MailFolder *mf = MailFolder::OpenFolder(folder.Get(), MailFolder::ReadOnly);
+      if ( !mf )
+      {
+         fprintf(stderr, "cannot open the folder\n");
+         return 1;
+      }
+      ZEventManager::DispatchPending();
+      const Stamp tOpen;
+      const long openPeak = PeakKb();
+      FetchCounter atOpen;
+      if ( counter )
+         atOpen.Take(*counter);
+
+      const MsgnoType n = mf->GetMessageCount();
+      HeaderInfoList *hil = mf->GetHeaders();
+      size_t shown = 0;
+      const MsgnoType first = std::min(n, FIRST_LINES);
+      if ( first )
+      {
+         Sequence positions;
+         positions.AddRange(0, first - 1);
+         hil->CachePositions(positions);
+         for ( MsgnoType pos = 0; pos < first; pos++ )
+            shown += Show(hil->GetItem(pos)) != 0;
+      }
+      const Stamp tFirst;
+
+      printf("messages %lu\n", (unsigned long)n);
+      printf("first_lines %lu\n", (unsigned long)shown);
+      if ( counter )
+      {
+         printf("open_fetch_commands %lu\n", (unsigned long)atOpen.commands);
+         printf("open_fetch_requested %lu\n", (unsigned long)atOpen.requested);
+         printf("open_envelopes %lu\n", (unsigned long)atOpen.envelopes);
+         printf("fetch_commands %lu\n", (unsigned long)(counter->commands - atOpen.commands));
+         printf("fetch_requested %lu\n",
+                (unsigned long)(counter->requested - atOpen.requested));
+         printf("envelopes %lu\n", (unsigned long)(counter->envelopes - atOpen.envelopes));
+      }
+      else
+      {
+         size_t all = 0;
+         if ( n )
+            hil->CacheMsgnos(1, n);
+         for ( MsgnoType idx = 0; idx < n; idx++ )
+            all += Show(hil->GetItemByIndex(idx)) != 0;
+         const Stamp tAll;
+
+         SortParams byDate;
+         byDate.sortOrder = MSO_DATE;
+         hil->SetSortOrder(byDate);
+         if ( n )
+            hil->GetPosFromIdx(0);
+         const Stamp tSort;
+
+         bool sorted = n > 1;
+         int64_t last = INT64_MIN;
+         for ( MsgnoType pos = 0; pos < n && sorted; pos++ )
+         {
+            const HeaderInfo *hi = hil->GetItem(pos);
+            sorted = hi && hi->GetDate() >= last;
+            if ( hi )
+               last = hi->GetDate();
+         }
+         const long peak = PeakKb();
+
+         const Stamp tClose;
+         hil->DecRef();
+         hil = nullptr;
+         mf->Close(false);
+         const Stamp tClosed;
+
+         PrintSince("open", t0, tOpen);
+         PrintSince("first", t0, tFirst);
+         PrintSince("all", t0, tAll);
+         printf("all_lines %lu\n", (unsigned long)all);
+         PrintSince("sort", tAll, tSort);
+         printf("sorted %d\n", sorted ? 1 : 0);
+         PrintSince("close", tClose, tClosed);
+         printf("open_peak_kb %ld\n", openPeak);
+         printf("peak_kb %ld\n", peak);
+      }
+      fflush(stdout);
+
+      if ( hil )
+         hil->DecRef();
+      mf->Close(false);
+      mf->DecRef();
+      ZEventManager::DispatchPending();
+   }
+
+   if ( counter )
+   {
+      wxLog::SetActiveTarget(old);
+      delete counter;
+   }
+
+   MailFolder::CleanUp();
+   MfStatusCache::CleanUp();
+   ZEventManager::DispatchPending();
+   app.SetProfile(nullptr);
+   SafeDecRef(root);
+   DestroyGlobalConfig();
+   return 0;
+}
+
+// ----------------------------------------------------------------------------
+// the parent
+// ----------------------------------------------------------------------------
+
+typedef std::map<std::string, double> Figures;
+
+std::string SelfDir()
+{
+   char buf[PATH_MAX];
+   const ssize_t len = readlink("/proc/self/exe", buf, sizeof(buf) - 1);
+   if ( len <= 0 )
+      return ".";
+   buf[len] = '\0';
+   std::string path(buf);
+   return path.substr(0, path.rfind('/'));
+}
+
+// Runs the program and reads its "key value" lines.
+bool RunChild(const std::vector<std::string>& args, Figures *figures)
+{
+   int fds[2];
+   if ( pipe(fds) != 0 )
+      return false;
+
+   const pid_t pid = fork();
+   if ( pid < 0 )
+      return false;
+   if ( pid == 0 )
+   {
+      dup2(fds[1], 1);
+      close(fds[0]);
+      close(fds[1]);
+      std::vector<char *> argv;
+      for ( const std::string& a : args )
+         argv.push_back(const_cast<char *>(a.c_str()));
+      argv.push_back(nullptr);
+      execv(argv[0], argv.data());
+      fprintf(stderr, "cannot run %s: %s\n", argv[0], strerror(errno));
+      _exit(127);
+   }
+
+   close(fds[1]);
+   std::string out;
+   char buf[4096];
+   ssize_t got;
+   while ( (got = read(fds[0], buf, sizeof(buf))) > 0 || (got < 0 && errno == EINTR) )
+   {
+      if ( got > 0 )
+         out.append(buf, size_t(got));
+   }
+   close(fds[0]);
+
+   int status = 0;
+   while ( waitpid(pid, &status, 0) < 0 && errno == EINTR )
+      ;
+   if ( !WIFEXITED(status) || WEXITSTATUS(status) != 0 )
+   {
+      fprintf(stderr, "%s failed (status %d)\n", args[0].c_str(), status);
+      return false;
+   }
+
+   size_t start = 0;
+   while ( start < out.size() )
+   {
+      size_t end = out.find('\n', start);
+      if ( end == std::string::npos )
+         end = out.size();
+      const std::string line = out.substr(start, end - start);
+      const size_t blank = line.find(' ');
+      if ( blank != std::string::npos )
+         (*figures)[line.substr(0, blank)] = strtod(line.c_str() + blank + 1, nullptr);
+      start = end + 1;
+   }
+   return true;
+}
+
+// the better of two runs: smaller times and memory, counts as they are
+void KeepBest(Figures& best, const Figures& run)
+{
+   for ( const auto& kv : run )
+   {
+      auto it = best.find(kv.first);
+      const bool smaller = kv.first.size() > 3 &&
+                           (kv.first.compare(kv.first.size() - 3, 3, "_ms") == 0 ||
+                            kv.first.compare(kv.first.size() - 3, 3, "_kb") == 0 ||
+                            kv.first.compare(kv.first.size() - 4, 4, "_cpu") == 0);
+      if ( it == best.end() || (smaller && kv.second < it->second) )
+         best[kv.first] = kv.second;
+   }
+}
+
+int RemoveEntry(const char *path, const struct stat *, int, FTW *)
+{
+   return remove(path);
+}
+
+// one figure of both sides: clock and processor time (or one number), and
+// their ratios
+void Row(const Figures& ours, const Figures& bare, const char *what, const char *key,
+         const std::vector<std::string>& bareKeys, const char *bareWhat, double target)
+{
+   auto get = [](const Figures& f, const std::string& k)
+   {
+      const auto i = f.find(k);
+      return i == f.end() ? 0.0 : i->second;
+   };
+   auto ratio = [](double a, double b) { return b > 0 ? a / b : 0.0; };
+
+   const double oursWall = get(ours, std::string(key) + "_ms"),
+                oursCpu = get(ours, std::string(key) + "_cpu");
+   double bareWall = 0, bareCpu = 0;
+   for ( const std::string& k : bareKeys )
+   {
+      bareWall += get(bare, k + "_ms");
+      bareCpu += get(bare, k + "_cpu");
+   }
+
+   printf("  %-24s %9.1f %9.1f %9.1f %9.1f  %-16s %5.2f %5.2f", what, oursWall, oursCpu,
+          bareWall, bareCpu, bareWhat, ratio(oursWall, bareWall), ratio(oursCpu, bareCpu));
+   if ( target > 0 )
+      printf("  (target %.1f)", target);
+   printf("\n");
+}
+
+} // anonymous namespace
+
+int main(int argc, char **argv)
+{
+   std::vector<std::string> args(argv + 1, argv + argc);
+
+   // the child: our side of one run
+   if ( !args.empty() && (args[0] == "--child" || args[0] == "--child-count") )
+   {
+      Target t;
+      if ( args.size() < 2 )
+         return 2;
+      if ( !ParseImapSpec(args[1], &t) )
+         t.mailbox = args[1];
+      return RunOurs(t, args[0] == "--child-count");
+   }
+
+   if ( args.size() == 3 && args[0] == "--write" )
+   {
+      const size_t bytes = WriteCorpus(args[2], strtoul(args[1].c_str(), nullptr, 10));
+      if ( !bytes )
+         return 1;
+      printf("%s: %s messages, %.1f MB\n", args[2].c_str(), args[1].c_str(), bytes / 1e6);
+      return 0;
+   }
+
+   int runs = 2;
+   std::string source;
+   for ( size_t i = 0; i < args.size(); i++ )
+   {
+      if ( args[i] == "--runs" && i + 1 < args.size() )
+         runs = std::max(1, atoi(args[++i].c_str()));
+      else
+         source = args[i];
+   }
+   if ( source.empty() )
+      source = std::to_string(DEFAULT_COUNT);
+
+   // a home of its own for both sides: c-client's local names are relative
+   // to it, and our side keeps its configuration there
+   const char *tmp = getenv("TMPDIR");
+   std::string dir = std::string(tmp && *tmp ? tmp : "/tmp") + "/zm-folder-bench-XXXXXX";
+   if ( !mkdtemp(&dir[0]) )
+   {
+      fprintf(stderr, "cannot make a directory: %s\n", strerror(errno));
+      return 1;
+   }
+   setenv("HOME", dir.c_str(), 1);
+
+   Target t;
+   std::string what;
+   bool ok = true;
+   if ( ParseImapSpec(source, &t) )
+   {
+      what = "IMAP folder " + source;
+   }
+   else if ( source.find_first_not_of("0123456789") == std::string::npos )
+   {
+      t.mailbox = "box";
+      const double t0 = NowMs();
+      const size_t bytes = WriteCorpus(dir + "/box", strtoul(source.c_str(), nullptr, 10));
+      ok = bytes != 0;
+      char buf[128];
+      snprintf(buf, sizeof(buf), "generated mbox of %s messages, %.1f MB (written in %.0f ms)",
+               source.c_str(), bytes / 1e6, NowMs() - t0);
+      what = buf;
+   }
+   else
+   {
+      // the file is seen through a link in the home
+      char real[PATH_MAX];
+      t.mailbox = "box";
+      ok = realpath(source.c_str(), real) && symlink(real, (dir + "/box").c_str()) == 0;
+      if ( !ok )
+         fprintf(stderr, "cannot use %s: %s\n", source.c_str(), strerror(errno));
+      what = "mbox file " + source;
+   }
+
+   const std::string self = SelfDir();
+   const std::string& mailbox = t.mailbox;
+   Figures ours, bare, counts;
+   for ( int r = 0; ok && r < runs; r++ )
+   {
+      Figures run;
+      ok = RunChild({ self + "/folder_bench_bare", mailbox }, &run);
+      KeepBest(bare, run);
+      run.clear();
+      ok = ok && RunChild({ self + "/folder_bench", "--child", mailbox }, &run);
+      KeepBest(ours, run);
+   }
+   if ( ok && t.imap )
+      ok = RunChild({ self + "/folder_bench", "--child-count", mailbox }, &counts);
+
+   nftw(dir.c_str(), RemoveEntry, 16, FTW_DEPTH | FTW_PHYS);
+
+   if ( !ok )
+      return 1;
+
+   printf("folder listing: %s; best of %d runs\n", what.c_str(), runs);
+   printf("  %lu messages; lines shown: first %lu, all %lu; c-client overviews %lu\n",
+          (unsigned long)ours["messages"], (unsigned long)ours["first_lines"],
+          (unsigned long)ours["all_lines"], (unsigned long)bare["overviewed"]);
+   printf("  %-24s %9s %9s %9s %9s  %-16s %5s %5s\n", "(ms)", "ours", "ours cpu",
+          "bare", "bare cpu", "bare figure", "ratio", "cpu");
+   Row(ours, bare, "open", "open", { "open" }, "open", 0);
+   Row(ours, bare, "open + first 100 lines", "first", { "open" }, "open", 1.2);
+   Row(ours, bare, "open + all lines", "all", { "open", "overview" }, "open + overview",
+       1.3);
+   if ( ours["sorted"] )
+      Row(ours, bare, "sort by date", "sort", { "sort" }, "mail_sort", 0);
+   else
+      printf("  %-24s %9s (the folder did not sort; %.1f ms)\n", "sort by date", "failed",
+             ours["sort_ms"]);
+   Row(ours, bare, "close", "close", { "close" }, "mail_close", 0);
+   printf("  %-24s %9.1f %9s %9.1f %9s  %-16s %5.2f\n", "memory after open (MB)",
+          ours["open_peak_kb"] / 1024, "", bare["open_peak_kb"] / 1024, "", "after open",
+          bare["open_peak_kb"] > 0 ? ours["open_peak_kb"] / bare["open_peak_kb"] : 0.0);
+   printf("  %-24s %9.1f %9s %9.1f %9s  %-16s %5.2f        (target 1.3)\n",
+          "peak memory (MB)", ours["peak_kb"] / 1024, "", bare["peak_kb"] / 1024, "",
+          "peak", bare["peak_kb"] > 0 ? ours["peak_kb"] / bare["peak_kb"] : 0.0);
+   if ( t.imap )
+   {
+      printf("  FETCH commands (messages named, envelopes received) of %lu messages:\n"
+             "    open: %lu (%lu, %lu); first 100 lines: %lu (%lu, %lu)\n",
+             (unsigned long)counts["messages"], (unsigned long)counts["open_fetch_commands"],
+             (unsigned long)counts["open_fetch_requested"],
+             (unsigned long)counts["open_envelopes"], (unsigned long)counts["fetch_commands"],
+             (unsigned long)counts["fetch_requested"], (unsigned long)counts["envelopes"]);
+   }
+   return 0;
+}

@@ -1,0 +1,183 @@
+// The yardstick of folder_bench: c-client alone opening a mailbox and fetching
+// the overview of every message, the least any client of the library does to
+// show a folder. Run by folder_bench in a process of its own; prints one
+// "key value" line per figure. The password of an IMAP mailbox comes from
+// ZM_BENCH_PASSWORD, the user from the specification's "/user=".
+//
+//    folder_bench_bare MAILBOX
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <string>
+
+#include <pwd.h>
+#include <unistd.h>
+
+// after the system headers: c-client's own defines what they must not see
+#include <c-client/c-client.h>
+
+namespace
+{
+
+double Ms(clockid_t clock)
+{
+   timespec ts;
+   clock_gettime(clock, &ts);
+   return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
+}
+
+// the clock and processor time of one point
+struct Stamp
+{
+   double wall = Ms(CLOCK_MONOTONIC), cpu = Ms(CLOCK_PROCESS_CPUTIME_ID);
+};
+
+void PrintSince(const char *key, const Stamp& from, const Stamp& to)
+{
+   printf("%s_ms %.3f\n%s_cpu %.3f\n", key, to.wall - from.wall, key, to.cpu - from.cpu);
+}
+
+long PeakKb()
+{
+   FILE *f = fopen("/proc/self/status", "r");
+   if ( !f )
+      return -1;
+   char line[256];
+   long kb = -1;
+   while ( fgets(line, sizeof(line), f) )
+   {
+      if ( strncmp(line, "VmHWM:", 6) == 0 )
+         kb = strtol(line + 6, nullptr, 10);
+   }
+   fclose(f);
+   return kb;
+}
+
+unsigned long gs_overviewed = 0;
+
+void CountOverview(MAILSTREAM *, unsigned long, OVERVIEW *ov, unsigned long)
+{
+   if ( ov )
+      gs_overviewed++;
+}
+
+} // anonymous namespace
+
+// c-client's callbacks: nothing to show, errors to stderr
+extern "C"
+{
+
+void mm_searched(MAILSTREAM *, unsigned long) { }
+void mm_exists(MAILSTREAM *, unsigned long) { }
+void mm_expunged(MAILSTREAM *, unsigned long) { }
+void mm_flags(MAILSTREAM *, unsigned long) { }
+void mm_notify(MAILSTREAM *, char *, long) { }
+void mm_list(MAILSTREAM *, int, char *, long) { }
+void mm_lsub(MAILSTREAM *, int, char *, long) { }
+void mm_status(MAILSTREAM *, char *, MAILSTATUS *) { }
+void mm_dlog(char *) { }
+void mm_critical(MAILSTREAM *) { }
+void mm_nocritical(MAILSTREAM *) { }
+
+void mm_log(char *string, long errflg)
+{
+   if ( errflg == ERROR || errflg == WARN )
+      fprintf(stderr, "c-client: %s\n", string);
+}
+
+void mm_login(NETMBX *mb, char *user, char *pwd, long)
+{
+   const char *password = getenv("ZM_BENCH_PASSWORD");
+   snprintf(user, MAILTMPLEN, "%s", mb->user);
+   snprintf(pwd, MAILTMPLEN, "%s", password ? password : "");
+}
+
+long mm_diskerror(MAILSTREAM *, long, long) { return 1; }
+
+void mm_fatal(char *string)
+{
+   fprintf(stderr, "c-client fatal: %s\n", string);
+}
+
+} // extern "C"
+
+int main(int argc, char **argv)
+{
+   if ( argc != 2 )
+   {
+      fprintf(stderr, "usage: %s MAILBOX\n", argv[0]);
+      return 2;
+   }
+
+   mail_link(&imapdriver);
+   mail_link(&mbxdriver);
+   mail_link(&unixdriver);
+   mail_link(&dummydriver);
+   auth_link(&auth_pla);
+   auth_link(&auth_log);
+
+   // run as root c-client waits for a login before it serves local files
+   if ( getuid() == 0 )
+   {
+      const passwd *pw = getpwuid(0);
+      std::string user = pw ? pw->pw_name : "root";
+      const char *h = getenv("HOME");
+      std::string home = h ? h : "/root";
+      env_init(&user[0], &home[0]);
+   }
+   mail_parameters(NIL, SET_MAXLOGINTRIALS, (void *) 1);
+
+   std::string mailbox = argv[1];
+
+   const Stamp t0;
+   MAILSTREAM *stream = mail_open(NIL, &mailbox[0], OP_READONLY);
+   if ( !stream )
+   {
+      fprintf(stderr, "cannot open %s\n", argv[1]);
+      return 1;
+   }
+   const Stamp t1;
+   const long openPeak = PeakKb();
+
+   const unsigned long n = stream->nmsgs;
+   if ( n )
+   {
+      std::string seq = "1:" + std::to_string(n);
+      mail_fetch_overview_sequence(stream, &seq[0], CountOverview);
+   }
+   const Stamp t2;
+
+   // c-client's own sort by date over what it has cached
+   unsigned long sorted = 0;
+   if ( n )
+   {
+      SORTPGM *pgm = mail_newsortpgm();
+      pgm->function = SORTDATE;
+      SEARCHPGM *all = mail_newsearchpgm();
+      if ( unsigned long *result = mail_sort(stream, NIL, all, pgm, SE_FREE | SO_FREE) )
+      {
+         while ( result[sorted] )
+            sorted++;
+         fs_give((void **) &result);
+      }
+   }
+   const Stamp t3;
+
+   const long peak = PeakKb();
+
+   const Stamp t4;
+   mail_close(stream);
+   const Stamp t5;
+
+   printf("messages %lu\n", n);
+   PrintSince("open", t0, t1);
+   PrintSince("overview", t1, t2);
+   printf("overviewed %lu\n", gs_overviewed);
+   PrintSince("sort", t2, t3);
+   printf("sorted %lu\n", sorted);
+   PrintSince("close", t4, t5);
+   printf("open_peak_kb %ld\n", openPeak);
+   printf("peak_kb %ld\n", peak);
+   return 0;
+}
