@@ -8,6 +8,8 @@
 #include <wx/string.h>
 
 class wxFrame;
+class Message;
+class MessageView;
 class Profile;
 
 /// The recipient kinds of a composer.
@@ -36,13 +38,35 @@ public:
    virtual void ResetDirty() = 0;
    virtual wxFrame *GetTopLevelFrame() const = 0;
 
+   // what replies and forwards set up; the window library's composer
+   // overrides them
+   /// Adds or replaces an extra header; an empty value removes it.
+   virtual void AddHeaderEntry(const wxString& name, const wxString& value);
+   virtual void SetFrom(const wxString& from);
+   /// Fills the editor from the template, expanded against the message.
+   virtual void InitText(Message *original = nullptr, MessageView *view = nullptr);
+   /// Puts the focus where a reply or forward is typed on.
+   virtual void SetInitialFocus();
+
    /// A new mail or news composer window, or null.
    static Composer *CreateNewMessage(const MailFolder::Params& params,
                                      Profile *profile = nullptr);
    static Composer *CreateNewArticle(const MailFolder::Params& params,
                                      Profile *profile = nullptr);
+   /// A composer answering or forwarding the message, or null.
+   static Composer *CreateReplyMessage(const MailFolder::Params& params,
+                                       Profile *profile, Message *original);
+   static Composer *CreateFollowUpArticle(const MailFolder::Params& params,
+                                          Profile *profile, Message *original);
+   static Composer *CreateFwdMessage(const MailFolder::Params& params,
+                                     Profile *profile, Message *original);
+   /// An open composer already replying to the message that the user chose
+   /// to reuse, or null.
+   static Composer *CheckForExistingReply(Message *original);
    /// Reopens the composers autosaved by a run that did not end normally.
    static void RestoreAll();
+   /// Autosaves every open composer: how many were saved, -1 when not all could be.
+   static int SaveAll();
 
 protected:
    virtual ~Composer() { }
@@ -57,6 +81,16 @@ public:
    virtual Composer *CreateNewArticle(const MailFolder::Params& params,
                                       Profile *profile) = 0;
    virtual void RestoreAll() = 0;
+   /// Nothing to save by default.
+   virtual int SaveAll();
+   // none of these by default
+   virtual Composer *CreateReplyMessage(const MailFolder::Params& params,
+                                        Profile *profile, Message *original);
+   virtual Composer *CreateFollowUpArticle(const MailFolder::Params& params,
+                                           Profile *profile, Message *original);
+   virtual Composer *CreateFwdMessage(const MailFolder::Params& params,
+                                      Profile *profile, Message *original);
+   virtual Composer *CheckForExistingReply(Message *original);
    virtual ~ComposerFactory() { }
 };
 

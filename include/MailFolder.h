@@ -241,6 +241,9 @@ public:
    static bool DeleteFolder(const ZFolder *folder);
    static bool Rename(const ZFolder *folder, const wxString& newName);
    static long ClearFolder(const ZFolder *folder);
+   /// Subscribes to (or unsubscribes from) the mailbox on the server.
+   static bool Subscribe(const wxString& server, ZFolderType type,
+                         const wxString& mailbox, bool subscribe = true);
 
    /// Completes the login data of a folder; false means it must not be opened.
    static bool GetAuthInfoForFolder(const ZFolder *folder, wxString& login,
@@ -249,6 +252,20 @@ public:
    /// Offers to remember a password the user typed for an opened folder.
    static void ProposeSavePassword(MailFolder *mf, ZFolder *folder,
                                    const wxString& login, const wxString& password);
+
+   /// The composer prepared to answer (or forward) the message, or null; the
+   /// application's profile when none is given. A composer passed in gets the
+   /// recipients, subject and headers in place of a new one.
+   static Composer *ReplyMessage(Message *msg, const Params& params,
+                                 Profile *profile = nullptr, wxWindow *parent = nullptr,
+                                 Composer *composer = nullptr);
+   static Composer *ForwardMessage(Message *msg, const Params& params,
+                                   Profile *profile = nullptr, wxWindow *parent = nullptr,
+                                   Composer *composer = nullptr);
+   /// Appends one raw message to the file (created when missing) in mbox form.
+   static bool SaveMessageAsMBOX(const wxString& filename, const void *data, size_t len);
+   /// The same for a message held as text (a byte per character).
+   static bool SaveMessageAsMBOX(const wxString& filename, const wxString& text);
 
    /// The name without a trailing ".messages".
    static wxString GetLogicalMailboxName(const wxString& name);

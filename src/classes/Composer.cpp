@@ -1,5 +1,6 @@
 #include "Composer.h"
 
+#include <wx/debug.h>
 #include <wx/intl.h>
 #include <wx/log.h>
 
@@ -31,6 +32,72 @@ Composer *Composer::CreateNewMessage(const MailFolder::Params& params, Profile *
 Composer *Composer::CreateNewArticle(const MailFolder::Params& params, Profile *profile)
 {
    return gs_factory ? gs_factory->CreateNewArticle(params, profile) : NoComposer();
+}
+
+Composer *Composer::CreateReplyMessage(const MailFolder::Params& params, Profile *profile,
+                                       Message *original)
+{
+   return gs_factory ? gs_factory->CreateReplyMessage(params, profile, original)
+                     : NoComposer();
+}
+
+Composer *Composer::CreateFollowUpArticle(const MailFolder::Params& params, Profile *profile,
+                                          Message *original)
+{
+   return gs_factory ? gs_factory->CreateFollowUpArticle(params, profile, original)
+                     : NoComposer();
+}
+
+Composer *Composer::CreateFwdMessage(const MailFolder::Params& params, Profile *profile,
+                                     Message *original)
+{
+   return gs_factory ? gs_factory->CreateFwdMessage(params, profile, original)
+                     : NoComposer();
+}
+
+Composer *Composer::CheckForExistingReply(Message *original)
+{
+   wxCHECK_MSG( original, nullptr, "original message is NULL" );
+
+   // without composer windows there is nothing to reuse
+   return gs_factory ? gs_factory->CheckForExistingReply(original) : nullptr;
+}
+
+void Composer::AddHeaderEntry(const wxString&, const wxString&) { }
+void Composer::SetFrom(const wxString&) { }
+void Composer::InitText(Message *, MessageView *) { }
+void Composer::SetInitialFocus() { }
+
+Composer *ComposerFactory::CreateReplyMessage(const MailFolder::Params&, Profile *, Message *)
+{
+   return nullptr;
+}
+
+Composer *ComposerFactory::CreateFollowUpArticle(const MailFolder::Params&, Profile *,
+                                                 Message *)
+{
+   return nullptr;
+}
+
+Composer *ComposerFactory::CreateFwdMessage(const MailFolder::Params&, Profile *, Message *)
+{
+   return nullptr;
+}
+
+Composer *ComposerFactory::CheckForExistingReply(Message *)
+{
+   return nullptr;
+}
+
+int ComposerFactory::SaveAll()
+{
+   return 0;
+}
+
+int Composer::SaveAll()
+{
+   // without composer windows there is nothing to save
+   return gs_factory ? gs_factory->SaveAll() : 0;
 }
 
 void Composer::RestoreAll()

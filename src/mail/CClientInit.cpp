@@ -95,6 +95,13 @@ void InitEnvironment()
 
 } // anonymous namespace
 
+// Nothing to do for any reason: no alarm is ever armed, and blocking reads
+// are reported through the read progress instead.
+static void *BlockNotify(int /* reason */, void *data)
+{
+   return data;
+}
+
 void CClientInit()
 {
    std::unique_lock<std::mutex> lock(gs_initLock);
@@ -130,6 +137,10 @@ void CClientInit()
    pop3_parameters(SET_MAXLOGINTRIALS, (void *) 1);
 
    mail_parameters(NIL, SET_DISABLE822TZTEXT, (void *) T);
+
+   // c-client's own notifier suspends a pending alarm() around every memory
+   // allocation, two system calls each; the program never arms one
+   mail_parameters(NIL, SET_BLOCKNOTIFY, (void *) BlockNotify);
 
    // no pre-authenticated sessions through rsh or ssh
    mail_parameters(NIL, SET_RSHTIMEOUT, (void *) 0);

@@ -324,9 +324,13 @@ bool MailFolderCmn::SaveMessagesToFile(const UIdArray *selections, const wxStrin
    bool ok = true;
    for ( size_t i = 0; i < count; i++ )
    {
+      // a message that could not be read is missing from the file
       Message *msg = GetMessage((*selections)[i]);
       if ( !msg )
+      {
+         ok = false;
          continue;
+      }
 
       bool aborted = !progress.Update(int(2 * i + 1));
       if ( !aborted )
@@ -522,7 +526,3 @@ int MailFolderCmn::ApplyFilterRules(const UIdArray& uids)
    // unlike new mail nothing is expunged here, whatever the rule asks
    return rc;
 }
-
-// replies and forwards come with the composer
-void MailFolderCmn::ReplyMessages(const UIdArray *, const Params&, wxWindow *) { }
-void MailFolderCmn::ForwardMessages(const UIdArray *, const Params&, wxWindow *) { }

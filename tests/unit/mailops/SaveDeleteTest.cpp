@@ -451,3 +451,22 @@ TEST_F(MailOpsTest, UnDeleteTriesEveryMessage)
    // marking only: nothing went
    EXPECT_EQ(box->GetMessageCount(), 3u);
 }
+
+// A message that cannot be read is not saved, so the copy reports failure and a
+// move through the trash deletes nothing.
+TEST_F(MailOpsTest, UnreadableMessageFailsTheCopyAndKeepsTheSource)
+{
+   WriteBox({ MSG_LUNCH, MSG_OTHER });
+   SetOption("Box", "UseTrash", 1L);
+   MailFolder_obj box(Open("Box"));
+   ASSERT_TRUE(box);
+   const UIdArray uids = Uids(box.Get());
+   const UIdArray named = { uids[0], uids[1] + 1000 };
+
+   EXPECT_FALSE(box->SaveMessages(&named, "Copy"));
+   EXPECT_FALSE(box->SaveMessagesToFile(&named, m_home + "/saved"));
+   EXPECT_FALSE(box->DeleteOrTrashMessages(&named));
+   EXPECT_EQ(box->GetMessageCount(), 2u);
+   EXPECT_EQ(Status(box.Get(), uids[0]) & MailFolder::MSG_STAT_DELETED, 0);
+   ClearAsserts();
+}
