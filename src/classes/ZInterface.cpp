@@ -1,8 +1,11 @@
 #include "ZInterface.h"
 
+#include "ASMailFolder.h"
+
 #include "MailFolder.h"
 #include "Message.h"
 #include "ZAppBase.h"
+#include "ZFolder.h"
 #include "ZModule.h"
 #include "ZUI.h"
 #include "Profile.h"
@@ -85,21 +88,29 @@ public:
       return nullptr;
    }
 
-   // these three are wired to ZFolder::Get, MailFolder::OpenFolder and
-   // ASMailFolder::Create when the folder layer lands
-   ZFolder *GetFolder(const wxString& /* fullName */) override
+   ZFolder *GetFolder(const wxString& fullName) override
    {
-      return nullptr;
+      return ZFolder::Get(fullName);
    }
 
-   MailFolder *OpenMailFolder(const wxString& /* fullName */) override
+   MailFolder *OpenMailFolder(const wxString& fullName) override
    {
-      return nullptr;
+      ZFolder *folder = ZFolder::Get(fullName);
+      if ( !folder )
+         return nullptr;
+      MailFolder *mf = MailFolder::OpenFolder(folder, MailFolder::Normal, nullptr);
+      folder->DecRef();
+      return mf;
    }
 
-   ASMailFolder *OpenASMailFolder(const wxString& /* fullName */) override
+   ASMailFolder *OpenASMailFolder(const wxString& fullName) override
    {
-      return nullptr;
+      MailFolder *mf = OpenMailFolder(fullName);
+      if ( !mf )
+         return nullptr;
+      ASMailFolder *asmf = ASMailFolder::Create(mf);
+      mf->DecRef();
+      return asmf;
    }
 
    void StringToLower(wxString& text) override
