@@ -170,6 +170,17 @@ protected:
    wxString m_folderName;
 };
 
+/// Creates the configured folder "name" below the parent (none or the root: at
+/// the top) with its path and flags; with notify the tree is told. One reference
+/// for the caller, or null after an error message.
+ZFolder *CreateFolderTreeEntry(ZFolder *parent, const wxString& name, ZFolderType type,
+                               int flags, const wxString& path, bool notify);
+
+/// Adds a file folder below the parent for every file of the directory, and a
+/// group for every subdirectory, filled the same way; the number of file folders
+/// made, 0 after an error message.
+int CreateMboxSubtree(ZFolder *parent, const wxString& directory);
+
 /// The compiled filter program of the folder is dropped, so the next use compiles
 /// its filter list again.
 void InvalidateFilterForFolder(const ZFolder *folder);

@@ -1,6 +1,9 @@
 #include "ZFolder.h"
 
+#include "ZFolderTree.h"
+
 #include "MailFolder.h"
+#include "mail/MfStatusCache.h"
 #include "Options.h"
 #include "Password.h"
 #include "Profile.h"
@@ -122,9 +125,24 @@ public:
       wxFAIL_MSG( "can't remove folder from cache because it's not in it" );
    }
 
+   /// Re-keys the folder and every folder below it.
    static void RenameFolder(const wxString& oldName, const wxString& newName);
 
+   /// The objects of the folder and of the folders below it no longer stand for
+   /// configured folders: they leave the cache and refuse to write.
+   static void Forget(const wxString& name);
+
 private:
+   static bool IsAtOrBelow(const wxString& name, const wxString& top, wxString *rest)
+   {
+      if ( name == top )
+      {
+         rest->clear();
+         return true;
+      }
+      return name.StartsWith(top + "/", rest);
+   }
+
    static std::map<wxString, ZFolderFromProfile *> ms_map;
 };
 
@@ -151,6 +169,9 @@ public:
       SafeDecRef(m_profile);
       MakeProfile();
    }
+
+   /// Once its group is gone: nothing written through it may bring it back.
+   void MarkDead() { m_dead = true; }
 
    void ResetSubfolderCount() { m_nSubfolders = -1; }
    void AdjustSubfolderCount(int by)
@@ -260,7 +281,7 @@ public:
    bool ShouldTryToCreate() const override { return ReadOwn(ZOPT_TryCreate) != 0; }
    void DontTryToCreate() override
    {
-      if ( m_profile && m_profile->HasEntry(GetOptionName(ZOPT_TryCreate)) )
+      if ( !m_dead && m_profile && m_profile->HasEntry(GetOptionName(ZOPT_TryCreate)) )
          m_profile->DeleteEntry(GetOptionName(ZOPT_TryCreate));
    }
 
@@ -307,17 +328,24 @@ public:
                             bool tryCreate) override;
    void Delete() override;
    bool Rename(const wxString& newName) override;
-   bool Move(ZFolder * /* newParent */) override
-   {
-      wxLogError(_("Moving folders is not supported yet."));
-      return false;
-   }
+   bool Move(ZFolder *newParent) override;
 
 protected:
    ~ZFolderFromProfile() override
    {
-      ZFolderCache::Remove(this);
+      // a forgotten object left the cache already
+      if ( !m_dead )
+         ZFolderCache::Remove(this);
       SafeDecRef(m_profile);
+   }
+
+   /// False (after an error) when the folder's group is gone.
+   bool CheckAlive() const
+   {
+      if ( !m_dead )
+         return true;
+      wxLogError(_("The folder '%s' doesn't exist any more."), Printable(m_fullName));
+      return false;
    }
 
    long ReadType() const { return ReadLong(ZOPT_FolderType); }
@@ -355,12 +383,12 @@ private:
    }
    void Write(const ZOption& opt, const wxString& value)
    {
-      if ( m_profile )
+      if ( m_profile && !m_dead )
          m_profile->writeEntry(GetOptionName(opt), value);
    }
    void Write(const ZOption& opt, long value)
    {
-      if ( m_profile )
+      if ( m_profile && !m_dead )
          m_profile->writeEntry(GetOptionName(opt), value);
    }
 
@@ -368,6 +396,7 @@ protected:
    wxString m_fullName;
    Profile *m_profile = nullptr;
    mutable long m_nSubfolders = -1;
+   bool m_dead = false;
 };
 
 class ZRootFolderFromProfile : public ZFolderFromProfile
@@ -536,13 +565,51 @@ ZFolder *ZFolderFromProfile::GetSubfolder(size_t n) const
 
 void ZFolderCache::RenameFolder(const wxString& oldName, const wxString& newName)
 {
-   auto i = ms_map.find(oldName);
-   if ( i == ms_map.end() )
-      return;
-   ZFolderFromProfile *folder = i->second;
-   ms_map.erase(i);
-   ms_map[newName] = folder;
-   folder->SetFullName(newName);
+   // the folders below move with it: their old names have no group any more
+   std::vector<std::pair<ZFolderFromProfile *, wxString>> moved;
+   for ( auto i = ms_map.begin(); i != ms_map.end(); )
+   {
+      wxString rest;
+      if ( IsAtOrBelow(i->first, oldName, &rest) )
+      {
+         moved.emplace_back(i->second, rest.empty() ? newName : newName + "/" + rest);
+         i = ms_map.erase(i);
+      }
+      else
+      {
+         ++i;
+      }
+   }
+
+   for ( const auto& m : moved )
+   {
+      auto there = ms_map.find(m.second);
+      if ( there != ms_map.end() )
+      {
+         // an object outlived its group, whose name is taken now
+         there->second->MarkDead();
+         ms_map.erase(there);
+      }
+      ms_map[m.second] = m.first;
+      m.first->SetFullName(m.second);
+   }
+}
+
+void ZFolderCache::Forget(const wxString& name)
+{
+   for ( auto i = ms_map.begin(); i != ms_map.end(); )
+   {
+      wxString rest;
+      if ( IsAtOrBelow(i->first, name, &rest) )
+      {
+         i->second->MarkDead();
+         i = ms_map.erase(i);
+      }
+      else
+      {
+         ++i;
+      }
+   }
 }
 
 // ----------------------------------------------------------------------------
@@ -589,6 +656,9 @@ bool ZFolderFromProfile::Create(const wxString& fullName)
 ZFolder *ZFolderFromProfile::CreateSubfolder(const wxString& name, ZFolderType type,
                                              bool tryCreate)
 {
+   if ( !CheckAlive() )
+      return nullptr;
+
    if ( ZFolder *existing = GetSubfolder(name) )
    {
       wxLogError(_("Cannot create subfolder '%s': folder with this name already exists."),
@@ -608,12 +678,17 @@ void ZFolderFromProfile::Delete()
 {
    wxCHECK_RET( !m_fullName.empty(), "can't delete the root pseudo-folder" );
 
+   if ( !CheckAlive() )
+      return;
+
    const wxString parentName = ParentName(m_fullName);
    Profile *parent = Profile::CreateProfile(parentName);
    wxCHECK_RET( parent, "panic in ZFolder: no profile" );
 
    parent->DeleteGroup(GetName());
    parent->DecRef();
+
+   ZFolderCache::Forget(m_fullName);
 
    if ( ZFolderFromProfile *above = ZFolderCache::Get(parentName) )
       above->AdjustSubfolderCount(-1);
@@ -625,6 +700,9 @@ void ZFolderFromProfile::Delete()
 bool ZFolderFromProfile::Rename(const wxString& newName)
 {
    wxCHECK_MSG( !m_fullName.empty(), false, "can't rename the root pseudo-folder" );
+
+   if ( !CheckAlive() )
+      return false;
 
    if ( newName.empty() || newName.Contains("/") || !IsValidFullName(newName) )
    {
@@ -653,6 +731,62 @@ bool ZFolderFromProfile::Rename(const wxString& newName)
    ZEventManager::Send(new ZEventFolderTreeChangeData(oldFull,
                                                       ZEventFolderTreeChangeData::Rename,
                                                       newFull));
+   return true;
+}
+
+bool ZFolderFromProfile::Move(ZFolder *newParent)
+{
+   wxCHECK_MSG( newParent, false, "no new parent in ZFolder::Move()" );
+
+   const ZFolderType type = GetType();
+   wxCHECK_MSG( type != ZF_ILLEGAL, false,
+                "How did you manage to try to move an ZF_ILLEGAL folder ?" );
+   wxCHECK_MSG( type != ZF_NEWS, false, "can't move News folders" );
+   wxCHECK_MSG( type != ZF_INBOX, false, "can't move system Inbox" );
+   wxCHECK_MSG( type != ZF_ROOT, false, "can't move the root pseudo-folder" );
+   wxCHECK_MSG( GetSubfolderCount() == 0, false,
+                "can't move a folder with sub-folders (yet)" );
+   wxCHECK_MSG( type != ZF_IMAP, false, "can't move IMAP folders (yet)" );
+   // its own group would go with the copy
+   wxCHECK_MSG( newParent->GetFullName() != m_fullName, false,
+                "can't move a folder into itself" );
+
+   if ( !CheckAlive() )
+      return false;
+
+   const wxString oldFull = m_fullName;
+   const wxString parentFull = newParent->GetFullName();
+   const wxString newFull = parentFull.empty() ? GetName() : parentFull + "/" + GetName();
+
+   ZFolder *created = newParent->CreateSubfolder(GetName(), ZF_ILLEGAL, true);
+   if ( !created )
+   {
+      wxLogError(_("Could not create subfolder '%s' in '%s'."),
+                 Printable(GetName()), Printable(parentFull));
+      return false;
+   }
+
+   if ( !CopyFolderEntries(oldFull, newFull) )
+   {
+      wxLogError(_("Could not copy profile."));
+      created->DecRef();
+      return false;
+   }
+
+   UpdateFilterTargets(oldFull, newFull);
+
+   ZEventManager::Send(new ZEventFolderTreeChangeData(newFull,
+                                                      ZEventFolderTreeChangeData::Create));
+
+   // this object keeps the old name and stops writing
+   Delete();
+
+   MfStatusCache *cache = MfStatusCache::Get();
+   MailFolderStatus status;
+   if ( cache && cache->GetStatus(oldFull, &status) && status.IsValid() )
+      cache->UpdateStatus(newFull, status);
+
+   created->DecRef();
    return true;
 }
 

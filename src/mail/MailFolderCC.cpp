@@ -689,10 +689,3 @@ char MailFolderCC::GetFolderDelimiter() const
    m_chDelimiter = delimiter;
    return m_chDelimiter;
 }
-
-// The closed-folder operations still to come: until then these fail and
-// change nothing.
-
-bool MailFolderCC::DeleteFolder(const ZFolder *) { return false; }
-bool MailFolderCC::Rename(const ZFolder *, const wxString&) { return false; }
-long MailFolderCC::ClearFolder(const ZFolder *) { return -1; }
