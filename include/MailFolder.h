@@ -277,6 +277,19 @@ public:
    /// The folder name a specification of that type names.
    static bool SpecToFolderName(const wxString& spec, ZFolderType type, wxString *name);
 
+   // MH folders
+   /// The MH root directory (with a trailing "/"), found once per run; empty
+   /// when MH folders cannot be used.
+   static wxString InitializeMH();
+   /// Whether the MH root is known and holds anything at all.
+   static bool ExistsMH();
+   /// Makes an absolute path below the MH root relative to it; a relative path
+   /// stays as it is. False after an error message.
+   static bool GetMHFolderName(wxString *path);
+   /// Creates the "MH folders" group and, with allLevels, lists the MH folders
+   /// below the root; false after an error message.
+   static bool ImportFoldersMH(const wxString& root, bool allLevels = true);
+
 protected:
    MailFolder() { }
 };

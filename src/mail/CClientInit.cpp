@@ -107,7 +107,8 @@ void CClientInit()
    std::unique_lock<std::mutex> lock(gs_initLock);
 
    DRIVER *drivers[] = { &imapdriver, &nntpdriver, &pop3driver, &mbxdriver,
-                         &mtxdriver, &tenexdriver, &unixdriver, &dummydriver };
+                         &mtxdriver, &tenexdriver, &unixdriver, &mhdriver,
+                         &dummydriver };
    for ( DRIVER *d : drivers )
    {
       if ( !IsLinked(d) )

@@ -5,8 +5,8 @@
 
 #include <wx/string.h>
 
-/// Sets c-client up: the mailbox drivers imap, nntp, pop3, mbx, mtx, tenex, unix and
-/// dummy, the authenticators EXTERNAL, CRAM-MD5, PLAIN and LOGIN, the user's
+/// Sets c-client up: the mailbox drivers imap, nntp, pop3, mbx, mtx, tenex, unix, mh
+/// and dummy, the authenticators EXTERNAL, CRAM-MD5, PLAIN and LOGIN, the user's
 /// environment (when running as root), one login attempt per connection, dates
 /// without a time-zone comment, no rsh or ssh pre-authentication, and our TLS layer
 /// (SSLLayerCC.h). Running it again changes nothing that is already set; then the

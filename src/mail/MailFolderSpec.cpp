@@ -15,11 +15,10 @@
 namespace
 {
 
-// The MH root directory; MH folders are not linked into c-client yet, so there
-// is none and only relative MH paths are accepted.
+// The MH root directory, empty (with the error said) without MH folders.
 wxString GetMHRoot()
 {
-   return wxString();
+   return MailFolder::InitializeMH();
 }
 
 // Characters c-client takes literally in an unquoted "/user=" value.

@@ -1,0 +1,238 @@
+// Bringing an MH folder hierarchy into the folder tree: finding the MH root,
+// naming MH directories relative to it, and the "MH folders" group with the
+// listing of what lies below it.
+#include "MailFolder.h"
+#include "mail/MHImport.h"
+#include "MHImportCC.h"
+
+#include "ASMailFolder.h"
+#include "Options.h"
+#include "Profile.h"
+#include "ZAppBase.h"
+#include "ZFolder.h"
+#include "strutil.h"
+
+#include <wx/debug.h>
+#include <wx/dir.h>
+#include <wx/intl.h>
+#include <wx/log.h>
+
+#include <vector>
+
+namespace
+{
+
+// found once, then fixed for the rest of the run
+wxString gs_mhRoot;
+
+// c-client names the folders it lists relative to the MH prefix
+const char *MH_PREFIX = "#mh/";
+
+// A name for the log: a NUL would cut the message short.
+wxString Printable(const wxString& name)
+{
+   wxString shown;
+   for ( wxString::const_iterator p = name.begin(); p != name.end(); ++p )
+   {
+      if ( *p == wxUniChar(0) )
+         shown += "\\0";
+      else
+         shown += *p;
+   }
+   return shown;
+}
+
+} // anonymous namespace
+
+// ----------------------------------------------------------------------------
+// the MH root
+// ----------------------------------------------------------------------------
+
+wxString MailFolder::InitializeMH()
+{
+   if ( !gs_mhRoot.empty() )
+      return gs_mhRoot;
+
+   if ( !Init() )
+      return wxString();
+
+   wxString dir;
+   if ( zApp && zApp->GetProfile() )
+      dir = GetOptionValue(zApp->GetProfile(), ZOPT_UserDirectory).GetText();
+   MHCClient_SetPath(dir);
+
+   // c-client takes the inbox for valid under an empty path too, but then
+   // there is no root to find the folders in
+   wxString root;
+   if ( MHCClient_InboxIsValid() )
+      root = MHCClient_GetPath();
+   if ( root.empty() )
+   {
+      wxLogError(_("Sorry, support for MH folders is disabled."));
+      return wxString();
+   }
+
+   if ( !root.EndsWith("/") )
+      root += "/";
+   gs_mhRoot = root;
+   return gs_mhRoot;
+}
+
+bool MailFolder::ExistsMH()
+{
+   const wxString root = InitializeMH();
+   if ( root.empty() )
+      return false;
+
+   wxLogNull quiet;
+   wxDir dir(root);
+   if ( !dir.IsOpened() )
+      return false;
+   wxString name;
+   return dir.GetFirst(&name, wxString(), wxDIR_FILES | wxDIR_DIRS | wxDIR_HIDDEN);
+}
+
+bool MailFolder::GetMHFolderName(wxString *path)
+{
+   wxCHECK_MSG( path, false, "NULL path in GetMHFolderName" );
+
+   if ( !strutil_isAbsolutePath(*path) )
+      return true;
+
+   const wxString root = InitializeMH();
+   if ( root.empty() )
+      return false;
+
+   if ( !strutil_compareFilenames(path->Left(root.length()), root) )
+   {
+      wxLogError(_("Invalid MH folder name '%s' - all MH folders should be under '%s' directory."),
+                 *path, root);
+      return false;
+   }
+
+   path->erase(0, root.length());
+   return true;
+}
+
+// ----------------------------------------------------------------------------
+// the import
+// ----------------------------------------------------------------------------
+
+bool MailFolder::ImportFoldersMH(const wxString& root, bool allLevels)
+{
+   if ( root != InitializeMH() )
+      MHCClient_SetPath(root);
+
+   ZFolder *group = CreateFolderTreeEntry(nullptr, _("MH folders"), ZF_MH, 0, wxString(),
+                                          true);
+   if ( !group )
+   {
+      wxLogError(_("Failed to create root MH folder at '%s'."), root);
+      return false;
+   }
+
+   bool ok = true;
+   if ( allLevels )
+   {
+      // c-client cannot open the MH root ("#mh/") as a folder, so the group
+      // has no stream to list through: ask the MH driver itself and give the
+      // importer, at once, the results a listing would have given it
+      MHFoldersImporter importer;
+      std::vector<wxString> names;
+      ok = MHCClient_ListAll(&names);
+      for ( const wxString& name : names )
+      {
+         ASMailFolderResult *r = ASMailFolderResultFolderExists::Create(nullptr, name, '/', 0,
+                                                                        &importer, 0);
+         ZEventASFolderResultData event(r);
+         r->DecRef();
+         importer.OnZEvent(event);
+      }
+
+      ASMailFolderResult *end = ASMailFolderResultFolderExists::CreateNoMore(nullptr, &importer,
+                                                                             0);
+      ZEventASFolderResultData event(end);
+      end->DecRef();
+      importer.OnZEvent(event);
+
+      ok = ok && importer.IsDone();
+      if ( !ok )
+         wxLogError(_("Failed to import MH subfolders under '%s'."), root);
+   }
+
+   group->DecRef();
+   return ok;
+}
+
+// ----------------------------------------------------------------------------
+// MHFoldersImporter
+// ----------------------------------------------------------------------------
+
+MHFoldersImporter::MHFoldersImporter()
+{
+   m_regCookie = ZEventManager::Register(*this, ZEventId_ASFolderResult);
+}
+
+MHFoldersImporter::~MHFoldersImporter()
+{
+   ZEventManager::Deregister(m_regCookie);
+}
+
+bool MHFoldersImporter::OnZEvent(ZEventData& event)
+{
+   wxCHECK_MSG( event.GetId() == ZEventId_ASFolderResult, false, "unexpected event type" );
+
+   ASMailFolderResult *result = static_cast<ZEventASFolderResultData&>(event).GetResult();
+   if ( !result )
+      return true;
+
+   if ( result->GetUserData() != this )
+   {
+      result->DecRef();
+      return true;
+   }
+
+   if ( result->GetOperation() != ASMailFolder::Op_ListFolders )
+   {
+      result->DecRef();
+      return false;
+   }
+
+   const ASMailFolderResultFolderExists *found =
+      static_cast<ASMailFolderResultFolderExists *>(result);
+   if ( found->NoMore() )
+   {
+      m_done = true;
+   }
+   else
+   {
+      // the listing gives names relative to the group it listed, "#mh/"
+      wxString spec = found->GetName();
+      if ( !spec.StartsWith(MH_PREFIX) )
+         spec = MH_PREFIX + spec;
+
+      wxString name;
+      if ( !MailFolder::SpecToFolderName(spec, ZF_MH, &name) )
+      {
+         wxLogDebug("Folder specification '%s' unexpected.", Printable(found->GetName()));
+      }
+      else if ( name.empty() || !ZFolder::IsValidFullName(name) )
+      {
+         // whoever takes the name up makes it a folder of the tree
+         wxLogWarning(_("The MH folder '%s' was not imported: its name cannot be a folder name."),
+                      Printable(name));
+      }
+      else
+      {
+         OnNewFolder(name);
+      }
+   }
+
+   result->DecRef();
+   return false;
+}
+
+void MHFoldersImporter::OnNewFolder(const wxString& name)
+{
+   wxLogMessage(_("Found MH folder %s"), name);
+}

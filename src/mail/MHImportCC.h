@@ -1,0 +1,21 @@
+// The few calls into c-client's MH driver that finding the MH root needs; kept
+// apart so that the import itself stays clear of c-client's headers.
+#ifndef MAIL_MHIMPORTCC_H
+#define MAIL_MHIMPORTCC_H
+
+#include <wx/string.h>
+
+#include <vector>
+
+/// Points c-client's MH driver at the directory.
+void MHCClient_SetPath(const wxString& path);
+/// The MH driver's directory as c-client has it; empty when it has none.
+wxString MHCClient_GetPath();
+/// Whether c-client takes "#MHINBOX" for a usable MH mailbox.
+bool MHCClient_InboxIsValid();
+
+/// The c-client names ("#mh/...") of every MH folder below the MH path. The
+/// MH root itself is no mailbox, so there is no stream to list it through.
+bool MHCClient_ListAll(std::vector<wxString> *names);
+
+#endif // MAIL_MHIMPORTCC_H
