@@ -16,4 +16,8 @@ bool CheckConfiguration();
 /// that it refuses (written by a newer program).
 bool Upgrade(const wxString& fromVersion);
 
+/// Stores the settings synchronised through the configuration mailbox; true
+/// when nothing had to be stored or storing succeeded.
+bool SaveRemoteConfigSettings(bool ask = true);
+
 #endif // UPGRADE_H

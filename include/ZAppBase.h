@@ -79,7 +79,9 @@ public:
    virtual bool OnStartup();
    virtual void OnShutDown();
    virtual void OnAbnormalTermination(wxFrame *frame = nullptr);
-   virtual bool CanClose() const;
+   /// Asks about queued mail, the trash and folders in critical sections;
+   /// false when the user chose to keep the program running.
+   virtual bool CanClose();
    virtual void OnMainFrameClose();
    virtual void Help(int id, wxWindow *parent = nullptr) = 0;
    virtual wxFrame *GetTopLevelFrame() const { return m_topLevelFrame; }
@@ -100,7 +102,12 @@ public:
    virtual void SetPrintData(const wxPrintData& data) = 0;
    virtual wxPageSetupDialogData *GetPageSetupData() = 0;
    virtual void SetPageSetupData(const wxPageSetupDialogData& data) = 0;
+   /// Sends the configured outbox when an outbox is used.
    virtual void SendOutbox();
+   /// Sends every message of the outbox folder and removes those that went.
+   void SendOutbox(const wxString& outboxName, bool checkOnline);
+   /// Counts the queued mail and news (of the folder given, else of the
+   /// configured outbox); true when there is any.
    virtual bool CheckOutbox(unsigned long *countMail, unsigned long *countNews,
                             MailFolder *folder = nullptr) const;
    virtual bool StartTimer(int id) = 0;
@@ -113,7 +120,9 @@ public:
    virtual int GetStatusField(int kind);
    virtual void RemoveStatusField(int kind);
    virtual void UpdateOutboxStatus(MailFolder *folder = nullptr) const = 0;
-   virtual void OnFatalError(const wxString& message) = 0;
+   /// The abnormal end after a fatal error: saves what can be saved and tells
+   /// the user; runs once, the caller then aborts the process.
+   virtual void OnFatalError(const wxString& message);
    virtual void LoadModules() = 0;
    virtual void InitModules() = 0;
    virtual void UnloadModules() = 0;
@@ -175,6 +184,12 @@ protected:
    /// Settles the user's and the global directory; false after an error message.
    bool SetupDirectories();
 
+   /// Saves the composers, the configuration and the folder status cache at an
+   /// abnormal end; the composers saved as Composer::SaveAll() counts them.
+   int SaveForAbnormalEnd();
+   /// What the user is told at an abnormal end, given that count.
+   static wxString GetAbnormalEndText(int composersSaved);
+
    int m_statusPanes[StatusFieldCount];
    wxFrame *m_topLevelFrame = nullptr;
    wxString m_globalDir;
@@ -201,5 +216,10 @@ private:
 
 /// The one application object, valid from its construction to its destruction.
 extern ZAppBase *zApp;
+
+/// The process-wide entry for a fatal error of the mail library: the abnormal
+/// end, then the process is aborted. A fatal error while one is being handled
+/// aborts at once.
+[[noreturn]] void ZAppFatalError(const wxString& message);
 
 #endif // ZAPPBASE_H

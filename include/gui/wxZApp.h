@@ -67,6 +67,9 @@ public:
 private:
    /// Destroys what the start-up made; runs after the event loop or a failed start.
    void Cleanup();
+   /// Saves what can be saved after a fatal error and tells the user, with the
+   /// crash report; runs once.
+   void AbnormalEnd(const wxString& message);
 
    void OnIdle(wxIdleEvent& event);
    void OnIdleTimer(wxTimerEvent& event);

@@ -4,10 +4,15 @@
 #include "Composer.h"
 #include "ConfigSource.h"
 #include "FolderMonitor.h"
+#include "HeaderInfo.h"
+#include "HeaderInfoList.h"
 #include "InitPython.h"
 #include "MailFolder.h"
+#include "Message.h"
 #include "Options.h"
+#include "PersMsgBox.h"
 #include "Profile.h"
+#include "SendMessage.h"
 #include "Upgrade.h"
 #include "ZFolder.h"
 #include "ZModule.h"
@@ -16,6 +21,7 @@
 #include "mail/MfStatusCache.h"
 #include "strutil.h"
 
+#include <wx/app.h>
 #include <wx/debug.h>
 #include <wx/filefn.h>
 #include <wx/filename.h>
@@ -25,8 +31,10 @@
 #include <wx/utils.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <sys/stat.h>
@@ -471,6 +479,10 @@ void ZAppBase::OnShutDown()
       if ( m_profile && GetNumericOptionValue(m_profile, ZOPT_RememberAway) )
          m_profile->writeEntry(GetOptionName(ZOPT_AwayStatus), m_isAway ? 1L : 0L);
 
+      if ( !SaveRemoteConfigSettings() )
+         wxLogError(_("Synchronised configuration information could not be stored "
+                      "remotely."));
+
       if ( m_eventOptChangeReg )
       {
          ZEventManager::Deregister(m_eventOptChangeReg);
@@ -524,12 +536,108 @@ void ZAppBase::OnShutDown()
 
 void ZAppBase::OnAbnormalTermination(wxFrame * /* frame */)
 {
+   // nothing is delivered any more: the receivers may be what broke
+   ZEventManager::Suspend(true);
    m_cycle = ShuttingDown;
 }
 
-bool ZAppBase::CanClose() const
+void ZAppBase::OnFatalError(const wxString& /* message */)
 {
-   return true;
+   // a fatal error raised while saving must not start the saving again
+   static std::atomic<bool> s_running(false);
+   if ( s_running.exchange(true) )
+      return;
+
+   EnterCritical();
+   OnAbnormalTermination();
+
+   const wxString text = GetAbnormalEndText(SaveForAbnormalEnd());
+   ZDialog_ErrorMessage(text, nullptr, _("Fatal application error"));
+
+   LeaveCritical();
+}
+
+int ZAppBase::SaveForAbnormalEnd()
+{
+   const int composers = Composer::SaveAll();
+   Profile::FlushAll();
+   MfStatusCache::Flush();
+   return composers;
+}
+
+wxString ZAppBase::GetAbnormalEndText(int composersSaved)
+{
+   wxString text = _("The application is terminating abnormally,\n"
+                     "sorry for the inconvenience.\n\n");
+   if ( composersSaved == -1 )
+   {
+      text << _("Not all composer windows could be saved.") << '\n';
+   }
+   else if ( composersSaved > 0 )
+   {
+      text << wxString::Format(_("%d unsaved messages were saved,\n"
+                                 "they will be restored on the next program startup."),
+                               composersSaved)
+           << '\n';
+   }
+   return text;
+}
+
+void ZAppFatalError(const wxString& message)
+{
+   static std::atomic<bool> s_handling(false);
+   if ( !s_handling.exchange(true) && zApp )
+      zApp->OnFatalError(message);
+
+   // whatever was saved is saved: the mail library can't go on
+   abort();
+}
+
+bool ZAppBase::CanClose()
+{
+   if ( CheckOutbox(nullptr, nullptr) &&
+        ZDialog_YesNoDialog(_("You still have messages queued to be sent.\n"
+                              "Do you want to send them before exiting the application?"),
+                            nullptr, _("Please choose"), 0, M_MSGBOX_SEND_OUTBOX_ON_EXIT) )
+   {
+      SendOutbox();
+   }
+
+   const wxString trash = m_profile ? GetOptionValue(m_profile, ZOPT_TrashFolder).GetText()
+                                    : wxString();
+   if ( m_profile && GetNumericOptionValue(m_profile, ZOPT_UseTrash) && !trash.empty() )
+   {
+      ZFolder *folder = ZFolder::Get(trash);
+      if ( folder )
+      {
+         MailFolder *mf = MailFolder::OpenFolder(folder);
+         if ( mf && mf->GetMessageCount() != 0 &&
+              ZDialog_YesNoDialog(wxString::Format(_("Would you like to purge all messages "
+                                                     "from the trash mailbox (%s)?"), trash),
+                                  nullptr, _("Empty trash?"), ZDlg_NoDefault,
+                                  M_MSGBOX_EMPTY_TRASH_ON_EXIT) )
+         {
+            if ( MailFolder::ClearFolder(folder) < 0 )
+            {
+               CloseSplash();
+               wxLogError(_("Failed to empty the trash folder."));
+            }
+         }
+         SafeDecRef(mf);
+         folder->DecRef();
+      }
+   }
+
+   wxString names;
+   if ( MailFolder::CanExit(&names) )
+      return true;
+
+   return ZDialog_YesNoDialog(_("Some folders are in critical sections and should be allowed\n"
+                                "to finish whatever operation is pending on them before "
+                                "exiting\nthe application.\nThese folders are:\n") +
+                              names + _("Do you want to exit anyway?"),
+                              nullptr, _("Please choose"), ZDlg_NoDefault,
+                              M_MSGBOX_ABANDON_CRITICAL_FOLDERS);
 }
 
 void ZAppBase::OnMainFrameClose()
@@ -540,16 +648,210 @@ void ZAppBase::OnMainFrameClose()
 
 void ZAppBase::SendOutbox()
 {
+   if ( !m_profile || !GetNumericOptionValue(m_profile, ZOPT_UseOutBox) )
+      return;
+
+   wxLogGeneric(wxLOG_Status, "%s", _("Checking for queued messages..."));
+   SendOutbox(GetOptionValue(m_profile, ZOPT_OutBoxName).GetText(), true);
+   UpdateOutboxStatus(nullptr);
+}
+
+namespace
+{
+
+// The configured outbox opened, or null after the error.
+MailFolder *OpenOutbox(const wxString& name)
+{
+   // the empty name would be the root of the tree, which is no folder
+   ZFolder *folder = name.empty() ? nullptr : ZFolder::Get(name);
+   if ( !folder )
+   {
+      CloseSplash();
+      wxLogError(_("Outbox folder '%s' doesn't exist"), name);
+      return nullptr;
+   }
+
+   MailFolder *mf = MailFolder::OpenFolder(folder);
+   folder->DecRef();
+   if ( !mf )
+   {
+      CloseSplash();
+      wxLogError(_("Cannot open outbox '%s'"), name);
+      return nullptr;
+   }
+
+   return mf;
+}
+
+// The UID of the message shown at the position, UID_ILLEGAL past the end.
+UIdType UIdAtPos(const HeaderInfoList *headers, MsgnoType pos)
+{
+   if ( pos >= headers->Count() )
+      return UID_ILLEGAL;
+
+   const HeaderInfo *hi = headers->GetItemByIndex(headers->GetIdxFromPos(pos));
+   return hi ? hi->GetUId() : UID_ILLEGAL;
+}
+
+} // anonymous namespace
+
+void ZAppBase::SendOutbox(const wxString& outboxName, bool checkOnline)
+{
+   wxCHECK_RET( !outboxName.empty(), "missing outbox folder name" );
+
+   MailFolder *mf = OpenOutbox(outboxName);
+   if ( !mf )
+      return;
+
+   if ( mf->GetMessageCount() == 0 )
+   {
+      mf->DecRef();
+      return;
+   }
+
+   if ( checkOnline && !IsOnline() )
+   {
+      if ( !ZDialog_YesNoDialog(_("Cannot send queued messages while dialup network is "
+                                  "down.\nDo you want to go online now?"),
+                                nullptr, _("Please choose"), 0,
+                                M_MSGBOX_GO_ONLINE_TO_SEND_OUTBOX) )
+      {
+         mf->DecRef();
+         return;
+      }
+
+      wxLogGeneric(wxLOG_Status, "%s", _("Going online..."));
+      GoOnline();
+   }
+
+   HeaderInfoList *headers = mf->GetHeaders();
+   if ( !headers )
+   {
+      mf->DecRef();
+      return;
+   }
+
+   const unsigned long total = headers->Count();
+   unsigned long n = 0, sent = 0;
+   for ( MsgnoType i = 0; i < headers->Count(); )
+   {
+      n++;
+
+      const HeaderInfo *hi = headers->GetItemByIndex(headers->GetIdxFromPos(i));
+      if ( !hi || !hi->IsValid() )
+      {
+         CloseSplash();
+         wxLogError(_("Failed to access message #%lu in the outbox."), n);
+         i++;
+         continue;
+      }
+
+      const UIdType uid = hi->GetUId();
+      Message *msg = mf->GetMessage(uid);
+      if ( !msg )
+      {
+         CloseSplash();
+         wxLogError(_("Failed to recreate message #%lu from the outbox."), n);
+         i++;
+         continue;
+      }
+
+      const wxString subject = msg->Subject();
+      wxLogGeneric(wxLOG_Status, _("Sending message %lu/%lu: %s"), n, total, subject);
+
+      // let the windows redraw, with the background work held off meanwhile
+      EnterCritical();
+      if ( wxTheApp )
+         wxTheApp->Yield(true);
+      LeaveCritical();
+
+      SendMessage *out = SendMessage::CreateFromMsg(mf->GetProfile(), msg);
+      bool sentNow = false;
+      if ( out && out->SendOrQueue(SendMessage::NeverQueue) )
+      {
+         sent++;
+         sentNow = true;
+         mf->DeleteMessage(uid);
+      }
+      else
+      {
+         CloseSplash();
+         wxLogError(_("Cannot send message '%s'."), subject);
+         i++;
+      }
+
+      // only the message just sent goes: others the user marked deleted stay
+      if ( sentNow )
+         mf->ExpungeSelected(UIdArray(1, uid));
+
+      if ( sentNow && UIdAtPos(headers, i) == uid )
+      {
+         // sent but still there: taking it again would send it again
+         CloseSplash();
+         wxLogError(_("The message '%s' was sent but could not be removed from the "
+                      "outbox."), subject);
+         i++;
+      }
+
+      delete out;
+      msg->DecRef();
+   }
+
+   if ( sent > 0 )
+   {
+      wxLogGeneric(wxLOG_Status, _("Sent %lu messages from outbox \"%s\"."),
+                   sent, mf->GetName());
+   }
+
+   headers->DecRef();
+   mf->DecRef();
 }
 
 bool ZAppBase::CheckOutbox(unsigned long *countMail, unsigned long *countNews,
-                           MailFolder * /* folder */) const
+                           MailFolder *folder) const
 {
+   if ( !m_profile || !GetNumericOptionValue(m_profile, ZOPT_UseOutBox) )
+      return false;
+
    if ( countMail )
       *countMail = 0;
    if ( countNews )
       *countNews = 0;
-   return false;
+
+   MailFolder *mf = folder;
+   if ( mf )
+      mf->IncRef();
+   else if ( !(mf = OpenOutbox(GetOptionValue(m_profile, ZOPT_OutBoxName).GetText())) )
+      return false;
+
+   unsigned long mail = 0, news = 0;
+   if ( mf->GetMessageCount() != 0 )
+   {
+      HeaderInfoList *headers = mf->GetHeaders();
+      for ( MsgnoType n = 0; headers && n < headers->Count(); n++ )
+      {
+         const HeaderInfo *hi = headers->GetItemByIndex(n);
+         Message *msg = hi && hi->IsValid() ? mf->GetMessage(hi->GetUId()) : nullptr;
+         if ( !msg )
+            continue;
+
+         if ( msg->GetNewsgroups().empty() )
+            mail++;
+         else
+            news++;
+         msg->DecRef();
+      }
+      SafeDecRef(headers);
+   }
+
+   mf->DecRef();
+
+   if ( countMail )
+      *countMail = mail;
+   if ( countNews )
+      *countNews = news;
+
+   return mail > 0 || news > 0;
 }
 
 wxMimeTypesManager& ZAppBase::GetMimeManager()

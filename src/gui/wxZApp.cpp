@@ -15,9 +15,14 @@
 
 #include <wx/cmdline.h>
 #include <wx/debug.h>
+#include <wx/debugrpt.h>
+#include <wx/filename.h>
 #include <wx/intl.h>
 #include <wx/log.h>
+#include <wx/msgdlg.h>
+#include <wx/thread.h>
 
+#include <atomic>
 #include <cstdio>
 #include <fcntl.h>
 #include <unistd.h>
@@ -38,26 +43,53 @@ private:
 
 const wxCmdLineEntryDesc gs_cmdLineDesc[] =
 {
-   { wxCMD_LINE_OPTION, "b", "bcc", "specify the blind carbon-copy (BCC) recipients" },
-   { wxCMD_LINE_OPTION, nullptr, "body", "specify the body of the message" },
-   { wxCMD_LINE_OPTION, "c", "cc", "specify the carbon-copy (CC) recipients" },
-   { wxCMD_LINE_OPTION, nullptr, "userdir", "specify a non default directory for user files" },
-   { wxCMD_LINE_OPTION, nullptr, "config", "specify the alternative configuration file to use" },
-   { wxCMD_LINE_SWITCH, nullptr, "debug", "enable mail subsystem debug message logging" },
-   { wxCMD_LINE_OPTION, "f", "folder", "specify the folder to open in the main window" },
-   { wxCMD_LINE_OPTION, nullptr, "import", "file or remote server containing Zelmarin options" },
-   { wxCMD_LINE_OPTION, nullptr, "lang", "the language to use for the program messages" },
+   { wxCMD_LINE_OPTION, "b", "bcc", "specify the blind carbon-copy (BCC) recipients", wxCMD_LINE_VAL_STRING, 0 },
+   { wxCMD_LINE_OPTION, nullptr, "body", "specify the body of the message", wxCMD_LINE_VAL_STRING, 0 },
+   { wxCMD_LINE_OPTION, "c", "cc", "specify the carbon-copy (CC) recipients", wxCMD_LINE_VAL_STRING, 0 },
+   { wxCMD_LINE_OPTION, nullptr, "userdir", "specify a non default directory for user files", wxCMD_LINE_VAL_STRING, 0 },
+   { wxCMD_LINE_OPTION, nullptr, "config", "specify the alternative configuration file to use", wxCMD_LINE_VAL_STRING, 0 },
+   { wxCMD_LINE_SWITCH, nullptr, "debug", "enable mail subsystem debug message logging", wxCMD_LINE_VAL_NONE, 0 },
+   { wxCMD_LINE_OPTION, "f", "folder", "specify the folder to open in the main window", wxCMD_LINE_VAL_STRING, 0 },
+   { wxCMD_LINE_OPTION, nullptr, "import", "file or remote server containing Zelmarin options", wxCMD_LINE_VAL_STRING, 0 },
+   { wxCMD_LINE_OPTION, nullptr, "lang", "the language to use for the program messages", wxCMD_LINE_VAL_STRING, 0 },
    { wxCMD_LINE_SWITCH, nullptr, "nopython",
-     "don't load Python interpreter even if configured to do so" },
+     "don't load Python interpreter even if configured to do so", wxCMD_LINE_VAL_NONE, 0 },
    { wxCMD_LINE_SWITCH, nullptr, "noremote",
-     "don't reuse an already running instance even if configured to do so" },
-   { wxCMD_LINE_OPTION, nullptr, "newsgroup", "the newsgroup to post the message to" },
-   { wxCMD_LINE_SWITCH, nullptr, "safe", "don't perform any operations on startup" },
-   { wxCMD_LINE_OPTION, "s", "subject", "specify the subject" },
+     "don't reuse an already running instance even if configured to do so", wxCMD_LINE_VAL_NONE, 0 },
+   { wxCMD_LINE_OPTION, nullptr, "newsgroup", "the newsgroup to post the message to", wxCMD_LINE_VAL_STRING, 0 },
+   { wxCMD_LINE_SWITCH, nullptr, "safe", "don't perform any operations on startup", wxCMD_LINE_VAL_NONE, 0 },
+   { wxCMD_LINE_OPTION, "s", "subject", "specify the subject", wxCMD_LINE_VAL_STRING, 0 },
    { wxCMD_LINE_PARAM, nullptr, nullptr, "address(es) to start composing the message to",
      wxCMD_LINE_VAL_STRING, wxCMD_LINE_PARAM_OPTIONAL | wxCMD_LINE_PARAM_MULTIPLE },
    { wxCMD_LINE_NONE, nullptr, nullptr, nullptr, wxCMD_LINE_VAL_NONE, 0 }
 };
+
+// The crash report kept in the directory, shown to the user first and never
+// sent anywhere; the text telling what became of it.
+wxString CreateCrashReport(const wxString& message, const wxString& dir)
+{
+   wxDebugReportCompress report;
+   if ( !dir.empty() )
+      report.SetCompressedFileDirectory(dir);
+   report.AddContext(wxDebugReport::Context_Current);
+   report.AddText("error.txt", message, _("Last error message"));
+
+   wxDebugReportPreviewStd preview;
+   if ( !preview.Show(report) )
+      return _("Debug report generation has been cancelled.");
+
+   // the file gets its name while it is made
+   const bool made = report.Process();
+   const wxString file = report.GetCompressedFileName();
+   if ( made && !file.empty() && wxFileName::FileExists(file) )
+   {
+      return _("Debug report wasn't sent but was generated in the file\n") + file +
+             "\n\n" + _("Please attach this file to the the bug if you open\n"
+                         "one in Zelmarin bug tracker.\n\nThank you in advance!");
+   }
+
+   return _("Debug report couldn't be generated.");
+}
 
 } // anonymous namespace
 
@@ -398,8 +430,39 @@ void wxZApp::OnGlobalTimer(wxTimerEvent& event)
 
 void wxZApp::OnFatalError(const wxString& message)
 {
-   wxLogError("%s", message);
+   AbnormalEnd(message);
    abort();
+}
+
+void wxZApp::AbnormalEnd(const wxString& message)
+{
+   // a fatal error raised while saving must not start the saving again
+   static std::atomic<bool> s_running(false);
+   if ( s_running.exchange(true) )
+      return;
+
+   EnterCritical();
+   OnAbnormalTermination();
+
+   wxString text = GetAbnormalEndText(SaveForAbnormalEnd());
+
+   // windows belong to the GUI thread: from the sending thread only the text
+   // on the standard error is left
+   const bool gui = wxIsMainThread();
+   if ( gui )
+      text << CreateCrashReport(message, GetLocalDir());
+
+   // the windows may no longer work: the text is kept there too
+   fprintf(stderr, "%s\n", static_cast<const char *>(text.utf8_str()));
+
+   if ( gui )
+   {
+      wxMessageDialog dlg(nullptr, text, _("Fatal application error"),
+                          wxOK | wxICON_ERROR);
+      dlg.ShowModal();
+   }
+
+   LeaveCritical();
 }
 
 void wxZApp::OnIdle(wxIdleEvent& event)

@@ -609,10 +609,7 @@ void MailFolderCC::mm_fatal(const wxString& text)
    if ( !gs_criticalName.empty() )
       msg << _("\nLast folder in a critical section was: ") << gs_criticalName;
 
-   if ( zApp )
-      zApp->OnFatalError(msg);
-   else
-      abort();
+   ZAppFatalError(msg);
 }
 
 wxString MailFolderCC::GetNewsSpool()
@@ -791,10 +788,7 @@ long mm_diskerror(MAILSTREAM *stream, long errcode, long serious)
    CloseSplash();
    if ( !ZDialog_YesNoDialog(msg, nullptr, _("Mailbox write error"), 0) )
    {
-      if ( zApp )
-         zApp->OnFatalError(msg);
-      else
-         abort();
+      ZAppFatalError(msg);
    }
 
    const unsigned wait = CClient_DiskErrorBackoff(attempt);

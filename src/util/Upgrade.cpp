@@ -80,6 +80,12 @@ bool Upgrade(const wxString& fromVersion)
    return true;
 }
 
+bool SaveRemoteConfigSettings(bool /* ask */)
+{
+   // nothing is synchronised through a configuration mailbox yet
+   return true;
+}
+
 bool CheckConfiguration()
 {
    Profile *profile = zApp ? zApp->GetProfile() : nullptr;
