@@ -1,8 +1,14 @@
-// Client side threading of 100 000 prefetched headers in three shapes: no
-// references at all, one chain as long as the folder, and a mailing-list mix
-// (the listing benchmark's subjects, with ids and references). Prints the time
-// and the peak memory of each, the growth per n log2 n, and the time of a local
-// sort by date of the same mix; asserts nothing.
+// Client side threading of prefetched headers in three shapes: no references
+// at all, one chain as long as the folder, and a mailing-list mix (ids,
+// references and list subjects). Prints the time of each (the best of a few
+// runs), the time the listing then takes to order the tree and fill its tables
+// and the time to free the tree, the peak memory, the growth per n log2 n, and,
+// in the same process, the time of a local sort of the mix by date with the
+// ratio of the two; asserts nothing.
+//
+//   jwz_bench [--shape none|chain|mix|all] [--count N] [--repeat R] [--no-growth]
+//
+// One shape with many repeats is what a profiler wants to look at.
 #include "HeaderInfoList.h"
 #include "JWZThread.h"
 #include "SortParams.h"
@@ -13,16 +19,22 @@
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <random>
 #include <string>
+#include <vector>
 
 namespace
 {
 
-enum Shape { NoReferences, OneChain, ListMix };
+enum Shape { NoReferences, OneChain, ListMix, ShapeCount };
+const char *const shapeNames[] = { "no references", "one chain", "mailing-list mix" };
+const char *const shapeKeys[] = { "none", "chain", "mix" };
 
 struct Msg
 {
@@ -85,6 +97,9 @@ std::vector<Msg> MakeCorpus(Shape shape, MsgnoType count, unsigned seed)
             th.push_back(n);
             break;
          }
+
+         case ShapeCount:
+            break;
       }
    }
    return msgs;
@@ -142,10 +157,11 @@ long PeakRssKb()
 
 struct Result
 {
-   double threadMs = 0, sortMs = 0;
+   // the best of the runs
+   double threadMs = 1e100, tablesMs = 1e100, freeMs = 1e100, sortMs = 1e100;
 };
 
-Result Run(Shape shape, MsgnoType count, bool sortToo)
+Result Run(Shape shape, MsgnoType count, unsigned repeat, bool sortToo)
 {
    BenchFolder folder(MakeCorpus(shape, count, 7));
    HeaderInfoList *hil = HeaderInfoList::Create(&folder);
@@ -155,64 +171,135 @@ Result Run(Shape shape, MsgnoType count, bool sortToo)
    params.useThreading = true;
    params.gatherSubjects = params.breakThreads = true;
 
-   Result r;
-   {
-      ThreadData data(count);
-      auto t = std::chrono::steady_clock::now();
-      JWZThreadMessages(params, hil, &data);
-      r.threadMs = Ms(t);
-   }
+   // what a folder without server sorting does: sort the listing by date
+   std::vector<const HeaderInfo *> entries(count);
+   for ( MsgnoType n = 0; n < count; n++ )
+      entries[n] = hil->GetItemByIndex(n);
+   std::vector<MsgnoType> sorted(count);
+   SortParams sp;
+   sp.sortOrder = MSO_DATE;
 
-   if ( sortToo )
+   // the listing's order of the threads: by msgno
+   std::vector<MsgnoType> rank(count);
+   for ( MsgnoType n = 0; n < count; n++ )
+      rank[n] = n;
+
+   // the two in turns, so that both meet the same load of the machine
+   Result r;
+   for ( unsigned n = 0; n < repeat; n++ )
    {
-      // what a folder without server sorting does: sort the listing by date
-      std::vector<const HeaderInfo *> entries(count);
-      for ( MsgnoType n = 0; n < count; n++ )
-         entries[n] = hil->GetItemByIndex(n);
-      std::vector<MsgnoType> result(count);
-      SortParams sp;
-      sp.sortOrder = MSO_DATE;
+      ThreadData *data = new ThreadData(count);
       auto t = std::chrono::steady_clock::now();
-      SortHeaderInfos(entries, sp, result.data());
-      r.sortMs = Ms(t);
+      JWZThreadMessages(params, hil, data);
+      r.threadMs = std::min(r.threadMs, Ms(t));
+
+      // what the listing does with the tree: order it and fill its tables
+      t = std::chrono::steady_clock::now();
+      data->OrderAndFlatten(rank, false);
+      r.tablesMs = std::min(r.tablesMs, Ms(t));
+
+      t = std::chrono::steady_clock::now();
+      delete data;
+      r.freeMs = std::min(r.freeMs, Ms(t));
+
+      if ( sortToo )
+      {
+         t = std::chrono::steady_clock::now();
+         SortHeaderInfos(entries, sp, sorted.data());
+         r.sortMs = std::min(r.sortMs, Ms(t));
+      }
    }
 
    hil->DecRef();
    return r;
 }
 
+int Usage()
+{
+   std::fprintf(stderr, "usage: jwz_bench [--shape none|chain|mix|all] [--count N] "
+                        "[--repeat R] [--no-growth]\n");
+   return 2;
+}
+
 } // anonymous namespace
 
-int main()
+int main(int argc, char **argv)
 {
+   MsgnoType count = 100000;
+   unsigned repeat = 3;
+   bool growth = true;
+   std::vector<Shape> shapes = { NoReferences, OneChain, ListMix };
+   for ( int i = 1; i < argc; i++ )
+   {
+      const bool hasValue = i + 1 < argc;
+      if ( !std::strcmp(argv[i], "--shape") && hasValue )
+      {
+         const char *key = argv[++i];
+         if ( !std::strcmp(key, "all") )
+            continue;
+         shapes.clear();
+         for ( int s = 0; s < ShapeCount; s++ )
+         {
+            if ( !std::strcmp(key, shapeKeys[s]) )
+               shapes.push_back((Shape)s);
+         }
+         if ( shapes.empty() )
+            return Usage();
+      }
+      else if ( !std::strcmp(argv[i], "--count") && hasValue )
+      {
+         count = std::strtoul(argv[++i], nullptr, 10);
+         if ( count < 8 )
+            return Usage();
+      }
+      else if ( !std::strcmp(argv[i], "--repeat") && hasValue )
+      {
+         repeat = std::max(1ul, std::strtoul(argv[++i], nullptr, 10));
+      }
+      else if ( !std::strcmp(argv[i], "--no-growth") )
+      {
+         growth = false;
+      }
+      else
+      {
+         return Usage();
+      }
+   }
+
    wxInitializer init;
    if ( !init.IsOk() )
       return 1;
 
-   const MsgnoType N = 100000;
-   const char *names[] = { "no references", "one chain", "mailing-list mix" };
-
-   std::printf("client side threading, %lu prefetched headers (break and gather on)\n",
-               (unsigned long)N);
-   for ( Shape shape : { NoReferences, OneChain, ListMix } )
+   std::printf("client side threading, %lu prefetched headers (break and gather on), "
+               "best of %u\n", (unsigned long)count, repeat);
+   for ( Shape shape : shapes )
    {
       const long before = PeakRssKb();
-      const Result r = Run(shape, N, shape == ListMix);
-      std::printf("  %-18s %8.1f ms, peak RSS %ld kB (+%ld kB)\n", names[shape],
-                  r.threadMs, PeakRssKb(), PeakRssKb() - before);
+      const Result r = Run(shape, count, repeat, shape == ListMix);
+      std::printf("  %-18s %8.1f ms, the listing's tables %.1f ms, freeing the tree %.1f ms, "
+                  "peak RSS %ld kB (+%ld kB)\n", shapeNames[shape], r.threadMs, r.tablesMs,
+                  r.freeMs, PeakRssKb(), PeakRssKb() - before);
       if ( shape == ListMix )
-         std::printf("  %-18s %8.1f ms (local sort of the same mix by date)\n",
+      {
+         std::printf("  %-18s %8.1f ms (local sort of the same listing by date)\n",
                      "sort by date", r.sortMs);
+         std::printf("  %-18s %8.2f (threading the mix / sorting it by date)\n",
+                     "ratio", r.threadMs / r.sortMs);
+      }
    }
 
+   if ( !growth )
+      return 0;
+
    // the growth: time / (n log2 n) should stay about flat
-   std::printf("  ns per n log2 n:\n");
-   for ( Shape shape : { NoReferences, OneChain, ListMix } )
+   std::printf("  ns per n log2 n, n = %lu, %lu, %lu, %lu:\n", (unsigned long)(count / 8),
+               (unsigned long)(count / 4), (unsigned long)(count / 2), (unsigned long)count);
+   for ( Shape shape : shapes )
    {
-      std::printf("    %-18s", names[shape]);
-      for ( MsgnoType n : { N / 8, N / 4, N / 2, N } )
+      std::printf("    %-18s", shapeNames[shape]);
+      for ( MsgnoType n : { count / 8, count / 4, count / 2, count } )
       {
-         const double ms = Run(shape, n, false).threadMs;
+         const double ms = Run(shape, n, repeat, false).threadMs;
          std::printf(" %6.1f", ms * 1e6 / (n * std::log2((double)n)));
       }
       std::printf("\n");

@@ -62,6 +62,12 @@ public:
    static thread_node *NewNode(MsgnoType num, thread_node *firstChild = nullptr,
                                thread_node *nextSibling = nullptr);
 
+   /// Room for count nodes in one block of this object's, for a threader that
+   /// makes its whole tree at once (c-client's allocator costs two system calls
+   /// a node). Drops the tree held first; the caller fills the nodes and stores
+   /// the first in m_tree, and the block is freed with the tree.
+   thread_node *NewNodeBlock(size_t count);
+
    MsgnoType m_nMessages;
    /// The msgno at each position.
    std::vector<MsgnoType> m_msgnos;
@@ -72,6 +78,10 @@ public:
    thread_node *m_tree;
 
 private:
+   // the nodes of NewNodeBlock(); the tree's other nodes are c-client's
+   thread_node *m_block;
+   size_t m_blockSize;
+
    ThreadData(const ThreadData&) = delete;
    ThreadData& operator=(const ThreadData&) = delete;
 };

@@ -6,6 +6,12 @@
 // Folders hold up to hundreds of thousands of messages, in chains as long as
 // the folder: every walk here is a loop with its own stack, never a recursion,
 // and no walk is cut short, so no message can drop out of the result.
+//
+// It runs over the whole folder each time the listing is threaded, and most of
+// its time goes to fetching memory: ids and subjects are read in place from
+// the listing's text, once, and turned into numbers while they are at hand;
+// the containers are small, in blocks, and hold what the threader asks of
+// their message; the tree is made in one block owned by the thread data.
 #include "JWZThread.h"
 #include "HeaderInfoList.h"
 #include "ThreadParams.h"
@@ -14,18 +20,23 @@
 #include <wx/log.h>
 
 #include <algorithm>
-#include <cstdio>
-#include <deque>
-#include <string>
+#include <cstdint>
+#include <cstring>
+#include <memory>
 #include <string_view>
-#include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #define TRACE_JWZ "jwz"
 
+// the ids and subjects are read in place, as the characters the strings hold
+static_assert(wxUSE_UNICODE_WCHAR, "the threader reads the strings' wide characters");
+
 namespace
 {
+
+typedef std::basic_string_view<wxStringCharType> Text;
+
+Text TextOf(const wxString& s) { return Text(s.wx_str(), s.length()); }
 
 // the index of a container with no message anywhere down its first children
 const MsgnoType NO_INDEX = 1000000000;
@@ -34,83 +45,172 @@ const MsgnoType NO_INDEX = 1000000000;
 // ids, references and subjects
 // ----------------------------------------------------------------------------
 
-// Keys are compared as UTF-8 bytes. Written here rather than through the
-// toolkit's converter: it runs for every header of the folder.
-void AppendUtf8(std::string& out, const wxString& s)
+// A hash of the characters, four of them to a word (by their low 16 bits) in
+// two lanes; equal hashes are still compared in full.
+uint64_t HashText(Text s)
 {
-   const wchar_t *p = s.wc_str();
-   const size_t len = s.length();
-   for ( size_t n = 0; n < len; n++ )
+   const uint64_t k1 = 0x9E3779B97F4A7C15ull, k2 = 0xC2B2AE3D27D4EB4Full;
+   auto word = [](const wxStringCharType *p, size_t n)
    {
-      const unsigned long c = (unsigned long)p[n];
-      if ( c < 0x80 )
+      uint64_t w = 0;
+      for ( size_t i = 0; i < n; i++ )
+         w |= (uint64_t)(uint16_t)p[i] << (16 * i);
+      return w;
+   };
+
+   const wxStringCharType *p = s.data();
+   size_t n = s.length();
+   uint64_t a = n * k1, b = k2;
+   for ( ; n >= 8; n -= 8, p += 8 )
+   {
+      a = (a ^ word(p, 4)) * k1;
+      b = (b ^ word(p + 4, 4)) * k2;
+   }
+   if ( n >= 4 )
+   {
+      a = (a ^ word(p, 4)) * k1;
+      n -= 4;
+      p += 4;
+   }
+   b = (b ^ word(p, n)) * k2;
+
+   uint64_t h = a ^ (b >> 32 | b << 32);
+   h ^= h >> 33;
+   h *= 0xFF51AFD7ED558CCDull;
+   h ^= h >> 33;
+   h *= 0xC4CEB9FE1A85EC53ull;
+   h ^= h >> 33;
+   return h;
+}
+
+// A part of the listing's text with its hash.
+struct Key
+{
+   Text text;
+   uint64_t hash;
+
+   bool operator==(const Key& o) const { return hash == o.hash && text == o.text; }
+};
+
+Key MakeKey(Text s) { return Key{ s, HashText(s) }; }
+
+typedef uint32_t Num;
+const Num NO_NUM = UINT32_MAX;
+
+// Numbers for texts, 0, 1, 2... in the order they are first seen: open
+// addressing over a power of two, each slot holding the number and a part of
+// the hash that tells most other texts apart without looking at them.
+class TextNumbers
+{
+public:
+   explicit TextNumbers(size_t expected)
+   {
+      size_t size = 16;
+      while ( size < 2 * expected )
+         size *= 2;
+      m_slots.assign(size, 0);
+      m_keys.reserve(expected);
+   }
+
+   /// The number of the text, a new one when it was not seen yet.
+   Num Number(const Key& key, bool *added)
+   {
+      const uint64_t tag = key.hash >> 32;
+      const size_t mask = m_slots.size() - 1;
+      size_t i = key.hash & mask;
+      for ( ; m_slots[i]; i = (i + 1) & mask )
       {
-         out += (char)c;
+         const uint64_t slot = m_slots[i];
+         Key& known = m_keys[(slot & 0xFFFFFFFF) - 1];
+         if ( (slot >> 32) == tag && known == key )
+         {
+            // the same text where it was seen last: the next time the text
+            // comes, that one is the more likely to be at hand
+            known.text = key.text;
+            *added = false;
+            return (Num)(slot & 0xFFFFFFFF) - 1;
+         }
       }
-      else if ( c < 0x800 )
+
+      *added = true;
+      m_keys.push_back(key);
+      m_slots[i] = (tag << 32) | m_keys.size();
+      if ( 2 * m_keys.size() > m_slots.size() )
+         Grow();
+      return (Num)m_keys.size() - 1;
+   }
+
+   size_t Count() const { return m_keys.size(); }
+
+   /// Asks the processor for the place of the text ahead of Number().
+   void Prefetch(const Key& key) const
+      { __builtin_prefetch(&m_slots[key.hash & (m_slots.size() - 1)]); }
+
+private:
+   void Grow()
+   {
+      m_slots.assign(2 * m_slots.size(), 0);
+      const size_t mask = m_slots.size() - 1;
+      for ( size_t n = 0; n < m_keys.size(); n++ )
       {
-         out += (char)(0xC0 | (c >> 6));
-         out += (char)(0x80 | (c & 0x3F));
-      }
-      else if ( c < 0x10000 )
-      {
-         out += (char)(0xE0 | (c >> 12));
-         out += (char)(0x80 | ((c >> 6) & 0x3F));
-         out += (char)(0x80 | (c & 0x3F));
-      }
-      else
-      {
-         out += (char)(0xF0 | ((c >> 18) & 0x07));
-         out += (char)(0x80 | ((c >> 12) & 0x3F));
-         out += (char)(0x80 | ((c >> 6) & 0x3F));
-         out += (char)(0x80 | (c & 0x3F));
+         size_t i = m_keys[n].hash & mask;
+         while ( m_slots[i] )
+            i = (i + 1) & mask;
+         m_slots[i] = ((m_keys[n].hash >> 32) << 32) | (n + 1);
       }
    }
-}
+
+   std::vector<uint64_t> m_slots;          // 0 for a free one
+   std::vector<Key> m_keys;
+};
 
 // The next token from a "<" over the first "@" after it to the first ">" after
 // that, searched from *pos; *pos moves past it. False when there is none.
-bool NextIdToken(std::string_view text, size_t *pos, std::string_view *token)
+bool NextIdToken(Text text, size_t *pos, Text *token)
 {
-   const size_t lt = text.find('<', *pos);
-   if ( lt == std::string_view::npos )
-      return false;
-   const size_t at = text.find('@', lt + 1);
-   if ( at == std::string_view::npos )
-      return false;
-   const size_t gt = text.find('>', at + 1);
-   if ( gt == std::string_view::npos )
+   // by hand: the spans are short, too short for the library's searches
+   const wxStringCharType *p = text.data();
+   const size_t len = text.length();
+   size_t i = *pos;
+   while ( i < len && p[i] != '<' )
+      i++;
+   const size_t lt = i;
+   while ( i < len && p[i] != '@' )
+      i++;
+   while ( i < len && p[i] != '>' )
+      i++;
+   if ( i >= len )
       return false;
 
-   *token = text.substr(lt, gt - lt + 1);
-   *pos = gt + 1;
+   *token = text.substr(lt, i - lt + 1);
+   *pos = i + 1;
    return true;
 }
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+bool IsBlank(wxStringCharType c) { return c == ' ' || c == '\t'; }
 
 // The simplified subject, a part of the subject given: reply prefixes and one
 // list tag in front (in either order) are skipped. Putting the tag back in
 // front of the rest and then removing a leading tag with the blanks after it,
 // as list prefixes are always removed, leaves just the rest.
 //
-// Works on the UTF-8 bytes: every character it looks at is ASCII, and no byte
-// of a multibyte character is.
-std::string_view SimplifySubject(std::string_view subject, bool *reply)
+// Every character it looks at is ASCII, so it is the same over the bytes of
+// the subject and over its characters.
+Text SimplifySubject(Text subject, bool *reply)
 {
    enum State { Start, InTag, AfterR, AfterRe, InCount, AfterCount, AfterColon };
 
    size_t start = 0;
    bool tagSeen = false, tagOpen = false;
    bool isReply = false;
-   char countEnd = 0;
+   wxStringCharType countEnd = 0;
    State state = Start;
 
    const size_t len = subject.length();
    bool stop = false;
    for ( size_t i = 0; i < len && !stop; i++ )
    {
-      const char ch = subject[i];
+      const wxStringCharType ch = subject[i];
       switch ( state )
       {
          case Start:
@@ -196,10 +296,10 @@ std::string_view SimplifySubject(std::string_view subject, bool *reply)
 
    // a tag without its "]" is removed with everything after it
    if ( tagOpen )
-      return std::string_view();
+      return Text();
 
    // the rest never begins with "[" without a tag seen: that starts one
-   std::string_view rest = subject.substr(std::min(start, len));
+   Text rest = subject.substr(std::min(start, len));
    while ( tagSeen && !rest.empty() && IsBlank(rest[0]) )
       rest.remove_prefix(1);
    return rest;
@@ -209,152 +309,230 @@ std::string_view SimplifySubject(std::string_view subject, bool *reply)
 // the records
 // ----------------------------------------------------------------------------
 
+// One message of the listing as read: its id and references as numbers of ids,
+// its simplified subject as a number of subjects (0 for an empty one).
 struct Threadable
 {
-   const HeaderInfo *header = nullptr;
-   MsgnoType index = 0;
-   MsgnoType order = 0, indent = 0;
-   bool dummy = false;
-   Threadable *next = nullptr;
-   Threadable *child = nullptr;
-
-   // made once, parts of text (or of a made-up id): the threader only reads them
-   std::string_view id;
-   std::vector<std::string_view> refs;
-
-   thread_node *node = nullptr;
-
-   /// Reads the header's fields: id, references and the subject.
-   void Read();
-
-   std::string_view Subject()
-   {
-      if ( !m_subjectMade )
-      {
-         m_subjectMade = true;
-         m_subject = SimplifySubject(m_subjectText, &m_reply);
-      }
-      return m_subject;
-   }
-
-   bool IsReply()
-   {
-      Subject();
-      return m_reply;
-   }
-
-   /// A dummy standing for the missing parent of this one.
-   void MakeDummyOf(Threadable *from)
-   {
-      header = from->header;
-      index = from->index;
-      dummy = true;
-      m_subject = from->Subject();
-      m_reply = from->IsReply();
-      m_subjectMade = true;
-   }
-
-private:
-   // the UTF-8 of the header's id, references, in-reply-to and subject
-   std::string m_text;
-   std::string m_madeUpId;
-   std::string_view m_subjectText, m_subject;
-   bool m_subjectMade = false;
-   bool m_reply = false;
+   uint32_t index = 0;
+   // NO_NUM for a message without usable id: it gets one of its own
+   // ("<emptyId:%p>") that has no "@", so that no reference can name it
+   Num id = NO_NUM;
+   Num subject = 0;
+   // the references are refs[refBegin, refEnd) of the list
+   uint32_t refBegin = 0, refEnd = 0;
+   bool reply = false;
 };
 
-void Threadable::Read()
+// The threadables of a listing, the last index first, and their references.
+class ThreadableList
 {
-   std::string_view idText, refsText, replyText;
+public:
+   /// Reads the listing's ids and references, and with subjects set its
+   /// subjects too.
+   ThreadableList(const HeaderInfoList *hilp, bool subjects);
+
+   std::vector<Threadable> items;
+   std::vector<Num> refs;
+   size_t idCount = 0;
+
+private:
+   // The tables of numbers are too big to stay in the cache, and waiting for
+   // each place in them in turn took most of the time: the texts of a batch of
+   // messages are found first and their places fetched ahead, then numbered.
+   struct Scanned
+   {
+      Threadable *t;
+      bool hasId, hasSubject;
+      // the id is keys[keysBegin] when there is one, the references follow
+      size_t keysBegin, keysEnd;
+      Key subject;
+   };
+
+   void Scan(Threadable& t, const HeaderInfo *header, bool subjects);
+   void Number(const Scanned& s);
+
+   TextNumbers m_ids, m_subjects;
+   std::vector<Scanned> m_batch;
+   std::vector<Key> m_keys;
+   // per id, the last message that named it among its references
+   std::vector<uint32_t> m_namedBy;
+   std::vector<Num> m_kept;
+};
+
+ThreadableList::ThreadableList(const HeaderInfoList *hilp, bool subjects)
+   : m_ids(hilp->Count()), m_subjects(subjects ? hilp->Count() / 2 : 0)
+{
+   wxLogTrace(TRACE_JWZ, "Entering BuildThreadableList");
+
+   const MsgnoType count = hilp->Count();
+   const MsgnoType BATCH = 16;
+   items.resize(count);
+   refs.reserve(2 * (size_t)count);
+   m_namedBy.reserve(count + count / 4);
+   for ( MsgnoType first = 0; first < count; first += BATCH )
+   {
+      m_batch.clear();
+      m_keys.clear();
+      const MsgnoType end = std::min(count, first + BATCH);
+      for ( MsgnoType n = first; n < end; n++ )
+      {
+         Threadable& t = items[count - 1 - n];
+         t.index = (uint32_t)n;
+         Scan(t, hilp->GetItemByIndex(n), subjects);
+      }
+      for ( const Scanned& s : m_batch )
+         Number(s);
+   }
+   idCount = m_ids.Count();
+
+   wxLogTrace(TRACE_JWZ, "Leaving BuildThreadableList");
+}
+
+void ThreadableList::Scan(Threadable& t, const HeaderInfo *header, bool subjects)
+{
+   Text idText, refsText, replyText, subject;
    if ( header )
    {
-      const wxString *fields[] = { &header->GetId(), &header->GetReferences(),
-                                   &header->GetInReplyTo(), &header->GetSubject() };
-      size_t ends[4];
-      size_t total = 0;
-      for ( const wxString *f : fields )
-         total += f->length();
-      m_text.reserve(total + total / 8);
-      for ( size_t n = 0; n < 4; n++ )
-      {
-         AppendUtf8(m_text, *fields[n]);
-         ends[n] = m_text.length();
-      }
-      const std::string_view all(m_text);
-      idText = all.substr(0, ends[0]);
-      refsText = all.substr(ends[0], ends[1] - ends[0]);
-      replyText = all.substr(ends[1], ends[2] - ends[1]);
-      m_subjectText = all.substr(ends[2]);
+      idText = TextOf(header->GetId());
+      refsText = TextOf(header->GetReferences());
+      replyText = TextOf(header->GetInReplyTo());
+      subject = TextOf(header->GetSubject());
    }
+
+   Scanned s;
+   s.t = &t;
+   s.keysBegin = m_keys.size();
 
    size_t pos = 0;
-   if ( !NextIdToken(idText, &pos, &id) )
-   {
-      // an id of its own that no reference can name (it has no "@")
-      char buf[64];
-      std::snprintf(buf, sizeof(buf), "<emptyId:%p>", static_cast<void *>(this));
-      m_madeUpId = buf;
-      id = m_madeUpId;
-   }
+   Text token;
+   s.hasId = NextIdToken(idText, &pos, &token);
+   if ( s.hasId )
+      m_keys.push_back(MakeKey(token));
 
-   // Each id once, at its last place; the last one is the parent. The two
-   // headers are scanned apart, so that an unclosed id at the end of one
-   // cannot swallow the other's.
-   std::string_view token;
-   for ( std::string_view text : { refsText, replyText } )
+   // The two headers are scanned apart, so that an unclosed id at the end of
+   // one cannot swallow the other's. An id right after the same one (as the
+   // in-reply-to of most replies is their last reference) would only take its
+   // place: it is left out at once.
+   Text last;
+   for ( Text text : { refsText, replyText } )
    {
       pos = 0;
       while ( NextIdToken(text, &pos, &token) )
-         refs.push_back(token);
-   }
-
-   if ( refs.size() < 2 )
-      return;
-
-   // from the end: keep the first seen of each, then put them back in order
-   std::vector<std::string_view> kept;
-   kept.reserve(refs.size());
-   if ( refs.size() <= 32 )
-   {
-      for ( auto it = refs.rbegin(); it != refs.rend(); ++it )
       {
-         if ( std::find(kept.begin(), kept.end(), *it) == kept.end() )
-            kept.push_back(*it);
+         if ( token != last )
+            m_keys.push_back(MakeKey(token));
+         last = token;
       }
    }
-   else
+   s.keysEnd = m_keys.size();
+   for ( size_t n = s.keysBegin; n < s.keysEnd; n++ )
+      m_ids.Prefetch(m_keys[n]);
+
+   s.hasSubject = false;
+   if ( subjects )
    {
-      std::unordered_set<std::string_view> seen;
-      seen.reserve(refs.size());
-      for ( auto it = refs.rbegin(); it != refs.rend(); ++it )
+      const Text simple = SimplifySubject(subject, &t.reply);
+      s.hasSubject = !simple.empty();
+      if ( s.hasSubject )
       {
-         if ( seen.insert(*it).second )
-            kept.push_back(*it);
+         s.subject = MakeKey(simple);
+         m_subjects.Prefetch(s.subject);
       }
    }
-   refs.assign(kept.rbegin(), kept.rend());
+
+   m_batch.push_back(s);
 }
 
+void ThreadableList::Number(const Scanned& s)
+{
+   Threadable& t = *s.t;
+   bool added;
+   size_t k = s.keysBegin;
+   if ( s.hasId )
+   {
+      t.id = m_ids.Number(m_keys[k++], &added);
+      if ( added )
+         m_namedBy.push_back(0);
+   }
+
+   // each id once, at its last place; the last one is the parent
+   t.refBegin = (uint32_t)refs.size();
+   for ( ; k < s.keysEnd; k++ )
+   {
+      refs.push_back(m_ids.Number(m_keys[k], &added));
+      if ( added )
+         m_namedBy.push_back(0);
+   }
+   if ( refs.size() - t.refBegin >= 2 )
+   {
+      // from the end: keep the first seen of each, then put them back in order
+      const uint32_t self = t.index + 1;
+      m_kept.clear();
+      for ( size_t n = refs.size(); n-- > t.refBegin; )
+      {
+         if ( m_namedBy[refs[n]] != self )
+         {
+            m_namedBy[refs[n]] = self;
+            m_kept.push_back(refs[n]);
+         }
+      }
+      if ( m_kept.size() != refs.size() - t.refBegin )
+      {
+         refs.resize(t.refBegin);
+         refs.insert(refs.end(), m_kept.rbegin(), m_kept.rend());
+      }
+   }
+   t.refEnd = (uint32_t)refs.size();
+
+   if ( s.hasSubject )
+      t.subject = m_subjects.Number(s.subject, &added) + 1;
+}
+
+// A container holds a threadable's index, subject and reply flag (has set),
+// or a dummy's, which are those of the message it was made from.
 struct Container
 {
-   Threadable *t = nullptr;
    Container *parent = nullptr;        // null at the root level
    Container *child = nullptr, *last = nullptr;
    Container *next = nullptr, *prev = nullptr;
-   size_t serial = 0;
+   uint32_t index = 0;
+   Num subject = 0;
+   // the order the containers were made in; NO_NUM until then
+   uint32_t serial = NO_NUM;
    // when boundValid, no child has a bigger index
-   MsgnoType childBound = 0;
+   uint32_t childBound = 0;
+   bool has = false, dummy = false, reply = false;
    bool boundValid = false;
+   bool pruned = false;
+   // out of the tree for good (a dummy that was dropped)
+   bool gone = false;
 
-   bool HasMessage() const { return t && !t->dummy; }
+   bool HasMessage() const { return has && !dummy; }
+
+   void Hold(const Threadable& t)
+   {
+      has = true;
+      dummy = false;
+      index = t.index;
+      subject = t.subject;
+      reply = t.reply;
+   }
+
+   void HoldDummyOf(const Container *from)
+   {
+      has = dummy = true;
+      index = from->index;
+      subject = from->subject;
+      reply = from->reply;
+   }
 };
 
-MsgnoType GetIndex(const Container *c)
+uint32_t GetIndex(const Container *c)
 {
    for ( ; c; c = c->child )
    {
-      if ( c->t )
-         return c->t->index;
+      if ( c->has )
+         return c->index;
    }
    return NO_INDEX;
 }
@@ -368,39 +546,34 @@ class Threader
 public:
    explicit Threader(const ThreadParams& params)
       : m_gather(params.gatherSubjects),
-        m_break(params.breakThreads),
-        m_indentDummies(params.indentIfDummy)
+        m_break(params.breakThreads)
    {
    }
 
-   /// Threads the input list; the first root of the result, null for none.
-   Threadable *Thread(Threadable *list);
+   /// Threads the list.
+   void Thread(const ThreadableList& list);
+
+   /// The threaded tree as c-client's nodes, in a block of thrData's.
+   thread_node *MakeNodes(ThreadData *thrData);
 
 private:
-   Container *NewContainer(Threadable *t)
+   bool HasRoom() const { return m_containers.size() < m_containers.capacity(); }
+
+   // only with room left: the containers must stay where they are
+   Container *NewContainer()
    {
       m_containers.emplace_back();
       Container *c = &m_containers.back();
-      c->t = t;
-      c->serial = m_containers.size() - 1;
+      c->serial = m_serial++;
       return c;
    }
 
-   Threadable *NewDummy(Threadable *from)
+   // the container of an id, made on first use
+   Container *Lookup(Num id)
    {
-      m_dummies.emplace_back();
-      Threadable *d = &m_dummies.back();
-      d->MakeDummyOf(from);
-      return d;
-   }
-
-   Container *Lookup(std::string_view id)
-   {
-      auto it = m_idTable.find(id);
-      if ( it != m_idTable.end() )
-         return it->second;
-      Container *c = NewContainer(nullptr);
-      m_idTable.emplace(id, c);
+      Container *c = &m_containers[id];
+      if ( c->serial == NO_NUM )
+         c->serial = m_serial++;
       return c;
    }
 
@@ -413,7 +586,7 @@ private:
    void InsertBefore(Container *owner, Container *before, Container *c);
    void Detach(Container *owner, Container *c);
    void SetChildren(Container *owner, const std::vector<Container *>& kids);
-   std::vector<Container *> TakeChildren(Container *owner);
+   void TakeChildren(Container *owner, std::vector<Container *> *kids);
 
    /// Whether x lies anywhere below y: walks up from x and down from y in
    /// turns, so it costs the smaller of x's depth and y's subtree.
@@ -421,7 +594,7 @@ private:
 
    bool AddAsChild(Container *owner, Container *c);
 
-   void BuildContainer(Threadable *t);
+   void BuildContainer(const Threadable& t, const std::vector<Num>& refs);
    void FindRootSet();
    void PruneEmptyContainers();
    void PruneLevel(Container *owner);
@@ -429,30 +602,30 @@ private:
    bool PruneDummy(Container *dummy);
    void GatherSubjects();
    void Place(Container *owner, Container *c);
-   Threadable *Flush();
 
-   std::string_view KeyOf(Container *c)
+   // the subject a container is gathered by: its own or its first child's;
+   // 0 when there is none
+   static Num KeyOf(const Container *c)
    {
-      if ( c->t )
-         return c->t->Subject();
-      if ( c->child && c->child->t )
-         return c->child->t->Subject();
-      return std::string_view();
+      if ( c->has )
+         return c->subject;
+      if ( c->child && c->child->has )
+         return c->child->subject;
+      return 0;
    }
 
-   std::deque<Container> m_containers;
-   std::deque<Threadable> m_dummies;
+   // the containers of the ids by number, then the others as they are made
+   std::vector<Container> m_containers;
+   uint32_t m_serial = 0;
+   size_t m_subjectCount = 0;
    Container *m_root = nullptr;
-   std::unordered_map<std::string_view, Container *> m_idTable;
-   unsigned long m_bogusIdCount = 0;
-   // the made-up ids, kept where the table's keys can point at them
-   std::deque<std::string> m_bogusIds;
 
-   const bool m_gather, m_break, m_indentDummies;
+   const bool m_gather, m_break;
 
+   // scratch lists, kept to save allocations
    std::vector<const Container *> m_walk;
+   std::vector<Container *> m_pending, m_kept, m_kids;
 };
-
 void Threader::LinkFront(Container *owner, Container *c)
 {
    c->parent = ParentFor(owner);
@@ -524,18 +697,20 @@ void Threader::SetChildren(Container *owner, const std::vector<Container *>& kid
    owner->boundValid = false;
 }
 
-std::vector<Container *> Threader::TakeChildren(Container *owner)
+// Moves the children of owner into *kids, unlinked.
+void Threader::TakeChildren(Container *owner, std::vector<Container *> *kids)
 {
-   std::vector<Container *> kids;
-   for ( Container *k = owner->child; k; k = k->next )
-      kids.push_back(k);
-   SetChildren(owner, {});
-   for ( Container *k : kids )
+   kids->clear();
+   Container *next;
+   for ( Container *k = owner->child; k; k = next )
    {
+      next = k->next;
+      kids->push_back(k);
       k->parent = nullptr;
       k->next = k->prev = nullptr;
    }
-   return kids;
+   owner->child = owner->last = nullptr;
+   owner->boundValid = false;
 }
 
 bool Threader::IsBelow(const Container *x, const Container *y)
@@ -570,7 +745,7 @@ bool Threader::IsBelow(const Container *x, const Container *y)
 
 bool Threader::AddAsChild(Container *owner, Container *c)
 {
-   wxCHECK_MSG( c->t, false, "No threadable in ThreadContainer::addAsChild()" );
+   wxCHECK_MSG( c->has, false, "No threadable in ThreadContainer::addAsChild()" );
    if ( owner != m_root && IsBelow(owner, c) )
    {
       wxFAIL_MSG( "Adding our own parent as a child !" );
@@ -579,7 +754,7 @@ bool Threader::AddAsChild(Container *owner, Container *c)
 
    // before the first child with a bigger index; when none can have one (the
    // usual case, children come in ascending order) that is the end
-   const MsgnoType index = c->t->index;
+   const uint32_t index = c->index;
    if ( !owner->boundValid )
    {
       owner->childBound = 0;
@@ -600,35 +775,33 @@ bool Threader::AddAsChild(Container *owner, Container *c)
    return true;
 }
 
-void Threader::BuildContainer(Threadable *t)
+void Threader::BuildContainer(const Threadable& t, const std::vector<Num>& refs)
 {
    Container *c;
-   auto it = m_idTable.find(t->id);
-   if ( it != m_idTable.end() && it->second->t )
+   if ( t.id == NO_NUM )
    {
-      // a duplicate id: the later message keeps it
-      m_bogusIds.push_back("<bogusId:" + std::to_string(m_bogusIdCount++) + ">");
-      t->id = m_bogusIds.back();
-      c = NewContainer(t);
-      m_idTable.emplace(m_bogusIds.back(), c);
-   }
-   else if ( it != m_idTable.end() )
-   {
-      c = it->second;
-      c->t = t;
+      c = NewContainer();
    }
    else
    {
-      c = NewContainer(t);
-      m_idTable.emplace(t->id, c);
+      c = &m_containers[t.id];
+      if ( c->serial == NO_NUM )
+         c->serial = m_serial++;
+      else if ( c->has )
+      {
+         // a duplicate id: the later message keeps it, this one gets a made-up
+         // one ("<bogusId:N>") that has no "@" either
+         c = NewContainer();
+      }
    }
+   c->Hold(t);
 
    // the references make a chain, each one the parent of the next, unless that
    // would move a container already placed or close a loop
    Container *prev = nullptr;
-   for ( std::string_view ref : t->refs )
+   for ( size_t n = t.refBegin; n < t.refEnd; n++ )
    {
-      Container *rc = Lookup(ref);
+      Container *rc = Lookup(refs[n]);
       if ( prev && !rc->parent && prev != rc &&
            !IsBelow(prev, rc) && !IsBelow(rc, prev) )
          LinkFront(prev, rc);
@@ -654,85 +827,118 @@ void Threader::FindRootSet()
 {
    wxLogTrace(TRACE_JWZ, "Entering Threader::findRootSet()");
 
-   m_root = NewContainer(nullptr);
+   m_root = NewContainer();
 
    struct Root
    {
-      MsgnoType index;
-      size_t serial;
+      uint32_t index;
+      uint32_t serial;
       Container *c;
    };
    std::vector<Root> roots;
-   for ( Container& c : m_containers )
+   for ( Container& k : m_containers )
    {
-      if ( &c != m_root && !c.parent )
-         roots.push_back({ GetIndex(&c), c.serial, &c });
+      Container *c = &k;
+      if ( c != m_root && !c->parent )
+         roots.push_back({ GetIndex(c), c->serial, c });
    }
 
-   // by ascending index; among equal ones the later found first
-   std::sort(roots.begin(), roots.end(), [](const Root& a, const Root& b)
-             { return a.index != b.index ? a.index < b.index : a.serial > b.serial; });
+   // by ascending index; among equal ones the later made first (the ids are
+   // numbered as the listing is read, so the roots mostly come in order)
+   auto before = [](const Root& a, const Root& b)
+      { return a.index != b.index ? a.index < b.index : a.serial > b.serial; };
+   if ( !std::is_sorted(roots.begin(), roots.end(), before) )
+      std::sort(roots.begin(), roots.end(), before);
 
-   std::vector<Container *> kids;
-   kids.reserve(roots.size());
+   m_kids.clear();
+   m_kids.reserve(roots.size());
    for ( const Root& r : roots )
-      kids.push_back(r.c);
-   SetChildren(m_root, kids);
+      m_kids.push_back(r.c);
+   SetChildren(m_root, m_kids);
 }
 
-// Prunes the list of children of owner, whose own children are pruned already.
+// Prunes the list of children of owner; an empty root that stays gets a dummy.
 void Threader::PruneLevel(Container *owner)
 {
    const bool rootLevel = owner == m_root;
 
-   std::vector<Container *> pending;
+   m_pending.clear();
    for ( Container *k = owner->last; k; k = k->prev )
-      pending.push_back(k);
+      m_pending.push_back(k);
 
-   std::vector<Container *> kept;
-   while ( !pending.empty() )
+   m_kept.clear();
+   bool changed = false;
+   while ( !m_pending.empty() )
    {
-      Container *c = pending.back();
-      pending.pop_back();
+      Container *c = m_pending.back();
+      m_pending.pop_back();
 
       if ( !c->HasMessage() && !c->child )
-         continue;                              // dropped
-
-      if ( c->HasMessage() || (rootLevel && c->child != c->last) )
       {
-         kept.push_back(c);
+         changed = true;                        // dropped
+         continue;
+      }
+
+      if ( c->HasMessage() )
+      {
+         m_kept.push_back(c);
+         continue;
+      }
+
+      if ( rootLevel && c->child != c->last )
+      {
+         // an empty root with two or more children, all of them messages
+         // now: a dummy stands for the missing one
+         c->HoldDummyOf(c->child);
+         m_kept.push_back(c);
          continue;
       }
 
       // an empty container stands aside for its children, which are looked
       // at again in its place
+      changed = true;
       for ( Container *k = c->last; k; k = k->prev )
-         pending.push_back(k);
+         m_pending.push_back(k);
    }
 
-   SetChildren(owner, kept);
+   if ( changed )
+      SetChildren(owner, m_kept);
 }
 
+// Pruning changes only the lists that hold empty containers, and only those
+// are visited. Below the root level an empty container gives way to its
+// children, and those that are empty to theirs: the list of the nearest
+// ancestor with a message is expanded from the top down, which ends as pruning
+// from the bottom up does. An empty root's own list is expanded likewise, and
+// the root level, which keeps an empty root with two or more children, comes
+// last.
 void Threader::PruneEmptyContainers()
 {
-   // children before their parents: every container after its descendants
-   std::vector<Container *> order;
-   std::vector<Container *> stack;
-   stack.push_back(m_root);
-   while ( !stack.empty() )
+   std::vector<Container *> owners;
+   bool emptyRoot = false;
+   for ( Container& k : m_containers )
    {
-      Container *c = stack.back();
-      stack.pop_back();
-      order.push_back(c);
-      for ( Container *k = c->child; k; k = k->next )
-         stack.push_back(k);
+      Container *c = &k;
+      if ( c->has || c == m_root )
+         continue;
+      Container *parent = c->parent;
+      if ( !parent )
+      {
+         emptyRoot = true;
+         if ( c->child )
+            owners.push_back(c);
+      }
+      else if ( parent->has && !parent->pruned )
+      {
+         parent->pruned = true;
+         owners.push_back(parent);
+      }
    }
 
-   for ( auto it = order.rbegin(); it != order.rend(); ++it )
-   {
-      if ( (*it)->child )
-         PruneLevel(*it);
-   }
+   for ( Container *owner : owners )
+      PruneLevel(owner);
+   if ( emptyRoot )
+      PruneLevel(m_root);
 }
 
 // A dummy that lost a child: gone when it has none left, replaced by its child
@@ -744,15 +950,17 @@ bool Threader::PruneDummy(Container *dummy)
    if ( !dummy->child )
    {
       Detach(owner, dummy);
+      dummy->gone = true;
       return true;
    }
    if ( owner == m_root && dummy->child != dummy->last )
       return false;
 
    Container *after = dummy->next;
-   std::vector<Container *> kids = TakeChildren(dummy);
+   TakeChildren(dummy, &m_kids);
    Detach(owner, dummy);
-   for ( Container *k : kids )
+   dummy->gone = true;
+   for ( Container *k : m_kids )
       InsertBefore(owner, after, k);
    owner->boundValid = false;
    return true;
@@ -786,34 +994,35 @@ void Threader::BreakThreads()
       levels.back().next = c->next;
 
       Container *parent = c->parent;
-      if ( !c->t )
+      if ( !c->has )
       {
          wxFAIL_MSG( "No threadable in Threader::breakThreads()" );
       }
-      else if ( parent && !parent->t )
+      else if ( parent && !parent->has )
       {
          wxFAIL_MSG( "No parent's threadable in Threader::breakThreads()" );
       }
-      else if ( parent && c->t->Subject() != parent->t->Subject() )
+      else if ( parent && c->subject != parent->subject )
       {
          Detach(parent, c);
          cut.push_back(c);
          Container *after = parent->next;
          // the siblings still to visit took the dummy's place: the visit of
          // this level ends where the dummy's list ended
-         if ( parent->t->dummy && PruneDummy(parent) )
+         if ( parent->dummy && PruneDummy(parent) )
             levels.back().end = after;
       }
 
-      levels.push_back({ c->child, nullptr });
+      if ( c->child )
+         levels.push_back({ c->child, nullptr });
    }
 
    std::stable_sort(cut.begin(), cut.end(), [](const Container *a, const Container *b)
-                    { return a->t->index < b->t->index; });
+                    { return a->index < b->index; });
    Container *pos = m_root->child;
    for ( Container *c : cut )
    {
-      while ( pos && GetIndex(pos) <= c->t->index )
+      while ( pos && GetIndex(pos) <= c->index )
          pos = pos->next;
       InsertBefore(m_root, pos, c);
    }
@@ -826,13 +1035,18 @@ void Threader::BreakThreads()
 // ever stands below another container.
 void Threader::Place(Container *owner, Container *c)
 {
-   std::vector<Container *> kids;
    if ( c->HasMessage() )
-      kids.push_back(c);
+   {
+      m_kids.clear();
+      m_kids.push_back(c);
+   }
    else
-      kids = TakeChildren(c);
+   {
+      TakeChildren(c, &m_kids);
+      c->gone = true;
+   }
 
-   for ( Container *k : kids )
+   for ( Container *k : m_kids )
    {
       // refused only when the links were already broken: keep the message
       // shown as a thread of its own rather than lose it
@@ -845,19 +1059,18 @@ void Threader::GatherSubjects()
 {
    wxLogTrace(TRACE_JWZ, "Entering GatherSubjects");
 
-   size_t rootCount = 0;
-   for ( Container *c = m_root->child; c; c = c->next )
-      rootCount++;
-
    // A dummy counts as holding no message: it stands for a missing one, and
    // treating it as a message would nest a new dummy above it for every
    // further thread of the same subject.
-   std::unordered_map<std::string_view, Container *> table;
-   table.reserve(2 * rootCount);
+   //
+   // The subjects are numbers already: the table is a list by number.
+   std::vector<Container *> table(m_subjectCount + 1);
+   size_t entered = 0;
 
    wxLogTrace(TRACE_JWZ, "Entering collectSubjects");
    {
-      std::vector<Container *> stack;
+      std::vector<Container *>& stack = m_pending;
+      stack.clear();
       if ( m_root->child )
          stack.push_back(m_root->child);
       while ( !stack.empty() )
@@ -867,22 +1080,20 @@ void Threader::GatherSubjects()
          if ( c->next )
             stack.push_back(c->next);
 
-         const std::string_view key = KeyOf(c);
-         if ( key.empty() )
+         const Num key = KeyOf(c);
+         if ( !key )
             continue;
 
-         auto it = table.find(key);
-         if ( it == table.end() )
+         Container *&old = table[key];
+         if ( !old )
          {
-            table.emplace(key, c);
+            old = c;
+            entered++;
          }
-         else
+         else if ( (!c->HasMessage() && old->HasMessage()) ||
+                   (c->HasMessage() && old->HasMessage() && old->reply && !c->reply) )
          {
-            Container *old = it->second;
-            if ( (!c->HasMessage() && old->HasMessage()) ||
-                 (c->HasMessage() && old->HasMessage() &&
-                  old->t->IsReply() && !c->t->IsReply()) )
-               it->second = c;
+            old = c;
          }
 
          if ( c->child )
@@ -891,45 +1102,57 @@ void Threader::GatherSubjects()
    }
    wxLogTrace(TRACE_JWZ, "Leaving collectSubjects");
 
-   if ( table.empty() )
+   if ( !entered )
    {
       wxLogTrace(TRACE_JWZ, "Leaving GatherSubjects");
       return;
    }
 
-   // the root each container's thread hangs from, kept current as threads join
-   // (a root joined to another points to that one's root)
-   const size_t known = m_containers.size();
-   std::vector<size_t> top(known), joined(known);
-   for ( size_t n = 0; n < known; n++ )
+   // The root of the thread a container is in: found by walking up once and
+   // kept for every container on the way; a root that joined another thread
+   // points to that one's root. Threads join whole, so the root found by a
+   // walk made later leads to the same one.
+   std::vector<uint32_t> top(m_serial, NO_NUM), joined(m_serial);
+   for ( size_t n = 0; n < joined.size(); n++ )
       joined[n] = n;
+   auto rootOf = [&joined](uint32_t n)
    {
-      std::vector<Container *> stack;
-      for ( Container *r = m_root->child; r; r = r->next )
-      {
-         stack.push_back(r);
-         while ( !stack.empty() )
-         {
-            Container *c = stack.back();
-            stack.pop_back();
-            top[c->serial] = r->serial;
-            for ( Container *k = c->child; k; k = k->next )
-               stack.push_back(k);
-         }
-      }
-   }
-   auto rootOf = [&joined](size_t n)
-   {
-      size_t r = n;
+      uint32_t r = n;
       while ( joined[r] != r )
          r = joined[r];
       while ( joined[n] != r )
       {
-         const size_t up = joined[n];
+         const uint32_t up = joined[n];
          joined[n] = r;
          n = up;
       }
       return r;
+   };
+   auto threadOf = [&](Container *x)
+   {
+      Container *c = x;
+      uint32_t root = NO_NUM;
+      for ( ; ; c = c->parent )
+      {
+         if ( c->serial < top.size() && top[c->serial] != NO_NUM )
+         {
+            root = top[c->serial];
+            break;
+         }
+         if ( !c->parent )
+         {
+            root = c->serial;
+            break;
+         }
+      }
+      for ( Container *k = x; k != c; k = k->parent )
+      {
+         if ( k->serial < top.size() )
+            top[k->serial] = root;
+      }
+      if ( c->serial < top.size() )
+         top[c->serial] = root;
+      return rootOf(root);
    };
 
    Container *next;
@@ -937,18 +1160,18 @@ void Threader::GatherSubjects()
    {
       next = c->next;
 
-      const std::string_view key = KeyOf(c);
-      if ( key.empty() )
+      const Num key = KeyOf(c);
+      if ( !key )
          continue;
-      auto it = table.find(key);
-      if ( it == table.end() )
+      Container *old = table[key];
+      if ( !old || old == c )
          continue;
-      Container *old = it->second;
-      if ( old == c )
-         continue;
-      const size_t oldRoot = rootOf(top[old->serial]);
+      const uint32_t oldRoot = threadOf(old);
       if ( oldRoot == c->serial )
          continue;                              // old lies below c
+
+      // there is room for one container for each root
+      wxCHECK_RET( HasRoom(), "No room for a dummy in Threader::gatherSubjects()" );
 
       Detach(m_root, c);
       joined[c->serial] = oldRoot;
@@ -957,7 +1180,7 @@ void Threader::GatherSubjects()
       {
          Place(old, c);
       }
-      else if ( c->HasMessage() && c->t->IsReply() && !old->t->IsReply() )
+      else if ( c->HasMessage() && c->reply && !old->reply )
       {
          Place(old, c);
       }
@@ -969,184 +1192,139 @@ void Threader::GatherSubjects()
       {
          // two real messages of the same subject at the root: a dummy above
          // both, taking the header of the earlier one
-         Container *n = NewContainer(old->t);
-         SetChildren(n, TakeChildren(old));
-         old->t = nullptr;
+         Container *n = NewContainer();
+         n->has = true;
+         n->dummy = old->dummy;
+         n->index = old->index;
+         n->subject = old->subject;
+         n->reply = old->reply;
+         TakeChildren(old, &m_kept);
+         SetChildren(n, m_kept);
+         old->has = false;
 
-         std::vector<Container *> kids;
-         kids.push_back(n);
+         m_kids.clear();
+         m_kids.push_back(n);
          if ( c->HasMessage() )
-            kids.insert(c->t->index < n->t->index ? kids.begin() : kids.end(), c);
-         SetChildren(old, kids);
+            m_kids.insert(c->index < n->index ? m_kids.begin() : m_kids.end(), c);
+         SetChildren(old, m_kids);
          if ( !c->HasMessage() )
             Place(old, c);
-         old->t = NewDummy(old->child->t);
+         old->HoldDummyOf(old->child);
       }
    }
 
    wxLogTrace(TRACE_JWZ, "Leaving GatherSubjects");
 }
 
-Threadable *Threader::Flush()
+void Threader::Thread(const ThreadableList& list)
 {
-   Container *first = m_root->child;
-   if ( !first )
-      return nullptr;
-
-   MsgnoType order = 0;
-   struct Item
+   const size_t count = list.items.size();
+   for ( const Threadable& t : list.items )
    {
-      Container *c;
-      MsgnoType indent;
-   };
-   std::vector<Item> stack;
-   stack.push_back({ first, 0 });
-   while ( !stack.empty() )
-   {
-      const Item item = stack.back();
-      stack.pop_back();
-      Container *c = item.c;
-      Threadable *t = c->t;
-      if ( !t )
-      {
-         // cannot happen after pruning; the messages below still go on
-         wxFAIL_MSG( "No threadable in ThreadContainer::flush()" );
-         continue;
-      }
-
-      t->child = c->child ? c->child->t : nullptr;
-      t->next = c->next ? c->next->t : nullptr;
-      if ( !t->dummy )
-      {
-         t->order = order++;
-         t->indent = item.indent;
-      }
-
-      if ( c->next )
-         stack.push_back({ c->next, item.indent });
-      if ( c->child )
-      {
-         const bool deeper = !t->dummy || m_indentDummies;
-         stack.push_back({ c->child, item.indent + (deeper ? 1 : 0) });
-      }
-   }
-
-   return first->t;
-}
-
-Threadable *Threader::Thread(Threadable *list)
-{
-   size_t count = 0;
-   for ( Threadable *t = list; t; t = t->next )
-      count++;
-   for ( Threadable *t = list; t; t = t->next )
-   {
-      if ( t->child )
-         wxFAIL_MSG( "Bad input list in Threader::thread()" );
-      if ( t->index >= count )
+      if ( t.index >= count )
          wxFAIL_MSG( "Too big in Threader::thread()" );
-      if ( t->dummy )
-         wxFAIL_MSG( "Dummy message in Threader::thread()" );
    }
 
-   m_idTable.reserve(2 * count);
-   for ( Threadable *t = list; t; t = t->next )
-      BuildContainer(t);
+   // The containers stay where they are made, in one block with room for all:
+   // first those of the ids, in the order of their numbers, then at most one
+   // for each message (a duplicate id or none), the root, and while gathering
+   // at most one for each root (each of which holds a message).
+   m_containers.reserve(list.idCount + 2 * count + 1);
+   m_containers.resize(list.idCount);
+   for ( const Threadable& t : list.items )
+   {
+      m_subjectCount = std::max<size_t>(m_subjectCount, t.subject);
+      BuildContainer(t, list.refs);
+   }
 
    FindRootSet();
-   m_idTable = {};
-
    PruneEmptyContainers();
-
-   for ( Container *c = m_root->child; c; c = c->next )
-   {
-      if ( !c->t && c->child && c->child->t )
-         c->t = NewDummy(c->child->t);
-   }
 
    if ( m_break )
       BreakThreads();
    if ( m_gather )
       GatherSubjects();
-
-   return Flush();
 }
 
-// One record per index, the last index first.
-std::vector<Threadable> BuildThreadableList(const HeaderInfoList *hilp)
+} // anonymous namespace
+
+// last: c-client's macros clash with the code above
+#include <c-client/c-client.h>
+
+namespace
 {
-   wxLogTrace(TRACE_JWZ, "Entering BuildThreadableList");
 
-   const MsgnoType count = hilp->Count();
-   std::vector<Threadable> list(count);
-   for ( MsgnoType n = 0; n < count; n++ )
-   {
-      Threadable& t = list[n];
-      t.header = hilp->GetItemByIndex(n);
-      t.index = n;
-      t.next = n ? &list[n - 1] : nullptr;
-      t.Read();
-   }
-
-   wxLogTrace(TRACE_JWZ, "Leaving BuildThreadableList");
-   return list;
-}
-
-// The tree of threadables as c-client's nodes: each node after the nodes of its
-// first child and its next sibling.
-thread_node *ConvertToNodes(Threadable *first)
+// Every container in the tree becomes a node (num 0 for a dummy), its first
+// child the node's next and its next sibling the node's branch. The nodes are
+// made in the order of the containers, which are in one block: a walk of the
+// tree would wait for each container in turn.
+thread_node *Threader::MakeNodes(ThreadData *thrData)
 {
-   std::vector<Threadable *> order;
-   std::vector<Threadable *> stack;
-   if ( first )
-      stack.push_back(first);
-   while ( !stack.empty() )
+   Container *first = m_root ? m_root->child : nullptr;
+   if ( !first )
+      return nullptr;
+
+   const Container *base = m_containers.data();
+   std::vector<uint32_t> nodeOf(m_containers.size(), NO_NUM);
+   uint32_t count = 0;
+   for ( const Container& c : m_containers )
    {
-      Threadable *t = stack.back();
-      stack.pop_back();
-      order.push_back(t);
-      if ( t->next )
-         stack.push_back(t->next);
-      if ( t->child )
-         stack.push_back(t->child);
+      if ( c.has && !c.gone && &c != m_root )
+         nodeOf[&c - base] = count++;
    }
 
-   for ( auto it = order.rbegin(); it != order.rend(); ++it )
+   THREADNODE *nodes = thrData->NewNodeBlock(count);
+   if ( !nodes )
+      return nullptr;
+   auto nodeFor = [&](const Container *c) -> THREADNODE *
    {
-      Threadable *t = *it;
-      t->node = ThreadData::NewNode(t->dummy ? 0 : t->index + 1,
-                                    t->child ? t->child->node : nullptr,
-                                    t->next ? t->next->node : nullptr);
+      if ( !c )
+         return nullptr;
+      const uint32_t n = nodeOf[c - base];
+      // cannot happen after pruning: a container in the tree always holds a
+      // message or a dummy
+      wxCHECK_MSG( n != NO_NUM, nullptr, "No threadable in ThreadContainer::flush()" );
+      return &nodes[n];
+   };
+   for ( const Container& c : m_containers )
+   {
+      const uint32_t n = nodeOf[&c - base];
+      if ( n == NO_NUM )
+         continue;
+      THREADNODE *node = &nodes[n];
+      node->num = c.dummy ? 0 : c.index + 1;
+      node->next = nodeFor(c.child);
+      node->branch = nodeFor(c.next);
    }
 
-   return first ? first->node : nullptr;
+   return nodeFor(first);
 }
 
 } // anonymous namespace
 
 wxString JWZSimplifySubject(const wxString& subject, bool *reply)
 {
-   std::string text;
-   AppendUtf8(text, subject);
-   const std::string_view simple = SimplifySubject(text, reply);
-   return wxString::FromUTF8(simple.data(), simple.length());
+   const Text simple = SimplifySubject(TextOf(subject), reply);
+   return wxString(simple.data(), simple.length());
 }
 
 void JWZThreadMessages(const ThreadParams& params, const HeaderInfoList *hilp,
                        ThreadData *thrData)
 {
    wxCHECK_RET( hilp && thrData, "JWZThreadMessages needs a listing and thread data" );
+   // indices live in 32 bits here, and the index of no message is 10^9
+   wxCHECK_RET( hilp->Count() < NO_INDEX, "JWZThreadMessages: too many messages" );
 
    wxLogTrace(TRACE_JWZ, "Entering JWZThreadMessages");
 
    thrData->KillTree();
 
-   std::vector<Threadable> list = BuildThreadableList(hilp);
-   if ( !list.empty() )
+   const ThreadableList list(hilp, params.breakThreads || params.gatherSubjects);
+   if ( !list.items.empty() )
    {
       Threader threader(params);
-      Threadable *first = threader.Thread(&list.back());
-      thrData->m_tree = ConvertToNodes(first);
+      threader.Thread(list);
+      thrData->m_tree = threader.MakeNodes(thrData);
    }
 
    wxLogTrace(TRACE_JWZ, "Leaving JWZThreadMessages");

@@ -7,7 +7,8 @@
 #include <c-client/c-client.h>
 
 #include <algorithm>
-#include <unordered_map>
+#include <cstdlib>
+#include <functional>
 
 // ----------------------------------------------------------------------------
 // ThreadParams
@@ -48,7 +49,8 @@ bool ThreadParams::operator==(const ThreadParams& o) const
 ThreadData::ThreadData(MsgnoType count)
    : m_nMessages(count),
      m_msgnos(count), m_indents(count), m_children(count),
-     m_tree(nullptr)
+     m_tree(nullptr),
+     m_block(nullptr), m_blockSize(0)
 {
 }
 
@@ -59,8 +61,14 @@ ThreadData::~ThreadData()
 
 void ThreadData::KillTree()
 {
-   // c-client's own free recurses through the siblings too, which a folder of
-   // many unthreaded messages turns into a very deep recursion
+   // The nodes of the block go with it, the others are c-client's, freed one by
+   // one: a tree may hold both. c-client's own free recurses through the
+   // siblings too, which a folder of many unthreaded messages turns into a very
+   // deep recursion.
+   const std::less<const THREADNODE *> before;
+   auto inBlock = [&](const THREADNODE *node)
+      { return !before(node, m_block) && before(node, m_block + m_blockSize); };
+
    std::vector<THREADNODE *> stack;
    if ( m_tree )
       stack.push_back(m_tree);
@@ -74,8 +82,22 @@ void ThreadData::KillTree()
          stack.push_back(node->next);
       if ( node->branch )
          stack.push_back(node->branch);
-      fs_give((void **)&node);
+      if ( !inBlock(node) )
+         fs_give((void **)&node);
    }
+
+   std::free(m_block);
+   m_block = nullptr;
+   m_blockSize = 0;
+}
+
+thread_node *ThreadData::NewNodeBlock(size_t count)
+{
+   KillTree();
+   m_block = static_cast<THREADNODE *>(std::calloc(count ? count : 1, sizeof(THREADNODE)));
+   wxCHECK_MSG( m_block, nullptr, "out of memory for the thread tree" );
+   m_blockSize = count;
+   return m_block;
 }
 
 thread_node *ThreadData::NewNode(MsgnoType num, thread_node *firstChild,
@@ -94,28 +116,6 @@ namespace
 // the rank of a node with no message anywhere below it: after everything else
 const MsgnoType NO_RANK = (MsgnoType)-1;
 
-// Sorts the sibling chain starting at first by rank and returns its new head.
-THREADNODE *OrderSiblings(THREADNODE *first,
-                          const std::unordered_map<THREADNODE *, MsgnoType>& rep)
-{
-   std::vector<THREADNODE *> kids;
-   for ( THREADNODE *k = first; k; k = k->branch )
-      kids.push_back(k);
-   if ( kids.size() < 2 )
-      return first;
-
-   // every message has a rank of its own, so ties are only between nodes
-   // without one; keep those as they came
-   std::stable_sort(kids.begin(), kids.end(),
-                    [&rep](THREADNODE *a, THREADNODE *b)
-                    { return rep.at(a) < rep.at(b); });
-
-   for ( size_t n = 0; n + 1 < kids.size(); n++ )
-      kids[n]->branch = kids[n + 1];
-   kids.back()->branch = nullptr;
-   return kids[0];
-}
-
 } // anonymous namespace
 
 void ThreadData::OrderAndFlatten(const std::vector<MsgnoType>& rank, bool indentIfDummy)
@@ -127,43 +127,83 @@ void ThreadData::OrderAndFlatten(const std::vector<MsgnoType>& rank, bool indent
 
    auto isLine = [count](MsgnoType num) { return num >= 1 && num <= count; };
 
-   // every node, each before its descendants and its later siblings
-   std::vector<THREADNODE *> nodes;
+   // Bottom up: when all children of a node are done, they are ordered by rank
+   // and relinked, and the node gets the rank of its own message or, for a
+   // dummy, that of its first child. The children done so far wait in one list
+   // with their ranks, those of each open node after those of its parent.
+   struct Ranked
    {
-      std::vector<THREADNODE *> stack;
-      if ( m_tree )
-         stack.push_back(m_tree);
-      while ( !stack.empty() )
+      THREADNODE *node;
+      MsgnoType rank;
+   };
+   struct Open
+   {
+      THREADNODE *node;          // null for the imaginary root of the threads
+      THREADNODE *nextChild;     // the next child still to do
+      size_t kidsStart;
+   };
+   std::vector<Ranked> done;
+   std::vector<Open> open;
+   open.push_back({ nullptr, m_tree, 0 });
+   while ( !open.empty() )
+   {
+      Open& o = open.back();
+      if ( THREADNODE *child = o.nextChild )
       {
-         THREADNODE *node = stack.back();
-         stack.pop_back();
-         nodes.push_back(node);
-         if ( node->branch )
-            stack.push_back(node->branch);
-         if ( node->next )
-            stack.push_back(node->next);
+         o.nextChild = child->branch;
+         open.push_back({ child, child->next, done.size() });
+         continue;
       }
-   }
 
-   // bottom up: order each node's children, then give the node the rank of its
-   // own message or, for a dummy, that of its first child
-   std::unordered_map<THREADNODE *, MsgnoType> rep;
-   rep.reserve(nodes.size());
-   for ( auto it = nodes.rbegin(); it != nodes.rend(); ++it )
-   {
-      THREADNODE *node = *it;
-      node->next = OrderSiblings(node->next, rep);
+      // every message has a rank of its own, so ties are only between nodes
+      // without one; keep those as they came
+      const auto kids = done.begin() + o.kidsStart;
+      auto byRank = [](const Ranked& a, const Ranked& b) { return a.rank < b.rank; };
+      if ( done.end() - kids > 16 )
+      {
+         std::stable_sort(kids, done.end(), byRank);
+      }
+      else
+      {
+         // most nodes have a child or two: no buffer for those
+         for ( auto k = kids; k < done.end(); ++k )
+         {
+            const Ranked moved = *k;
+            auto to = k;
+            for ( ; to != kids && byRank(moved, *(to - 1)); --to )
+               *to = *(to - 1);
+            *to = moved;
+         }
+      }
+      THREADNODE *first = nullptr;
+      for ( auto k = done.end(); k != kids; )
+      {
+         --k;
+         k->node->branch = first;
+         first = k->node;
+      }
+
+      THREADNODE *node = o.node;
+      if ( !node )
+      {
+         m_tree = first;
+         open.pop_back();
+         continue;
+      }
+      node->next = first;
 
       MsgnoType r = NO_RANK;
       if ( isLine(node->num) )
          r = node->num <= rank.size() ? rank[node->num - 1] : NO_RANK;
-      else if ( node->next )
-         r = rep.at(node->next);
+      else if ( first )
+         r = kids->rank;
       else
          wxFAIL_MSG( "No message number found in CompareThreadNodes" );
-      rep[node] = r;
+
+      done.resize(o.kidsStart);
+      open.pop_back();
+      done.push_back({ node, r });
    }
-   m_tree = OrderSiblings(m_tree, rep);
 
    // depth first into the tables; only the chain of children makes the stack
    // deeper, siblings replace each other on it

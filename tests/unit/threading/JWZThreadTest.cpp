@@ -9,6 +9,9 @@
 
 #include <random>
 
+// last: c-client's macros clash with everything else
+#include <c-client/c-client.h>
+
 using namespace zmtest;
 
 namespace
@@ -179,6 +182,49 @@ TEST(JWZThread, EmptyListingLeavesNoTree)
    JWZThreadMessages(Params(true, true), hil, &data);
    hil->DecRef();
    EXPECT_EQ(data.m_tree, nullptr);
+}
+
+// The threader's tree lives in a block of the thread data, a server's tree in
+// c-client's nodes: each goes with its own allocator, also when one replaces
+// the other or a node of one hangs in the other (the sanitizer build sees any
+// node freed wrongly or not at all).
+TEST(JWZThread, TreesOfBothAllocatorsAreFreed)
+{
+   const std::vector<ThreadMsg> msgs = {
+      { "<a@x>", "", "t" }, { "<b@x>", "<a@x>", "Re: t" }, { "<c@x>", "", "u" },
+   };
+   ThreadFolder folder(msgs);
+   HeaderInfoList *hil = HeaderInfoList::Create(&folder);
+   hil->CacheMsgnos(1, msgs.size());
+
+   {
+      // c-client's tree, then the threader's in its place
+      ThreadData data(msgs.size());
+      data.m_tree = ThreadData::NewNode(3, ThreadData::NewNode(1), ThreadData::NewNode(2));
+      JWZThreadMessages(Params(false, false), hil, &data);
+      EXPECT_EQ(TreeText(data.m_tree), "1(2) 3");
+   }
+   {
+      // the threader's tree, then c-client's put in its place by hand
+      ThreadData data(msgs.size());
+      JWZThreadMessages(Params(false, false), hil, &data);
+      data.m_tree = ThreadData::NewNode(2, nullptr, ThreadData::NewNode(1));
+      data.OrderAndFlatten({ 0, 1, 2 }, false);
+      EXPECT_EQ(data.m_msgnos, (std::vector<MsgnoType>{ 1, 2, 3 }));
+   }
+   {
+      // a node of c-client's below one of the threader's
+      ThreadData data(msgs.size());
+      JWZThreadMessages(Params(false, false), hil, &data);
+      data.m_tree->next->next = ThreadData::NewNode(3);
+      EXPECT_EQ(TreeText(data.m_tree), "1(2(3)) 3");
+      data.KillTree();
+      EXPECT_EQ(data.m_tree, nullptr);
+      JWZThreadMessages(Params(false, false), hil, &data);
+      EXPECT_EQ(TreeText(data.m_tree), "1(2) 3");
+   }
+   hil->DecRef();
+   EXPECT_TRUE(TakeAsserts().empty());
 }
 
 // The tree is what the listing draws: a dummy gives no line, and its children
