@@ -609,7 +609,10 @@ void MailFolderCC::mm_fatal(const wxString& text)
    if ( !gs_criticalName.empty() )
       msg << _("\nLast folder in a critical section was: ") << gs_criticalName;
 
-   ZAppFatalError(msg);
+   if ( zApp )
+      zApp->OnFatalError(msg);
+   else
+      abort();
 }
 
 wxString MailFolderCC::GetNewsSpool()
@@ -788,7 +791,10 @@ long mm_diskerror(MAILSTREAM *stream, long errcode, long serious)
    CloseSplash();
    if ( !ZDialog_YesNoDialog(msg, nullptr, _("Mailbox write error"), 0) )
    {
-      ZAppFatalError(msg);
+      if ( zApp )
+         zApp->OnFatalError(msg);
+      else
+         abort();
    }
 
    const unsigned wait = CClient_DiskErrorBackoff(attempt);
