@@ -72,6 +72,17 @@ bool GetBytesToAppend(const wxString& text, const wxString& folderName, std::str
    return false;
 }
 
+// Appends the bytes to the folder's mailbox on its open stream; flags and date
+// may be null. Whether c-client took them.
+bool AppendBytes(struct mail_stream *stream, const wxString& spec, char *flags, char *date,
+                 std::string& bytes)
+{
+   std::string mailbox = MailboxBytes(spec);
+   STRING str;
+   INIT(&str, mail_string, &bytes[0], bytes.size());
+   return mail_append_full(stream, &mailbox[0], flags, date, &str) != NIL;
+}
+
 // What the counts of the target gain from the copies of these messages of mf;
 // the UIDs of the unseen ones go to unseen.
 void AddCopiesToStatus(MailFolderCC *mf, const UIdArray& uids, MailFolderStatus& status,
@@ -182,16 +193,10 @@ bool MailFolderCC::AppendMessage(const wxString& text)
    if ( !GetBytesToAppend(text, GetName(), bytes) )
       return false;
 
-   if ( CheckConnection() )
+   if ( CheckConnection() && AppendBytes(m_MailStream, m_ImapSpec, NIL, NIL, bytes) )
    {
-      std::string mailbox = MailboxBytes(m_ImapSpec);
-      STRING str;
-      INIT(&str, mail_string, &bytes[0], bytes.size());
-      if ( mail_append_full(m_MailStream, &mailbox[0], NIL, NIL, &str) )
-      {
-         UpdateAfterAppend();
-         return true;
-      }
+      UpdateAfterAppend();
+      return true;
    }
 
    wxLogError(_("Failed to save message to the folder '%s'"), GetName());
@@ -231,17 +236,12 @@ bool MailFolderCC::AppendMessage(const Message& msg)
    if ( !GetBytesToAppend(text, GetName(), bytes) )
       return false;
 
-   if ( CheckConnection() )
+   if ( CheckConnection() &&
+        AppendBytes(m_MailStream, m_ImapSpec, flags.empty() ? NIL : &flags[0],
+                    hasDate ? date : NIL, bytes) )
    {
-      std::string mailbox = MailboxBytes(m_ImapSpec);
-      STRING str;
-      INIT(&str, mail_string, &bytes[0], bytes.size());
-      if ( mail_append_full(m_MailStream, &mailbox[0], flags.empty() ? NIL : &flags[0],
-                            hasDate ? date : NIL, &str) )
-      {
-         UpdateAfterAppend();
-         return true;
-      }
+      UpdateAfterAppend();
+      return true;
    }
 
    wxLogError(_("Message details: subject '%s', from '%s'"), msg.Subject(), msg.From());

@@ -11,6 +11,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <ftw.h>
+#include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <pthread.h>
@@ -663,6 +664,29 @@ void LineClient::Close()
       close(m_fd);
    m_fd = -1;
    m_buf.clear();
+}
+
+int ListenOnLoopback(int *port, const std::string& address)
+{
+   sockaddr_in sa = {};
+   sa.sin_family = AF_INET;
+   if ( inet_pton(AF_INET, address.c_str(), &sa.sin_addr) != 1 ||
+        (ntohl(sa.sin_addr.s_addr) >> 24) != 127 )
+      return -1;
+
+   const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+   socklen_t len = sizeof(sa);
+   if ( fd < 0 || bind(fd, reinterpret_cast<sockaddr *>(&sa), sizeof(sa)) != 0 ||
+        listen(fd, 8) != 0 ||
+        getsockname(fd, reinterpret_cast<sockaddr *>(&sa), &len) != 0 )
+   {
+      if ( fd >= 0 )
+         close(fd);
+      return -1;
+   }
+   if ( port )
+      *port = ntohs(sa.sin_port);
+   return fd;
 }
 
 bool LineClient::Connect(int port, int timeoutMs)

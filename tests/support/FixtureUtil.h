@@ -56,6 +56,11 @@ bool GiveTo(const std::string& path, uid_t uid, gid_t gid);
 
 bool WriteFileMode(const std::string& path, const std::string& data, mode_t mode);
 
+/// A listening TCP socket (close-on-exec) on a free port of a loopback address
+/// (127.0.0.1 unless another of 127/8 is given); its port in *port. -1 on failure,
+/// also for an address outside the loopback range.
+int ListenOnLoopback(int *port, const std::string& address = "127.0.0.1");
+
 /// A line-oriented TCP client for 127.0.0.1.
 class LineClient
 {

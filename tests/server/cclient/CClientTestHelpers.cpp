@@ -1,4 +1,5 @@
 #include "CClientTestHelpers.h"
+#include "FixtureUtil.h"
 
 #include <chrono>
 
@@ -209,22 +210,9 @@ void ScriptConn::Idle(int seconds)
 ScriptServer::ScriptServer(const Script& script, const std::string& address)
    : m_script(script), m_stop(false)
 {
-   m_fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-   sockaddr_in sa;
-   memset(&sa, 0, sizeof(sa));
-   sa.sin_family = AF_INET;
-   socklen_t len = sizeof(sa);
-   if ( m_fd < 0 || inet_pton(AF_INET, address.c_str(), &sa.sin_addr) != 1 ||
-        bind(m_fd, reinterpret_cast<sockaddr *>(&sa), sizeof(sa)) != 0 ||
-        listen(m_fd, 8) != 0 ||
-        getsockname(m_fd, reinterpret_cast<sockaddr *>(&sa), &len) != 0 )
-   {
-      if ( m_fd >= 0 )
-         close(m_fd);
-      m_fd = -1;
+   m_fd = zmtest::fixture::ListenOnLoopback(&m_port, address);
+   if ( m_fd < 0 )
       return;
-   }
-   m_port = ntohs(sa.sin_port);
    if ( m_script )
       m_thread = std::thread([this] { Loop(); });
 }

@@ -1,4 +1,5 @@
 #include "FolderServerTest.h"
+#include "FixtureUtil.h"
 
 #include "../../../src/mail/SSLLayerCC.h"
 
@@ -112,22 +113,9 @@ size_t FolderServerTest::LoginsSince(size_t mark, const std::string& user)
 
 TinyServer::TinyServer(const Script& script) : m_script(script)
 {
-   m_fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-   sockaddr_in sa;
-   memset(&sa, 0, sizeof(sa));
-   sa.sin_family = AF_INET;
-   sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-   socklen_t len = sizeof(sa);
-   if ( m_fd < 0 || bind(m_fd, reinterpret_cast<sockaddr *>(&sa), sizeof(sa)) != 0 ||
-        listen(m_fd, 8) != 0 ||
-        getsockname(m_fd, reinterpret_cast<sockaddr *>(&sa), &len) != 0 )
-   {
-      if ( m_fd >= 0 )
-         close(m_fd);
-      m_fd = -1;
+   m_fd = zmtest::fixture::ListenOnLoopback(&m_port);
+   if ( m_fd < 0 )
       return;
-   }
-   m_port = ntohs(sa.sin_port);
 
    m_thread = std::thread([this]
    {

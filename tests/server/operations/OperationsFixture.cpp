@@ -4,6 +4,9 @@
 
 #include "OperationsTest.h"
 
+#include "FixtureUtil.h"
+#include "FolderTestText.h"
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -107,22 +110,7 @@ UIdArray OperationsTest::Uids(MailFolder *mf)
 
 std::vector<std::string> OperationsTest::Texts(MailFolder *mf)
 {
-   std::vector<std::string> texts;
-   for ( UIdType uid : Uids(mf) )
-   {
-      Message *msg = mf->GetMessage(uid);
-      wxString text;
-      if ( msg && msg->WriteToString(text) )
-      {
-         const wxScopedCharBuffer buf = text.mb_str(wxConvISO8859_1);
-         texts.push_back(std::string(buf.data(), buf.length()));
-      }
-      else
-         texts.push_back("<no message>");
-      if ( msg )
-         msg->DecRef();
-   }
-   return texts;
+   return zmtest::MessageTexts(mf, Uids(mf));
 }
 
 std::vector<std::string> OperationsTest::Subjects(MailFolder *mf)
@@ -208,22 +196,9 @@ void Rewrite(std::string& line, const std::vector<std::pair<std::string, std::st
 
 ImapProxy::ImapProxy(int serverPort) : m_serverPort(serverPort)
 {
-   m_fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-   sockaddr_in sa;
-   memset(&sa, 0, sizeof(sa));
-   sa.sin_family = AF_INET;
-   sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-   socklen_t len = sizeof(sa);
-   if ( m_fd < 0 || bind(m_fd, reinterpret_cast<sockaddr *>(&sa), sizeof(sa)) != 0 ||
-        listen(m_fd, 8) != 0 ||
-        getsockname(m_fd, reinterpret_cast<sockaddr *>(&sa), &len) != 0 )
-   {
-      if ( m_fd >= 0 )
-         close(m_fd);
-      m_fd = -1;
+   m_fd = zmtest::fixture::ListenOnLoopback(&m_port);
+   if ( m_fd < 0 )
       return;
-   }
-   m_port = ntohs(sa.sin_port);
 
    m_accept = std::thread([this]
    {

@@ -3,6 +3,7 @@
 #ifndef ZMTEST_MAILOPS_MAILOPSFIXTURE_H
 #define ZMTEST_MAILOPS_MAILOPSFIXTURE_H
 
+#include "FolderTestText.h"
 #include "ScriptedProgress.h"
 #include "TestSupport.h"
 
@@ -191,24 +192,7 @@ protected:
 
    /// The whole texts of the folder's messages as bytes, in msgno order.
    static std::vector<std::string> Texts(MailFolder *mf)
-   {
-      std::vector<std::string> texts;
-      for ( UIdType uid : Uids(mf) )
-      {
-         Message *msg = mf->GetMessage(uid);
-         wxString text;
-         if ( msg && msg->WriteToString(text) )
-         {
-            const wxScopedCharBuffer buf = text.mb_str(wxConvISO8859_1);
-            texts.push_back(std::string(buf.data(), buf.length()));
-         }
-         else
-            texts.push_back("<no message>");
-         if ( msg )
-            msg->DecRef();
-      }
-      return texts;
-   }
+      { return MessageTexts(mf, Uids(mf)); }
 
    ScratchDir m_dir{"mailops"};
    std::string m_home, m_file;
