@@ -2,7 +2,7 @@
 // the overview of every message, the least any client of the library does to
 // show a folder. Run by folder_bench in a process of its own; prints one
 // "key value" line per figure. The password of an IMAP mailbox comes from
-// ZM_BENCH_PASSWORD, the user from the specification's "/user=".
+// ZM_BENCH_PASSWORD, the user from the mailbox name's "/user=".
 //
 //    folder_bench_bare MAILBOX
 #include <cstdio>
