@@ -1,5 +1,7 @@
 // Virtual folders (see MailFolderVirt.h) and their folder driver "virtual".
 #include "MailFolderVirt.h"
+#include "ASMailFolder.h"
+#include "ZEvent.h"
 #include "MessageVirt.h"
 
 #include "mail/FolderEventDetails.h"
@@ -181,9 +183,15 @@ ServerInfoEntry *MailFolderVirt::CreateServerInfo(const ZFolder *folder) const
    return new VirtualServerInfo(folder);
 }
 
-void MailFolderVirt::ListFolders(ASMailFolder *, const wxString&, bool, const wxString&,
-                                 UserData, Ticket)
+void MailFolderVirt::ListFolders(ASMailFolder *asmf, const wxString&, bool, const wxString&,
+                                 UserData ud, Ticket ticket)
 {
+   // no mailboxes below a virtual folder, but whoever asked waits for the end
+   if ( !asmf )
+      return;
+   ASMailFolderResult *result = ASMailFolderResultFolderExists::CreateNoMore(asmf, ud, ticket);
+   ZEventManager::Send(new ZEventASFolderResultData(result));
+   result->DecRef();
 }
 
 bool MailFolderVirt::Suspend()

@@ -17,6 +17,7 @@
 #include "mail/Sequence.h"
 #include "mail/ZFDriver.h"
 
+#include "ASMailFolder.h"
 #include "../../../src/mail/MailFolderCC.h"
 #include "../../../src/mail/MailFolderVirt.h"
 #include "../../../src/mail/MessageCC.h"
@@ -910,4 +911,34 @@ TEST_F(VirtualFolderTest, ClosedSourceDoesNotBlankTheOtherLines)
    EXPECT_EQ(hil->GetItemByMsgno(2)->GetSubject(), "beta");
    EXPECT_EQ(hil->GetItemByMsgno(3)->GetSubject(), "gamma");
    EXPECT_EQ(hil->GetItemByMsgno(3)->GetUId(), 3u);
+}
+
+// A virtual folder has no mailboxes below it, but a listing of it still ends.
+TEST_F(VirtualFolderTest, ListingEndsWithoutMailboxes)
+{
+   MailFolder_obj mf(OpenVirtual("V"));
+   ASSERT_TRUE(mf);
+   ASMailFolder *asmf = ASMailFolder::Create(mf.Get());
+   ASSERT_TRUE(asmf);
+
+   struct Ends : ZEventReceiver
+   {
+      std::vector<int> ops;
+      bool OnZEvent(ZEventData& event) override
+      {
+         ASMailFolderResult *r = static_cast<ZEventASFolderResultData&>(event).GetResult();
+         ops.push_back(r->GetOperation());
+         r->DecRef();
+         return true;
+      }
+   } ends;
+   void *reg = ZEventManager::Register(ends, ZEventId_ASFolderResult);
+   const Ticket t = asmf->ListFolders();
+   EXPECT_NE(t, ILLEGAL_TICKET);
+   ZEventManager::DispatchPending();
+   ZEventManager::Deregister(reg);
+   asmf->DecRef();
+
+   ASSERT_EQ(ends.ops.size(), 1u);
+   EXPECT_EQ(ends.ops[0], ASMailFolder::Op_ListFolders);
 }
