@@ -33,6 +33,9 @@ public:
    /// Runs the driver's init once it succeeded; a failed init is tried again
    /// at the next use. Always true.
    static bool Init(ZFDriver *driver);
+   /// Makes every driver run its init again at its next use (after the mail
+   /// layer was cleaned up).
+   static void ForgetInit();
 
    const char *GetName() const { return m_name; }
    bool IsInitialized() const { return m_initialized; }

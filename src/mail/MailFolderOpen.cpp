@@ -68,6 +68,15 @@ bool ZFDriver::Init(ZFDriver *driver)
    return true;
 }
 
+void ZFDriver::ForgetInit()
+{
+   for ( ZFDriver *d = ms_first; d; d = d->m_next )
+   {
+      std::lock_guard<std::mutex> lock(d->m_mutex);
+      d->m_initialized = false;
+   }
+}
+
 MailFolder *ZFDriver::Open(const ZFolder *folder, const wxString& login,
                            const wxString& password, MailFolder::OpenMode mode,
                            wxFrame *frame)
@@ -243,6 +252,9 @@ void MailFolder::CleanUp()
       if ( p->m_cleanup )
          p->m_cleanup();
    }
+
+   // what the clean-up undid is set up again by the next use
+   ZFDriver::ForgetInit();
 }
 
 ZFDriver *GetFolderDriver(const ZFolder *folder)
