@@ -94,8 +94,13 @@ TEST_F(ShutdownTest, CanCloseAsksAboutWhatIsLeft)
          asked.push_back(q.box.ToStdString());
       EXPECT_EQ(asked, c.asked);
       EXPECT_EQ(m_ui.PendingAnswers(), 0u);
-      EXPECT_EQ(m_app->calls, c.sent ? std::vector<std::string>{ "SendOutbox" }
-                                     : std::vector<std::string>());
+      // the status bar hears of the outbox whenever it is looked at
+      std::vector<std::string> calls;
+      for ( const std::string& call : m_app->calls )
+         if ( call.compare(0, 18, "UpdateOutboxStatus") != 0 )
+            calls.push_back(call);
+      EXPECT_EQ(calls, c.sent ? std::vector<std::string>{ "SendOutbox" }
+                              : std::vector<std::string>());
       EXPECT_EQ(CountIn("Trash"), c.trashLeft);
       EXPECT_TRUE(Complaints().empty()) << m_log.All();
 
