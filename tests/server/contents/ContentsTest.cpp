@@ -10,6 +10,7 @@
 #include "HeaderInfo.h"
 #include "HeaderInfoList.h"
 #include "ZEvent.h"
+#include "FolderEventRecorder.h"
 
 #include <wx/log.h>
 
@@ -19,48 +20,6 @@ using namespace fstest;
 
 namespace
 {
-
-// records the folder events it sees
-class EventRecorder : public ZEventReceiver
-{
-public:
-   EventRecorder()
-   {
-      for ( int id : { int(ZEventId_FolderExpunge), int(ZEventId_MsgStatus),
-                       int(ZEventId_FolderUpdate) } )
-         m_handles.push_back(ZEventManager::Register(*this, id));
-   }
-   ~EventRecorder() override
-   {
-      for ( auto h : m_handles )
-         ZEventManager::Deregister(h);
-   }
-
-   bool OnZEvent(ZEventData& event) override
-   {
-      ids.push_back(event.GetId());
-      if ( event.GetId() == ZEventId_FolderExpunge )
-      {
-         const ExpungeData *d = static_cast<ZEventFolderExpungeData&>(event).GetDetails();
-         expunged.push_back(*d);
-      }
-      else if ( event.GetId() == ZEventId_MsgStatus )
-      {
-         const StatusChangeData *d = static_cast<ZEventMsgStatusData&>(event).GetDetails();
-         changes.push_back(*d);
-      }
-      return true;
-   }
-
-   size_t Count(int id) const { return size_t(std::count(ids.begin(), ids.end(), id)); }
-
-   std::vector<int> ids;
-   std::vector<ExpungeData> expunged;
-   std::vector<StatusChangeData> changes;
-
-private:
-   std::vector<ZEventManager::Handle> m_handles;
-};
 
 class ContentsTest : public FolderServerTest
 {
@@ -254,7 +213,7 @@ TEST_F(ContentsTest, ChangesBeforeDispatchMakeOneEvent)
    listing->CacheMsgnos(1, 6);
    ZEventManager::DispatchPending();
 
-   EventRecorder events;
+   zmtest::FolderEventRecorder events;
    Sequence s1, s2;
    s1.AddRange(1, 2);
    s2.Add(4);
@@ -332,7 +291,7 @@ TEST_F(ContentsTest, ExpungeByAnotherClientIsOneEvent)
    listing->CacheMsgnos(1, 5);
 
    ASSERT_EQ(Dovecot().Doveadm({ "expunge", "-u", user, "mailbox", "INBOX", "uid", "2" }), 0);
-   EventRecorder events;
+   zmtest::FolderEventRecorder events;
    EXPECT_TRUE(mf->Ping());
    ZEventManager::DispatchPending();
 

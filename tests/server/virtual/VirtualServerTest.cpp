@@ -11,6 +11,7 @@
 #include "HeaderInfoList.h"
 #include "Message.h"
 #include "ZEvent.h"
+#include "FolderEventRecorder.h"
 
 #include "../../../src/mail/MailFolderVirt.h"
 #include "../../../src/mail/MessageVirt.h"
@@ -41,36 +42,6 @@ const std::vector<std::string> MESSAGES =
    "--zz\nContent-Type: text/plain\n\nfirst part\n"
    "--zz\nContent-Type: text/plain; name=\"n.txt\"\n"
    "Content-Disposition: attachment; filename=\"n.txt\"\n\nattached\n--zz--\n",
-};
-
-class EventLog : public ZEventReceiver
-{
-public:
-   EventLog()
-   {
-      for ( int id : { int(ZEventId_FolderExpunge), int(ZEventId_MsgStatus) } )
-         m_handles.push_back(ZEventManager::Register(*this, id));
-   }
-   ~EventLog() override
-   {
-      for ( auto h : m_handles )
-         ZEventManager::Deregister(h);
-   }
-
-   bool OnZEvent(ZEventData& event) override
-   {
-      if ( event.GetId() == ZEventId_FolderExpunge )
-         expunged.push_back(*static_cast<ZEventFolderExpungeData&>(event).GetDetails());
-      else
-         changes.push_back(*static_cast<ZEventMsgStatusData&>(event).GetDetails());
-      return true;
-   }
-
-   std::vector<ExpungeData> expunged;
-   std::vector<StatusChangeData> changes;
-
-private:
-   std::vector<ZEventManager::Handle> m_handles;
 };
 
 class VirtualServerTest : public FolderServerTest
@@ -206,7 +177,7 @@ TEST_F(VirtualServerTest, FlagsAndExpungeStayInTheVirtualFolder)
    EXPECT_EQ(Status(vf.Get(), 1), initial);
    EXPECT_EQ(Status(vf.Get(), 2), Status(imap.Get(), 2));
 
-   EventLog events;
+   zmtest::FolderEventRecorder events;
    EXPECT_TRUE(vf->SetMessageFlag(1, SEEN, true));
    Sequence both;
    both.AddRange(1, 2);

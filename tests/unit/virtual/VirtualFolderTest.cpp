@@ -10,6 +10,7 @@
 #include "Message.h"
 #include "Profile.h"
 #include "ZEvent.h"
+#include "FolderEventRecorder.h"
 #include "ZFolder.h"
 
 #include "mail/FolderEventDetails.h"
@@ -90,42 +91,6 @@ std::string MboxText()
    }
    return mbox;
 }
-
-// records the folder events it sees
-class EventLog : public ZEventReceiver
-{
-public:
-   EventLog()
-   {
-      for ( int id : { int(ZEventId_FolderExpunge), int(ZEventId_MsgStatus),
-                       int(ZEventId_FolderUpdate) } )
-         m_handles.push_back(ZEventManager::Register(*this, id));
-   }
-   ~EventLog() override
-   {
-      for ( auto h : m_handles )
-         ZEventManager::Deregister(h);
-   }
-
-   bool OnZEvent(ZEventData& event) override
-   {
-      ids.push_back(event.GetId());
-      if ( event.GetId() == ZEventId_FolderExpunge )
-         expunged.push_back(*static_cast<ZEventFolderExpungeData&>(event).GetDetails());
-      else if ( event.GetId() == ZEventId_MsgStatus )
-         changes.push_back(*static_cast<ZEventMsgStatusData&>(event).GetDetails());
-      return true;
-   }
-
-   size_t Count(int id) const { return size_t(std::count(ids.begin(), ids.end(), id)); }
-
-   std::vector<int> ids;
-   std::vector<ExpungeData> expunged;
-   std::vector<StatusChangeData> changes;
-
-private:
-   std::vector<ZEventManager::Handle> m_handles;
-};
 
 class VirtualFolderTest : public ::testing::Test
 {
@@ -429,7 +394,7 @@ TEST_F(VirtualFolderTest, FlagsChangeHereOnlyAndAreReported)
    Append(mf.Get(), src.Get(), { 1, 2, 3 });
    ZEventManager::DispatchPending();
 
-   EventLog events;
+   zmtest::FolderEventRecorder events;
    EXPECT_TRUE(mf->SetMessageFlag(1, SEEN, true));
    ZEventManager::DispatchPending();
    ASSERT_EQ(events.changes.size(), 1u);
@@ -467,7 +432,7 @@ TEST_F(VirtualFolderTest, SequenceTriesEveryElementAndReportsOnce)
    Append(mf.Get(), src.Get(), { 1, 2, 3 });
    ZEventManager::DispatchPending();
 
-   EventLog events;
+   zmtest::FolderEventRecorder events;
 
    // by UID, with one that isn't there in the middle
    Sequence uids;
@@ -509,7 +474,7 @@ TEST_F(VirtualFolderTest, ExpungeRemovesDeletedEntriesUpToTheLast)
    Append(mf.Get(), src.Get(), { 1, 2, 3, 4 });
    ZEventManager::DispatchPending();
 
-   EventLog events;
+   zmtest::FolderEventRecorder events;
    EXPECT_TRUE(mf->DeleteMessage(1));
    EXPECT_TRUE(mf->DeleteMessage(3));
    EXPECT_TRUE(mf->DeleteMessage(4));
