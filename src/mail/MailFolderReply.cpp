@@ -497,19 +497,26 @@ Composer *MailFolder::ForwardMessage(Message *msg, const Params& params, Profile
    return cv;
 }
 
-void MailFolderCmn::ReplyMessages(const UIdArray *selections, const Params& params,
-                                  wxWindow *parent)
+namespace
 {
-   wxCHECK_RET( selections, "NULL selections in MailFolderCmn::ReplyMessages" );
 
+typedef Composer *(*ComposeFunc)(Message *msg, const MailFolder::Params& params,
+                                 Profile *profile, wxWindow *parent, Composer *composer);
+
+// One composer for the whole selection, each message added to it in turn;
+// messages that cannot be had are skipped.
+void ComposeForSelection(MailFolder *mf, const UIdArray& selections,
+                         const MailFolder::Params& params, wxWindow *parent,
+                         ComposeFunc compose)
+{
    Composer *cv = nullptr;
-   for ( UIdType uid : *selections )
+   for ( UIdType uid : selections )
    {
-      Message *msg = GetMessage(uid);
+      Message *msg = mf->GetMessage(uid);
       if ( !msg )
          continue;
 
-      cv = ReplyMessage(msg, params, GetProfile(), parent, cv);
+      cv = compose(msg, params, mf->GetProfile(), parent, cv);
       msg->DecRef();
    }
 
@@ -517,24 +524,22 @@ void MailFolderCmn::ReplyMessages(const UIdArray *selections, const Params& para
       cv->SetInitialFocus();
 }
 
+} // anonymous namespace
+
+void MailFolderCmn::ReplyMessages(const UIdArray *selections, const Params& params,
+                                  wxWindow *parent)
+{
+   wxCHECK_RET( selections, "NULL selections in MailFolderCmn::ReplyMessages" );
+
+   ComposeForSelection(this, *selections, params, parent, &MailFolder::ReplyMessage);
+}
+
 void MailFolderCmn::ForwardMessages(const UIdArray *selections, const Params& params,
                                     wxWindow *parent)
 {
    wxCHECK_RET( selections, "NULL selections in MailFolderCmn::ForwardMessages" );
 
-   Composer *cv = nullptr;
-   for ( UIdType uid : *selections )
-   {
-      Message *msg = GetMessage(uid);
-      if ( !msg )
-         continue;
-
-      cv = ForwardMessage(msg, params, GetProfile(), parent, cv);
-      msg->DecRef();
-   }
-
-   if ( cv )
-      cv->SetInitialFocus();
+   ComposeForSelection(this, *selections, params, parent, &MailFolder::ForwardMessage);
 }
 
 // ----------------------------------------------------------------------------

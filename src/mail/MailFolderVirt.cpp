@@ -233,48 +233,36 @@ void MailFolderVirt::Resume()
 // counts and searches
 // ----------------------------------------------------------------------------
 
-unsigned long MailFolderVirt::CountNewMessages() const
+unsigned long MailFolderVirt::CountWith(int set, int unset) const
 {
    unsigned long n = 0;
    for ( const auto& m : m_messages )
    {
-      if ( (*m->status & MSG_STAT_RECENT) && !(*m->status & MSG_STAT_SEEN) )
+      const int status = *m->status;
+      if ( (status & set) == set && !(status & unset) )
          n++;
    }
    return n;
+}
+
+unsigned long MailFolderVirt::CountNewMessages() const
+{
+   return CountWith(MSG_STAT_RECENT, MSG_STAT_SEEN);
 }
 
 unsigned long MailFolderVirt::CountRecentMessages() const
 {
-   unsigned long n = 0;
-   for ( const auto& m : m_messages )
-   {
-      if ( *m->status & MSG_STAT_RECENT )
-         n++;
-   }
-   return n;
+   return CountWith(MSG_STAT_RECENT, 0);
 }
 
 unsigned long MailFolderVirt::CountUnseenMessages() const
 {
-   unsigned long n = 0;
-   for ( const auto& m : m_messages )
-   {
-      if ( !(*m->status & MSG_STAT_SEEN) )
-         n++;
-   }
-   return n;
+   return CountWith(0, MSG_STAT_SEEN);
 }
 
 unsigned long MailFolderVirt::CountDeletedMessages() const
 {
-   unsigned long n = 0;
-   for ( const auto& m : m_messages )
-   {
-      if ( *m->status & MSG_STAT_DELETED )
-         n++;
-   }
-   return n;
+   return CountWith(MSG_STAT_DELETED, 0);
 }
 
 bool MailFolderVirt::DoCountMessages(MailFolderStatus *status) const

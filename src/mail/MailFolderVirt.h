@@ -108,6 +108,9 @@ private:
       Msg& operator=(const Msg&) = delete;
    };
 
+   /// How many entries have all the set bits and none of the unset ones.
+   unsigned long CountWith(int set, int unset) const;
+
    /// The entry of a msgno (1 to the count) or of a UID here; null for none.
    Msg *GetMsgFromMsgno(MsgnoType msgno) const;
    Msg *GetMsgFromUID(UIdType uid) const;
