@@ -12,9 +12,12 @@
 
 class wxFile;
 
+/// The separator's address when the message names no sender.
+extern const char *const MBOX_DUMMY_SENDER;
+
 /// The address of the separator line: the bare address (no blanks, no
 /// controls) of the Return-Path or else the From header of the header
-/// section, or "ZELMARIN-DUMMY-SENDER" when neither gives one.
+/// section, or MBOX_DUMMY_SENDER ("ZELMARIN-DUMMY-SENDER") when neither gives one.
 std::string MboxSenderOf(const char *data, size_t len);
 
 /// The message as it stands in the file: the line "From <sender> <date>" with

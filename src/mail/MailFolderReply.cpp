@@ -26,9 +26,6 @@
 namespace
 {
 
-// what the mbox writer puts in the separator when the message names no sender
-const char *MBOX_DUMMY_SENDER = "ZELMARIN-DUMMY-SENDER";
-
 // one reply prefix of a subject is rarely counted beyond this
 const unsigned long MAX_PREFIX_COUNT = 1000000;
 

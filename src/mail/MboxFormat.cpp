@@ -5,10 +5,10 @@
 
 #include <cstring>
 
+const char *const MBOX_DUMMY_SENDER = "ZELMARIN-DUMMY-SENDER";
+
 namespace
 {
-
-const char *DUMMY_SENDER = "ZELMARIN-DUMMY-SENDER";
 
 bool IsBlank(char c)
 {
@@ -143,7 +143,7 @@ std::string MboxSenderOf(const char *data, size_t len)
       return returnPath;
    if ( !from.empty() )
       return from;
-   return DUMMY_SENDER;
+   return MBOX_DUMMY_SENDER;
 }
 
 std::string FormatMboxMessage(const char *data, size_t len, time_t when)
