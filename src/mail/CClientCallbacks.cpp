@@ -99,14 +99,6 @@ void CopyOut(char *dst, const std::string& src)
 }
 
 // the current conversion, UTF-8 when it cannot represent the text
-std::string To8Bit(const wxString& s)
-{
-   wxCharBuffer buf = s.mb_str();
-   if ( !buf.data() || (!s.empty() && !*buf.data()) )
-      buf = s.utf8_str();
-   return std::string(buf.data(), buf.length());
-}
-
 // A protocol line that would carry a secret loses everything after its command.
 // c-client hides its own logins already; this keeps it so whatever the build.
 wxString Redacted(const wxString& line)
@@ -255,6 +247,14 @@ wxString CClient_FromBytes(const char *s)
    return s ? wxString(s, wxConvISO8859_1) : wxString();
 }
 
+std::string CClient_NameBytes(const wxString& s)
+{
+   wxCharBuffer buf = s.mb_str();
+   if ( !buf.data() || (!s.empty() && !*buf.data()) )
+      buf = s.utf8_str();
+   return std::string(buf.data(), buf.length());
+}
+
 std::string CClient_ToBytes(const wxString& s)
 {
    std::string out;
@@ -270,8 +270,8 @@ std::string CClient_ToBytes(const wxString& s)
 void CClient_SetLoginData(const wxString& login, const wxString& password)
 {
    gs_loginData.Wipe();
-   gs_loginData.login = To8Bit(login);
-   gs_loginData.password = To8Bit(password);
+   gs_loginData.login = CClient_NameBytes(login);
+   gs_loginData.password = CClient_NameBytes(password);
 }
 
 void CClient_ClearLoginData()
@@ -311,7 +311,7 @@ MailFolderCC *CClient_GetCurrentFolder()
 
 MAILSTREAM *CClient_Open(MAILSTREAM *stream, const wxString& name, long options)
 {
-   std::string bytes = To8Bit(name);
+   std::string bytes = CClient_NameBytes(name);
    gs_nameBeingOpened = name;
    if ( gs_mailDebug )
       options |= OP_DEBUG;
@@ -322,7 +322,7 @@ MAILSTREAM *CClient_Open(MAILSTREAM *stream, const wxString& name, long options)
 
 long CClient_Create(MAILSTREAM *stream, const wxString& name)
 {
-   std::string bytes = To8Bit(name);
+   std::string bytes = CClient_NameBytes(name);
    gs_nameBeingOpened = name;
    const long ok = mail_create(stream, &bytes[0]);
    gs_nameBeingOpened.clear();
@@ -425,7 +425,7 @@ MMStatusRedirector::MMStatusRedirector(const wxString& mailbox, mbx_status *stat
    memset(status, 0, sizeof(*status));
    memset(&gs_statusTarget, 0, sizeof(gs_statusTarget));
    gs_statusTargetFile.clear();
-   const std::string name = To8Bit(mailbox);
+   const std::string name = CClient_NameBytes(mailbox);
    CanonicalizeMailbox(name.c_str(), &gs_statusTarget, &gs_statusTargetFile);
    gs_statusResult = status;
    gs_statusRedirected = true;

@@ -47,6 +47,9 @@ MailFolderCC *CClient_GetCurrentFolder();
 wxString CClient_FromBytes(const char *s);
 /// The reverse, for texts that c-client logs or parses.
 std::string CClient_ToBytes(const wxString& s);
+/// Texts the user gave (mailbox names, logins, passwords, search words) for
+/// c-client: in the current conversion, or UTF-8 where it cannot take them.
+std::string CClient_NameBytes(const wxString& s);
 
 /// What mm_diskerror does with a serious error: the seconds it waits before
 /// c-client retries, growing with the attempts (1, 2, 4 ... up to 30). The

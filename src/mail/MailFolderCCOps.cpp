@@ -51,15 +51,6 @@ bool GetMailBytes(const wxString& text, std::string& bytes)
    return true;
 }
 
-// Mailbox names go to c-client in the current conversion, as when opening.
-std::string MailboxBytes(const wxString& name)
-{
-   wxCharBuffer buf = name.mb_str();
-   if ( !buf.data() || (!name.empty() && !*buf.data()) )
-      buf = name.utf8_str();
-   return std::string(buf.data(), buf.length());
-}
-
 // The text as bytes, or an error naming the folder; nothing is sent then.
 bool GetBytesToAppend(const wxString& text, const wxString& folderName, std::string& bytes)
 {
@@ -77,7 +68,7 @@ bool GetBytesToAppend(const wxString& text, const wxString& folderName, std::str
 bool AppendBytes(struct mail_stream *stream, const wxString& spec, char *flags, char *date,
                  std::string& bytes)
 {
-   std::string mailbox = MailboxBytes(spec);
+   std::string mailbox = CClient_NameBytes(spec);
    STRING str;
    INIT(&str, mail_string, &bytes[0], bytes.size());
    return mail_append_full(stream, &mailbox[0], flags, date, &str) != NIL;
@@ -310,7 +301,7 @@ bool MailFolderCC::SaveMessages(const UIdArray *selections, ZFolder *folder)
          Sequence seq;
          seq.AddArray(*selections);
          std::string sequence = CClient_ToBytes(seq.GetString());
-         std::string mailbox = MailboxBytes(GetNameFromImapSpec(spec));
+         std::string mailbox = CClient_NameBytes(GetNameFromImapSpec(spec));
          {
             CCErrorCollector collect;
             copied = mail_copy_full(m_MailStream, &sequence[0], &mailbox[0], CP_UID) != 0;

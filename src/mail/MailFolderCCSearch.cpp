@@ -1,6 +1,7 @@
 // Searching, sorting and threading a c-client folder on its server, with the
 // client-side operations of the common layer as the fallback.
 #include "MailFolderCC.h"
+#include "CClientCallbacks.h"
 
 #include "HeaderInfoList.h"
 #include "Options.h"
@@ -51,15 +52,6 @@ STRINGLIST **GetServerCriterion(SEARCHPGM *pgm, int what)
       case SearchCriterium::SC_CC:      return &pgm->cc;
       default:                          return nullptr;
    }
-}
-
-// Texts typed by the user go to c-client in the current conversion.
-std::string ToCurrentConversion(const wxString& text)
-{
-   wxCharBuffer buf = text.mb_str();
-   if ( !buf.data() || (!text.empty() && !*buf.data()) )
-      buf = text.utf8_str();
-   return std::string(buf.data(), buf.length());
 }
 
 long ReadOption(const Profile *profile, const ZOption& opt)
@@ -115,7 +107,7 @@ UIdArray *MailFolderCC::SearchMessages(const SearchCriterium *crit, int flags)
       }
       else
       {
-         const std::string key = ToCurrentConversion(crit->m_Key);
+         const std::string key = CClient_NameBytes(crit->m_Key);
          *slot = mail_newstringlist();
          (*slot)->text.data = (unsigned char *)cpystr(key.c_str());
          (*slot)->text.size = key.size();
