@@ -129,6 +129,9 @@ void ZModule_Register(const wxString& name, const wxString& interfaceName,
                       const wxString& description, const wxString& version,
                       ZModuleCreateFunc create);
 
+/// Whether a module of that name (case-sensitive) is registered.
+bool ZModule_IsRegistered(const wxString& name);
+
 /// Whether a module built for this program may run in a program of that version
 /// (0.68 or later; the release is not looked at). Sets *errorCode when not.
 bool ZModule_CheckZVersion(int major, int minor, int *errorCode);
@@ -153,9 +156,10 @@ public: \
                           ZInterface *zif, int *errorCode); \
    static void Register()
 
-/// In one source file of a built-in module: its property table, text operations,
-/// creation function and its registration at static initialisation.
-#define ZMODULE_IMPLEMENT(cname, name, interfaceName, desc, longDesc) \
+/// In one source file of a module: its property table, text operations and
+/// creation function. The built-in modules are registered from one list, in the
+/// order users see them (ZModule_RegisterBuiltins()).
+#define ZMODULE_DEFINE(cname, name, interfaceName, desc, longDesc) \
    const ZModuleProperty cname::ms_properties[] = \
    { \
       { "name", name }, \
@@ -195,6 +199,16 @@ public: \
                        GetZModuleProperty(ms_properties, "version"), \
                        &cname::Create); \
    } \
+   static_assert(true, "")
+
+/// ZMODULE_DEFINE() and the module's registration at static initialisation.
+#define ZMODULE_IMPLEMENT(cname, name, interfaceName, desc, longDesc) \
+   ZMODULE_DEFINE(cname, name, interfaceName, desc, longDesc); \
    static ZModuleRegistrar gs_zmoduleRegistrar_##cname(&cname::Register)
+
+/// Registers every built-in module that is not registered, in the order of the
+/// built-in list; done at static initialisation and again at start-up, so that a
+/// program started anew after ZModule::UnloadAll() finds them too.
+void ZModule_RegisterBuiltins();
 
 #endif // ZMODULE_H

@@ -168,6 +168,10 @@ bool ZAppBase::OnStartup()
    wxCHECK_MSG( m_cmdLineOptions, false, "ZAppBase::OnStartup() called twice" );
    const CmdLineOptions& opts = *m_cmdLineOptions;
 
+   // registered at static initialisation; again only when an earlier run in this
+   // process unloaded them
+   ZModule_RegisterBuiltins();
+
    // a file named on the command line is where the user stands, not in the
    // configuration directory
    wxString configFile = opts.configFile;

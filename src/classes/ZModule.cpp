@@ -218,6 +218,11 @@ void ZModule_Register(const wxString& name, const wxString& interfaceName,
                                        description, version, create});
 }
 
+bool ZModule_IsRegistered(const wxString& name)
+{
+   return gs_registry && FindRecord(name) != gs_registry->end();
+}
+
 bool ZModule_CheckZVersion(int major, int minor, int *errorCode)
 {
    if ( major < 0 || (major == 0 && minor < ZMODULE_ZVERSION_MINOR) )

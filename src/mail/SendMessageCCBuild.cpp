@@ -564,7 +564,6 @@ bool SendMessageCC::Sign()
    if ( text.size() >= 2 && text.compare(text.size() - 2, 2, "\r\n") == 0 )
       text.erase(text.size() - 2);
 
-   PGPEngine_EnsureRegistered();
    ZModule *module = ZModule::LoadModule("PGPEngine");
    ZCryptoEngineFactory *factory = dynamic_cast<ZCryptoEngineFactory *>(module);
    if ( !factory )

@@ -58,9 +58,9 @@ public:
    virtual ZCryptoEngine *Get() = 0;
 };
 
-/// Registers the module unless that was done; the static registration is gone
-/// after ZModule::UnloadAll().
-void PGPEngine_EnsureRegistered();
+/// The module's creation function, for the list of built-in modules.
+ZModule *PGPEngine_Create(int major, int minor, int release, ZInterface *zif,
+                          int *errorCode);
 
 // ----------------------------------------------------------------------------
 // gpg's status lines

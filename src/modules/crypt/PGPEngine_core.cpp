@@ -379,17 +379,12 @@ private:
 
 } // anonymous namespace
 
-ZMODULE_IMPLEMENT(PGPEngineModule, "PGPEngine", "CryptoEngine",
-                  "PGP/GPG signatures",
-                  "Signs outgoing messages by running gpg.");
+ZMODULE_DEFINE(PGPEngineModule, "PGPEngine", "CryptoEngine",
+               "PGP/GPG crypto engine",
+               "Signs outgoing messages by running gpg.");
 
-void PGPEngine_EnsureRegistered()
+ZModule *PGPEngine_Create(int major, int minor, int release, ZInterface *zif,
+                          int *errorCode)
 {
-   ZModule *module = ZModule::LoadModule("PGPEngine");
-   if ( module )
-   {
-      module->DecRef();
-      return;
-   }
-   PGPEngineModule::Register();
+   return PGPEngineModule::Create(major, minor, release, zif, errorCode);
 }

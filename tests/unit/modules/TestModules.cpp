@@ -13,6 +13,7 @@ ZMODULE_IMPLEMENT(TestGamma, "TestGamma", "TestPrinter", "Printer", "");
 void ResetModuleRegistry()
 {
    ZModule::UnloadAll();
+   ZModule_RegisterBuiltins();
    TestAlpha::Register();
    TestBeta::Register();
    TestGamma::Register();

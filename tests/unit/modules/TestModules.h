@@ -41,7 +41,8 @@ public:
    ZMODULE_DECLARE();
 };
 
-/// Releases everything and registers the test modules again as at start-up.
+/// Releases everything and registers the built-in and the test modules again as
+/// at start-up.
 void ResetModuleRegistry();
 
 } // namespace zmtest
