@@ -107,6 +107,10 @@ bool LocalMailboxName(const wxString& file, wxString *name)
       return false;
    }
 
+   // c-client takes the bare name "inbox", in any case, for the system INBOX
+   if ( rel.CmpNoCase("INBOX") == 0 )
+      rel = "./" + rel;
+
    *name = rel;
    return true;
 }
