@@ -15,6 +15,7 @@
 #include "ZUI.h"
 #include "strutil.h"
 
+#include <wx/arrstr.h>
 #include <wx/debug.h>
 #include <wx/intl.h>
 #include <wx/log.h>
@@ -255,6 +256,115 @@ std::string CClient_NameBytes(const wxString& s)
    return std::string(buf.data(), buf.length());
 }
 
+namespace
+{
+
+bool IsAscii(const std::string& bytes)
+{
+   for ( unsigned char c : bytes )
+   {
+      if ( c >= 0x80 )
+         return false;
+   }
+   return true;
+}
+
+} // anonymous namespace
+
+bool CClient_IsImapSpec(const wxString& spec)
+{
+   if ( !spec.StartsWith("{") )
+      return false;
+
+   const size_t end = spec.find('}');
+   if ( end == wxString::npos )
+      return false;
+
+   // c-client's default service is IMAP
+   const wxArrayString parts = wxSplit(spec.substr(1, end - 1).Lower(), '/', '\0');
+   for ( size_t n = 1; n < parts.size(); n++ )
+   {
+      wxString service = parts[n];
+      service.StartsWith("service=", &service);
+      if ( service == "pop3" || service == "nntp" || service == "news" )
+         return false;
+   }
+   return true;
+}
+
+std::string CClient_MailboxNameBytes(const wxString& name, bool imap)
+{
+   if ( !imap )
+      return CClient_NameBytes(name);
+
+   const wxScopedCharBuffer utf8 = name.utf8_str();
+   std::string bytes(utf8.data(), utf8.length());
+   if ( IsAscii(bytes) )
+      return bytes;
+
+   unsigned char *mutf7 = utf8_to_mutf7(reinterpret_cast<unsigned char *>(&bytes[0]));
+   if ( !mutf7 )
+      return bytes;
+   std::string result(reinterpret_cast<char *>(mutf7));
+   fs_give(reinterpret_cast<void **>(&mutf7));
+   return result;
+}
+
+std::string CClient_MailboxBytes(const wxString& spec)
+{
+   const size_t end = spec.StartsWith("{") ? spec.find('}') : wxString::npos;
+   if ( end == wxString::npos )
+      return CClient_MailboxNameBytes(spec, false);
+
+   return CClient_NameBytes(spec.substr(0, end + 1)) +
+          CClient_MailboxNameBytes(spec.substr(end + 1), CClient_IsImapSpec(spec));
+}
+
+wxString CClient_MailboxFromBytes(const char *bytes, bool imap)
+{
+   if ( !bytes )
+      return wxString();
+
+   const std::string raw(bytes);
+   if ( imap )
+   {
+      if ( raw.find('&') == std::string::npos || !IsAscii(raw) )
+         return CClient_FromBytes(bytes);
+
+      std::string copy = raw;
+      unsigned char *utf8 = utf8_from_mutf7(reinterpret_cast<unsigned char *>(&copy[0]));
+      if ( !utf8 )
+         return CClient_FromBytes(bytes);
+      const std::string decoded(reinterpret_cast<char *>(utf8));
+      fs_give(reinterpret_cast<void **>(&utf8));
+      // a name that decodes to ASCII ("&-" alone) goes back as it came
+      if ( IsAscii(decoded) )
+         return CClient_FromBytes(bytes);
+      const wxString name = wxString::FromUTF8(decoded.c_str());
+      return name.empty() ? CClient_FromBytes(bytes) : name;
+   }
+
+   if ( IsAscii(raw) )
+      return CClient_FromBytes(bytes);
+   wxString name(bytes, *wxConvCurrent);
+   if ( name.empty() )
+      name = wxString::FromUTF8(bytes);
+   return name.empty() ? CClient_FromBytes(bytes) : name;
+}
+
+wxString CClient_SpecFromBytes(const char *bytes)
+{
+   if ( !bytes )
+      return wxString();
+
+   const char *end = bytes[0] == '{' ? strchr(bytes, '}') : nullptr;
+   if ( !end )
+      return CClient_MailboxFromBytes(bytes, false);
+
+   const wxString server = CClient_FromBytes(std::string(bytes, end + 1).c_str());
+   return server + CClient_MailboxFromBytes(end + 1, CClient_IsImapSpec(server));
+}
+
 std::string CClient_ToBytes(const wxString& s)
 {
    std::string out;
@@ -311,7 +421,7 @@ MailFolderCC *CClient_GetCurrentFolder()
 
 MAILSTREAM *CClient_Open(MAILSTREAM *stream, const wxString& name, long options)
 {
-   std::string bytes = CClient_NameBytes(name);
+   std::string bytes = CClient_MailboxBytes(name);
    gs_nameBeingOpened = name;
    if ( gs_mailDebug )
       options |= OP_DEBUG;
@@ -322,7 +432,7 @@ MAILSTREAM *CClient_Open(MAILSTREAM *stream, const wxString& name, long options)
 
 long CClient_Create(MAILSTREAM *stream, const wxString& name)
 {
-   std::string bytes = CClient_NameBytes(name);
+   std::string bytes = CClient_MailboxBytes(name);
    gs_nameBeingOpened = name;
    const long ok = mail_create(stream, &bytes[0]);
    gs_nameBeingOpened.clear();
@@ -425,7 +535,7 @@ MMStatusRedirector::MMStatusRedirector(const wxString& mailbox, mbx_status *stat
    memset(status, 0, sizeof(*status));
    memset(&gs_statusTarget, 0, sizeof(gs_statusTarget));
    gs_statusTargetFile.clear();
-   const std::string name = CClient_NameBytes(mailbox);
+   const std::string name = CClient_MailboxBytes(mailbox);
    CanonicalizeMailbox(name.c_str(), &gs_statusTarget, &gs_statusTargetFile);
    gs_statusResult = status;
    gs_statusRedirected = true;

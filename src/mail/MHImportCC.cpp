@@ -21,7 +21,7 @@ void MHCClient_SetPath(const wxString& path)
    CClientInit();
 
    // the driver keeps its own copy
-   std::string bytes = CClient_ToBytes(path);
+   std::string bytes = CClient_MailboxNameBytes(path, false);
    mail_parameters(NIL, SET_MHPATH, &bytes[0]);
 }
 
@@ -29,7 +29,7 @@ wxString MHCClient_GetPath()
 {
    // mail_parameters asks only the first driver for a value
    const char *path = (const char *) mh_parameters(GET_MHPATH, NIL);
-   return path ? CClient_FromBytes(path) : wxString();
+   return path ? CClient_MailboxFromBytes(path, false) : wxString();
 }
 
 bool MHCClient_InboxIsValid()
@@ -45,7 +45,7 @@ namespace
 void CollectListed(struct mail_stream *, int, const char *name, long, void *data)
 {
    if ( name )
-      static_cast<std::vector<wxString> *>(data)->push_back(CClient_FromBytes(name));
+      static_cast<std::vector<wxString> *>(data)->push_back(CClient_MailboxFromBytes(name, false));
 }
 
 } // anonymous namespace

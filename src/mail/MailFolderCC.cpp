@@ -78,7 +78,7 @@ void CollectNoSelect(MAILSTREAM *, int, const char *name, long attributes, void 
    NoSelectSearch *search = static_cast<NoSelectSearch *>(data);
    if ( !name )
       return;
-   const wxString listed = MailboxOf(CClient_FromBytes(name));
+   const wxString listed = MailboxOf(CClient_SpecFromBytes(name));
    if ( listed == search->mailbox ||
         (listed.CmpNoCase("INBOX") == 0 && search->mailbox.CmpNoCase("INBOX") == 0) )
    {
@@ -349,7 +349,7 @@ bool MailFolderCC::IsNoSelect(MAILSTREAM *stream) const
    std::string ref = CClient_ToBytes(GetServerFromImapSpec(m_ImapSpec));
    // the mailbox name is a pattern to LIST: "%" and "*" in it match other names,
    // which the comparison above leaves out
-   std::string pat = CClient_ToBytes(search.mailbox);
+   std::string pat = CClient_MailboxNameBytes(search.mailbox, CClient_IsImapSpec(m_ImapSpec));
    {
       MMListRedirector redirect(CollectNoSelect, &search);
       CCLogDisabler quiet;

@@ -135,7 +135,7 @@ bool MailFolderCC::DeleteFolder(const ZFolder *folder)
    // an open stream would keep a local mailbox file and write it back later
    MailFolder::CloseFolder(folder, false);
 
-   std::string name = CClient_ToBytes(spec);
+   std::string name = CClient_MailboxBytes(spec);
    const bool ok = mail_delete(NIL, &name[0]) != NIL;
    CClient_ClearLoginData();
    return ok;
@@ -156,8 +156,8 @@ bool MailFolderCC::Rename(const ZFolder *folder, const wxString& newName)
    const wxString oldSpec = MailFolder::GetImapSpec(folder, login);
    const wxString newSpec = RenamedSpec(oldSpec, newName);
 
-   std::string oldBytes = CClient_ToBytes(oldSpec);
-   std::string newBytes = CClient_ToBytes(newSpec);
+   std::string oldBytes = CClient_MailboxBytes(oldSpec);
+   std::string newBytes = CClient_MailboxBytes(newSpec);
    const bool ok = !oldSpec.empty() && mail_rename(NIL, &oldBytes[0], &newBytes[0]) != NIL;
    CClient_ClearLoginData();
 
@@ -229,9 +229,10 @@ long MailFolderCC::ClearFolder(const ZFolder *folder)
 
       MAILSTATUS status;
       {
-         const wxString mailbox = CClient_FromBytes(stream->mailbox);
-         MMStatusRedirector redirect(mailbox, &status);
-         std::string bytes = CClient_ToBytes(mailbox);
+         // by the name it was opened with: c-client refuses its own absolute
+         // name of a local file
+         MMStatusRedirector redirect(spec, &status);
+         std::string bytes = CClient_MailboxBytes(spec);
          mail_status(stream, &bytes[0], SA_MESSAGES);
       }
       if ( status.flags & SA_MESSAGES )
@@ -337,7 +338,7 @@ bool MailFolder::Subscribe(const wxString& server, ZFolderType type,
              (type != ZF_IMAP || SetLoginDataForFolder(temp, nullptr));
    if ( ok )
    {
-      std::string bytes = CClient_ToBytes(spec);
+      std::string bytes = CClient_MailboxBytes(spec);
       ok = (subscribe ? mail_subscribe(NIL, &bytes[0])
                       : mail_unsubscribe(NIL, &bytes[0])) != NIL;
    }

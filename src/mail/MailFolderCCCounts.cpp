@@ -274,7 +274,7 @@ bool MailFolderCC::DoCheckStatus(const ZFolder *folder, MAILSTATUS *status)
    {
       MMStatusRedirector redirect(spec, status);
       wxLogTrace(TRACE_CALL, "MailFolderCC::CheckStatus() on %s.", spec);
-      std::string name = CClient_ToBytes(spec);
+      std::string name = CClient_MailboxBytes(spec);
       mail_status(stream, &name[0], SA_MESSAGES | SA_RECENT | SA_UNSEEN);
    }
 

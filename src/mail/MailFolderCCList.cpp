@@ -33,6 +33,7 @@ struct ListData
    MAILSTREAM *stream;
    ASMailFolder *asmf;   // a reference held while the listing runs
    std::string base;     // what the names found are relative to, as sent
+   bool imap;            // names of an IMAP server: in modified UTF-7
    Ticket ticket;
    UserData ud;
 };
@@ -116,14 +117,15 @@ void MailFolderCC::ListFolders(ASMailFolder *asmf, const wxString& pattern, bool
    data.folder = this;
    data.stream = m_MailStream;
    data.asmf = asmf;
-   data.base = CClient_ToBytes(base);
+   data.base = CClient_MailboxBytes(base);
+   data.imap = CClient_IsImapSpec(base);
    data.ticket = ticket;
    data.ud = ud;
    asmf->IncRef();
    gs_listings.push_back(&data);
 
-   std::string spec = data.base + CClient_ToBytes(reference + (pattern.empty() ? wxString("*")
-                                                                                : pattern));
+   std::string spec = CClient_MailboxBytes(base + reference +
+                                           (pattern.empty() ? wxString("*") : pattern));
    wxLogTrace(TRACE_LIST, "%s '%s' (ticket %d)", subscribedOnly ? "LSUB" : "LIST",
               CClient_FromBytes(spec.c_str()), ticket);
    {
@@ -164,7 +166,7 @@ void MailFolderCC_OnListed(MAILSTREAM *stream, int delimiter, const char *name, 
    const char *relative = name;
    if ( strlen(name) >= len && strncasecmp(name, data->base.c_str(), len) == 0 )
       relative += len;
-   const wxString mailbox = CClient_FromBytes(relative);
+   const wxString mailbox = CClient_MailboxFromBytes(relative, data->imap);
 
    wxLogTrace(TRACE_LIST, "Listed '%s' as '%s' (attributes %ld)", CClient_FromBytes(name),
               mailbox, attributes);

@@ -68,7 +68,7 @@ bool GetBytesToAppend(const wxString& text, const wxString& folderName, std::str
 bool AppendBytes(struct mail_stream *stream, const wxString& spec, char *flags, char *date,
                  std::string& bytes)
 {
-   std::string mailbox = CClient_NameBytes(spec);
+   std::string mailbox = CClient_MailboxBytes(spec);
    STRING str;
    INIT(&str, mail_string, &bytes[0], bytes.size());
    return mail_append_full(stream, &mailbox[0], flags, date, &str) != NIL;
@@ -301,7 +301,7 @@ bool MailFolderCC::SaveMessages(const UIdArray *selections, ZFolder *folder)
          Sequence seq;
          seq.AddArray(*selections);
          std::string sequence = CClient_ToBytes(seq.GetString());
-         std::string mailbox = CClient_NameBytes(GetNameFromImapSpec(spec));
+         std::string mailbox = CClient_MailboxNameBytes(GetNameFromImapSpec(spec), true);
          {
             CCErrorCollector collect;
             copied = mail_copy_full(m_MailStream, &sequence[0], &mailbox[0], CP_UID) != 0;

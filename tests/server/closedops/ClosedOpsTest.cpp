@@ -335,3 +335,83 @@ TEST_F(ClosedOpsTest, SubscribingUsesTheAccountOfTheConfiguredServer)
       << log.All();
    EXPECT_FALSE(Has(Mailboxes(user, true), "news/list"));
 }
+
+// a name beyond ASCII travels in modified UTF-7, the same way for every request:
+// as 8-bit bytes dovecot refused it, and each request named another mailbox
+TEST_F(ClosedOpsTest, NamesBeyondAsciiReachTheSameMailboxEverywhere)
+{
+   const std::string user = NewUser("umlaut", 0);
+   const std::string gruesse = "Gr\xc3\xbc\xc3\x9f" "e", aerger = "\xc3\x84rger";
+   ASSERT_TRUE(Dovecot().Deliver(user, gruesse, "Subject: one\r\n\r\nx\r\n"));
+   ASSERT_TRUE(Dovecot().Deliver(user, gruesse, "Subject: two\r\n\r\ny\r\n"));
+
+   ZFolder_obj folder(ImapFolder("Gruss", user, wxString::FromUTF8(gruesse)));
+   ASSERT_TRUE(folder);
+   zmtest::LogCapture log;
+   {
+      MailFolder_obj mf(MailFolder::OpenFolder(folder.Get()));
+      ASSERT_TRUE(mf) << log.All();
+      EXPECT_EQ(mf->GetMessageCount(), 2u);
+   }
+   MailFolder::CloseFolder(folder.Get(), false);
+
+   // counted while closed
+   Cache("Gruss", 0);
+   EXPECT_TRUE(MailFolderCC::CheckStatus(folder.Get())) << log.All();
+   EXPECT_EQ(Cached("Gruss"), 2);
+
+   EXPECT_TRUE(MailFolder::Rename(folder.Get(), wxString::FromUTF8(aerger))) << log.All();
+   EXPECT_TRUE(Has(Mailboxes(user), aerger));
+   EXPECT_FALSE(Has(Mailboxes(user), gruesse));
+   folder->SetPath(wxString::FromUTF8(aerger));
+
+   EXPECT_EQ(MailFolder::ClearFolder(folder.Get()), 2) << log.All();
+   EXPECT_EQ(Count(user, aerger), 0);
+
+   EXPECT_TRUE(MailFolder::Subscribe("localhost", ZF_IMAP, wxString::FromUTF8(aerger)))
+      << log.All();
+   EXPECT_TRUE(Has(Mailboxes(user, true), aerger));
+
+   EXPECT_TRUE(MailFolder::DeleteFolder(folder.Get())) << log.All();
+   EXPECT_FALSE(Has(Mailboxes(user), aerger));
+
+   // and one that is made on opening
+   const std::string drafts = "Entw\xc3\xbc" "rfe";
+   ZFolder_obj created(ImapFolder("Drafts", user, wxString::FromUTF8(drafts), 0, true));
+   ASSERT_TRUE(created);
+   {
+      MailFolder_obj mf(MailFolder::OpenFolder(created.Get()));
+      EXPECT_TRUE(mf) << log.All();
+   }
+   EXPECT_TRUE(Has(Mailboxes(user), drafts));
+}
+
+// a local file's name beyond ASCII: the same file for every request (as Latin-1
+// bytes, emptying and deleting named another file than opening did); emptying
+// a closed local folder asked for the status by a name c-client refuses
+TEST_F(ClosedOpsTest, LocalNamesBeyondAsciiNameTheSameFile)
+{
+   const std::string gruesse = "Gr\xc3\xbc\xc3\x9f" "e";
+   // the helper's names are ASCII: this one is written and configured here
+   const auto home = [](const std::string& name)
+      { return wxString::FromUTF8(HomeFile(name).c_str()); };
+   std::string text;
+   for ( size_t n = 1; n <= 2; n++ )
+      text += "From x@example.invalid Mon Jan  1 10:00:00 2024\n" +
+              zmtest::MakeTestMessage(n, "local") + "\n";
+   ASSERT_TRUE(zmtest::WriteFile(HomeFile(gruesse), text));
+   ZFolder_obj folder(ZFolder::Create("LocalGruss", ZF_FILE, false));
+   ASSERT_TRUE(folder);
+   folder->SetPath(home(gruesse));
+   zmtest::LogCapture log;
+   {
+      MailFolder_obj mf(MailFolder::OpenFolder(folder.Get()));
+      ASSERT_TRUE(mf) << log.All();
+      EXPECT_EQ(mf->GetMessageCount(), 2u);
+   }
+   MailFolder::CloseFolder(folder.Get(), false);
+
+   EXPECT_EQ(MailFolder::ClearFolder(folder.Get()), 2) << log.All();
+   EXPECT_TRUE(MailFolder::DeleteFolder(folder.Get())) << log.All();
+   EXPECT_FALSE(wxFileExists(home(gruesse)));
+}

@@ -369,3 +369,35 @@ TEST_F(ServerTicketsTest, ServerGoneWhileListing)
                               "Connection to the folder 'Root' lost unexpectedly.")) << log.All();
    zmtest::TakeAsserts();
 }
+
+// names beyond ASCII come back as text, and the name listed opens its mailbox
+TEST_F(ServerTicketsTest, ListedNamesBeyondAsciiOpenTheirMailbox)
+{
+   const std::string user = NewUser("listumlaut", 0);
+   const std::string gruesse = "Gr\xc3\xbc\xc3\x9f" "e";
+   ASSERT_TRUE(Dovecot().Deliver(user, gruesse + "/\xc3\x84rger",
+                                 "Subject: one\r\n\r\nx\r\n"));
+   ASMailFolder_obj root(OpenAS("Root", user, ""));
+   ASSERT_TRUE(root);
+
+   ListingRecorder rec;
+   root->ListFolders("*", false, wxString(), Data(5));
+   ZEventManager::DispatchPending();
+   const wxString below = wxString::FromUTF8((gruesse + "/\xc3\x84rger").c_str());
+   std::vector<wxString> expected = { "INBOX", wxString::FromUTF8(gruesse.c_str()), below };
+   std::sort(expected.begin(), expected.end());
+   EXPECT_EQ(rec.Names(), expected);
+
+   // below a folder whose own name is beyond ASCII too
+   ASMailFolder_obj parent(OpenAS("Parent", user, wxString::FromUTF8(gruesse.c_str())));
+   ASSERT_TRUE(parent);
+   ListingRecorder sub;
+   parent->ListFolders("*", false, wxString(), Data(6));
+   ZEventManager::DispatchPending();
+   EXPECT_EQ(sub.Names(), std::vector<wxString>{ wxString::FromUTF8("\xc3\x84rger") });
+
+   ZFolder_obj listed(ImapFolder("Listed", user, below));
+   MailFolder_obj mf(MailFolder::OpenFolder(listed.Get()));
+   ASSERT_TRUE(mf);
+   EXPECT_EQ(mf->GetMessageCount(), 1u);
+}
