@@ -37,15 +37,8 @@ protected:
       EXPECT_TRUE(zmtest::TakeAsserts().empty());
    }
 
-   // the names listed, in order
    static std::vector<wxString> Names(ZModuleListing *listing)
-   {
-      std::vector<wxString> names;
-      for ( size_t n = 0; n < listing->Count(); n++ )
-         names.push_back(listing->GetEntry(n)->GetName());
-      listing->DecRef();
-      return names;
-   }
+      { return zmtest::ModuleNames(listing); }
 };
 
 } // anonymous namespace

@@ -1,5 +1,7 @@
 #include "TestModules.h"
 
+#include "ZModuleListing.h"
+
 namespace zmtest
 {
 
@@ -9,6 +11,15 @@ ZMODULE_IMPLEMENT(TestAlpha, "TestAlpha", "TestCalc", "  First calculator",
                   "The long story");
 ZMODULE_IMPLEMENT(TestBeta, "TestBeta", "TestCalc", "Second calculator", "");
 ZMODULE_IMPLEMENT(TestGamma, "TestGamma", "TestPrinter", "Printer", "");
+
+std::vector<wxString> ModuleNames(ZModuleListing *listing)
+{
+   std::vector<wxString> names;
+   for ( size_t n = 0; n < listing->Count(); n++ )
+      names.push_back(listing->GetEntry(n)->GetName());
+   listing->DecRef();
+   return names;
+}
 
 void ResetModuleRegistry()
 {

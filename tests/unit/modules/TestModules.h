@@ -5,6 +5,8 @@
 
 #include "ZModule.h"
 
+#include <vector>
+
 namespace zmtest
 {
 
@@ -40,6 +42,9 @@ public:
    explicit TestGamma(ZInterface *zif) : CountedModule(zif) { }
    ZMODULE_DECLARE();
 };
+
+/// The names of the listing's entries in order; releases the listing.
+std::vector<wxString> ModuleNames(ZModuleListing *listing);
 
 /// Releases everything and registers the built-in and the test modules again as
 /// at start-up.
