@@ -116,18 +116,28 @@ TEST_F(BuiltinModulesTest, EachIsCreatedByItsNameAndAnswersForItself)
    loaded->DecRef();
 }
 
-TEST_F(BuiltinModulesTest, SeveralViewersWarnUntilTheUserKeepsOne)
+TEST_F(BuiltinModulesTest, SeveralProvidersWarnUntilTheUserKeepsOne)
 {
-   struct Case { const char *ignore; const char *provider; bool warns; } cases[] =
+   struct Case
    {
-      { "",                              "HtmlViewer", true  },
-      { "HtmlViewer",                    "LayoutViewer", true },
-      { "HtmlViewer:LayoutViewer",       "TextViewer", false },
+      const char *interfaceName;
+      const char *ignore;
+      const char *provider;
+      bool warns;
+   } cases[] =
+   {
+      { "MessageViewer", "",                        "HtmlViewer",    true  },
+      { "MessageViewer", "HtmlViewer",              "LayoutViewer",  true  },
+      { "MessageViewer", "HtmlViewer:LayoutViewer", "TextViewer",    false },
+      { "SpamFilter",    "",                        "DspamFilter",   true  },
+      { "SpamFilter",    "DspamFilter",             "HeadersFilter", true  },
+      { "CryptoEngine",  "",                        "PGPEngine",     false },
+      { "Startup",       "",                        "Migrate",       false },
    };
 
    for ( const auto& c : cases )
    {
-      SCOPED_TRACE(c.ignore);
+      SCOPED_TRACE(wxString::Format("%s / %s", c.interfaceName, c.ignore).ToStdString());
       zmtest::MemoryProfile *profile = new zmtest::MemoryProfile;
       profile->writeEntry("ModulesIgnore", wxString(c.ignore));
       {
@@ -135,16 +145,13 @@ TEST_F(BuiltinModulesTest, SeveralViewersWarnUntilTheUserKeepsOne)
          app.SetProfile(profile);
 
          zmtest::LogCapture log;
-         ZModule *viewer = ZModule::GetProvider("MessageViewer");
-         ASSERT_NE(viewer, nullptr);
-         EXPECT_EQ(viewer->GetName(), c.provider);
-         viewer->DecRef();
-         EXPECT_EQ(log.Contains("Several modules implement \"MessageViewer\" "
-                                "interface"), c.warns) << log.All();
-
-         std::vector<wxString> startup =
-            Names(ZModule::ListAvailableModules("Startup"));
-         EXPECT_EQ(startup, std::vector<wxString>{ "Migrate" });
+         ZModule *module = ZModule::GetProvider(c.interfaceName);
+         ASSERT_NE(module, nullptr);
+         EXPECT_EQ(module->GetName(), c.provider);
+         module->DecRef();
+         EXPECT_EQ(log.Contains(wxString::Format("Several modules implement \"%s\" "
+                                                 "interface", c.interfaceName)), c.warns)
+            << log.All();
       }
       profile->DecRef();
    }
