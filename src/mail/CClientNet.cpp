@@ -1,129 +1,178 @@
-// c-client's network layer keeps a name lookup's results, the protocol entry and
-// the text of an address in static storage, and the sending thread and the GUI
-// thread both open connections. Every call of the layer that touches that state
-// comes through here and runs alone: c-client calls them by name, and with the
-// names exported from the program (see CMakeLists.txt) these definitions come
-// before the library's own.
+// c-client's network layer keeps the results of a name lookup and the text of an
+// address in static storage, and the C library's getprotobyname() one protocol
+// entry; the sending thread and the GUI thread both open connections, and two
+// lookups at once freed each other's results. These definitions do what the
+// library's do, on storage of each thread's own: c-client calls them by name,
+// and with the names exported from the program (see CMakeLists.txt) they come
+// before the library's. Connections are not serialised: a slow server on one
+// thread holds up no other.
 #include "mail/CClientNet.h"
 
-#include <wx/log.h>
-
 #include <dlfcn.h>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 
 #include <atomic>
-#include <mutex>
-#include <string>
+#include <cstring>
 
-// after the toolkit: c-client's macros clash with its headers
+// after the system headers: c-client's macros clash with them
 #include <c-client/c-client.h>
-
-extern "C"
-{
-// exported by c-client but declared in none of its headers
-char *tcp_name(struct sockaddr *sadr, long flag);
-}
 
 namespace
 {
 
-std::recursive_mutex& NetLock()
+// one thread's last lookup: what the addresses and the canonical name handed out
+// point into, freed by the thread's next lookup or when it ends
+struct ThreadLookup
 {
-   static std::recursive_mutex lock;
-   return lock;
-}
+   ~ThreadLookup() { Free(); }
 
-std::atomic<unsigned long> gs_serialisedCalls { 0 };
-
-// The library's definition of a function of ours; null (and reported) when it
-// cannot be found, which leaves the call failing rather than calling itself.
-template <typename F>
-F Real(F *cache, const char *name)
-{
-   if ( !*cache )
+   void Free()
    {
-      *cache = reinterpret_cast<F>(dlsym(RTLD_NEXT, name));
-      if ( !*cache )
-         wxLogError("c-client's network function %s is missing.", name);
+      if ( results )
+         freeaddrinfo(results);
+      results = nullptr;
    }
-   return *cache;
-}
 
-struct NetCall
-{
-   NetCall() : guard(NetLock()) { gs_serialisedCalls++; }
-   std::lock_guard<std::recursive_mutex> guard;
+   addrinfo *results = nullptr;
+   char name[MAILTMPLEN];
 };
+
+thread_local ThreadLookup gs_lookup;
+
+std::atomic<unsigned long> gs_lookups { 0 };
+
+void *AddressOf(const addrinfo *ai, size_t *len)
+{
+   switch ( ai->ai_family )
+   {
+      case AF_INET:
+         if ( len )
+            *len = sizeof(in_addr);
+         return &reinterpret_cast<sockaddr_in *>(ai->ai_addr)->sin_addr;
+
+      case AF_INET6:
+         if ( len )
+            *len = sizeof(in6_addr);
+         return &reinterpret_cast<sockaddr_in6 *>(ai->ai_addr)->sin6_addr;
+   }
+
+   if ( len )
+      *len = 0;
+   return nullptr;
+}
 
 } // anonymous namespace
 
 extern "C"
 {
 
-TCPSTREAM *tcp_open(char *host, char *service, unsigned long port)
+// With a name: looks it up (in lower case) and gives the first address, its
+// length and family, the canonical name and a cursor. Without one: the address
+// after the cursor's, which moves on. Null when there is none.
+void *ip_nametoaddr(char *name, size_t *len, int *family, char **canonical, void **next)
 {
-   static TCPSTREAM *(*real)(char *, char *, unsigned long) = nullptr;
-   NetCall call;
-   auto f = Real(&real, "tcp_open");
-   return f ? f(host, service, port) : nullptr;
+   addrinfo *cur = nullptr;
+
+   if ( name )
+   {
+      gs_lookups++;
+      gs_lookup.Free();
+
+      if ( strlen(name) < sizeof(gs_lookup.name) )
+      {
+         strcpy(gs_lookup.name, name);
+         lcase(reinterpret_cast<unsigned char *>(gs_lookup.name));
+
+         addrinfo hints;
+         memset(&hints, 0, sizeof(hints));
+         hints.ai_flags = AI_CANONNAME;
+         hints.ai_family = AF_UNSPEC;
+         hints.ai_socktype = SOCK_STREAM;
+         if ( getaddrinfo(gs_lookup.name, nullptr, &hints, &gs_lookup.results) == 0 )
+            cur = gs_lookup.results;
+         else
+            gs_lookup.results = nullptr;
+      }
+
+      if ( !cur )
+      {
+         if ( family )
+            *family = 0;
+         if ( canonical )
+            *canonical = nullptr;
+         if ( next )
+            *next = nullptr;
+         if ( len )
+            *len = 0;
+         return nullptr;
+      }
+
+      if ( canonical )
+         *canonical = cur->ai_canonname ? cur->ai_canonname : gs_lookup.name;
+      if ( next )
+         *next = cur;
+   }
+   else
+   {
+      if ( next && *next )
+         cur = static_cast<addrinfo *>(*next)->ai_next;
+      if ( !cur )
+      {
+         if ( len )
+            *len = 0;
+         return nullptr;
+      }
+
+      *next = cur;
+      if ( canonical && cur->ai_canonname )
+         *canonical = cur->ai_canonname;
+   }
+
+   if ( family )
+      *family = cur->ai_family;
+   return AddressOf(cur, len);
 }
 
-TCPSTREAM *tcp_aopen(NETMBX *mb, char *service, char *usrbuf)
+// The address as numbers, in storage of the calling thread.
+char *ip_sockaddrtostring(struct sockaddr *sadr)
 {
-   static TCPSTREAM *(*real)(NETMBX *, char *, char *) = nullptr;
-   NetCall call;
-   auto f = Real(&real, "tcp_aopen");
-   return f ? f(mb, service, usrbuf) : nullptr;
+   thread_local char text[NI_MAXHOST];
+
+   const socklen_t len = sadr->sa_family == AF_INET ? sizeof(sockaddr_in)
+                       : sadr->sa_family == AF_INET6 ? sizeof(sockaddr_in6) : 0;
+   if ( len && getnameinfo(sadr, len, text, sizeof(text), nullptr, 0,
+                           NI_NUMERICHOST) == 0 )
+      return text;
+
+   static char nonIp[] = "NON-IP";
+   return nonIp;
 }
 
-char *tcp_canonical(char *name)
+struct protoent *getprotobyname(const char *name)
 {
-   static char *(*real)(char *) = nullptr;
-   // the library's answer lies in the lookup's static results, which the next
-   // lookup frees: the caller gets a copy of its own thread
-   thread_local std::string canonical;
-   NetCall call;
-   auto f = Real(&real, "tcp_canonical");
-   char *result = f ? f(name) : name;
-   if ( !result || result == name )
-      return result;
-   canonical = result;
-   return &canonical[0];
-}
+   thread_local protoent entry;
+   thread_local char buffer[1024];
 
-char *tcp_name(struct sockaddr *sadr, long flag)
-{
-   static char *(*real)(struct sockaddr *, long) = nullptr;
-   NetCall call;
-   auto f = Real(&real, "tcp_name");
-   return f ? f(sadr, flag) : cpystr("UNKNOWN");
-}
-
-char *tcp_remotehost(TCPSTREAM *stream)
-{
-   static char *(*real)(TCPSTREAM *) = nullptr;
-   NetCall call;
-   auto f = Real(&real, "tcp_remotehost");
-   return f ? f(stream) : nullptr;
-}
-
-char *tcp_localhost(TCPSTREAM *stream)
-{
-   static char *(*real)(TCPSTREAM *) = nullptr;
-   NetCall call;
-   auto f = Real(&real, "tcp_localhost");
-   return f ? f(stream) : nullptr;
+   protoent *found = nullptr;
+   if ( getprotobyname_r(name, &entry, buffer, sizeof(buffer), &found) != 0 )
+      return nullptr;
+   return found;
 }
 
 } // extern "C"
 
-bool CClient_NetIsSerialised()
+bool CClient_NetIsThreadSafe()
 {
    // what c-client itself reaches by these names
-   void *reached = dlsym(RTLD_DEFAULT, "tcp_open");
-   return reached == reinterpret_cast<void *>(&tcp_open);
+   return dlsym(RTLD_DEFAULT, "ip_nametoaddr") == reinterpret_cast<void *>(&ip_nametoaddr) &&
+          dlsym(RTLD_DEFAULT, "ip_sockaddrtostring") ==
+             reinterpret_cast<void *>(&ip_sockaddrtostring) &&
+          dlsym(RTLD_DEFAULT, "getprotobyname") == reinterpret_cast<void *>(&getprotobyname);
 }
 
-unsigned long CClient_SerialisedNetCalls()
+unsigned long CClient_NameLookups()
 {
-   return gs_serialisedCalls;
+   return gs_lookups;
 }

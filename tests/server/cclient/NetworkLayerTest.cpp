@@ -19,11 +19,11 @@
 namespace
 {
 
-// accepts and drops every connection until destroyed
-class DroppingListener
+// accepts every connection until destroyed, and drops it at once or keeps it
+class Listener
 {
 public:
-   DroppingListener()
+   explicit Listener(bool keep) : m_keep(keep)
    {
       m_fd = zmtest::fixture::ListenOnLoopback(&m_port);
       // room for every connection the threads make before one is accepted
@@ -36,11 +36,13 @@ public:
          m_thread = std::thread([this] { Run(); });
    }
 
-   ~DroppingListener()
+   ~Listener()
    {
       m_stop = true;
       if ( m_thread.joinable() )
          m_thread.join();
+      for ( int fd : m_kept )
+         close(fd);
       if ( m_fd >= 0 )
          close(m_fd);
    }
@@ -57,12 +59,16 @@ private:
          if ( poll(&p, 1, 50) > 0 )
          {
             const int c = accept(m_fd, nullptr, nullptr);
-            if ( c >= 0 )
+            if ( c >= 0 && m_keep )
+               m_kept.push_back(c);
+            else if ( c >= 0 )
                close(c);
          }
       }
    }
 
+   const bool m_keep;
+   std::vector<int> m_kept;   // the thread's own until it is joined
    int m_fd = -1;
    int m_port = 0;
    std::atomic<bool> m_stop { false };
@@ -71,20 +77,20 @@ private:
 
 } // anonymous namespace
 
-TEST(NetworkLayer, TheLibrarysOwnCallsAreSerialised)
+TEST(NetworkLayer, TheLibrarysOwnCallsReachTheThreadSafeLookup)
 {
    cctest::Prepare();
-   EXPECT_TRUE(CClient_NetIsSerialised());
+   EXPECT_TRUE(CClient_NetIsThreadSafe());
 
-   DroppingListener server;
+   Listener server(false);
    ASSERT_TRUE(server.Ok());
 
    zmtest::LogCapture log;
-   const unsigned long before = CClient_SerialisedNetCalls();
+   const unsigned long before = CClient_NameLookups();
    const std::string spec = "{127.0.0.1:" + std::to_string(server.Port()) +
                             "/imap/notls}INBOX";
    EXPECT_FALSE(cctest::OpenOnce(spec, "user", "secret"));
-   EXPECT_GT(CClient_SerialisedNetCalls(), before);
+   EXPECT_GT(CClient_NameLookups(), before);
 }
 
 // the name lookup behind every connection: its results are static in c-client,
@@ -112,4 +118,35 @@ TEST(NetworkLayer, ThreadsLookingUpNamesAtOnce)
       t.join();
 
    EXPECT_EQ(wrongName, 0);
+}
+
+// the sending thread and the GUI thread connect at once, each with its own lookup
+TEST(NetworkLayer, ThreadsConnectingAtOnce)
+{
+   cctest::Prepare();
+   Listener server(true);
+   ASSERT_TRUE(server.Ok());
+
+   zmtest::LogCapture log;
+   std::atomic<int> failed { 0 };
+   std::vector<std::thread> threads;
+   for ( int t = 0; t < 8; t++ )
+   {
+      threads.emplace_back([&]
+      {
+         char host[] = "localhost";
+         for ( int n = 0; n < 25; n++ )
+         {
+            TCPSTREAM *stream = tcp_open(host, nullptr, server.Port());
+            if ( stream )
+               tcp_close(stream);
+            else
+               failed++;
+         }
+      });
+   }
+   for ( auto& t : threads )
+      t.join();
+
+   EXPECT_EQ(failed, 0) << log.All();
 }
