@@ -51,14 +51,14 @@ std::string CClient_ToBytes(const wxString& s);
 /// current conversion, or UTF-8 where it cannot take them.
 std::string CClient_NameBytes(const wxString& s);
 
-/// Whether the specification names a mailbox of an IMAP server (braces without
-/// a POP3 or NNTP service).
+/// Whether a mailbox string ("{server...}name") names a mailbox of an IMAP
+/// server: braces without a POP3 or NNTP service.
 bool CClient_IsImapSpec(const wxString& spec);
 /// A mailbox name as c-client hands it on: in modified UTF-7 for an IMAP server
 /// when it holds more than ASCII (ASCII names go as they are), else as a file
 /// name (the current conversion, or UTF-8 where it cannot take them).
 std::string CClient_MailboxNameBytes(const wxString& name, bool imap);
-/// A whole specification: the part in braces as bytes, the name after it as
+/// A whole mailbox string: the part in braces as bytes, the name after it as
 /// above. Every name that reaches c-client comes through here, so that opening,
 /// appending, listing, status, renaming and deleting name the same mailbox.
 std::string CClient_MailboxBytes(const wxString& spec);
@@ -66,7 +66,7 @@ std::string CClient_MailboxBytes(const wxString& spec);
 /// server when that gives more than ASCII, else from the file name conversion;
 /// bytes neither takes stay one character each.
 wxString CClient_MailboxFromBytes(const char *bytes, bool imap);
-/// A whole specification as c-client reports it (a stream's mailbox), back as
+/// A whole mailbox string as c-client reports it (a stream's mailbox), back as
 /// the text that CClient_MailboxBytes() turns into the same bytes.
 wxString CClient_SpecFromBytes(const char *bytes);
 
