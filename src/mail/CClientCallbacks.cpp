@@ -361,7 +361,9 @@ wxString CClient_SpecFromBytes(const char *bytes)
    if ( !end )
       return CClient_MailboxFromBytes(bytes, false);
 
-   const wxString server = CClient_FromBytes(std::string(bytes, end + 1).c_str());
+   // the part in braces went as a file name goes
+   const wxString server = CClient_MailboxFromBytes(std::string(bytes, end + 1).c_str(),
+                                                     false);
    return server + CClient_MailboxFromBytes(end + 1, CClient_IsImapSpec(server));
 }
 

@@ -69,6 +69,8 @@ TEST(MailboxBytes, FromCClient)
 
    EXPECT_EQ(CClient_SpecFromBytes("{h:143/imap/user=ann}Gr&APwA3w-e"),
              U("{h:143/imap/user=ann}Gr\xc3\xbc\xc3\x9f" "e"));
-   EXPECT_EQ(CClient_MailboxBytes(CClient_SpecFromBytes("{h}Gr&APwA3w-e")), "{h}Gr&APwA3w-e");
+   for ( const char *bytes : { "{h}Gr&APwA3w-e", "{h/user=j\xc3\xb6rg}Gr&APwA3w-e",
+                               "{h/pop3}INBOX", "Gr\xc3\xbc\xc3\x9f" "e" } )
+      EXPECT_EQ(CClient_MailboxBytes(CClient_SpecFromBytes(bytes)), bytes);
    EXPECT_EQ(CClient_SpecFromBytes(nullptr), "");
 }
