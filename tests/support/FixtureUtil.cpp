@@ -677,7 +677,7 @@ int ListenOnLoopback(int *port, const std::string& address)
    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
    socklen_t len = sizeof(sa);
    if ( fd < 0 || bind(fd, reinterpret_cast<sockaddr *>(&sa), sizeof(sa)) != 0 ||
-        listen(fd, 8) != 0 ||
+        listen(fd, 128) != 0 ||
         getsockname(fd, reinterpret_cast<sockaddr *>(&sa), &len) != 0 )
    {
       if ( fd >= 0 )

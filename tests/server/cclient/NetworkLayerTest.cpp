@@ -1,15 +1,10 @@
 // c-client's network layer under connections opened from several threads at once,
 // as the sending thread and the GUI thread do.
 #include "CClientTestHelpers.h"
-#include "FixtureUtil.h"
 
 #include "mail/CClientNet.h"
 
 #include <gtest/gtest.h>
-
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <cstring>
 
@@ -19,61 +14,11 @@
 namespace
 {
 
-// accepts every connection until destroyed, and drops it at once or keeps it
-class Listener
-{
-public:
-   explicit Listener(bool keep) : m_keep(keep)
-   {
-      m_fd = zmtest::fixture::ListenOnLoopback(&m_port);
-      // room for every connection the threads make before one is accepted
-      if ( m_fd >= 0 && listen(m_fd, 1024) != 0 )
-      {
-         close(m_fd);
-         m_fd = -1;
-      }
-      if ( m_fd >= 0 )
-         m_thread = std::thread([this] { Run(); });
-   }
+// drops every connection at once
+void Drop(cctest::ScriptConn&) { }
 
-   ~Listener()
-   {
-      m_stop = true;
-      if ( m_thread.joinable() )
-         m_thread.join();
-      for ( int fd : m_kept )
-         close(fd);
-      if ( m_fd >= 0 )
-         close(m_fd);
-   }
-
-   bool Ok() const { return m_fd >= 0; }
-   int Port() const { return m_port; }
-
-private:
-   void Run()
-   {
-      while ( !m_stop )
-      {
-         pollfd p = { m_fd, POLLIN, 0 };
-         if ( poll(&p, 1, 50) > 0 )
-         {
-            const int c = accept(m_fd, nullptr, nullptr);
-            if ( c >= 0 && m_keep )
-               m_kept.push_back(c);
-            else if ( c >= 0 )
-               close(c);
-         }
-      }
-   }
-
-   const bool m_keep;
-   std::vector<int> m_kept;   // the thread's own until it is joined
-   int m_fd = -1;
-   int m_port = 0;
-   std::atomic<bool> m_stop { false };
-   std::thread m_thread;
-};
+// keeps each until the client goes
+void Keep(cctest::ScriptConn& c) { c.Idle(10); }
 
 } // anonymous namespace
 
@@ -82,7 +27,7 @@ TEST(NetworkLayer, TheLibrarysOwnCallsReachTheThreadSafeLookup)
    cctest::Prepare();
    EXPECT_TRUE(CClient_NetIsThreadSafe());
 
-   Listener server(false);
+   cctest::ScriptServer server(Drop);
    ASSERT_TRUE(server.Ok());
 
    zmtest::LogCapture log;
@@ -124,7 +69,7 @@ TEST(NetworkLayer, ThreadsLookingUpNamesAtOnce)
 TEST(NetworkLayer, ThreadsConnectingAtOnce)
 {
    cctest::Prepare();
-   Listener server(true);
+   cctest::ScriptServer server(Keep);
    ASSERT_TRUE(server.Ok());
 
    zmtest::LogCapture log;
