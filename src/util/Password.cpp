@@ -516,6 +516,28 @@ bool VerifiesCheck(const wxString& password, const wxString& check)
           text == VERIFY_TEXT;
 }
 
+enum ConfirmResult
+{
+   Confirm_Same,
+   Confirm_Different,
+   Confirm_Cancelled
+};
+
+/// Asks for the password once more, the first answer having matched a check
+/// that can't tell it from another with the same first four bytes.
+ConfirmResult ConfirmOldCheck(const wxString& password)
+{
+   wxString again;
+   if ( !ZInputBox(&again, _("Global Password:"),
+                   _("The stored check of the global password is of an older kind\n"
+                     "that can verify only a part of it.\n"
+                     "Please enter the global password once more:"),
+                   nullptr, nullptr, wxString(), true) )
+      return Confirm_Cancelled;
+
+   return again == password ? Confirm_Same : Confirm_Different;
+}
+
 bool TwofishKnownAnswer()
 {
    static const unsigned char expected[16] =
@@ -776,19 +798,42 @@ bool strutil_ensurepasswd()
          return true;
       }
 
+      wxString question = _("The password is wrong.\nDo you want to try again?");
       if ( VerifiesCheck(password, check) )
       {
-         SetGlobalPassword(password);
+         if ( check.StartsWith(V2_PREFIX) )
+         {
+            SetGlobalPassword(password);
+            return true;
+         }
 
-         // a check of the first strong form is renewed in the current one
-         wxString fresh;
-         if ( !check.StartsWith(V2_PREFIX) && EncryptStrong(password, VERIFY_TEXT, &fresh) )
-            WriteCryptData(fresh);
-         return true;
+         // a check of the first strong form only proves the first four bytes:
+         // a typo beyond them would be taken, and the check renewed under it
+         switch ( ConfirmOldCheck(password) )
+         {
+            case Confirm_Cancelled:
+               SetGlobalPassword(wxString());
+               return false;
+
+            case Confirm_Same:
+            {
+               SetGlobalPassword(password);
+
+               // now the check can be renewed in the current form
+               wxString fresh;
+               if ( EncryptStrong(password, VERIFY_TEXT, &fresh) )
+                  WriteCryptData(fresh);
+               return true;
+            }
+
+            case Confirm_Different:
+               question = _("The two passwords you entered differ.\n"
+                            "Do you want to try again?");
+               break;
+         }
       }
 
-      if ( !ZDialog_YesNoDialog(_("The password is wrong.\nDo you want to try again?"),
-                                nullptr, _("Please choose")) )
+      if ( !ZDialog_YesNoDialog(question, nullptr, _("Please choose")) )
       {
          SetGlobalPassword(wxString());
          return false;

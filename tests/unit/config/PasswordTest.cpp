@@ -359,6 +359,7 @@ TEST_F(PasswordTest, OldStrongFormIsReadAndReplacedWhenSaved)
    UseStrongForm();
    m_root->writeEntry("CryptData", OldStrongForm("secret", VERIFY_TEXT));
    m_ui.AnswerText("secret");
+   m_ui.AnswerText("secret");   // the old check proves too little: asked once more
 
    const struct
    {
@@ -377,7 +378,7 @@ TEST_F(PasswordTest, OldStrongFormIsReadAndReplacedWhenSaved)
          EXPECT_EQ(strutil_decrypt(renewed), c.text);
       }
    }
-   EXPECT_EQ(Count("password"), 1u);
+   EXPECT_EQ(Count("password"), 2u);
 
    // the check itself was renewed once the password was verified against it
    EXPECT_TRUE(CryptData().StartsWith("-2:"));
@@ -408,4 +409,84 @@ TEST_F(PasswordTest, WeakCheckIsReplaced)
    EXPECT_TRUE(log.ContainsAt(wxLOG_Warning, "was not protected"));
    EXPECT_TRUE(CryptData().StartsWith("-2:"));
    EXPECT_TRUE(strutil_checkpasswd("chosen"));
+}
+
+TEST_F(PasswordTest, OldCheckIsNoProofOfThePassword)
+{
+   UseStrongForm();
+   const wxString old = OldStrongForm("secret-real", VERIFY_TEXT);
+   const wxString oldValue = OldStrongForm("secret-real", "mail password");
+   m_root->writeEntry("CryptData", old);
+
+   // the old check can't tell "secrWRONG" from "secret-real": asked once more,
+   // an answer that differs is refused and nothing is renewed
+   const struct
+   {
+      const char *first, *again;   // again null: the second box is cancelled
+   } refused[] =
+   {
+      { "secrWRONG", "secret-real" },
+      { "secret-real", "secrWRONG" },
+      { "secrWRONG", nullptr },
+   };
+   for ( const auto& c : refused )
+   {
+      SCOPED_TRACE(std::string(c.first) + " / " + (c.again ? c.again : "cancel"));
+      Restart();
+      m_ui.ClearCalls();
+      m_ui.AnswerText(c.first);
+      if ( c.again )
+      {
+         m_ui.AnswerText(c.again);
+         m_ui.AnswerNo();
+      }
+      else
+         m_ui.AnswerCancel();
+
+      EXPECT_FALSE(strutil_ensurepasswd());
+      EXPECT_EQ(strutil_getpasswd(), "");
+      EXPECT_EQ(CryptData(), old);
+      EXPECT_EQ(Count("password"), 2u);
+      EXPECT_EQ(Count("yesno"), c.again ? 1u : 0u);
+      EXPECT_EQ(m_ui.PendingAnswers(), 0u);
+   }
+
+   const UICall& confirm = m_ui.Calls()[2];
+   EXPECT_EQ(confirm.kind, "password");
+   EXPECT_EQ(confirm.title, "Global Password:");
+   EXPECT_TRUE(confirm.text.EndsWith("Please enter the global password once more:"));
+
+   // a typo the second time offers to start again, and the right password
+   // entered twice is taken and renews the check
+   Restart();
+   m_ui.ClearCalls();
+   m_ui.AnswerText("secrWRONG");
+   m_ui.AnswerText("secret-real");
+   m_ui.AnswerYes();
+   m_ui.AnswerText("secret-real");
+   m_ui.AnswerText("secret-real");
+   EXPECT_EQ(strutil_decrypt(oldValue), "mail password");
+   EXPECT_EQ(strutil_getpasswd(), "secret-real");
+   ASSERT_EQ(Count("yesno"), 1u);
+   EXPECT_EQ(m_ui.Calls()[3].text, "The two passwords you entered differ.\nDo you want to try again?");
+   EXPECT_TRUE(CryptData().StartsWith("-2:"));
+   const wxString stored = strutil_encrypt("new value");
+
+   // the renewed check knows the whole password
+   EXPECT_TRUE(strutil_checkpasswd("secret-real"));
+   EXPECT_FALSE(strutil_checkpasswd("secrWRONG"));
+
+   Restart();
+   m_ui.ClearCalls();
+   m_ui.AnswerText("secrWRONG");
+   m_ui.AnswerNo();
+   EXPECT_FALSE(strutil_ensurepasswd());
+   EXPECT_EQ(m_ui.Calls().back().text, "The password is wrong.\nDo you want to try again?");
+
+   // the right password is asked for once now
+   m_ui.ClearCalls();
+   m_ui.AnswerText("secret-real");
+   EXPECT_EQ(strutil_decrypt(stored), "new value");
+   EXPECT_EQ(strutil_decrypt(oldValue), "mail password");
+   EXPECT_EQ(Count("password"), 1u);
 }
