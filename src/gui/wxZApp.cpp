@@ -6,6 +6,7 @@
 #include "Profile.h"
 #include "ZModule.h"
 #include "ZModuleListing.h"
+#include "ZFile.h"
 #include "ZUI.h"
 #include "gui/AdbFrame.h"
 #include "gui/wxFolderView.h"
@@ -24,7 +25,6 @@
 
 #include <atomic>
 #include <cstdio>
-#include <fcntl.h>
 #include <unistd.h>
 
 namespace
@@ -331,7 +331,7 @@ void wxZApp::SetLogFile(const wxString& filename)
    }
 
    // what is logged may be private: the file is the user's alone
-   const int fd = open(filename.fn_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+   const int fd = ZOpenLogFile(filename);
    FILE *fp = fd == -1 ? nullptr : fdopen(fd, "w");
    if ( !fp )
    {

@@ -401,18 +401,27 @@ TEST(ConfigSourceTest, MachineWideFileIsReadNotWritten)
 // saving
 // ----------------------------------------------------------------------------
 
-TEST(ConfigSaveTest, ExistingFileKeepsItsMode)
+TEST(ConfigSaveTest, SavedFileIsPrivateUnlessStricter)
 {
-   ScratchDir dir;
-   const std::string path = dir.File("m.conf");
-   ASSERT_TRUE(WriteFile(path, "[G]\nk=1\n"));
-   chmod(path.c_str(), 0640);
+   // a wider mode is not carried over to the new file; a stricter one is
+   const struct { int before, after; } modes[] =
+   {
+      { 0644, 0600 }, { 0640, 0600 }, { 0666, 0600 }, { 0600, 0600 }, { 0400, 0400 },
+   };
+   for ( const auto& m : modes )
+   {
+      SCOPED_TRACE(m.before);
+      ScratchDir dir;
+      const std::string path = dir.File("m.conf");
+      ASSERT_TRUE(WriteFile(path, "[G]\nk=1\n"));
+      chmod(path.c_str(), m.before);
 
-   SourceRef s(OpenFile(path));
-   s->Write("/G/k", 2L);
-   ASSERT_TRUE(s->Flush());
-   EXPECT_EQ(FileMode(path), 0640);
-   EXPECT_EQ(ReadFile(path), "[G]\nk=2\n");
+      SourceRef s(OpenFile(path));
+      s->Write("/G/k", 2L);
+      ASSERT_TRUE(s->Flush());
+      EXPECT_EQ(FileMode(path), m.after);
+      EXPECT_EQ(ReadFile(path), "[G]\nk=2\n");
+   }
 }
 
 TEST(ConfigSaveTest, MissingDirectoryIsMade0700)
