@@ -153,6 +153,9 @@ public:
 
    wxMimeTypesManager& GetMimeManager();
 
+   /// The checker of the monitored folders, made by the start-up; null before.
+   FolderMonitor *GetFolderMonitor() const { return m_folderMonitor; }
+
    bool IsInAwayMode() const { return m_isAway; }
    void OnUserActivity();
 
@@ -216,6 +219,21 @@ private:
 
 /// The one application object, valid from its construction to its destruction.
 extern ZAppBase *zApp;
+
+/// The scope of a critical section of the application: while one exists no
+/// queued event is delivered, no timer does its work and input is held back.
+class ZAppCriticalGuard
+{
+public:
+   ZAppCriticalGuard() : m_app(zApp) { if ( m_app ) m_app->EnterCritical(); }
+   ~ZAppCriticalGuard() { if ( m_app ) m_app->LeaveCritical(); }
+
+private:
+   ZAppBase *m_app;
+
+   ZAppCriticalGuard(const ZAppCriticalGuard&) = delete;
+   ZAppCriticalGuard& operator=(const ZAppCriticalGuard&) = delete;
+};
 
 /// The process-wide entry for a fatal error of the mail library: the abnormal
 /// end, then the process is aborted. A fatal error while one is being handled

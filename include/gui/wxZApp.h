@@ -5,13 +5,16 @@
 #include "ZAppBase.h"
 
 #include <wx/app.h>
-#include <wx/timer.h>
+#include <wx/icon.h>
 
 #include <vector>
 
 class wxCmdLineParser;
+class wxHtmlHelpController;
+class wxLocale;
 class wxLogChain;
 class wxLogWindow;
+class wxTimer;
 class ZModule;
 
 class wxZApp : public wxApp, public ZAppBase
@@ -25,13 +28,29 @@ public:
    int OnExit() override;
    void OnInitCmdLine(wxCmdLineParser& parser) override;
    bool OnCmdLineParsed(wxCmdLineParser& parser) override;
+   void OnAssertFailure(const wxChar *file, int line, const wxChar *func,
+                        const wxChar *cond, const wxChar *msg) override;
+   /// The toolkit's top window, but never the splash window.
+   wxWindow *GetTopWindow() const override;
+   /// Input and timer events held back inside a critical section; every user
+   /// input counts as activity for the away mode.
+   int FilterEvent(wxEvent& event) override;
+
+   /// An empty icon whatever is asked.
+   virtual wxIcon GetStdIcon(int which) const;
+   /// The toolkit's yield, with background work held off meanwhile.
+   bool Yield(bool onlyIfNeeded = false);
+
+   /// The splash window, which GetTopWindow() never returns; null when it went.
+   void SetSplashWindow(wxWindow *splash) { m_splash = splash; }
 
    // ZAppBase
    wxFrame *CreateTopLevelFrame() override;
+   void OnMainFrameClose() override;
    void Help(int id, wxWindow *parent = nullptr) override;
    wxIconManager *GetIconManager() const override { return nullptr; }
-   bool AllowBgProcessing() const override { return m_nCritical == 0; }
-   void EnterCritical() override { m_nCritical++; }
+   bool AllowBgProcessing() const override;
+   void EnterCritical() override;
    void LeaveCritical() override;
    // no second instance is looked for yet, and no remote-request socket is made
    bool IsAnotherRunning() const override { return false; }
@@ -41,10 +60,10 @@ public:
    void GoOnline() const override { }
    void GoOffline() const override { }
    void SetupOnlineManager() override { }
-   wxPrintData *GetPrintData() override { return nullptr; }
-   void SetPrintData(const wxPrintData&) override { }
-   wxPageSetupDialogData *GetPageSetupData() override { return nullptr; }
-   void SetPageSetupData(const wxPageSetupDialogData&) override { }
+   wxPrintData *GetPrintData() override;
+   void SetPrintData(const wxPrintData& data) override;
+   wxPageSetupDialogData *GetPageSetupData() override;
+   void SetPageSetupData(const wxPageSetupDialogData& data) override;
    bool StartTimer(int id) override;
    bool StopTimer(int id) override;
    bool IsLogShown() const override;
@@ -52,19 +71,45 @@ public:
    void SetLogFile(const wxString& filename) override;
    void Lock(int) override { }
    void Unlock(int, bool) override { }
-   void UpdateOutboxStatus(MailFolder * = nullptr) const override { }
+   void UpdateOutboxStatus(MailFolder *folder = nullptr) const override;
    void OnFatalError(const wxString& message) override;
    void LoadModules() override;
    void InitModules() override;
    void UnloadModules() override;
-   void RecreateStatusBar() override { }
+   void RecreateStatusBar() override;
 
    void RaiseFrame(wxFrame *frame) override;
    bool OpenFolderInMainFrame(ZFolder *folder) override;
    bool OpenFolderInNewFrame(ZFolder *folder, wxFrame *parent) override;
    void ShowAddressBooks(wxFrame *parent) override;
 
+   /// The autosave: composers, then the configuration, then the folder status
+   /// cache; false when not every composer or the configuration could be saved.
+   bool AutoSave();
+
+   /// Whether the idle timer runs (tests).
+   bool HasIdleTimer() const { return m_IdleTimer != nullptr; }
+   /// Whether the away timer was ever made (tests).
+   static bool HasAwayTimer();
+
 private:
+   /// What went wrong choosing the language of the messages.
+   enum LocaleFailure
+   {
+      Locale_Ok,
+      Locale_NotSet,       // the system has no such locale
+      Locale_NoCatalog     // the locale is there, our messages in it are not
+   };
+
+   /// Sets the locale for the language given ("none", empty for the system's).
+   void InitLocale(const wxString& lang);
+   /// Asks, after the start-up, whether to try the failed locale again.
+   void AskAboutLocale();
+
+   /// Finds the help book, asking for its directory when it is missing.
+   bool InitHelp();
+   void SavePrintSettings();
+
    /// Destroys what the start-up made; runs after the event loop or a failed start.
    void Cleanup();
    /// Saves what can be saved after a fatal error and tells the user, with the
@@ -72,15 +117,19 @@ private:
    void AbnormalEnd(const wxString& message);
 
    void OnIdle(wxIdleEvent& event);
-   void OnIdleTimer(wxTimerEvent& event);
-   void OnGlobalTimer(wxTimerEvent& event);
 
-   int m_nCritical = 0;
-   wxTimer *m_idleTimer = nullptr;
-   wxTimer *m_timers[Timer_Max] = { nullptr, nullptr, nullptr };
+   wxHtmlHelpController *m_HelpController = nullptr;
+   wxLocale *m_locale = nullptr;
+   wxPrintData *m_PrintData = nullptr;
+   wxPageSetupDialogData *m_PageSetupData = nullptr;
+   wxTimer *m_IdleTimer = nullptr;
    wxLogWindow *m_logWindow = nullptr;
    wxLogChain *m_logFile = nullptr;
+   wxWindow *m_splash = nullptr;
    std::vector<ZModule *> m_modules;
+
+   LocaleFailure m_localeFailure = Locale_Ok;
+   wxString m_localeName;
 };
 
 wxDECLARE_APP(wxZApp);

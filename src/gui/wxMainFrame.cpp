@@ -46,5 +46,8 @@ void wxMainFrame::OnClose(wxCloseEvent& event)
       return;
    }
 
+   if ( zApp )
+      zApp->OnMainFrameClose();
+
    Destroy();
 }

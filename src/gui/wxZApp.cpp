@@ -1,6 +1,7 @@
 #include "gui/wxZApp.h"
 
 #include "AllConfigSources.h"
+#include "Composer.h"
 #include "FolderMonitor.h"
 #include "Options.h"
 #include "Profile.h"
@@ -9,19 +10,31 @@
 #include "ZFile.h"
 #include "ZUI.h"
 #include "gui/AdbFrame.h"
+#include "gui/AppDialogs.h"
 #include "gui/wxFolderView.h"
 #include "gui/wxMainFrame.h"
 #include "gui/wxProgress.h"
 #include "mail/MfStatusCache.h"
 
 #include <wx/cmdline.h>
+#include <wx/cmndata.h>
 #include <wx/debug.h>
 #include <wx/debugrpt.h>
 #include <wx/filename.h>
+#include <wx/filesys.h>
+#include <wx/fs_arc.h>
+#include <wx/fs_mem.h>
+#include <wx/html/helpctrl.h>
+#include <wx/image.h>
 #include <wx/intl.h>
 #include <wx/log.h>
+#include <wx/menu.h>
 #include <wx/msgdlg.h>
+#include <wx/statusbr.h>
+#include <wx/stdpaths.h>
 #include <wx/thread.h>
+#include <wx/timer.h>
+#include <wx/translation.h>
 
 #include <atomic>
 #include <cstdio>
@@ -91,10 +104,131 @@ wxString CreateCrashReport(const wxString& message, const wxString& dir)
    return _("Debug report couldn't be generated.");
 }
 
+// ----------------------------------------------------------------------------
+// critical sections and the global timers
+// ----------------------------------------------------------------------------
+
+// raised while background work must wait; used on the GUI thread only
+int gs_nCritical = 0;
+
+bool BgAllowed()
+{
+   return gs_nCritical == 0;
+}
+
+// Work a timer could not do inside a critical section, done once it is left.
+bool gs_autoSavePending = false;
+bool gs_awayPending = false;
+
+void GoAwayOnTimer()
+{
+   wxLogTrace("timer", "Going away on timer");
+   if ( zApp )
+      zApp->SetAwayMode(true);
+}
+
+class AutoSaveTimer : public wxTimer
+{
+public:
+   bool Start(int ms, bool oneShot) override
+   {
+      m_started = true;
+      return wxTimer::Start(ms, oneShot);
+   }
+
+   void Stop() override
+   {
+      if ( m_started )
+         wxTimer::Stop();
+   }
+
+   void Notify() override
+   {
+      // saving must not run in the middle of what the section protects
+      if ( !BgAllowed() )
+      {
+         gs_autoSavePending = true;
+         return;
+      }
+
+      wxLogTrace("timer", "Autosaving options and folder status.");
+      if ( wxZApp *app = dynamic_cast<wxZApp *>(wxTheApp) )
+         app->AutoSave();
+   }
+
+private:
+   bool m_started = false;
+};
+
+class MailCollectionTimer : public wxTimer
+{
+public:
+   void Notify() override
+   {
+      if ( !BgAllowed() || !zApp )
+         return;
+
+      wxLogTrace("timer", "Collection timer expired.");
+      zApp->UpdateOutboxStatus(nullptr);
+      if ( FolderMonitor *monitor = zApp->GetFolderMonitor() )
+         monitor->CheckNewMail(0);
+   }
+};
+
+class AwayTimer : public wxTimer
+{
+public:
+   void Notify() override
+   {
+      if ( !BgAllowed() )
+      {
+         gs_awayPending = true;
+         return;
+      }
+
+      GoAwayOnTimer();
+   }
+};
+
+// Keeps idle processing going when no input arrives, so that queued events
+// are delivered.
+class IdleTimer : public wxTimer
+{
+public:
+   IdleTimer() { Start(100); }
+
+   void Notify() override { wxWakeUpIdle(); }
+};
+
+AutoSaveTimer *gs_timerAutoSave = nullptr;
+MailCollectionTimer *gs_timerMailCollection = nullptr;
+AwayTimer *gs_timerAway = nullptr;
+
+// ----------------------------------------------------------------------------
+// the status bar
+// ----------------------------------------------------------------------------
+
+int StatusFieldWidth(int kind)
+{
+   switch ( kind )
+   {
+      case ZAppBase::SF_STANDARD: return -3;
+      case ZAppBase::SF_FOLDER:   return -1;
+      case ZAppBase::SF_ONLINE:   return 70;
+      case ZAppBase::SF_OUTBOX:   return 150;
+   }
+   return -1;
+}
+
+// the entry "&Send messages..." of the menus
+const int WXMENU_FILE_SEND_OUTBOX = 110;
+
 } // anonymous namespace
 
 wxZApp::wxZApp()
 {
+   SetAppName("Zelmarin");
+   Bind(wxEVT_IDLE, &wxZApp::OnIdle, this);
 }
 
 wxZApp::~wxZApp()
@@ -107,9 +241,19 @@ wxZApp::~wxZApp()
 
 bool wxZApp::OnInit()
 {
-   // until a log window exists everything goes to the standard error
-   delete wxLog::SetActiveTarget(new wxLogStderr);
-   wxLog::SetTimestamp("%c");
+   // another instance is not looked for yet: this one behaves as the only one
+
+   // until a log window exists everything goes to the standard error; a target
+   // set by whoever runs the program (a test) stays
+   wxLog *target = wxLog::SetActiveTarget(nullptr);
+#if wxUSE_LOGGUI
+   if ( dynamic_cast<wxLogGui *>(target) )
+   {
+      delete target;
+      target = nullptr;
+   }
+#endif
+   wxLog::SetActiveTarget(target ? target : new wxLogStderr);
 
    // parses the command line
    if ( !wxApp::OnInit() )
@@ -118,8 +262,20 @@ bool wxZApp::OnInit()
       return false;
    }
 
+   wxLog::SetTimestamp("%c");
+
+   InitLocale(m_cmdLineOptions ? m_cmdLineOptions->lang : wxString());
+
+   wxInitAllImageHandlers();
+   wxFileSystem::AddHandler(new wxMemoryFSHandler);
+   // the help book is an archive
+   wxFileSystem::AddHandler(new wxArchiveFSHandler);
+
    // the splash window may be the only frame for a while
    SetExitOnFrameDelete(false);
+
+   gs_timerAutoSave = new AutoSaveTimer;
+   gs_timerMailCollection = new MailCollectionTimer;
 
    ZProgress_SetFactory(wxProgress_Create);
 
@@ -135,19 +291,20 @@ bool wxZApp::OnInit()
       return false;
    }
 
+   if ( m_localeFailure != Locale_Ok )
+      AskAboutLocale();
+
    StartTimer(Timer_Autosave);
    StartTimer(Timer_Away);
 
-   Bind(wxEVT_IDLE, &wxZApp::OnIdle, this);
-
-   // wake idle processing regularly so that queued events are delivered
-   m_idleTimer = new wxTimer(this);
-   Bind(wxEVT_TIMER, &wxZApp::OnIdleTimer, this, m_idleTimer->GetId());
-   m_idleTimer->Start(100);
+   m_IdleTimer = new IdleTimer;
 
    SetExitOnFrameDelete(true);
 
    UpdateOutboxStatus(nullptr);
+
+   if ( m_profile && GetNumericOptionValue(m_profile, ZOPT_ShowTips) )
+      ShowTip(GetTopWindow());
 
    return true;
 }
@@ -161,18 +318,44 @@ int wxZApp::OnExit()
 
 void wxZApp::Cleanup()
 {
-   delete m_idleTimer;
-   m_idleTimer = nullptr;
+   delete m_IdleTimer;
+   m_IdleTimer = nullptr;
 
-   for ( wxTimer *& timer : m_timers )
+   if ( gs_timerAutoSave )
    {
-      delete timer;
-      timer = nullptr;
+      delete gs_timerAutoSave;
+      gs_timerAutoSave = nullptr;
+      delete gs_timerMailCollection;
+      gs_timerMailCollection = nullptr;
+      delete gs_timerAway;
+      gs_timerAway = nullptr;
+   }
+   gs_autoSavePending = gs_awayPending = false;
+
+   SavePrintSettings();
+
+   if ( m_HelpController )
+   {
+      wxSize size;
+      wxPoint pos;
+      m_HelpController->GetFrameParameters(&size, &pos);
+      if ( m_profile )
+      {
+         m_profile->writeEntry(GetOptionName(ZOPT_HelpFrameWidth), long(size.x));
+         m_profile->writeEntry(GetOptionName(ZOPT_HelpFrameHeight), long(size.y));
+         m_profile->writeEntry(GetOptionName(ZOPT_HelpFrameXpos), long(pos.x));
+         m_profile->writeEntry(GetOptionName(ZOPT_HelpFrameYpos), long(pos.y));
+      }
+      delete m_HelpController;
+      m_HelpController = nullptr;
    }
 
    UnloadModules();
    OnShutDown();
    ZModule::UnloadAll();
+
+   delete m_locale;
+   m_locale = nullptr;
 
    if ( AllConfigSources::Get() )
    {
@@ -191,6 +374,112 @@ void wxZApp::Cleanup()
       // only after a failed start: the frame never got to be closed
       m_topLevelFrame->Destroy();
       m_topLevelFrame = nullptr;
+   }
+}
+
+void wxZApp::OnAssertFailure(const wxChar *file, int line, const wxChar *func,
+                             const wxChar *cond, const wxChar *msg)
+{
+   // the assertion box runs the event loop: nothing else may run meanwhile
+   ZAppCriticalGuard guard;
+   wxApp::OnAssertFailure(file, line, func, cond, msg);
+}
+
+wxWindow *wxZApp::GetTopWindow() const
+{
+   wxWindow *top = wxApp::GetTopWindow();
+   return top && top == m_splash ? nullptr : top;
+}
+
+wxIcon wxZApp::GetStdIcon(int) const
+{
+   return wxIcon();
+}
+
+bool wxZApp::Yield(bool onlyIfNeeded)
+{
+   ZAppCriticalGuard guard;
+   return wxApp::Yield(onlyIfNeeded);
+}
+
+// ----------------------------------------------------------------------------
+// the language of the messages
+// ----------------------------------------------------------------------------
+
+void wxZApp::InitLocale(const wxString& lang)
+{
+   if ( lang == "none" )
+      return;
+
+   const wxLanguageInfo *info = nullptr;
+   wxString name = lang;
+   if ( name.empty() )
+   {
+      const int language = wxLocale::GetSystemLanguage();
+      if ( language == wxLANGUAGE_UNKNOWN || language == wxLANGUAGE_DEFAULT )
+         return;
+
+      // our messages are written in English
+      if ( language >= wxLANGUAGE_ENGLISH && language <= wxLANGUAGE_ENGLISH_ZIMBABWE )
+         return;
+
+      info = wxLocale::GetLanguageInfo(language);
+      name = info ? info->CanonicalName
+                  : wxString::Format(_("unknown language (%d)"), language);
+   }
+   else
+   {
+      info = wxLocale::FindLanguageInfo(name);
+   }
+
+   m_localeName = name;
+   m_locale = new wxLocale;
+   const bool ok = info ? m_locale->Init(info->Language, wxLOCALE_LOAD_DEFAULT)
+                        : m_locale->Init(name, name, wxString(), true);
+   if ( !ok || !m_locale->IsOk() )
+   {
+      delete m_locale;
+      m_locale = nullptr;
+      m_localeFailure = Locale_NotSet;
+      return;
+   }
+
+   // the installed catalogs first, then those beside the program
+   wxFileName installed = wxFileName::DirName(ZM_DATA_DIR);
+   installed.RemoveLastDir();
+   installed.AppendDir("locale");
+   wxFileTranslationsLoader::AddCatalogLookupPathPrefix(installed.GetPath());
+
+   wxFileName beside(wxStandardPaths::Get().GetExecutablePath());
+   beside.AppendDir("locale");
+   wxFileTranslationsLoader::AddCatalogLookupPathPrefix(beside.GetPath());
+
+   if ( !m_locale->AddCatalog("Z") )
+   {
+      delete m_locale;
+      m_locale = nullptr;
+      m_localeFailure = Locale_NoCatalog;
+   }
+}
+
+void wxZApp::AskAboutLocale()
+{
+   if ( !m_profile )
+      return;
+
+   const wxString key = "UseLocale_" + m_localeName;
+   if ( !m_profile->readEntry(key, 1L) )
+      return;
+
+   CloseSplash();
+   const wxString text = m_localeFailure == Locale_NotSet
+      ? _("Locale '%s' couldn't be set, do you want to retry setting it the next time?")
+      : _("Impossible to load message catalog(s) for the locale '%s', do you want to "
+          "retry next time?");
+   if ( ZSystemMessageBox(wxString::Format(text, m_localeName), _("Error"),
+                          wxYES_NO | wxICON_ERROR) != wxYES )
+   {
+      m_profile->writeEntry(key, 0L);
    }
 }
 
@@ -271,6 +560,18 @@ wxFrame *wxZApp::CreateTopLevelFrame()
    return frame;
 }
 
+void wxZApp::OnMainFrameClose()
+{
+   ZAppBase::OnMainFrameClose();
+
+   // idle processing need not be forced any more
+   delete m_IdleTimer;
+   m_IdleTimer = nullptr;
+
+   // what is still buffered is shown before the program ends
+   wxLog::FlushActive();
+}
+
 void wxZApp::RaiseFrame(wxFrame *frame)
 {
    if ( frame )
@@ -294,8 +595,231 @@ void wxZApp::ShowAddressBooks(wxFrame *parent)
    ShowAdbFrame(parent);
 }
 
+// ----------------------------------------------------------------------------
+// help
+// ----------------------------------------------------------------------------
+
 void wxZApp::Help(int, wxWindow *)
 {
+   CloseSplash();
+
+   // every request opens the contents
+   if ( !m_HelpController && !InitHelp() )
+      return;
+
+   m_HelpController->DisplayContents();
+}
+
+bool wxZApp::InitHelp()
+{
+   if ( !m_profile )
+      return false;
+
+   wxString dir = GetOptionValue(m_profile, ZOPT_HelpDir).GetText();
+   if ( dir.empty() )
+   {
+      dir = GetDataDir();
+      if ( !dir.empty() )
+         dir += '/';
+      dir += "help";
+   }
+
+   while ( !m_HelpController )
+   {
+      m_HelpController = new wxHtmlHelpController(wxHF_DEFAULT_STYLE, nullptr);
+
+      // the controller's own complaint says no more than the question below
+      bool ok;
+      {
+         wxLogNull noLog;
+         ok = m_HelpController->Initialize(dir + "/Manual.htb");
+      }
+      if ( ok )
+         break;
+
+      delete m_HelpController;
+      m_HelpController = nullptr;
+
+      if ( !ZDialog_YesNoDialog(wxString::Format(
+               _("Cannot initialise help system:\n"
+                 "help files not found in the directory '%s'.\n\n"
+                 "Would you like to specify another help files location "
+                 "(otherwise help will be unavailable)?"), dir),
+            nullptr, _("Zelmarin Help")) )
+      {
+         return false;
+      }
+
+      const wxString chosen = ZDialog_DirRequester(
+         _("Please choose the directory containing the Zelmarin help files."),
+         wxGetCwd());
+      if ( chosen.empty() )
+         return false;
+
+      dir = chosen;
+   }
+
+   m_HelpController->SetFrameParameters(
+      _("Zelmarin : %s"),
+      wxSize(GetNumericOptionValue(m_profile, ZOPT_HelpFrameWidth),
+             GetNumericOptionValue(m_profile, ZOPT_HelpFrameHeight)),
+      wxPoint(GetNumericOptionValue(m_profile, ZOPT_HelpFrameXpos),
+              GetNumericOptionValue(m_profile, ZOPT_HelpFrameYpos)),
+      false /* one frame for every request */);
+   // the help window never keeps the program running
+   m_HelpController->SetShouldPreventAppExit(false);
+
+   if ( dir != GetOptionValue(m_profile, ZOPT_HelpDir).GetText() )
+      m_profile->writeEntry(GetOptionName(ZOPT_HelpDir), dir);
+
+   return true;
+}
+
+// ----------------------------------------------------------------------------
+// print settings
+// ----------------------------------------------------------------------------
+
+wxPrintData *wxZApp::GetPrintData()
+{
+   if ( !m_PrintData )
+   {
+      m_PrintData = new wxPrintData;
+
+      // what was saved at the last exit, else the toolkit's defaults
+      if ( m_profile )
+      {
+         ReadResult found;
+         long n = m_profile->readEntry(GetOptionName(ZOPT_PrintOrientation), 0L, &found);
+         if ( found != Profile_NotFound )
+            m_PrintData->SetOrientation(static_cast<wxPrintOrientation>(n));
+         n = m_profile->readEntry(GetOptionName(ZOPT_PrintMode), 0L, &found);
+         if ( found != Profile_NotFound )
+            m_PrintData->SetPrintMode(static_cast<wxPrintMode>(n));
+         n = m_profile->readEntry(GetOptionName(ZOPT_PrintPaperType), 0L, &found);
+         if ( found != Profile_NotFound )
+            m_PrintData->SetPaperId(static_cast<wxPaperSize>(n));
+         n = m_profile->readEntry(GetOptionName(ZOPT_PrintUseColour), 0L, &found);
+         if ( found != Profile_NotFound )
+            m_PrintData->SetColour(n != 0);
+         if ( m_PrintData->GetFilename().empty() )
+            m_PrintData->SetFilename(GetOptionValue(m_profile, ZOPT_PrintFilenname).GetText());
+      }
+   }
+
+   return m_PrintData;
+}
+
+void wxZApp::SetPrintData(const wxPrintData& data)
+{
+   wxCHECK_RET( m_PrintData, "must have called GetPrintData() before!" );
+
+   *m_PrintData = data;
+}
+
+wxPageSetupDialogData *wxZApp::GetPageSetupData()
+{
+   if ( !m_PageSetupData )
+      m_PageSetupData = new wxPageSetupDialogData(*GetPrintData());
+
+   return m_PageSetupData;
+}
+
+void wxZApp::SetPageSetupData(const wxPageSetupDialogData& data)
+{
+   wxCHECK_RET( m_PageSetupData, "must have called GetPageSetupData() before!" );
+
+   *m_PageSetupData = data;
+}
+
+void wxZApp::SavePrintSettings()
+{
+   if ( m_PrintData )
+   {
+      if ( m_profile )
+      {
+         m_profile->writeEntry(GetOptionName(ZOPT_PrintOrientation),
+                               long(m_PrintData->GetOrientation()));
+         m_profile->writeEntry(GetOptionName(ZOPT_PrintMode),
+                               long(m_PrintData->GetPrintMode()));
+         m_profile->writeEntry(GetOptionName(ZOPT_PrintPaperType),
+                               long(m_PrintData->GetPaperId()));
+         m_profile->writeEntry(GetOptionName(ZOPT_PrintFilenname),
+                               m_PrintData->GetFilename());
+         m_profile->writeEntry(GetOptionName(ZOPT_PrintUseColour),
+                               m_PrintData->GetColour() ? 1L : 0L);
+      }
+      delete m_PrintData;
+      m_PrintData = nullptr;
+   }
+
+   if ( m_PageSetupData )
+   {
+      if ( m_profile )
+      {
+         const wxPoint topLeft = m_PageSetupData->GetMarginTopLeft();
+         const wxPoint bottomRight = m_PageSetupData->GetMarginBottomRight();
+         m_profile->writeEntry(GetOptionName(ZOPT_PrintMarginLeft), long(topLeft.x));
+         m_profile->writeEntry(GetOptionName(ZOPT_PrintMarginTop), long(topLeft.y));
+         m_profile->writeEntry(GetOptionName(ZOPT_PrintMarginRight), long(bottomRight.x));
+         m_profile->writeEntry(GetOptionName(ZOPT_PrintMarginBottom), long(bottomRight.y));
+      }
+      delete m_PageSetupData;
+      m_PageSetupData = nullptr;
+   }
+}
+
+// ----------------------------------------------------------------------------
+// the status bar and the outbox
+// ----------------------------------------------------------------------------
+
+void wxZApp::RecreateStatusBar()
+{
+   if ( !m_topLevelFrame )
+      return;
+
+   wxStatusBar *bar = m_topLevelFrame->GetStatusBar();
+   wxCHECK_RET( bar, "no status bar to recreate?" );
+
+   int widths[StatusFieldCount];
+   int count = 0;
+   while ( count < StatusFieldCount && m_statusPanes[count] != -1 )
+   {
+      widths[count] = StatusFieldWidth(m_statusPanes[count]);
+      count++;
+   }
+
+   bar->SetFieldsCount(count, widths);
+}
+
+void wxZApp::UpdateOutboxStatus(MailFolder *folder) const
+{
+   if ( !m_topLevelFrame )
+      return;
+
+   unsigned long countMail = 0, countNews = 0;
+   const bool queued = CheckOutbox(&countMail, &countNews, folder);
+
+   wxMenuBar *menuBar = m_topLevelFrame->GetMenuBar();
+   wxCHECK_RET( menuBar, "no menubar in the main frame?" );
+
+   const bool useOutbox = m_profile && GetNumericOptionValue(m_profile, ZOPT_UseOutBox);
+   if ( menuBar->FindItem(WXMENU_FILE_SEND_OUTBOX) )
+      menuBar->Enable(WXMENU_FILE_SEND_OUTBOX, queued && useOutbox);
+
+   if ( !useOutbox )
+      return;
+
+   const wxString text = countMail || countNews
+      ? wxString::Format(_("Outbox %lu, %lu"), countMail, countNews)
+      : wxString(_("Outbox empty"));
+
+   wxStatusBar *bar = m_topLevelFrame->GetStatusBar();
+   wxCHECK_RET( bar, "no status bar in the main frame?" );
+
+   // adding the field on first use changes only the application's list of them
+   const int field = const_cast<wxZApp *>(this)->GetStatusField(SF_OUTBOX);
+   if ( field >= 0 && field < bar->GetFieldsCount() )
+      bar->SetStatusText(text, field);
 }
 
 // ----------------------------------------------------------------------------
@@ -353,79 +877,154 @@ void wxZApp::SetLogFile(const wxString& filename)
 // timers and critical sections
 // ----------------------------------------------------------------------------
 
+bool wxZApp::AllowBgProcessing() const
+{
+   return BgAllowed();
+}
+
+void wxZApp::EnterCritical()
+{
+   gs_nCritical++;
+}
+
 void wxZApp::LeaveCritical()
 {
-   wxCHECK_RET( m_nCritical > 0, "wxZApp::LeaveCritical(): not in a critical section" );
-   m_nCritical--;
+   wxCHECK_RET( gs_nCritical > 0, "wxZApp::LeaveCritical(): not in a critical section" );
+   gs_nCritical--;
+
+   // what the timers put off runs at the next idle time
+   if ( gs_nCritical == 0 && (gs_autoSavePending || gs_awayPending) )
+      wxWakeUpIdle();
+}
+
+bool wxZApp::HasAwayTimer()
+{
+   return gs_timerAway != nullptr;
 }
 
 bool wxZApp::StartTimer(int id)
 {
-   wxCHECK_MSG( id >= 0 && id < Timer_Max, false, "invalid global timer id" );
-
-   long seconds = 0;
-   if ( m_profile )
+   switch ( id )
    {
-      switch ( id )
+      case Timer_Autosave:
       {
-         case Timer_Autosave:
-            seconds = GetNumericOptionValue(m_profile, ZOPT_AutoSaveDelay);
-            break;
-         case Timer_PollIncoming:
-            seconds = m_folderMonitor ? m_folderMonitor->GetPollInterval() : 0;
-            break;
-         case Timer_Away:
-            seconds = 60 * GetNumericOptionValue(m_profile, ZOPT_AutoAway);
-            break;
+         const long delay = m_profile ? GetNumericOptionValue(m_profile, ZOPT_AutoSaveDelay) : 0;
+         if ( delay <= 0 || !gs_timerAutoSave )
+            return false;
+         return gs_timerAutoSave->Start(int(delay * 1000), wxTIMER_CONTINUOUS);
       }
+
+      case Timer_PollIncoming:
+      {
+         const long interval = m_folderMonitor ? m_folderMonitor->GetPollInterval() : 0;
+         if ( interval <= 0 || !gs_timerMailCollection )
+            return false;
+         return gs_timerMailCollection->Start(int(interval * 1000), wxTIMER_CONTINUOUS);
+      }
+
+      case Timer_Away:
+      {
+         const long minutes = m_profile ? GetNumericOptionValue(m_profile, ZOPT_AutoAway) : 0;
+         if ( minutes <= 0 )
+            return false;
+         if ( !gs_timerAway )
+            gs_timerAway = new AwayTimer;
+         return gs_timerAway->Start(int(minutes * 60000), wxTIMER_CONTINUOUS);
+      }
+
+      case Timer_Max:
+         wxFAIL_MSG( "invalid global timer id" );
+         return false;
    }
 
-   if ( seconds <= 0 )
-      return false;
-
-   if ( !m_timers[id] )
-   {
-      m_timers[id] = new wxTimer(this);
-      Bind(wxEVT_TIMER, &wxZApp::OnGlobalTimer, this, m_timers[id]->GetId());
-   }
-
-   return m_timers[id]->Start(int(seconds * 1000), id == Timer_Away);
+   return false;
 }
 
 bool wxZApp::StopTimer(int id)
 {
-   wxCHECK_MSG( id >= 0 && id < Timer_Max, false, "invalid global timer id" );
-   if ( !m_timers[id] || !m_timers[id]->IsRunning() )
-      return false;
+   wxTimer *timer = nullptr;
+   switch ( id )
+   {
+      case Timer_Autosave:
+         timer = gs_timerAutoSave;
+         break;
+      case Timer_PollIncoming:
+         timer = gs_timerMailCollection;
+         break;
+      case Timer_Away:
+         timer = gs_timerAway;
+         break;
+      default:
+         wxFAIL_MSG( "attempt to stop an unknown timer" );
+         return false;
+   }
 
-   m_timers[id]->Stop();
+   if ( timer )
+      timer->Stop();
    return true;
 }
 
-void wxZApp::OnGlobalTimer(wxTimerEvent& event)
+bool wxZApp::AutoSave()
 {
-   if ( m_timers[Timer_Autosave] && event.GetId() == m_timers[Timer_Autosave]->GetId() )
+   const int composers = Composer::SaveAll();
+   const bool flushed = Profile::FlushAll();
+   MfStatusCache::Flush();
+   return composers != -1 && flushed;
+}
+
+int wxZApp::FilterEvent(wxEvent& event)
+{
+   const wxEventType type = event.GetEventType();
+   if ( type == wxEVT_KEY_DOWN || type == wxEVT_MOTION || type == wxEVT_LEFT_DOWN ||
+        type == wxEVT_RIGHT_DOWN || type == wxEVT_MENU )
    {
-      if ( m_profile )
-         Profile::FlushAll();
-      MfStatusCache::Flush();
+      OnUserActivity();
    }
-   else if ( m_timers[Timer_PollIncoming] &&
-             event.GetId() == m_timers[Timer_PollIncoming]->GetId() )
+
+   if ( BgAllowed() )
+      return Event_Skip;
+
+   if ( type == wxEVT_MENU )
+      return Event_Ignore;
+
+   // held back input must not reach the native control either, which would
+   // act on an event nobody handled
+   if ( type == wxEVT_CHAR || type == wxEVT_CHAR_HOOK || type == wxEVT_KEY_DOWN )
+      return Event_Processed;
+
+   if ( type == wxEVT_TIMER )
    {
-      if ( AllowBgProcessing() )
+      // a one-shot timer would never fire: it fires one interval later
+      wxTimer& timer = static_cast<wxTimerEvent&>(event).GetTimer();
+      if ( timer.IsOneShot() )
+         timer.Start(timer.GetInterval(), wxTIMER_ONE_SHOT);
+      return Event_Ignore;
+   }
+
+   return Event_Skip;
+}
+
+void wxZApp::OnIdle(wxIdleEvent& event)
+{
+   if ( BgAllowed() )
+   {
+      ZEventManager::DispatchPendingChecked();
+
+      // what the timers put off inside a critical section
+      if ( gs_autoSavePending )
       {
-         wxLogTrace("timer", "Collection timer expired.");
-         UpdateOutboxStatus(nullptr);
-         if ( m_folderMonitor )
-            m_folderMonitor->CheckNewMail(0);
+         gs_autoSavePending = false;
+         wxLogTrace("timer", "Autosaving options and folder status.");
+         AutoSave();
+      }
+      if ( gs_awayPending )
+      {
+         gs_awayPending = false;
+         GoAwayOnTimer();
       }
    }
-   else if ( m_timers[Timer_Away] && event.GetId() == m_timers[Timer_Away]->GetId() )
-   {
-      if ( m_autoAwayOn )
-         SetAwayMode(true);
-   }
+
+   event.Skip();
 }
 
 void wxZApp::OnFatalError(const wxString& message)
@@ -463,19 +1062,6 @@ void wxZApp::AbnormalEnd(const wxString& message)
    }
 
    LeaveCritical();
-}
-
-void wxZApp::OnIdle(wxIdleEvent& event)
-{
-   if ( AllowBgProcessing() )
-      ZEventManager::DispatchPendingChecked();
-
-   event.Skip();
-}
-
-void wxZApp::OnIdleTimer(wxTimerEvent&)
-{
-   wxWakeUpIdle();
 }
 
 // ----------------------------------------------------------------------------

@@ -1,0 +1,34 @@
+// The dialogs the application object shows itself. Tests put recorders in
+// their place through the hooks.
+#ifndef GUI_APPDIALOGS_H
+#define GUI_APPDIALOGS_H
+
+#include <wx/string.h>
+
+class wxWindow;
+
+/// The system's message box, without a parent window (it works before the main
+/// frame exists and after it went); the toolkit's answer (wxYES, wxNO, ...).
+int ZSystemMessageBox(const wxString& text, const wxString& title, long style);
+
+/// A directory chosen by the user, empty when cancelled.
+wxString ZDialog_DirRequester(const wxString& prompt, const wxString& def = wxString(),
+                              wxWindow *parent = nullptr,
+                              const wxString& configName = wxString());
+
+/// The tip of the day.
+void ShowTip(wxWindow *parent);
+
+/// Replacements of the functions above; a null member keeps the real one.
+struct ZAppDialogHooks
+{
+   int (*systemBox)(const wxString& text, const wxString& title, long style) = nullptr;
+   wxString (*dirRequester)(const wxString& prompt, const wxString& def,
+                            wxWindow *parent, const wxString& configName) = nullptr;
+   void (*showTip)(wxWindow *parent) = nullptr;
+};
+
+/// Installs the hooks, returning the previous ones.
+ZAppDialogHooks ZAppDialogs_SetHooks(const ZAppDialogHooks& hooks);
+
+#endif // GUI_APPDIALOGS_H
