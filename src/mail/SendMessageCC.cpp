@@ -87,47 +87,18 @@ bool MakeTextSevenBit(unsigned char **data, unsigned long *len)
 
    const unsigned char *p = *data;
    size_t line = 0;
-   bool hasLineEnds = false;
    for ( unsigned long i = 0; i < *len; i++ )
    {
       const unsigned char c = p[i];
       if ( c == 0 || c >= 128 )
          return false;
       if ( c == '\r' || c == '\n' )
-      {
-         hasLineEnds = true;
          line = 0;
-      }
       else if ( ++line > MAX_7BIT_LINE )
          return false;
    }
 
-   if ( !hasLineEnds )
-      return true;
-
-   std::string out;
-   out.reserve(*len + *len / 16 + 2);
-   for ( unsigned long i = 0; i < *len; i++ )
-   {
-      const unsigned char c = p[i];
-      if ( c == '\r' )
-      {
-         out += "\r\n";
-         if ( i + 1 < *len && p[i + 1] == '\n' )
-            i++;
-      }
-      else if ( c == '\n' )
-         out += "\r\n";
-      else
-         out += char(c);
-   }
-
-   unsigned char *copy = (unsigned char *)fs_get(out.size() + 1);
-   memcpy(copy, out.data(), out.size());
-   copy[out.size()] = '\0';
-   fs_give((void **)data);
-   *data = copy;
-   *len = out.size();
+   SendCC_MakeCRLF(data, len);
    return true;
 }
 
@@ -177,6 +148,52 @@ std::string SendCC_ToBytes(const wxString& text)
       out += c < 256 ? char(c) : '_';
    }
    return out;
+}
+
+bool SendCC_MakeCRLF(unsigned char **data, unsigned long *len)
+{
+   const unsigned char *p = *data;
+   if ( !p )
+      return false;
+
+   // most texts are right already: no copy for them
+   bool bare = false;
+   for ( unsigned long i = 0; i < *len && !bare; i++ )
+   {
+      if ( p[i] == '\r' )
+      {
+         if ( i + 1 < *len && p[i + 1] == '\n' )
+            i++;
+         else
+            bare = true;
+      }
+      else if ( p[i] == '\n' )
+         bare = true;
+   }
+   if ( !bare )
+      return false;
+
+   std::string out;
+   out.reserve(*len + *len / 16 + 2);
+   for ( unsigned long i = 0; i < *len; i++ )
+   {
+      const unsigned char c = p[i];
+      if ( c == '\r' )
+      {
+         out += "\r\n";
+         if ( i + 1 < *len && p[i + 1] == '\n' )
+            i++;
+      }
+      else if ( c == '\n' )
+         out += "\r\n";
+      else
+         out += char(c);
+   }
+
+   fs_give((void **)data);
+   *data = (unsigned char *)SendCC_CopyBytes(out);
+   *len = out.size();
+   return true;
 }
 
 char *SendCC_CopyBytes(const std::string& s)

@@ -190,5 +190,8 @@ std::string SendCC_ToBytes(const wxString& text);
 std::string SendCC_To7Bit(const wxString& text);
 /// A copy from c-client's allocator.
 char *SendCC_CopyBytes(const std::string& bytes);
+/// Rewrites content from c-client's allocator with every lone CR or LF as CR LF
+/// (a NUL after it); false when it had none and stays as it was.
+bool SendCC_MakeCRLF(unsigned char **data, unsigned long *len);
 
 #endif // MAIL_SENDMESSAGECC_H

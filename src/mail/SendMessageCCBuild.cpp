@@ -34,6 +34,9 @@ namespace
 // the size of c-client's own transmission buffer, used for our writes too
 const size_t HEADER_BUFFER = 16384;
 
+// the longest line a message may have, its CR LF not counted
+const size_t MAX_WIRE_LINE = 998;
+
 // ----------------------------------------------------------------------------
 // output into memory
 // ----------------------------------------------------------------------------
@@ -64,6 +67,118 @@ private:
    std::string m_text;
    RFC822BUFFER m_buf;
 };
+
+// Passes text on to the writer of an output in pieces that each end with a line
+// end, so that no piece starts in the middle of a line: c-client's SMTP and NNTP
+// writers double a dot at the start of each piece and after each CR LF within it.
+class LineWriter
+{
+public:
+   explicit LineWriter(RFC822BUFFER *out) : m_out(out), m_tmp(HEADER_BUFFER + 1)
+   {
+      m_buf.f = Collect;
+      m_buf.s = this;
+      m_buf.beg = m_buf.cur = m_tmp.data();
+      m_buf.end = m_buf.beg + HEADER_BUFFER;
+   }
+
+   /// For c-client's writers.
+   RFC822BUFFER *Buf() { return &m_buf; }
+
+   bool Write(const char *data, size_t len)
+   {
+      m_pending.append(data, len);
+      return ForwardLines();
+   }
+
+   /// Everything still held, the last line also when it has no line end.
+   bool Finish()
+   {
+      return rfc822_output_flush(&m_buf) && Forward(m_pending.size());
+   }
+
+private:
+   static long Collect(void *self, char *text)
+   {
+      LineWriter *w = static_cast<LineWriter *>(self);
+      w->m_pending += text;
+      return w->ForwardLines() ? LONGT : NIL;
+   }
+
+   bool ForwardLines()
+   {
+      const size_t eol = m_pending.rfind("\r\n");
+      return eol == std::string::npos || Forward(eol + 2);
+   }
+
+   bool Forward(size_t len)
+   {
+      if ( !len )
+         return true;
+      // the writer may change the text in place while it works
+      std::string piece(m_pending, 0, len);
+      m_pending.erase(0, len);
+      return (*m_out->f)(m_out->s, &piece[0]) != NIL;
+   }
+
+   RFC822BUFFER *m_out;
+   std::vector<char> m_tmp;
+   RFC822BUFFER m_buf;
+   std::string m_pending;
+};
+
+// 8-bit text can go out as it is only without a NUL and with no line longer than
+// the 998 bytes a message line may have
+bool CanGoOutUnencoded(const unsigned char *p, unsigned long len)
+{
+   size_t line = 0;
+   for ( unsigned long i = 0; i < len; i++ )
+   {
+      if ( p[i] == '\0' )
+         return false;
+      if ( p[i] == '\r' || p[i] == '\n' )
+         line = 0;
+      else if ( ++line > MAX_WIRE_LINE )
+         return false;
+   }
+   return true;
+}
+
+// Text and included messages as every output needs them, whatever their
+// encoding: CR LF line ends, the only ones the dot-escaping of SMTP and NNTP and
+// the end of the text on the wire are recognised by; and 8-bit text that can't go
+// out as it is made quoted-printable here, as it would be for 7-bit output.
+void PrepareBodyText(BODY *body)
+{
+   if ( !body )
+      return;
+
+   if ( body->type == TYPEMULTIPART )
+   {
+      for ( PART *part = body->nested.part; part; part = part->next )
+         PrepareBodyText(&part->body);
+      return;
+   }
+
+   if ( body->type != TYPETEXT && body->type != TYPEMESSAGE )
+      return;
+   if ( body->encoding != ENC7BIT && body->encoding != ENC8BIT &&
+        body->encoding != ENCBINARY )
+      return;
+
+   SendCC_MakeCRLF(&body->contents.text.data, &body->contents.text.size);
+
+   if ( body->type == TYPETEXT && body->encoding == ENC8BIT &&
+        body->contents.text.data &&
+        !CanGoOutUnencoded(body->contents.text.data, body->contents.text.size) )
+   {
+      unsigned char *raw = body->contents.text.data;
+      body->contents.text.data = rfc822_8bit(raw, body->contents.text.size,
+                                             &body->contents.text.size);
+      fs_give((void **)&raw);
+      body->encoding = ENCQUOTEDPRINTABLE;
+   }
+}
 
 // ----------------------------------------------------------------------------
 // the header writer's process-wide state
@@ -162,6 +277,7 @@ Rfc822OutputRedirector::~Rfc822OutputRedirector()
 long Rfc822OutputRedirector::FullRfc822Output(RFC822BUFFER *buf, ENVELOPE *env,
                                               BODY *body, long ok8)
 {
+   PrepareBodyText(body);
    if ( ok8 )
       rfc822_encode_body_8bit(env, body);
    else
@@ -169,10 +285,10 @@ long Rfc822OutputRedirector::FullRfc822Output(RFC822BUFFER *buf, ENVELOPE *env,
 
    // The header is assembled in memory, so that a header of any length (a long
    // Bcc list, many custom lines) is written whole and nothing runs past a buffer.
-   StringOutput out;
-   if ( !rfc822_output_header(out.Buf(), env, body, NIL, NIL) )
+   StringOutput headerOut;
+   if ( !rfc822_output_header(headerOut.Buf(), env, body, NIL, NIL) )
       return NIL;
-   std::string& header = out.Text();
+   std::string& header = headerOut.Text();
 
    // our lines go before the blank line that ends c-client's header
    const size_t len = header.size();
@@ -205,13 +321,30 @@ long Rfc822OutputRedirector::FullRfc822Output(RFC822BUFFER *buf, ENVELOPE *env,
    header += "\r\n";
 
    // pending output first, then the header in one piece
-   if ( !rfc822_output_flush(buf) || !(*buf->f)(buf->s, &header[0]) )
+   LineWriter out(buf);
+   if ( !rfc822_output_flush(buf) || !out.Write(header.data(), header.size()) )
       return NIL;
 
-   if ( !body )
-      return LONGT;
+   if ( body && body->type == TYPEMULTIPART )
+   {
+      // the CR LF c-client adds after each part belongs to the next delimiter
+      if ( !rfc822_output_text(out.Buf(), body) )
+         return NIL;
+   }
+   else if ( body && body->contents.text.data && body->contents.text.size )
+   {
+      // c-client would add a line end after the text's own, giving it one empty
+      // line more than it has; the last line must end all the same
+      const char *text = (const char *)body->contents.text.data;
+      const size_t len = body->contents.text.size;
+      if ( !out.Write(text, len) )
+         return NIL;
+      if ( (len < 2 || text[len - 2] != '\r' || text[len - 1] != '\n') &&
+           !out.Write("\r\n", 2) )
+         return NIL;
+   }
 
-   return rfc822_output_text(buf, body) && rfc822_output_flush(buf);
+   return out.Finish() ? LONGT : NIL;
 }
 
 // ----------------------------------------------------------------------------
@@ -549,6 +682,7 @@ bool SendMessageCC::Sign()
    }
 
    // what is signed must be what is sent
+   PrepareBodyText(body);
    rfc822_encode_body_7bit(m_Envelope, body);
 
    StringOutput header(1024), content(1024);

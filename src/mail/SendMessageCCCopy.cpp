@@ -326,11 +326,9 @@ void SendMessageCC::InitResent(const Message *message)
       SetFrom(DecodeHeader(addresses.from));
    }
 
-   // The body as it was stored, marked 7bit so that nothing re-encodes it. c-client
-   // ends the body it writes with a line end of its own: one of ours goes.
-   std::string text = SendCC_ToBytes(message->FetchText());
-   if ( text.size() >= 2 && text.compare(text.size() - 2, 2, "\r\n") == 0 )
-      text.erase(text.size() - 2);
+   // The body as it was stored, marked 7bit so that nothing re-encodes it; it is
+   // written as it is, with a line end added only when its last line has none.
+   const std::string text = SendCC_ToBytes(message->FetchText());
    if ( m_Body )
       mail_free_body_part(&m_Body);
    m_Body = mail_newbody_part();

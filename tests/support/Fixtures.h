@@ -245,7 +245,10 @@ public:
 
    /// The messages received so far, in order.
    std::vector<SmtpMessage> Received() const;
-   /// Forgets them.
+   /// Every byte each client connection sent (commands and DATA, before any
+   /// unstuffing), one string per connection in order.
+   std::vector<std::string> Sessions() const;
+   /// Forgets both.
    void Clear();
    /// What the server wrote to stderr.
    std::string ReadLog() const;

@@ -221,6 +221,29 @@ private:
    size_t m_pos = 0;
 };
 
+// the N of the files "<prefix>N.<suffix>" in a directory, in order
+std::vector<int> FileNumbers(const std::string& dir, const std::string& prefix,
+                             const std::string& suffix)
+{
+   std::vector<int> numbers;
+   if ( DIR *d = opendir(dir.c_str()) )
+   {
+      while ( dirent *e = readdir(d) )
+      {
+         const std::string name = e->d_name;
+         if ( name.compare(0, prefix.size(), prefix) != 0 )
+            continue;
+         char *end = nullptr;
+         const long n = strtol(name.c_str() + prefix.size(), &end, 10);
+         if ( end != name.c_str() + prefix.size() && *end == '.' && suffix == end + 1 )
+            numbers.push_back((int)n);
+      }
+      closedir(d);
+   }
+   std::sort(numbers.begin(), numbers.end());
+   return numbers;
+}
+
 } // anonymous namespace
 
 SmtpServer::SmtpServer(const SmtpOptions& options)
@@ -305,19 +328,7 @@ void SmtpServer::Stop()
 std::vector<SmtpMessage> SmtpServer::Received() const
 {
    const std::string store = m_dir + "/store";
-   std::vector<int> numbers;
-   if ( DIR *d = opendir(store.c_str()) )
-   {
-      while ( dirent *e = readdir(d) )
-      {
-         int n;
-         char tail[8];
-         if ( sscanf(e->d_name, "msg-%d.%7s", &n, tail) == 2 && strcmp(tail, "json") == 0 )
-            numbers.push_back(n);
-      }
-      closedir(d);
-   }
-   std::sort(numbers.begin(), numbers.end());
+   const std::vector<int> numbers = FileNumbers(store, "msg-", "json");
 
    std::vector<SmtpMessage> messages;
    for ( int n : numbers )
@@ -334,6 +345,17 @@ std::vector<SmtpMessage> SmtpServer::Received() const
    return messages;
 }
 
+std::vector<std::string> SmtpServer::Sessions() const
+{
+   const std::string store = m_dir + "/store";
+   const std::vector<int> numbers = FileNumbers(store, "wire-", "raw");
+
+   std::vector<std::string> sessions;
+   for ( int n : numbers )
+      sessions.push_back(ReadFile(store + "/wire-" + std::to_string(n) + ".raw"));
+   return sessions;
+}
+
 void SmtpServer::Clear()
 {
    const std::string store = m_dir + "/store";
@@ -341,7 +363,7 @@ void SmtpServer::Clear()
    {
       std::vector<std::string> names;
       while ( dirent *e = readdir(d) )
-         if ( strncmp(e->d_name, "msg-", 4) == 0 )
+         if ( strncmp(e->d_name, "msg-", 4) == 0 || strncmp(e->d_name, "wire-", 5) == 0 )
             names.push_back(e->d_name);
       closedir(d);
       // the envelope first: a message without it is not there for Received()

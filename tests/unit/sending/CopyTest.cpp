@@ -330,6 +330,30 @@ TEST_F(CopyTest, ResentMessageHidesDeliveryLinesAndKeepsTheBytes)
    EXPECT_EQ(resent->GetEnvelope()->to->next, nullptr);
 }
 
+// the stored body goes out byte for byte, also when it ends with empty lines;
+// dot lines in it are no different
+TEST_F(CopyTest, ResentBodyEndsAsStored)
+{
+   MakeBox("Trailing", { "From: Sender <sender@example.invalid>\n"
+                         "Subject: trailing\n"
+                         "\n"
+                         "text\n"
+                         ".\n"
+                         "\n"
+                         "\n" });
+   const Message *orig = Get("Trailing");
+   ASSERT_TRUE(orig);
+   const std::string stored = Bytes(orig->FetchText());
+   ASSERT_GE(stored.size(), 4u);
+   ASSERT_EQ(stored.substr(stored.size() - 4), "\r\n\r\n") << stored;
+
+   auto resent = CC(SendMessage::CreateResent(m_root, orig));
+   ASSERT_TRUE(resent);
+   resent->SetAddresses("bounce@example.invalid");
+   const std::string text = Text(resent.get());
+   EXPECT_EQ(text.substr(text.find("\r\n\r\n") + 4), stored);
+}
+
 // With an outbox the bounce waits there; what the outbox later makes of it is
 // again a resent message to the bounce address, not a copy to the recipients
 // of the message bounced.
