@@ -11,6 +11,7 @@
 #include "HeaderInfoList.h"
 #include "JWZThread.h"
 #include "Message.h"
+#include "MimePartCC.h"
 #include "Options.h"
 #include "SearchCriterium.h"
 #include "SortParams.h"
@@ -82,6 +83,59 @@ std::string DecodedBytes(const wxString& text)
 {
    const wxScopedCharBuffer utf8 = text.utf8_str();
    return std::string(utf8.data(), utf8.length());
+}
+
+// The text parts under the part, decoded: those of a declared charset from it,
+// the others (8-bit text of no declared charset) as their bytes come. An ASCII
+// word only needs the parts whose transfer encoding hides it.
+void AppendTextParts(const MimePart *part, bool asciiKey, std::string *text)
+{
+   for ( ; part; part = part->GetNext() )
+   {
+      if ( part->GetNested() )
+      {
+         AppendTextParts(part->GetNested(), asciiKey, text);
+         continue;
+      }
+      if ( part->GetType().GetPrimary() != MimeType::TEXT )
+         continue;
+      const MimeXferEncoding enc = part->GetTransferEncoding();
+      if ( asciiKey && enc != MIME_ENC_BASE64 && enc != MIME_ENC_QUOTEDPRINTABLE )
+         continue;
+
+      *text += '\n';
+      const wxString charset = part->GetParam("charset");
+      if ( charset.empty() || charset.CmpNoCase("US-ASCII") == 0 )
+      {
+         unsigned long len = 0;
+         const char *data = static_cast<const char *>(part->GetContent(&len));
+         if ( data )
+            text->append(data, len);
+      }
+      else
+         *text += DecodedBytes(part->GetTextContent());
+   }
+}
+
+// The body as a search compares it with the key (UTF-8 bytes). Raw bytes mean
+// the same in every charset only where they are ASCII, and only outside base64
+// and quoted-printable: a word beyond ASCII is looked for in the text parts
+// decoded by their charset, an ASCII word in the raw body and in the parts whose
+// transfer encoding hides it. The parts come from the text fetched as a whole:
+// fetching a part on its own marks the message seen.
+std::string SearchedBody(const Message *msg, bool asciiKey)
+{
+   const std::string body = MailTextBytes(msg->FetchText());
+   std::string text = asciiKey ? body : std::string();
+
+   // a message made from text has it all in its body text already
+   const std::string whole = MailTextBytes(msg->GetHeader()) + body;
+   wxMemoryBuffer buf;
+   buf.AppendData(whole.data(), whole.size());
+   const MimePartVirtual top(buf);
+   if ( top.IsOk() )
+      AppendTextParts(&top, asciiKey, &text);
+   return text;
 }
 
 } // anonymous namespace
@@ -383,8 +437,9 @@ UIdArray *MailFolderCmn::SearchMessages(const SearchCriterium *crit, int flags)
    if ( (unsigned long)GetFolderProgressThreshold(GetProfile()) < count )
       progress.Show(GetName(), what, int(count), nullptr);
 
-   // the user types text, mail holds bytes: both are compared as bytes
+   // the user types text, mail holds bytes: both are compared as UTF-8 bytes
    const std::string key = DecodedBytes(crit->m_Key);
+   const bool asciiKey = crit->m_Key.IsAscii();
    size_t reported = 0;
 
    for ( MsgnoType i = 0; i < count; i++ )
@@ -423,7 +478,7 @@ UIdArray *MailFolderCmn::SearchMessages(const SearchCriterium *crit, int flags)
                         text = DecodedBytes(cc);
                   }
                   else
-                     text = MailTextBytes(msg->FetchText());
+                     text = SearchedBody(msg, asciiKey);
                   msg->DecRef();
                }
                else

@@ -4,10 +4,14 @@
 
 #include "../../unit/threading/ThreadTestUtil.h"
 
+#include "mail/MailFolderCmn.h"
+
 #include "Options.h"
 #include "SearchCriterium.h"
 #include "SortParams.h"
 #include "ThreadParams.h"
+
+#include <wx/utils.h>
 
 #include <cstdio>
 #include <memory>
@@ -182,6 +186,135 @@ TEST_F(SearchSortThreadTest, SearchTheServerRefusesStillFinds)
    std::unique_ptr<UIdArray> found(mf->SearchMessages(&crit, MailFolder::SEARCH_UID));
    ASSERT_TRUE(found);
    EXPECT_EQ(*found, (UIdArray{ 2, 3, 5 }));
+}
+
+// ----------------------------------------------------------------------------
+// words beyond ASCII
+// ----------------------------------------------------------------------------
+
+// "Köln" typed by the user
+const wxString KOELN = wxString::FromUTF8("K\xc3\xb6ln");
+
+// The word in an encoded-word subject (1), a UTF-8 body (2, 8-bit; 6, base64), an
+// ISO-8859-1 body (3, 8-bit; 7, quoted-printable in the second part) and an encoded
+// sender (4). In 5 the word's UTF-8 bytes stand in an ISO-8859-1 body, where they
+// spell "KÃ¶ln": a comparison of raw bytes would find it there.
+// A news server takes no date from 2004: with extra header lines, none.
+std::vector<std::string> NonAsciiFolder(const std::string& extra = std::string())
+{
+   const auto Date = [&extra](int day) { return extra.empty() ? ::Date(day) : std::string(); };
+   const auto text = [&extra](const char *charset, const char *encoding)
+   {
+      return extra + "MIME-Version: 1.0\nContent-Type: text/plain; charset=" + charset +
+             "\nContent-Transfer-Encoding: " + encoding + "\n";
+   };
+   const std::vector<Msg> msgs = {
+      { "ann@example.org", "=?UTF-8?Q?Gr=C3=BC=C3=9Fe_aus_K=C3=B6ln?=", Date(1), "see you\n",
+        extra },
+      { "bob@example.org", "Trip", Date(2), "Wir fahren nach K\xc3\xb6ln.\n",
+        text("UTF-8", "8bit") },
+      { "carol@example.org", "Reise", Date(3), "Ab K\xf6ln um acht.\n",
+        text("ISO-8859-1", "8bit") },
+      { "=?ISO-8859-1?Q?K=F6ln_Office?= <office@example.org>", "Notice", Date(4), "plain\n",
+        extra },
+      { "dan@example.org", "Koln", Date(5), "K\xc3\xb6ln\n", text("ISO-8859-1", "8bit") },
+      { "eve@example.org", "Treffen", Date(6), "VHJlZmZlbiBpbiBLw7Zsbgo=\n",
+        text("UTF-8", "base64") },
+      { "fay@example.org", "Parts", Date(7),
+        "--b1\nContent-Type: text/plain; charset=US-ASCII\n\nfirst part\n"
+        "--b1\nContent-Type: text/plain; charset=ISO-8859-1\n"
+        "Content-Transfer-Encoding: quoted-printable\n\nGr=FC=DFe aus K=F6ln\n--b1--\n",
+        extra + "MIME-Version: 1.0\nContent-Type: multipart/mixed; boundary=\"b1\"\n" },
+   };
+   std::vector<std::string> raws;
+   for ( size_t n = 0; n < msgs.size(); n++ )
+      raws.push_back(RawMessage(msgs[n], int(n) + 1));
+   return raws;
+}
+
+// What each search of that folder finds (UIDs, 1 to 7 in order): through the
+// folder (the server or c-client) and on the client alone, whose whole-message
+// search looks at the body only.
+struct NonAsciiCase
+{
+   int what;
+   wxString key;
+   bool invert;
+   UIdArray found, foundByClient;
+};
+
+std::vector<NonAsciiCase> NonAsciiCases()
+{
+   return {
+      { SearchCriterium::SC_SUBJECT, KOELN, false, { 1 }, { 1 } },
+      { SearchCriterium::SC_SUBJECT, KOELN, true, { 2, 3, 4, 5, 6, 7 }, { 2, 3, 4, 5, 6, 7 } },
+      { SearchCriterium::SC_FROM, KOELN, false, { 4 }, { 4 } },
+      { SearchCriterium::SC_BODY, KOELN, false, { 2, 3, 6, 7 }, { 2, 3, 6, 7 } },
+      { SearchCriterium::SC_FULL, KOELN, false, { 1, 2, 3, 4, 6, 7 }, { 2, 3, 6, 7 } },
+      { SearchCriterium::SC_SUBJECT, "Koln", false, { 5 }, { 5 } },
+      { SearchCriterium::SC_BODY, "acht", false, { 3 }, { 3 } },
+   };
+}
+
+TEST_F(SearchSortThreadTest, NonAsciiWordsAreFoundEverywhere)
+{
+   auto& news = zmtest::NntpServer::Shared();
+   ASSERT_TRUE(news.Ok()) << news.Error();
+   ASSERT_TRUE(news.CreateGroup("local.koeln"));
+   for ( const std::string& raw : NonAsciiFolder("Newsgroups: local.koeln\n") )
+   {
+      ASSERT_FALSE(news.Post(raw).empty()) << news.LastError();
+   }
+
+   std::string mbox;
+   for ( const std::string& raw : NonAsciiFolder() )
+      mbox += "From sender@example.org Thu Jan  1 10:00:00 2004\n" + raw + "\n";
+   ASSERT_TRUE(zmtest::WriteFile(wxGetHomeDir().ToStdString() + "/koeln", mbox));
+
+   const std::string user = UserWith("koeln", NonAsciiFolder());
+   for ( const char *where : { "imap", "mbox", "news" } )
+   {
+      SCOPED_TRACE(where);
+      const wxString name = wxString("Koeln-") + where;
+      ZFolder_obj folder;
+      if ( where == std::string("imap") )
+         folder.Attach(ImapFolder(name, user, "INBOX"));
+      else if ( where == std::string("mbox") )
+         folder.Attach(LocalFolder(name, "koeln"));
+      else
+      {
+         folder.Attach(ZFolder::Create(name, ZF_NNTP, false));
+         ASSERT_TRUE(folder);
+         Set(folder.Get(), "NewsHost", wxString::Format("localhost:%d", news.Port()));
+         Set(folder.Get(), "Path", wxString("local.koeln"));
+         Set(folder.Get(), "UseSSL", 0L);
+         folder->SetFlags(ZF_FLAG_ANONYMOUS);
+      }
+      ASSERT_TRUE(folder);
+      MailFolder_obj mf(MailFolder::OpenFolder(folder.Get()));
+      ASSERT_TRUE(mf);
+      ASSERT_EQ(Uids(mf.Get()), (UIdArray{ 1, 2, 3, 4, 5, 6, 7 }));
+
+      for ( const auto& c : NonAsciiCases() )
+      {
+         SCOPED_TRACE(std::to_string(c.what) + " " + c.key.utf8_string() +
+                      (c.invert ? " inverted" : ""));
+         const SearchCriterium crit(c.what, c.key, c.invert);
+         zmtest::LogCapture log;
+         std::unique_ptr<UIdArray> found(mf->SearchMessages(&crit, MailFolder::SEARCH_UID));
+         ASSERT_TRUE(found) << log.All();
+         EXPECT_EQ(*found, c.found);
+         std::unique_ptr<UIdArray> client(
+            static_cast<MailFolderCmn *>(mf.Get())->MailFolderCmn::SearchMessages(
+               &crit, MailFolder::SEARCH_UID));
+         ASSERT_TRUE(client) << log.All();
+         EXPECT_EQ(*client, c.foundByClient);
+      }
+      // looking into a message is not reading it
+      EXPECT_EQ(mf->CountUnseenMessages(), 7u);
+      mf->Close(false);
+      ZEventManager::DispatchPending();
+   }
 }
 
 // ----------------------------------------------------------------------------
