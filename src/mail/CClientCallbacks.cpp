@@ -271,6 +271,15 @@ bool IsAscii(const std::string& bytes)
 
 } // anonymous namespace
 
+std::string CClient_SearchBytes(const wxString& s, const char **charset)
+{
+   const wxScopedCharBuffer utf8 = s.utf8_str();
+   std::string bytes(utf8.data(), utf8.length());
+   // old servers know nothing of charsets, and need none for ASCII
+   *charset = IsAscii(bytes) ? nullptr : "UTF-8";
+   return bytes;
+}
+
 bool CClient_IsImapSpec(const wxString& spec)
 {
    if ( !spec.StartsWith("{") )

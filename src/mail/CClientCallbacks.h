@@ -47,9 +47,13 @@ MailFolderCC *CClient_GetCurrentFolder();
 wxString CClient_FromBytes(const char *s);
 /// The reverse, for texts that c-client logs or parses.
 std::string CClient_ToBytes(const wxString& s);
-/// Texts the user gave (logins, passwords, search words) for c-client: in the
-/// current conversion, or UTF-8 where it cannot take them.
+/// Texts the user gave (logins, passwords) for c-client: in the current
+/// conversion, or UTF-8 where it cannot take them.
 std::string CClient_NameBytes(const wxString& s);
+/// A search word for c-client: UTF-8, with *charset "UTF-8" when it holds more
+/// than ASCII and null otherwise (ASCII goes without a charset, as every
+/// server takes it).
+std::string CClient_SearchBytes(const wxString& s, const char **charset);
 
 /// Whether a mailbox string ("{server...}name") names a mailbox of an IMAP
 /// server: braces without a POP3 or NNTP service.

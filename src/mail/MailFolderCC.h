@@ -182,9 +182,10 @@ private:
    void ReadTimeouts();
    /// Whether LIST calls the folder's mailbox \Noselect, over a half-open stream.
    bool IsNoSelect(mail_stream *stream) const;
-   /// Runs the search program (c-client's SEARCHPGM, freed here): UIDs with
-   /// SEARCH_UID, else msgnos; null when the search failed.
-   UIdArray *DoSearch(void *program, int kind) const;
+   /// Runs the search program (c-client's SEARCHPGM, freed here) with its words
+   /// in the charset (null: US-ASCII): UIDs with SEARCH_UID, else msgnos; null
+   /// when the search failed.
+   UIdArray *DoSearch(void *program, int kind, const char *charset = nullptr) const;
 
    ZFolder *m_folder;
    wxString m_ImapSpec;

@@ -85,7 +85,7 @@ unsigned long CountOf(UIdArray *found)
 // searching by flag
 // ----------------------------------------------------------------------------
 
-UIdArray *MailFolderCC::DoSearch(void *program, int kind) const
+UIdArray *MailFolderCC::DoSearch(void *program, int kind, const char *charset) const
 {
    SEARCHPGM *pgm = static_cast<SEARCHPGM *>(program);
    if ( !m_MailStream )
@@ -101,13 +101,32 @@ UIdArray *MailFolderCC::DoSearch(void *program, int kind) const
    if ( kind & SEARCH_UID )
       options |= SE_UID;
 
-   bool ok = mail_search_full(m_MailStream, NIL, pgm, options) != 0;
+   // c-client's own search converts the words from the charset, so it is given
+   // there too; a server's refusal is no error when c-client then finds them
+   std::string cs(charset ? charset : "");
+   char *csArg = charset ? &cs[0] : NIL;
+   wxString refusal;
+   bool ok;
+   {
+      CCErrorCollector collect;
+      ok = mail_search_full(m_MailStream, csArg, pgm, options) != 0;
+      refusal = collect.GetText();
+   }
    if ( !ok && m_MailStream )
    {
       m_SearchMessagesFound->clear();
-      ok = mail_search_full(m_MailStream, NIL, pgm, options | SE_NOSERVER) != 0;
+      ok = mail_search_full(m_MailStream, csArg, pgm, options | SE_NOSERVER) != 0;
    }
    mail_free_searchpgm(&pgm);
+
+   if ( !refusal.empty() )
+   {
+      const wxString msg = _("Mail log") + " (" + GetName() + "): " + refusal;
+      if ( ok )
+         wxLogGeneric(wxLOG_Status, "%s", msg);
+      else
+         wxLogError("%s", msg);
+   }
 
    UIdArray *found = m_SearchMessagesFound;
    m_SearchMessagesFound = nullptr;

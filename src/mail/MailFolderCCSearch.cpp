@@ -107,7 +107,10 @@ UIdArray *MailFolderCC::SearchMessages(const SearchCriterium *crit, int flags)
       }
       else
       {
-         const std::string key = CClient_NameBytes(crit->m_Key);
+         // a strict server reads words without a charset as US-ASCII and finds
+         // nothing for the others
+         const char *charset = nullptr;
+         const std::string key = CClient_SearchBytes(crit->m_Key, &charset);
          *slot = mail_newstringlist();
          (*slot)->text.data = (unsigned char *)cpystr(key.c_str());
          (*slot)->text.size = key.size();
@@ -126,7 +129,7 @@ UIdArray *MailFolderCC::SearchMessages(const SearchCriterium *crit, int flags)
             pgm = outer;
          }
 
-         if ( UIdArray *found = DoSearch(pgm, flags) )
+         if ( UIdArray *found = DoSearch(pgm, flags, charset) )
             return found;
       }
    }
