@@ -44,15 +44,16 @@ size_t LiteralAtEnd(const std::string& line, bool *plus = nullptr)
    const bool hasPlus = !digits.empty() && digits.back() == '+';
    if ( hasPlus )
       digits.pop_back();
-   if ( digits.empty() || digits.find_first_not_of("0123456789") != std::string::npos )
+   if ( digits.empty() || digits.size() > 9 ||
+        digits.find_first_not_of("0123456789") != std::string::npos )
       return 0;
    if ( plus )
       *plus = hasPlus;
    return std::stoul(digits);
 }
 
-// Reads the bytes of a literal of n bytes (and the rest of the line it ends in)
-// with read(), passing each line to sink; the last line read.
+// Reads a literal of n bytes (and the rest of the line it ends in) with read(),
+// passing each line to sink; *tail gets what follows the literal on its line.
 template <typename Read, typename Sink>
 bool ReadLiteral(size_t n, Read read, Sink sink, std::string *tail)
 {
@@ -72,8 +73,8 @@ bool ReadLiteral(size_t n, Read read, Sink sink, std::string *tail)
    }
 }
 
-// The server's lines up to its tagged answer (true) or a request to go on
-// (false, *more set), passed on to the client as they come.
+// The server's lines up to its tagged answer or a request to go on (*more),
+// passed on to the client as they come; false when the server went away.
 bool RelayAnswer(zmtest::fixture::LineClient& server, cctest::ScriptConn& client,
                  const std::string& tag, bool *more)
 {
