@@ -1,0 +1,362 @@
+// The application's services to the windows: the main frame's status fields,
+// the outbox display, the start-up modules, help, print settings and the tip of
+// the day.
+#include "AppSession.h"
+#include "ConfigFixture.h"
+#include "Fixtures.h"
+
+#include "Profile.h"
+#include "ZAppBase.h"
+#include "ZModule.h"
+#include "gui/wxZApp.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/cmndata.h>
+#include <wx/frame.h>
+#include <wx/html/helpfrm.h>
+#include <wx/menu.h>
+#include <wx/statusbr.h>
+#include <wx/toplevel.h>
+
+#include <cstdarg>
+#include <sys/stat.h>
+
+namespace
+{
+
+std::vector<int> FieldWidths(wxStatusBar *bar)
+{
+   std::vector<int> widths;
+   for ( int n = 0; n < bar->GetFieldsCount(); n++ )
+      widths.push_back(bar->GetStatusWidth(n));
+   return widths;
+}
+
+// A "Startup" module whose initialisation fails.
+class FailingModule : public ZModule
+{
+public:
+   wxString GetName() const override { return "TestStartupFails"; }
+   wxString GetInterface() const override { return "Startup"; }
+   wxString GetDescription() const override { return "fails to initialise"; }
+   wxString GetVersion() const override { return "1.00"; }
+   void GetZVersion(int *major, int *minor, int *release) const override
+      { *major = 0; *minor = 68; *release = 0; }
+   int Entry(int request, ...) override
+   {
+      if ( request == Entry_Init )
+         inits++;
+      return request == Entry_Init ? 1 : 0;
+   }
+
+   static int inits;
+};
+
+int FailingModule::inits = 0;
+
+ZModule *CreateFailing(int, int, int, ZInterface *, int *)
+{
+   return new FailingModule;
+}
+
+ZModule *CreateNothing(int, int, int, ZInterface *, int *errorCode)
+{
+   if ( errorCode )
+      *errorCode = 1;
+   return nullptr;
+}
+
+// A help book of one page, as the toolkit's help viewer reads it.
+bool WriteHelpBook(const std::string& dir)
+{
+   const std::string script =
+      "import sys, zipfile\n"
+      "z = zipfile.ZipFile(sys.argv[1] + '/Manual.htb', 'w')\n"
+      "z.writestr('Manual.hhp', '[OPTIONS]\\nContents file=Manual.hhc\\n"
+      "Default topic=index.html\\nTitle=Zelmarin Manual\\n\\n[FILES]\\nindex.html\\n')\n"
+      "z.writestr('Manual.hhc', '<html><body><ul><li><object type=\"text/sitemap\">"
+      "<param name=\"Name\" value=\"Welcome\"><param name=\"Local\" value=\"index.html\">"
+      "</object></ul></body></html>')\n"
+      "z.writestr('index.html', '<html><head><title>Welcome</title></head><body>"
+      "<h1>Welcome</h1><p>The manual of the test.</p></body></html>')\n"
+      "z.close()\n";
+   std::string out;
+   return zmtest::RunPython(script, { dir }, &out) == 0;
+}
+
+// The help frame, shown and titled as the program's frames are.
+wxWindow *FindHelpFrame(int *count = nullptr)
+{
+   wxWindow *found = nullptr;
+   if ( count )
+      *count = 0;
+   for ( wxWindow *w : wxTopLevelWindows )
+   {
+      wxHtmlHelpFrame *tlw = wxDynamicCast(w, wxHtmlHelpFrame);
+      if ( tlw && tlw->IsShown() && tlw->GetTitle().StartsWith("Zelmarin : ") )
+      {
+         found = tlw;
+         if ( count )
+            ++*count;
+      }
+   }
+   return found;
+}
+
+} // anonymous namespace
+
+TEST(Services, StatusFieldsKeepTheirKindOrder)
+{
+   zmtest::AppSession session;
+   ASSERT_TRUE(session.Start());
+   wxStatusBar *bar = session.MainFrame()->GetStatusBar();
+   ASSERT_TRUE(bar);
+
+   EXPECT_EQ(zApp->GetStatusField(ZAppBase::SF_OUTBOX), 1);
+   EXPECT_EQ(zApp->GetStatusField(ZAppBase::SF_FOLDER), 1);
+   EXPECT_EQ(FieldWidths(bar), (std::vector<int>{ -3, -1, 150 }));
+   // asked again, a kind keeps its place
+   EXPECT_EQ(zApp->GetStatusField(ZAppBase::SF_OUTBOX), 2);
+
+   zApp->RemoveStatusField(ZAppBase::SF_FOLDER);
+   EXPECT_EQ(FieldWidths(bar), (std::vector<int>{ -3, 150 }));
+   EXPECT_EQ(zApp->GetStatusField(ZAppBase::SF_OUTBOX), 1);
+   EXPECT_EQ(zApp->GetStatusField(ZAppBase::SF_ONLINE), 1);
+   EXPECT_EQ(FieldWidths(bar), (std::vector<int>{ -3, 70, 150 }));
+
+   // each field shows where it is
+   bar->SetStatusText("general", 0);
+   bar->SetStatusText("Online", 1);
+   bar->SetStatusText("Outbox empty", 2);
+   session.Screenshot("status-fields", session.MainFrame());
+   EXPECT_EQ(session.Close(), 0);
+}
+
+TEST(Services, OutboxShowsItsQueueInTheStatusBarAndMenu)
+{
+   struct Case
+   {
+      const char *what;
+      const char *shot;
+      long useOutbox;
+      std::vector<std::string> messages;
+      bool field;
+      const char *text;
+      bool sendEnabled;
+   };
+   const Case cases[] =
+   {
+      { "two mails and one article", "outbox-two-mails-one-article", 1,
+        { zmtest::MboxMessage("a@example.invalid", "first"),
+          zmtest::MboxMessage("b@example.invalid", "second"),
+          zmtest::MboxMessage("c@example.invalid", "article", "Newsgroups: local.test\n") },
+        true, "Outbox 2, 1", true },
+      { "empty", "outbox-empty", 1, {}, true, "Outbox empty", false },
+      { "no outbox used", "outbox-not-used", 0,
+        { zmtest::MboxMessage("a@example.invalid", "first") }, false, "", false },
+   };
+
+   for ( const Case& c : cases )
+   {
+      SCOPED_TRACE(c.what);
+      zmtest::AppSession session;
+      zmtest::ConfigFixture config(session.File("z.conf"));
+      mkdir(session.File("home").c_str(), 0700);
+      const std::string outbox = session.File("home/Outbox");
+      ASSERT_TRUE(zmtest::WriteMbox(outbox, c.messages));
+      config.MboxFolder("Outbox", outbox);
+      config.SetGlobal("OutBoxName", "Outbox");
+      config.SetGlobal("UseOutBox", c.useOutbox);
+      ASSERT_TRUE(config.Write());
+      ASSERT_TRUE(session.Start());
+
+      wxFrame *frame = session.MainFrame();
+      wxMenu *menu = new wxMenu;
+      menu->Append(110, "&Send messages...");
+      wxMenuBar *menuBar = new wxMenuBar;
+      menuBar->Append(menu, "&Mail");
+      frame->SetMenuBar(menuBar);
+      // enabled before, so that the update must disable it
+      menuBar->Enable(110, true);
+
+      zApp->UpdateOutboxStatus();
+      session.Settle();
+
+      wxStatusBar *bar = frame->GetStatusBar();
+      ASSERT_TRUE(bar);
+      EXPECT_EQ(bar->GetFieldsCount(), c.field ? 2 : 1);
+      if ( c.field )
+         EXPECT_EQ(bar->GetStatusText(1), c.text);
+      EXPECT_EQ(menuBar->IsEnabled(110), c.sendEnabled);
+      session.Screenshot(c.shot, frame);
+
+      EXPECT_EQ(session.Close(), 0);
+   }
+}
+
+TEST(Services, StartupModulesThatFailDoNotStopTheStart)
+{
+   ZModule_Register("TestStartupFails", "Startup", "fails to initialise", "1.00",
+                    &CreateFailing);
+   ZModule_Register("TestStartupMissing", "Startup", "cannot be made", "1.00",
+                    &CreateNothing);
+   FailingModule::inits = 0;
+
+   zmtest::AppSession session;
+   ASSERT_TRUE(session.Start());
+   EXPECT_TRUE(session.MainFrame());
+   EXPECT_EQ(FailingModule::inits, 1);
+   EXPECT_TRUE(session.LoggedAt(wxLOG_Warning, "Module 'TestStartupFails' failed to initialize."))
+      << session.AllLogged();
+   EXPECT_TRUE(session.LoggedAt(wxLOG_Error, "Cannot load module 'TestStartupMissing'."))
+      << session.AllLogged();
+
+   EXPECT_EQ(session.Close(), 0);
+}
+
+TEST(Services, SafeModeLoadsNoStartupModule)
+{
+   ZModule_Register("TestStartupFails", "Startup", "fails to initialise", "1.00",
+                    &CreateFailing);
+   FailingModule::inits = 0;
+
+   zmtest::AppSession session;
+   ASSERT_TRUE(session.Start(zmtest::AppOptions{ "", "", { "--safe" } }));
+   EXPECT_EQ(FailingModule::inits, 0);
+   EXPECT_FALSE(session.Logged("TestStartupFails"));
+   EXPECT_EQ(session.Close(), 0);
+}
+
+TEST(Services, HelpWithoutItsBookAsksForTheDirectoryEachTime)
+{
+   zmtest::AppSession session;
+   zmtest::ConfigFixture config(session.File("z.conf"));
+   config.SetGlobal("HelpDir", session.File("nohelp"));
+   ASSERT_TRUE(config.Write());
+   ASSERT_TRUE(session.Start());
+
+   const wxString question =
+      "Cannot initialise help system:\nhelp files not found in the directory '" +
+      wxString(session.File("nohelp")) + "'.\n\n";
+   for ( int n = 1; n <= 2; n++ )
+   {
+      SCOPED_TRACE(n);
+      session.UI().ClearCalls();
+      session.UI().AnswerYes();
+      // the directory question cancelled
+      zApp->Help(100, session.MainFrame());
+      session.Settle();
+
+      ASSERT_EQ(session.UI().Calls().size(), 1u);
+      EXPECT_TRUE(session.UI().Calls()[0].text.StartsWith(question))
+         << session.UI().Calls()[0].text;
+      EXPECT_EQ(session.UI().Calls()[0].title, "Zelmarin Help");
+      ASSERT_EQ(session.Dialogs().DirectoryPrompts().size(), size_t(n));
+      EXPECT_EQ(session.Dialogs().DirectoryPrompts().back(),
+                "Please choose the directory containing the Zelmarin help files.");
+      EXPECT_EQ(FindHelpFrame(), nullptr);
+   }
+
+   // No ends it without the directory question
+   session.UI().AnswerNo();
+   zApp->Help(100, session.MainFrame());
+   EXPECT_EQ(session.Dialogs().DirectoryPrompts().size(), 2u);
+
+   EXPECT_EQ(session.Close(), 0);
+}
+
+TEST(Services, HelpOpensTheBookFromTheChosenDirectoryAndRemembersIt)
+{
+   zmtest::AppSession session;
+   const std::string book = session.File("book");
+   ASSERT_EQ(mkdir(book.c_str(), 0700), 0);
+   ASSERT_TRUE(WriteHelpBook(book));
+   zmtest::ConfigFixture config(session.File("z.conf"));
+   config.SetGlobal("HelpDir", session.File("nohelp"));
+   ASSERT_TRUE(config.Write());
+   ASSERT_TRUE(session.Start());
+
+   session.UI().AnswerYes();
+   session.Dialogs().AnswerDirectory(book);
+   // whatever the topic, the contents
+   zApp->Help(512, session.MainFrame());
+
+   wxWindow *help = nullptr;
+   ASSERT_TRUE(session.WaitUntil([&help] { return (help = FindHelpFrame()) != nullptr; },
+                                 5000));
+   session.WaitUntil([help] { return help->IsShownOnScreen(); }, 3000);
+   session.RunFor(300);
+   session.Screenshot("help-contents", help);
+
+   // a second request reuses the frame and asks nothing
+   session.UI().ClearCalls();
+   zApp->Help(100, session.MainFrame());
+   session.Settle();
+   EXPECT_TRUE(session.UI().Calls().empty());
+   int helpFrames = 0;
+   EXPECT_EQ(FindHelpFrame(&helpFrames), help);
+   EXPECT_EQ(helpFrames, 1);
+   EXPECT_EQ(static_cast<wxTopLevelWindow *>(help)->GetTitle(), "Zelmarin : Welcome");
+
+   EXPECT_EQ(session.Close(), 0);
+   const std::string saved = zmtest::ReadFile(config.Path());
+   EXPECT_NE(saved.find("HelpDir=" + book), std::string::npos) << saved;
+   EXPECT_NE(saved.find("HelpFrameWidth="), std::string::npos) << saved;
+}
+
+TEST(Services, PrintSettingsAreSavedAtExitOnceUsed)
+{
+   zmtest::AppSession session;
+   ASSERT_TRUE(session.Start());
+   wxZApp& app = session.App();
+   zmtest::ClearAsserts();
+
+   // before the first use there is nothing to copy into
+   wxPageSetupDialogData early;
+   early.SetMarginTopLeft(wxPoint(33, 44));
+   app.SetPageSetupData(early);
+   ASSERT_EQ(zmtest::TakeAsserts().size(), 1u);
+
+   wxPrintData *print = app.GetPrintData();
+   ASSERT_TRUE(print);
+   EXPECT_EQ(app.GetPrintData(), print);
+   EXPECT_EQ(print->GetFilename(), "zelmarin.ps");
+   wxPageSetupDialogData *page = app.GetPageSetupData();
+   ASSERT_TRUE(page);
+   EXPECT_NE(page->GetMarginTopLeft(), wxPoint(33, 44));
+   page->SetMarginTopLeft(wxPoint(5, 6));
+   page->SetMarginBottomRight(wxPoint(7, 8));
+
+   EXPECT_EQ(session.Close(), 0);
+
+   const std::string saved = zmtest::ReadFile(session.File("z.conf"));
+   for ( const char *entry : { "PrintFilenname=zelmarin.ps", "PrintOrientation=",
+                               "PrintMode=", "PrintPaperType=", "PrintUseColour=",
+                               "PrintMarginLeft=5", "PrintMarginTop=6",
+                               "PrintMarginRight=7", "PrintMarginBottom=8" } )
+      EXPECT_NE(saved.find(entry), std::string::npos) << entry << "\n" << saved;
+}
+
+TEST(Services, PrintSettingsUnusedLeaveNoKeys)
+{
+   zmtest::AppSession session;
+   ASSERT_TRUE(session.Start());
+   EXPECT_EQ(session.Close(), 0);
+   EXPECT_EQ(zmtest::ReadFile(session.File("z.conf")).find("PrintFilenname"), std::string::npos);
+}
+
+TEST(Services, TipOfTheDayFollowsItsOption)
+{
+   for ( long show : { 1L, 0L } )
+   {
+      SCOPED_TRACE(show);
+      zmtest::AppSession session;
+      zmtest::ConfigFixture config(session.File("z.conf"));
+      config.SetGlobal("ShowTips", show);
+      ASSERT_TRUE(config.Write());
+      ASSERT_TRUE(session.Start());
+      EXPECT_EQ(session.Dialogs().TipsShown(), int(show));
+      EXPECT_EQ(session.Close(), 0);
+   }
+}

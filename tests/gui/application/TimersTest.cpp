@@ -1,0 +1,273 @@
+// The application's global timers, its idle delivery of queued events and its
+// critical sections, in the program started on the private display.
+#include "AppSession.h"
+#include "ConfigFixture.h"
+
+#include "Composer.h"
+#include "Profile.h"
+#include "ZAppBase.h"
+#include "ZEvent.h"
+#include "ZProgress.h"
+#include "gui/wxZApp.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/button.h>
+#include <wx/frame.h>
+#include <wx/panel.h>
+#include <wx/sizer.h>
+#include <wx/textctrl.h>
+#include <wx/timer.h>
+
+namespace
+{
+
+const int gs_testEventId = 9999;
+
+class CountingReceiver : public ZEventReceiver
+{
+public:
+   explicit CountingReceiver(int id) { m_handle = ZEventManager::Register(*this, id); }
+   ~CountingReceiver() override { ZEventManager::Deregister(m_handle); }
+
+   bool OnZEvent(ZEventData&) override { count++; return true; }
+
+   int count = 0;
+
+private:
+   ZEventManager::Handle m_handle;
+};
+
+// Records the composer autosave and whether the configuration on disk already
+// had what it wrote before.
+class RecordingComposers : public ComposerFactory
+{
+public:
+   RecordingComposers(const std::string& config) : m_config(config)
+      { m_old = Composer_SetFactory(this); }
+   ~RecordingComposers() override { Composer_SetFactory(m_old); }
+
+   Composer *CreateNewMessage(const MailFolder::Params&, Profile *) override { return nullptr; }
+   Composer *CreateNewArticle(const MailFolder::Params&, Profile *) override { return nullptr; }
+   void RestoreAll() override { }
+
+   int SaveAll() override
+   {
+      saves++;
+      // a mark the configuration flush that follows must write
+      const std::string mark = "SavedRound=" + std::to_string(saves);
+      if ( zmtest::ReadFile(m_config).find(mark) != std::string::npos )
+         flushedBeforeSave = true;
+      zApp->GetProfile()->writeEntry("SavedRound", long(saves));
+      return 0;
+   }
+
+   int saves = 0;
+   bool flushedBeforeSave = false;
+
+private:
+   std::string m_config;
+   ComposerFactory *m_old;
+};
+
+struct TestWindows
+{
+   wxTextCtrl *text;
+   wxButton *button;
+};
+
+TestWindows AddTestWindows(zmtest::AppSession& session)
+{
+   wxFrame *frame = session.MainFrame();
+   wxPanel *panel = new wxPanel(frame);
+   TestWindows w;
+   w.text = new wxTextCtrl(panel, wxID_ANY, "", wxDefaultPosition, wxDefaultSize, 0,
+                           wxDefaultValidator, "testText");
+   w.button = new wxButton(panel, wxID_ANY, "&Press", wxDefaultPosition, wxDefaultSize, 0,
+                           wxDefaultValidator, "testButton");
+   wxBoxSizer *sizer = new wxBoxSizer(wxVERTICAL);
+   sizer->Add(w.text, 0, wxEXPAND | wxALL, 5);
+   sizer->Add(w.button, 0, wxALL, 5);
+   panel->SetSizer(sizer);
+   frame->Layout();
+   session.Settle();
+   return w;
+}
+
+bool HasAssert(const std::vector<zmtest::AssertReport>& asserts, const std::string& msg)
+{
+   for ( const zmtest::AssertReport& a : asserts )
+   {
+      if ( a.msg == msg )
+         return true;
+   }
+   return false;
+}
+
+} // anonymous namespace
+
+TEST(Timers, StartAndStopByIdAndOption)
+{
+   zmtest::AppSession session;
+   zmtest::ConfigFixture config(session.File("z.conf"));
+   config.SetGlobal("AutoSaveDelay", 0L);
+   config.SetGlobal("AutoAway", 0L);
+   ASSERT_TRUE(config.Write());
+   // no start-up continuation: no folder monitor
+   ASSERT_TRUE(session.Start(zmtest::AppOptions{ "", "", { "--safe" } }));
+   wxZApp& app = session.App();
+   zmtest::ClearAsserts();
+
+   // stopping what was never started does nothing and is no error
+   EXPECT_TRUE(app.StopTimer(ZAppBase::Timer_Autosave));
+
+   struct Case { const char *what; int id; bool start; const char *assert; };
+   const Case cases[] =
+   {
+      { "autosave with delay 0", 0, false, nullptr },
+      { "mail collection without a folder monitor", 1, false, nullptr },
+      { "away with 0 minutes", 2, false, nullptr },
+      { "the id after the last", 3, false, "invalid global timer id" },
+      { "far beyond", 4, false, nullptr },
+      { "negative", -1, false, nullptr },
+   };
+   for ( const Case& c : cases )
+   {
+      SCOPED_TRACE(c.what);
+      EXPECT_EQ(app.StartTimer(c.id), c.start);
+      const auto asserts = zmtest::TakeAsserts();
+      if ( c.assert )
+         EXPECT_TRUE(HasAssert(asserts, c.assert));
+      else
+         EXPECT_TRUE(asserts.empty()) << asserts.front().msg;
+   }
+
+   EXPECT_FALSE(wxZApp::HasAwayTimer());
+   EXPECT_TRUE(app.StopTimer(ZAppBase::Timer_Away));
+   EXPECT_FALSE(wxZApp::HasAwayTimer());
+
+   EXPECT_FALSE(app.StopTimer(7));
+   EXPECT_TRUE(HasAssert(zmtest::TakeAsserts(), "attempt to stop an unknown timer"));
+
+   // with a delay the autosave starts
+   zApp->GetProfile()->writeEntry("AutoSaveDelay", 30L);
+   EXPECT_TRUE(app.StartTimer(ZAppBase::Timer_Autosave));
+   EXPECT_TRUE(app.StopTimer(ZAppBase::Timer_Autosave));
+
+   EXPECT_EQ(session.Close(), 0);
+}
+
+TEST(Timers, AutoSaveSavesComposersThenOptionsAndWaitsOutAProgressDialog)
+{
+   zmtest::AppSession session;
+   zmtest::ConfigFixture config(session.File("z.conf"));
+   config.SetGlobal("AutoSaveDelay", 1L);
+   ASSERT_TRUE(config.Write());
+   RecordingComposers composers(config.Path());
+   ASSERT_TRUE(session.Start());
+
+   // the first expiry saves the composers, then writes the options out
+   ASSERT_TRUE(session.WaitUntil([&composers] { return composers.saves >= 1; }, 4000));
+   EXPECT_FALSE(composers.flushedBeforeSave);
+   EXPECT_NE(zmtest::ReadFile(config.Path()).find("SavedRound=1"), std::string::npos);
+
+   // an open progress dialog holds the autosave off until it closes
+   {
+      ZProgressDialog progress("Working", "Please wait", 10);
+      const int before = composers.saves;
+      session.RunFor(2500, true);
+      EXPECT_EQ(composers.saves, before);
+   }
+   const int after = composers.saves;
+   EXPECT_TRUE(session.WaitUntil([&] { return composers.saves > after; }, 1000));
+
+   EXPECT_EQ(session.Close(), 0);
+}
+
+TEST(Timers, QueuedEventsReachTheirReceiverWithoutInput)
+{
+   zmtest::AppSession session;
+   ASSERT_TRUE(session.Start());
+   ASSERT_TRUE(session.App().HasIdleTimer());
+
+   CountingReceiver receiver(gs_testEventId);
+   // only the program's loop runs: no input, no explicit dispatch
+   ZEventManager::Send(new ZEventData(gs_testEventId));
+   ZEventManager::Send(new ZEventData(gs_testEventId));
+   EXPECT_TRUE(session.WaitUntil([&receiver] { return receiver.count == 2; }, 2000))
+      << receiver.count;
+
+   EXPECT_EQ(session.Close(), 0);
+}
+
+TEST(Timers, CriticalSectionHoldsBackTypingMenusTimersAndEvents)
+{
+   zmtest::AppSession session;
+   ASSERT_TRUE(session.Start());
+   const TestWindows w = AddTestWindows(session);
+   wxFrame *frame = session.MainFrame();
+
+   int menus = 0, clicks = 0, fired = 0;
+   const int menuId = 4321;
+   frame->Bind(wxEVT_MENU, [&menus](wxCommandEvent&) { menus++; }, menuId);
+   w.button->Bind(wxEVT_BUTTON, [&clicks](wxCommandEvent&) { clicks++; });
+   wxTimer oneShot(frame);
+   frame->Bind(wxEVT_TIMER, [&fired](wxTimerEvent&) { fired++; }, oneShot.GetId());
+   CountingReceiver receiver(gs_testEventId);
+
+   {
+      ZAppCriticalGuard guard;
+      EXPECT_FALSE(zApp->AllowBgProcessing());
+
+      oneShot.StartOnce(300);
+      ZEventManager::Send(new ZEventData(gs_testEventId));
+
+      EXPECT_TRUE(zmtest::TypeText(session, w.text, "abc", true));
+      frame->GetEventHandler()->QueueEvent(new wxCommandEvent(wxEVT_MENU, menuId));
+      EXPECT_TRUE(zmtest::Click(session, w.button, true));
+      session.RunFor(700, true);
+
+      EXPECT_EQ(w.text->GetValue(), "");
+      EXPECT_EQ(menus, 0);
+      EXPECT_EQ(clicks, 1);
+      EXPECT_EQ(fired, 0);
+      // held back, not lost: it was started again
+      EXPECT_TRUE(oneShot.IsRunning());
+      EXPECT_EQ(receiver.count, 0);
+      session.Screenshot("critical-section-typing-held-back", frame);
+   }
+
+   EXPECT_TRUE(zApp->AllowBgProcessing());
+   EXPECT_TRUE(session.WaitUntil([&] { return fired == 1 && receiver.count == 1; }, 2000))
+      << fired << " " << receiver.count;
+   session.RunFor(700);
+   EXPECT_EQ(fired, 1);
+
+   // outside the section typing works again
+   EXPECT_TRUE(zmtest::TypeText(session, w.text, "ok"));
+   EXPECT_TRUE(session.WaitUntil([&w] { return w.text->GetValue() == "ok"; }))
+      << w.text->GetValue();
+
+   EXPECT_EQ(session.Close(), 0);
+}
+
+TEST(Timers, YieldRunsInsideACriticalSection)
+{
+   zmtest::AppSession session;
+   ASSERT_TRUE(session.Start());
+
+   CountingReceiver receiver(gs_testEventId);
+   bool allowedDuringYield = true;
+   session.MainFrame()->CallAfter([&allowedDuringYield]
+   {
+      allowedDuringYield = zApp->AllowBgProcessing();
+   });
+   ZEventManager::Send(new ZEventData(gs_testEventId));
+   session.App().Yield();
+   EXPECT_FALSE(allowedDuringYield);
+   EXPECT_EQ(receiver.count, 0);
+   EXPECT_TRUE(zApp->AllowBgProcessing());
+
+   EXPECT_TRUE(session.WaitUntil([&receiver] { return receiver.count == 1; }, 2000));
+   EXPECT_EQ(session.Close(), 0);
+}
