@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "../../unit/sending/SendTestUtil.h"
-#include "../../unit/sending/WireCheck.h"
+#include "SessionCheck.h"
 
 using namespace wirecheck;
 
@@ -39,25 +39,6 @@ struct Settings : sendtest::Settings
       return msg;
    }
 };
-
-// one message in one session, nothing after its end but QUIT
-void ExpectOneCleanMessage(const zmtest::SmtpServer& smtp, const std::string& text,
-                           const std::string& what)
-{
-   const auto got = smtp.Received();
-   ASSERT_EQ(got.size(), 1u) << what;
-   const auto sessions = smtp.Sessions();
-   ASSERT_EQ(sessions.size(), 1u) << what;
-
-   const Session s = ReadSession(sessions[0]);
-   EXPECT_FALSE(s.bareLineEnd) << what << "\n" << sessions[0];
-   EXPECT_EQ(s.mailCommands, 1) << what;
-   EXPECT_EQ(s.dataCommands, 1) << what;
-   EXPECT_EQ(s.afterData, std::vector<std::string>{ "QUIT" }) << what;
-   EXPECT_LE(s.longestLine, 998u) << what;
-
-   EXPECT_EQ(DecodedBody(got[0].raw), AsSinglePart(text)) << what << "\n" << got[0].raw;
-}
 
 } // anonymous namespace
 
@@ -215,6 +196,46 @@ TEST(BodyWire, SignedAndUnsignedEndAsWritten)
    zmtest::ScratchDir dir("wiresigned");
    ASSERT_TRUE(zmtest::WriteFile(dir.File("part"), parts[0]));
    ASSERT_TRUE(zmtest::WriteFile(dir.File("part.asc"), BodyOf(parts[1])));
+   std::string out;
+   EXPECT_EQ(gpg.Gpg({ "--status-fd", "1", "--verify", dir.File("part.asc"),
+                       dir.File("part") }, &out), 0) << out;
+}
+
+// a signed body of several parts: what is made fit for the wire is made so
+// before it is signed, so the signature holds for every part as it arrives
+TEST(BodyWire, SignedPartsVerifyAsTheyArrive)
+{
+   auto& gpg = zmtest::GpgHome::Shared();
+   ASSERT_TRUE(gpg.Ok()) << gpg.Error();
+   setenv("GNUPGHOME", gpg.Home().c_str(), 1);
+
+   zmtest::SmtpServer smtp;
+   ASSERT_TRUE(smtp.Ok()) << smtp.Error();
+   Settings s(smtp.Port());
+   s.profile->writeEntry("Mail8Bit", 1L);
+
+   const std::string text = GREETING + "a\n.\n" + std::string(1200, 'z') + "\n";
+   const std::string second = "second\r.\rpart";
+   auto msg = s.New(text, true);
+   msg->AddPart(MimeType::TEXT, second.data(), second.size());
+   msg->AddPart(MimeType::APPLICATION, "\x01\xff\n.\n", 5);
+   msg->EnableSigning(wxString(gpg.Fingerprint()));
+   zmtest::LogCapture log;
+   ASSERT_TRUE(msg->SendOrQueue()) << log.All();
+
+   const auto got = smtp.Received();
+   ASSERT_EQ(got.size(), 1u);
+   EXPECT_FALSE(ReadSession(smtp.Sessions().at(0)).bareLineEnd);
+   const auto signedParts = PartsOf(got[0].raw);
+   ASSERT_EQ(signedParts.size(), 2u) << got[0].raw;
+   const auto parts = PartsOf(signedParts[0]);
+   ASSERT_EQ(parts.size(), 3u) << signedParts[0];
+   EXPECT_EQ(DecodedBody(parts[0]), WithCrLf(text));
+   EXPECT_EQ(DecodedBody(parts[1]), WithCrLf(second));
+
+   zmtest::ScratchDir dir("wiresignedparts");
+   ASSERT_TRUE(zmtest::WriteFile(dir.File("part"), signedParts[0]));
+   ASSERT_TRUE(zmtest::WriteFile(dir.File("part.asc"), BodyOf(signedParts[1])));
    std::string out;
    EXPECT_EQ(gpg.Gpg({ "--status-fd", "1", "--verify", dir.File("part.asc"),
                        dir.File("part") }, &out), 0) << out;

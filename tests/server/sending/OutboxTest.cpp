@@ -14,6 +14,8 @@
 #include <thread>
 #include <vector>
 
+#include "SessionCheck.h"
+
 // last: c-client's macros clash with the standard headers
 #include "../../../src/mail/SendMessageCC.h"
 
@@ -222,6 +224,23 @@ TinyServer::Script FaultySmtp(bool drop)
             TinyServer::Send(fd, "250 OK\r\n");
       }
    };
+}
+
+// The header lines of a message text but its transfer encoding, which differs
+// between the written copy (7-bit) and what an 8BITMIME server received.
+std::vector<std::string> HeaderLinesButEncoding(const std::string& text)
+{
+   std::vector<std::string> lines;
+   const std::string header = wirecheck::HeaderOf(text);
+   for ( size_t pos = 0; pos < header.size(); )
+   {
+      const size_t eol = header.find("\r\n", pos);
+      const std::string line = header.substr(pos, eol - pos);
+      pos = eol == std::string::npos ? header.size() : eol + 2;
+      if ( strncasecmp(line.c_str(), "Content-Transfer-Encoding:", 26) != 0 )
+         lines.push_back(line);
+   }
+   return lines;
 }
 
 } // anonymous namespace
@@ -553,4 +572,68 @@ TEST_F(OutboxTest, SendingThreadAndFolderCopiesDoNotInterleave)
       EXPECT_EQ(Count(m, copyLine), 300u);
       EXPECT_EQ(m.find(sentLine), std::string::npos);
    }
+}
+
+// The sent-mail copy is the message the server received, and a message that
+// waits in the outbox goes out as written: dot lines and all.
+TEST_F(OutboxTest, CopiesAndQueuedMessagesCarryTheTextAsWritten)
+{
+   zmtest::SmtpServer smtp;
+   ASSERT_TRUE(smtp.Ok()) << smtp.Error();
+   UseSmtp(smtp.Port());
+   m_root->writeEntry("Mail8Bit", 1L);
+   m_root->writeEntry("KeepCopies", 1L);
+   m_root->writeEntry("SentMailFolder", m_sent);
+   const std::string text = wirecheck::GREETING + wirecheck::SMUGGLER;
+
+   auto msg = Owned(SendMessage::Create(m_root, Prot_SMTP));
+   msg->SetSubject("kept");
+   msg->SetAddresses("to@example.invalid");
+   msg->AddPart(MimeType::TEXT, text.data(), text.size(), wxString(), wxString(), nullptr,
+                nullptr, wxFONTENCODING_UTF8);
+   zmtest::LogCapture log;
+   ASSERT_TRUE(msg->SendOrQueue()) << log.All();
+   wirecheck::ExpectOneCleanMessage(smtp, text);
+
+   const std::string received = smtp.Received().at(0).raw;
+   const auto sent = Stored(m_sent);
+   ASSERT_EQ(sent.size(), 1u);
+   EXPECT_EQ(HeaderLinesButEncoding(sent[0]), HeaderLinesButEncoding(received));
+   EXPECT_EQ(wirecheck::DecodedBody(sent[0]), wirecheck::DecodedBody(received)) << sent[0];
+
+   // through the outbox
+   UseOutbox();
+   smtp.Clear();
+   auto queued = Owned(SendMessage::Create(m_root, Prot_SMTP));
+   queued->SetSubject("queued dots");
+   queued->SetAddresses("to@example.invalid");
+   queued->AddPart(MimeType::TEXT, text.data(), text.size(), wxString(), wxString(), nullptr,
+                   nullptr, wxFONTENCODING_UTF8);
+   ASSERT_TRUE(queued->SendOrQueue()) << log.All();
+   const auto inOutbox = Stored(m_outbox);
+   ASSERT_EQ(inOutbox.size(), 1u);
+   EXPECT_EQ(wirecheck::DecodedBody(inOutbox[0]), wirecheck::AsSinglePart(text)) << inOutbox[0];
+
+   wxString sendLog;
+   ASSERT_TRUE(SendQueued(&sendLog)) << sendLog;
+   wirecheck::ExpectOneCleanMessage(smtp, text);
+}
+
+// a bounce carries the stored body with its dot lines escaped like any other
+TEST_F(OutboxTest, BouncedDotLinesStayInTheMessage)
+{
+   zmtest::SmtpServer smtp;
+   ASSERT_TRUE(smtp.Ok()) << smtp.Error();
+   UseSmtp(smtp.Port());
+   const std::string delivered = std::string("From: Sender <sender@example.invalid>\n"
+                                             "To: orig@example.invalid\n"
+                                             "Subject: dots to bounce\n"
+                                             "\n") + wirecheck::SMUGGLER;
+   ASSERT_TRUE(Dovecot().SeedMbox(m_user, "INBOX", { delivered }));
+   const Message *orig = Get(m_inbox);
+   ASSERT_TRUE(orig);
+
+   zmtest::LogCapture log;
+   ASSERT_TRUE(SendMessage::Bounce("bounce@example.invalid", m_root, orig)) << log.All();
+   wirecheck::ExpectOneCleanMessage(smtp, wirecheck::SMUGGLER);
 }
