@@ -35,21 +35,109 @@ bool gs_envDone = false;
 CClientHook gs_folderInit = nullptr;
 CClientHook gs_folderCleanup = nullptr;
 
-// set while CRAM-MD5 runs: it asks for the password but sends only a keyed hash
-thread_local bool gs_passwordKept = false;
+// what this thread's connections were refused for: the logins the password was
+// withheld from, and every refusal with the text of the last one
+thread_local unsigned long gs_withheld = 0;
+thread_local unsigned long gs_refusals = 0;
+thread_local wxString gs_refusal;
 
-// c-client's CRAM-MD5, telling the login check that the password stays here
-AUTHENTICATOR gs_cramMd5;
+void Refuse(const wxString& why)
+{
+   gs_refusals++;
+   gs_refusal = why;
 
-long CramMd5Client(authchallenge_t challenger, authrespond_t responder, char *service,
+   // c-client's texts are bytes, read back as Latin-1
+   std::string text;
+   for ( wxString::const_iterator i = why.begin(); i != why.end(); ++i )
+      text += (*i).GetValue() < 256 ? char((*i).GetValue()) : '?';
+   mm_log(&text[0], ERROR);
+}
+
+// c-client's PLAIN, LOGIN and CRAM-MD5 clients cancel a login that got no password
+// and take the server's answer to the cancellation for the result, so a server
+// that answers "logged in" gets a session: these report the failure instead
+AUTHENTICATOR *const gs_realAuths[] = { &auth_md5, &auth_pla, &auth_log };
+AUTHENTICATOR gs_guardedAuths[3];
+
+template <int N>
+long GuardedClient(authchallenge_t challenger, authrespond_t responder, char *service,
                    NETMBX *mb, void *stream, unsigned long *trial, char *user)
 {
-   gs_passwordKept = true;
-   const long ok = (*auth_md5.client)(challenger, responder, service, mb, stream,
-                                      trial, user);
-   gs_passwordKept = false;
-   return ok;
+   const unsigned long withheld = gs_withheld;
+   const long ok = (*gs_realAuths[N]->client)(challenger, responder, service, mb, stream,
+                                              trial, user);
+   return gs_withheld == withheld ? ok : NIL;
 }
+
+const authclient_t gs_guardedClients[] = { GuardedClient<0>, GuardedClient<1>,
+                                           GuardedClient<2> };
+
+// The mailbox drivers that connect to servers open through these, so that every
+// connection is checked once it is up, also those that c-client opens by itself
+// (for a status, an append or a rename without a stream).
+DRIVER *const gs_netDrivers[] = { &imapdriver, &pop3driver, &nntpdriver };
+MAILSTREAM *(*gs_realOpens[3])(MAILSTREAM *) = { nullptr, nullptr, nullptr };
+
+// The connection of an open stream. c-client keeps it first in the driver's data of
+// the stream: IMAP and POP3 their network stream, NNTP its NNTP session.
+const NETSTREAM *ConnectionOf(MAILSTREAM *stream)
+{
+   if ( !stream || !stream->dtb || !stream->local )
+      return nullptr;
+   if ( stream->dtb == &nntpdriver )
+   {
+      const SENDSTREAM *session = *static_cast<SENDSTREAM **>(stream->local);
+      return session ? session->netstream : nullptr;
+   }
+   return *static_cast<NETSTREAM **>(stream->local);
+}
+
+bool AsksForTls(const char *mailbox, wxString *host)
+{
+   if ( !mailbox )
+      return false;
+   std::string name(mailbox);
+   NETMBX mb;
+   memset(&mb, 0, sizeof(mb));
+   if ( !mail_valid_net_parse(&name[0], &mb) )
+      return false;
+   *host = wxString(*mb.orighost ? mb.orighost : mb.host, wxConvISO8859_1);
+   return mb.tlsflag || mb.sslflag;
+}
+
+MAILSTREAM *GuardedOpen(MAILSTREAM *(*open)(MAILSTREAM *), MAILSTREAM *stream)
+{
+   // without a stream c-client only asks for the driver's prototype
+   if ( !stream )
+      return (*open)(stream);
+
+   wxString host;
+   const bool tls = AsksForTls(stream->mailbox, &host);
+   const unsigned long withheld = gs_withheld;
+
+   MAILSTREAM *opened = (*open)(stream);
+   if ( !opened )
+      return opened;
+
+   // the name it was opened with is what counts; c-client's may say more
+   wxString hostNow;
+   const bool tlsNow = AsksForTls(opened->mailbox, &hostNow);
+   if ( CClient_ConnectionUsable(ConnectionOf(opened), host.empty() ? hostNow : host,
+                                 tls || tlsNow, withheld) )
+      return opened;
+
+   // c-client closes the stream of a failed open, and with it the connection
+   return nullptr;
+}
+
+template <int N>
+MAILSTREAM *GuardedDriverOpen(MAILSTREAM *stream)
+{
+   return GuardedOpen(gs_realOpens[N], stream);
+}
+
+MAILSTREAM *(*const gs_guardedOpens[])(MAILSTREAM *) = {
+   GuardedDriverOpen<0>, GuardedDriverOpen<1>, GuardedDriverOpen<2> };
 
 // c-client's mail_link appends without looking, and appending a driver that is
 // already there cuts the list short
@@ -115,14 +203,27 @@ void CClientInit()
          mail_link(d);
    }
 
-   if ( !gs_cramMd5.name )
+   for ( size_t n = 0; n < WXSIZEOF(gs_netDrivers); n++ )
    {
-      gs_cramMd5 = auth_md5;
-      gs_cramMd5.client = CramMd5Client;
-      gs_cramMd5.next = nullptr;
+      if ( gs_netDrivers[n]->open != gs_guardedOpens[n] )
+      {
+         gs_realOpens[n] = gs_netDrivers[n]->open;
+         gs_netDrivers[n]->open = gs_guardedOpens[n];
+      }
    }
 
-   AUTHENTICATOR *auths[] = { &auth_ext, &gs_cramMd5, &auth_pla, &auth_log };
+   for ( size_t n = 0; n < WXSIZEOF(gs_realAuths); n++ )
+   {
+      if ( !gs_guardedAuths[n].name )
+      {
+         gs_guardedAuths[n] = *gs_realAuths[n];
+         gs_guardedAuths[n].client = gs_guardedClients[n];
+         gs_guardedAuths[n].next = nullptr;
+      }
+   }
+
+   AUTHENTICATOR *auths[] = { &auth_ext, &gs_guardedAuths[0], &gs_guardedAuths[1],
+                              &gs_guardedAuths[2] };
    for ( AUTHENTICATOR *a : auths )
    {
       if ( !IsLinked(a) )
@@ -187,30 +288,58 @@ bool CClient_LoginAllowed(const net_mailbox *mb)
 {
    wxCHECK_MSG( mb, false, "CClient_LoginAllowed: NULL mailbox" );
 
-   // c-client sets tlsflag once STARTTLS succeeded, sslflag for "/ssl"
+   // c-client sets tlsflag once STARTTLS succeeded, sslflag for "/ssl"; that the
+   // connection really is encrypted is checked once it is open
    if ( mb->tlsflag || mb->sslflag )
       return true;
    // "/notls" is the user's own choice of a plain connection
    if ( mb->notlsflag )
       return true;
-   if ( gs_passwordKept )
-      return true;
 
+   // CRAM-MD5 included: whoever listens can try passwords against its answer
    const char *host = *mb->orighost ? mb->orighost : mb->host;
    const wxString hostName(host, wxConvISO8859_1);
    if ( CClient_IsLoopbackHost(hostName) )
       return true;
 
-   const wxString why = wxString::Format(
+   gs_withheld++;
+   Refuse(wxString::Format(
       _("The server %s offered no encrypted connection (TLS), so the password was not "
         "sent to it in clear. Choose \"TLS only\" or \"SSL only\" for a server that "
-        "supports them."), hostName);
-   // c-client's texts are bytes, read back as Latin-1
-   std::string text;
-   for ( wxString::const_iterator i = why.begin(); i != why.end(); ++i )
-      text += (*i).GetValue() < 256 ? char((*i).GetValue()) : '?';
-   mm_log(&text[0], ERROR);
+        "supports them."), hostName));
    return false;
+}
+
+unsigned long CClient_LoginsWithheld()
+{
+   return gs_withheld;
+}
+
+bool CClient_ConnectionUsable(const net_stream *connection, const wxString& host,
+                              bool tlsAsked, unsigned long withheldBefore)
+{
+   // the login check said why
+   if ( gs_withheld != withheldBefore )
+      return false;
+
+   if ( tlsAsked && !SSLLayerCC_IsStarted(connection) )
+   {
+      Refuse(wxString::Format(
+         _("The connection to the server %s is not encrypted although its settings ask "
+           "for TLS, so it was closed without being used."), host));
+      return false;
+   }
+   return true;
+}
+
+unsigned long CClient_RefusalMark()
+{
+   return gs_refusals;
+}
+
+wxString CClient_RefusalSince(unsigned long mark)
+{
+   return gs_refusals != mark ? gs_refusal : wxString();
 }
 
 bool CClient_IsLoopbackHost(const wxString& hostGiven)

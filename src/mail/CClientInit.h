@@ -35,14 +35,38 @@ void CClient_SetFolderHooks(CClientHook init, CClientHook cleanup);
 // for plain LOGIN, USER/PASS and every SASL mechanism alike, once it knows whether
 // TLS came up, and an empty answer makes it cancel the login without sending
 // anything.
+//
+// A cancelled login is not the end of the session for c-client: the server's answer
+// to the cancellation decides, and a server that skips the login altogether (IMAP's
+// PREAUTH) also skips STARTTLS. So every connection to a server is checked once it
+// is open (CClient_ConnectionUsable): the IMAP, POP3 and NNTP drivers' opens through
+// a hook that CClientInit installs, the SMTP and NNTP sessions for sending by the
+// sender. A refused one is closed unused and the open or the send fails.
 
 struct net_mailbox;   // c-client's NETMBX
+struct net_stream;    // c-client's NETSTREAM
 
 /// Whether the password may be handed to c-client for this login: false when the
-/// connection is not encrypted although the user did not choose "/notls", the
-/// server is not this machine, and the mechanism would reveal the password (CRAM-MD5
-/// does not). A refusal is reported through c-client's log with the reason.
+/// connection is not encrypted although the user did not choose "/notls" and the
+/// server is not this machine, whatever the mechanism (CRAM-MD5 included: its answer
+/// lets a listener try passwords). A refusal is reported through c-client's log
+/// with the reason and counted for this thread.
 bool CClient_LoginAllowed(const net_mailbox *mb);
+
+/// How many logins this thread's CClient_LoginAllowed refused so far.
+unsigned long CClient_LoginsWithheld();
+
+/// Whether a connection just opened may be used: false when a login was refused on
+/// this thread since CClient_LoginsWithheld() gave withheldBefore (reported by the
+/// refusal), or when TLS was asked for ("/tls" or "/ssl") but our TLS layer did not
+/// start on the connection (reported here, naming the host).
+bool CClient_ConnectionUsable(const net_stream *connection, const wxString& host,
+                              bool tlsAsked, unsigned long withheldBefore);
+
+/// This thread's count of refused logins and connections, and the reason given
+/// for the last one when there was one since the mark (else empty).
+unsigned long CClient_RefusalMark();
+wxString CClient_RefusalSince(unsigned long mark);
 
 /// True for a name or address of this machine's loopback interface: "localhost",
 /// 127.0.0.0/8, ::1 (bracketed or not). No name is looked up.

@@ -1,6 +1,7 @@
 // Opening and closing a c-client folder (see MailFolderCC.h).
 #include "MailFolderCC.h"
 #include "CClientCallbacks.h"
+#include "CClientInit.h"
 #include "Pop3Flags.h"
 
 #include "mail/FolderEventDetails.h"
@@ -229,6 +230,7 @@ bool MailFolderCC::Open(OpenMode mode)
 
    ZEventManager::DispatchPending();
 
+   const unsigned long refusals = CClient_RefusalMark();
    {
       CCCurrentFolderSetter current(this);
 
@@ -332,7 +334,10 @@ bool MailFolderCC::Open(OpenMode mode)
    }
 
    wxString msg = wxString::Format(_("Could not open mailbox '%s'."), GetName());
-   const wxString reason = MailFolder::GetLogCircle().GuessReason();
+   // a connection refused for its lack of encryption says why itself
+   wxString reason = CClient_RefusalSince(refusals);
+   if ( reason.empty() )
+      reason = MailFolder::GetLogCircle().GuessReason();
    if ( !reason.empty() )
       msg << "\n\n" << reason;
    wxLogError("%s", msg);

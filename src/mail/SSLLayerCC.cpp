@@ -37,6 +37,7 @@
 #include <unistd.h>
 
 #include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -362,8 +363,24 @@ struct TlsStream
    char ibuf[16384];
 };
 
+// The connections on which the handshake completed and the certificate was
+// accepted, until they are closed: what decides afterwards whether a connection
+// that was to be encrypted is.
+std::mutex gs_startedLock;
+std::set<const TlsStream *> gs_started;
+
+void SetStarted(const TlsStream *s, bool started)
+{
+   std::lock_guard<std::mutex> lock(gs_startedLock);
+   if ( started )
+      gs_started.insert(s);
+   else
+      gs_started.erase(s);
+}
+
 void FreeStream(TlsStream *s)
 {
+   SetStarted(s, false);
    if ( s->ssl )
    {
       if ( !s->broken )
@@ -584,6 +601,7 @@ TlsStream *StartOn(TCPSTREAM *tcp, const char *host, unsigned long flags)
 
    wxLogTrace("cccback", "%s with %s:%lu, %s", SSL_get_version(s->ssl),
               FromBytes(name), tcp_port(tcp), SSL_get_cipher_name(s->ssl));
+   SetStarted(s, true);
    return s;
 }
 
@@ -795,6 +813,15 @@ wxString SSLLayerCC_GetPinFile()
    if ( !dir.EndsWith("/") )
       dir += '/';
    return dir + "certificates";
+}
+
+bool SSLLayerCC_IsStarted(const net_stream *connection)
+{
+   if ( !connection || connection->dtb != &gs_tlsDriver || !connection->stream )
+      return false;
+
+   std::lock_guard<std::mutex> lock(gs_startedLock);
+   return gs_started.count(static_cast<const TlsStream *>(connection->stream)) != 0;
 }
 
 wxString SSLLayerCC_GetPin(const wxString& host, unsigned long port)

@@ -30,6 +30,12 @@ bool SSLLayerCC_IsInstalled();
 /// directory, or in $HOME/.zelmarin without an application.
 wxString SSLLayerCC_GetPinFile();
 
+struct net_stream;   // c-client's NETSTREAM
+
+/// True when the connection runs through this layer and its handshake completed
+/// with a certificate that was accepted; false for a plain connection.
+bool SSLLayerCC_IsStarted(const net_stream *connection);
+
 /// The fingerprint pinned for host and port, empty when there is none.
 wxString SSLLayerCC_GetPin(const wxString& host, unsigned long port);
 

@@ -19,6 +19,7 @@
 #include <cstring>
 
 #include "CClientCallbacks.h"
+#include "CClientInit.h"
 #include "SSLLayerCC.h"
 #include "SendMessageCC.h"
 
@@ -365,6 +366,9 @@ bool SendMessageCC::SendNow(wxString *errGeneral, wxString *errDetailed)
 
    long options = m_mailDebug ? 1 : 0;
 
+   const unsigned long withheld = CClient_LoginsWithheld();
+   const unsigned long refusals = CClient_RefusalMark();
+
    SENDSTREAM *stream;
    if ( smtp )
    {
@@ -387,6 +391,18 @@ bool SendMessageCC::SendNow(wxString *errGeneral, wxString *errDetailed)
       stream = nntp_open_full(NIL, hostlist, service, 0, options);
    }
 
+   // a session without the TLS asked for, or one the server let us into although
+   // the password was withheld, carries no message
+   if ( stream && !CClient_ConnectionUsable(stream->netstream, m_ServerHost, sslMode >= 2,
+                                            withheld) )
+   {
+      if ( smtp )
+         smtp_close(stream);
+      else
+         nntp_close(stream);
+      stream = nullptr;
+   }
+
    bool ok = false;
    if ( stream )
    {
@@ -400,6 +416,9 @@ bool SendMessageCC::SendNow(wxString *errGeneral, wxString *errDetailed)
       else
       {
          ok = nntp_mail(stream, m_Envelope, GetBody()) != NIL;
+         // a server asking for the login only when the article comes
+         if ( CClient_LoginsWithheld() != withheld )
+            ok = false;
       }
 
       if ( stream->reply )
@@ -422,6 +441,11 @@ bool SendMessageCC::SendNow(wxString *errGeneral, wxString *errDetailed)
 
    if ( ok )
       return true;
+
+   // a refused connection or login says why better than the server's last word
+   const wxString refusal = CClient_RefusalSince(refusals);
+   if ( !refusal.empty() )
+      *errDetailed = refusal;
 
    ZLogCircle& ring = MailFolder::GetLogCircle();
    if ( !errDetailed->empty() )

@@ -1,5 +1,6 @@
 #include "CClientTestHelpers.h"
 #include "FixtureUtil.h"
+#include "CertFixture.h"
 
 #include <chrono>
 
@@ -122,32 +123,7 @@ std::string Base64(const std::string& data)
 
 std::string MachineName(std::string *address)
 {
-   char name[256];
-   if ( gethostname(name, sizeof(name)) != 0 )
-      return std::string();
-   name[sizeof(name) - 1] = '\0';
-   if ( !*name || strcasecmp(name, "localhost") == 0 )
-      return std::string();
-
-   addrinfo hints;
-   memset(&hints, 0, sizeof(hints));
-   hints.ai_family = AF_INET;
-   hints.ai_socktype = SOCK_STREAM;
-   addrinfo *res = nullptr;
-   if ( getaddrinfo(name, nullptr, &hints, &res) != 0 || !res )
-      return std::string();
-
-   const sockaddr_in *sin = reinterpret_cast<const sockaddr_in *>(res->ai_addr);
-   const unsigned char *a = reinterpret_cast<const unsigned char *>(&sin->sin_addr);
-   char text[INET_ADDRSTRLEN] = "";
-   inet_ntop(AF_INET, &sin->sin_addr, text, sizeof(text));
-   const bool loop = a[0] == 127;
-   freeaddrinfo(res);
-   if ( !loop )
-      return std::string();
-
-   *address = text;
-   return name;
+   return zmtest::LoopbackMachineName(address);
 }
 
 // ----------------------------------------------------------------------------

@@ -77,11 +77,13 @@ TEST(LoginGate, NoPasswordInClearToAnotherHost)
       { "AUTH PLAIN", imapPlain, name, "", false },
       { "LOGIN", imapLogin, name, "", false },
       { "USER/PASS", pop3, name, "/pop3", false },
-      { "CRAM-MD5", imapCram, name, "", true },           // the password stays here
+      // the password stays here, but its keyed hash lets a listener try passwords
+      { "CRAM-MD5", imapCram, name, "", false },
       { "AUTH PLAIN, plain chosen", imapPlain, name, "/notls", true },
       { "USER/PASS, plain chosen", pop3, name, "/notls/pop3", true },
       { "AUTH PLAIN to localhost", imapPlain, "localhost", "", true },
       { "LOGIN to localhost", imapLogin, "localhost", "", true },
+      { "CRAM-MD5 to localhost", imapCram, "localhost", "", true },
    };
    for ( const auto& c : cases )
    {
@@ -102,7 +104,7 @@ TEST(LoginGate, NoPasswordInClearToAnotherHost)
       const bool sawPassword = got.find(pw) != std::string::npos ||
                                got.find(plainBlob) != std::string::npos ||
                                got.find(cctest::Base64(pw)) != std::string::npos;
-      if ( c.loggedIn && std::string(c.what) != "CRAM-MD5" )
+      if ( c.loggedIn && std::string(c.what).find("CRAM-MD5") == std::string::npos )
          EXPECT_TRUE(sawPassword) << c.what << "\n" << got;
       else
          EXPECT_FALSE(sawPassword) << c.what << "\n" << got;
