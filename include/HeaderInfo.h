@@ -10,6 +10,8 @@
 #include <wx/fontenc.h>
 
 #include <cstdint>
+#include <string>
+#include <string_view>
 #include <vector>
 
 class HeaderInfo
@@ -24,15 +26,31 @@ public:
       Newsgroup = 3
    };
 
-   HeaderInfo() { }
+   /// The texts of a line.
+   enum TextField
+   {
+      Text_Subject,
+      Text_From,
+      Text_To,
+      Text_Newsgroups,
+      Text_References,
+      Text_InReplyTo,
+      Text_Id,
+      Text_Max
+   };
 
-   const wxString& GetSubject() const { return m_subject; }
-   const wxString& GetFrom() const { return m_from; }
-   const wxString& GetTo() const { return m_to; }
-   const wxString& GetNewsgroups() const { return m_newsgroups; }
-   const wxString& GetReferences() const { return m_references; }
-   const wxString& GetInReplyTo() const { return m_inReplyTo; }
-   const wxString& GetId() const { return m_id; }
+   HeaderInfo() { }
+   HeaderInfo(const HeaderInfo& other) { *this = other; }
+   HeaderInfo& operator=(const HeaderInfo& other);
+   ~HeaderInfo() { delete [] m_texts; }
+
+   wxString GetSubject() const { return GetText(Text_Subject); }
+   wxString GetFrom() const { return GetText(Text_From); }
+   wxString GetTo() const { return GetText(Text_To); }
+   wxString GetNewsgroups() const { return GetText(Text_Newsgroups); }
+   wxString GetReferences() const { return GetText(Text_References); }
+   wxString GetInReplyTo() const { return GetText(Text_InReplyTo); }
+   wxString GetId() const { return GetText(Text_Id); }
    /// MailFolder::MessageStatus bits.
    int GetStatus() const { return m_status; }
    unsigned long GetSize() const { return m_size; }
@@ -48,14 +66,34 @@ public:
    /// True once the folder has filled the entry.
    bool IsValid() const { return m_uid != UID_ILLEGAL; }
 
+   /// One text; the lines of a folder keep them in UTF-8, one block per line.
+   wxString GetText(TextField which) const;
+   /// The same as the UTF-8 kept, valid until the entry changes next.
+   std::string_view GetTextUTF8(TextField which) const
+   {
+      if ( !m_texts )
+         return std::string_view();
+      const uint32_t begin = which ? m_ends[which - 1] : 0;
+      return std::string_view(m_texts + begin, m_ends[which] - begin);
+   }
+   void SetText(TextField which, const wxString& s);
+   /// All the texts at once, each in UTF-8 (see AppendUTF8()).
+   void SetTextsUTF8(const std::string (&texts)[Text_Max]);
+
+   /// Appends the characters in UTF-8, every one of them (a lone surrogate
+   /// too) so that GetText() gives them back as they were.
+   static void AppendUTF8(std::string& out, const wxString& s);
+   /// Appends bytes taken each as one character (ISO-8859-1) in UTF-8.
+   static void AppendLatin1(std::string& out, const char *bytes, size_t len);
+
    // what the folder fills in
-   void SetSubject(const wxString& s) { m_subject = s; }
-   void SetFrom(const wxString& s) { m_from = s; }
-   void SetTo(const wxString& s) { m_to = s; }
-   void SetNewsgroups(const wxString& s) { m_newsgroups = s; }
-   void SetReferences(const wxString& s) { m_references = s; }
-   void SetInReplyTo(const wxString& s) { m_inReplyTo = s; }
-   void SetId(const wxString& s) { m_id = s; }
+   void SetSubject(const wxString& s) { SetText(Text_Subject, s); }
+   void SetFrom(const wxString& s) { SetText(Text_From, s); }
+   void SetTo(const wxString& s) { SetText(Text_To, s); }
+   void SetNewsgroups(const wxString& s) { SetText(Text_Newsgroups, s); }
+   void SetReferences(const wxString& s) { SetText(Text_References, s); }
+   void SetInReplyTo(const wxString& s) { SetText(Text_InReplyTo, s); }
+   void SetId(const wxString& s) { SetText(Text_Id, s); }
    void SetStatus(int status) { m_status = status; }
    void SetSize(unsigned long size) { m_size = size; }
    void SetLines(unsigned long lines) { m_lines = lines; }
@@ -69,13 +107,17 @@ public:
                                         wxString *out);
 
 private:
-   wxString m_subject, m_from, m_to, m_newsgroups, m_references, m_inReplyTo, m_id;
+   // A folder of 100 000 messages has as many lines: the texts of one are
+   // kept in one block, one after the other, where text i ends at m_ends[i]
+   // (null while all are empty).
+   char *m_texts = nullptr;
+   uint32_t m_ends[Text_Max] = { };
    int m_status = 0;
+   wxFontEncoding m_encoding = (wxFontEncoding)-1;
    unsigned long m_size = 0;
    unsigned long m_lines = 0;
    UIdType m_uid = UID_ILLEGAL;
    int64_t m_date = -1;
-   wxFontEncoding m_encoding = (wxFontEncoding)-1;
 };
 
 /// The entry of each index of a listing; null for indices never requested.

@@ -28,15 +28,18 @@
 
 #define TRACE_JWZ "jwz"
 
-// the ids and subjects are read in place, as the characters the strings hold
-static_assert(wxUSE_UNICODE_WCHAR, "the threader reads the strings' wide characters");
-
 namespace
 {
 
-typedef std::basic_string_view<wxStringCharType> Text;
+// the ids and subjects are read in place, as the UTF-8 the listing keeps:
+// bytes are equal where the characters are, and every byte the threader looks
+// at is ASCII, which the bytes of other characters never are
+typedef std::string_view Text;
 
-Text TextOf(const wxString& s) { return Text(s.wx_str(), s.length()); }
+Text TextOf(const HeaderInfo *header, HeaderInfo::TextField which)
+{
+   return header->GetTextUTF8(which);
+}
 
 // the index of a container with no message anywhere down its first children
 const MsgnoType NO_INDEX = 1000000000;
@@ -50,15 +53,15 @@ const MsgnoType NO_INDEX = 1000000000;
 uint64_t HashText(Text s)
 {
    const uint64_t k1 = 0x9E3779B97F4A7C15ull, k2 = 0xC2B2AE3D27D4EB4Full;
-   auto word = [](const wxStringCharType *p, size_t n)
+   auto word = [](const char *p, size_t n)
    {
       uint64_t w = 0;
       for ( size_t i = 0; i < n; i++ )
-         w |= (uint64_t)(uint16_t)p[i] << (16 * i);
+         w |= (uint64_t)(unsigned char)p[i] << (16 * i);
       return w;
    };
 
-   const wxStringCharType *p = s.data();
+   const char *p = s.data();
    size_t n = s.length();
    uint64_t a = n * k1, b = k2;
    for ( ; n >= 8; n -= 8, p += 8 )
@@ -169,7 +172,7 @@ private:
 bool NextIdToken(Text text, size_t *pos, Text *token)
 {
    // by hand: the spans are short, too short for the library's searches
-   const wxStringCharType *p = text.data();
+   const char *p = text.data();
    const size_t len = text.length();
    size_t i = *pos;
    while ( i < len && p[i] != '<' )
@@ -187,7 +190,8 @@ bool NextIdToken(Text text, size_t *pos, Text *token)
    return true;
 }
 
-bool IsBlank(wxStringCharType c) { return c == ' ' || c == '\t'; }
+template <typename Char>
+bool IsBlank(Char c) { return c == ' ' || c == '\t'; }
 
 // The simplified subject, a part of the subject given: reply prefixes and one
 // list tag in front (in either order) are skipped. Putting the tag back in
@@ -196,21 +200,25 @@ bool IsBlank(wxStringCharType c) { return c == ' ' || c == '\t'; }
 //
 // Every character it looks at is ASCII, so it is the same over the bytes of
 // the subject and over its characters.
-Text SimplifySubject(Text subject, bool *reply)
+// Over the wide characters of a string as over the bytes of the listing's
+// texts.
+template <typename Char>
+std::basic_string_view<Char> SimplifySubject(std::basic_string_view<Char> subject,
+                                             bool *reply)
 {
    enum State { Start, InTag, AfterR, AfterRe, InCount, AfterCount, AfterColon };
 
    size_t start = 0;
    bool tagSeen = false, tagOpen = false;
    bool isReply = false;
-   wxStringCharType countEnd = 0;
+   Char countEnd = 0;
    State state = Start;
 
    const size_t len = subject.length();
    bool stop = false;
    for ( size_t i = 0; i < len && !stop; i++ )
    {
-      const wxStringCharType ch = subject[i];
+      const Char ch = subject[i];
       switch ( state )
       {
          case Start:
@@ -296,10 +304,10 @@ Text SimplifySubject(Text subject, bool *reply)
 
    // a tag without its "]" is removed with everything after it
    if ( tagOpen )
-      return Text();
+      return std::basic_string_view<Char>();
 
    // the rest never begins with "[" without a tag seen: that starts one
-   Text rest = subject.substr(std::min(start, len));
+   std::basic_string_view<Char> rest = subject.substr(std::min(start, len));
    while ( tagSeen && !rest.empty() && IsBlank(rest[0]) )
       rest.remove_prefix(1);
    return rest;
@@ -393,10 +401,10 @@ void ThreadableList::Scan(Threadable& t, const HeaderInfo *header, bool subjects
    Text idText, refsText, replyText, subject;
    if ( header )
    {
-      idText = TextOf(header->GetId());
-      refsText = TextOf(header->GetReferences());
-      replyText = TextOf(header->GetInReplyTo());
-      subject = TextOf(header->GetSubject());
+      idText = TextOf(header, HeaderInfo::Text_Id);
+      refsText = TextOf(header, HeaderInfo::Text_References);
+      replyText = TextOf(header, HeaderInfo::Text_InReplyTo);
+      subject = TextOf(header, HeaderInfo::Text_Subject);
    }
 
    Scanned s;
@@ -1304,7 +1312,10 @@ thread_node *Threader::MakeNodes(ThreadData *thrData)
 
 wxString JWZSimplifySubject(const wxString& subject, bool *reply)
 {
-   const Text simple = SimplifySubject(TextOf(subject), reply);
+   const std::basic_string_view<wxStringCharType> simple =
+      SimplifySubject(std::basic_string_view<wxStringCharType>(subject.wx_str(),
+                                                               subject.length()),
+                      reply);
    return wxString(simple.data(), simple.length());
 }
 

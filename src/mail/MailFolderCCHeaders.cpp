@@ -17,6 +17,7 @@
 #include <cstring>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include <c-client/c-client.h>
 
@@ -128,6 +129,15 @@ int64_t DateOf(const ENVELOPE *env)
    return int64_t(mail_longdate(&scratch));
 }
 
+// DecodeHeader() gives text without encoded words back as it is (but for
+// nothing but white space): those need no decoding pass
+bool NeedsDecoding(const char *raw)
+{
+   if ( strstr(raw, "=?") )
+      return true;
+   return *raw && raw[strspn(raw, " \t\r\n")] == '\0';
+}
+
 // Fills the entries of one fetch. The folder's kind is read once, and the
 // address lists already met are not formatted again: a folder's messages come
 // from and go to few people, while formatting a list copies it in c-client
@@ -142,21 +152,24 @@ public:
              const ENVELOPE *env);
 
 private:
+   // a text as the line keeps it, and the charset of its encoded words
    struct Formatted
    {
-      wxString text;
+      std::string utf8;
       wxFontEncoding encoding;
    };
 
    const Formatted& Addresses(const ADDRESS *adr);
-   // the subject decoded, and its charset; replies repeat the subject of
-   // their thread
-   wxString Subject(const char *raw, wxFontEncoding *encoding);
+   // the subject decoded into the text, and its charset; replies repeat the
+   // subject of their thread
+   wxFontEncoding Subject(const char *raw, std::string& out);
 
    MAILSTREAM *m_stream;
    const bool m_news;
    std::unordered_map<std::string, Formatted> m_known, m_subjects;
    Formatted m_last;
+   // the texts of the line being filled, kept for their room
+   std::string m_texts[HeaderInfo::Text_Max];
 };
 
 const EntryFiller::Formatted& EntryFiller::Addresses(const ADDRESS *adr)
@@ -167,7 +180,7 @@ const EntryFiller::Formatted& EntryFiller::Addresses(const ADDRESS *adr)
       return i->second;
 
    Formatted f;
-   f.text = FormatAddresses(adr, &f.encoding);
+   HeaderInfo::AppendUTF8(f.utf8, FormatAddresses(adr, &f.encoding));
    if ( m_known.size() < MAX_KNOWN_ADDRESSES )
       return m_known.emplace(std::move(key), std::move(f)).first->second;
 
@@ -175,66 +188,69 @@ const EntryFiller::Formatted& EntryFiller::Addresses(const ADDRESS *adr)
    return m_last;
 }
 
-wxString EntryFiller::Subject(const char *raw, wxFontEncoding *encoding)
+wxFontEncoding EntryFiller::Subject(const char *raw, std::string& out)
 {
-   const wxString text = Bytes(raw);
-   if ( !NeedsDecoding(text) )
+   if ( !raw )
+      return wxFONTENCODING_SYSTEM;
+   if ( !NeedsDecoding(raw) )
    {
-      *encoding = wxFONTENCODING_SYSTEM;
-      return text;
+      HeaderInfo::AppendLatin1(out, raw, strlen(raw));
+      return wxFONTENCODING_SYSTEM;
    }
 
    std::string key(raw);
-   const auto i = m_subjects.find(key);
-   if ( i != m_subjects.end() )
+   auto i = m_subjects.find(key);
+   if ( i == m_subjects.end() )
    {
-      *encoding = i->second.encoding;
-      return i->second.text;
+      Formatted f;
+      HeaderInfo::AppendUTF8(f.utf8, DecodeHeader(Bytes(raw), &f.encoding));
+      if ( m_subjects.size() >= MAX_KNOWN_SUBJECTS )
+      {
+         out += f.utf8;
+         return f.encoding;
+      }
+      i = m_subjects.emplace(std::move(key), std::move(f)).first;
    }
 
-   Formatted f;
-   f.text = DecodeHeader(text, &f.encoding);
-   *encoding = f.encoding;
-   if ( m_subjects.size() < MAX_KNOWN_SUBJECTS )
-      m_subjects.emplace(std::move(key), f);
-   return f.text;
+   out += i->second.utf8;
+   return i->second.encoding;
 }
 
 void EntryFiller::Fill(HeaderInfo& entry, unsigned long msgno, const MESSAGECACHE *elt,
                        const ENVELOPE *env)
 {
+   for ( std::string& t : m_texts )
+      t.clear();
+   auto raw = [this](HeaderInfo::TextField which, const char *s)
+   {
+      if ( s )
+         HeaderInfo::AppendLatin1(m_texts[which], s, strlen(s));
+   };
+
    entry.SetStatus(GetMsgStatus(elt));
    entry.SetDate(DateOf(env));
 
-   wxFontEncoding encTo = wxFONTENCODING_SYSTEM, encSubject;
+   wxFontEncoding encTo = wxFONTENCODING_SYSTEM;
    if ( m_news )
    {
-      entry.SetNewsgroups(Bytes(env->newsgroups));
-      entry.SetTo(wxString());
+      raw(HeaderInfo::Text_Newsgroups, env->newsgroups);
    }
    else if ( env->to )
    {
       const Formatted& to = Addresses(env->to);
-      entry.SetTo(to.text);
+      m_texts[HeaderInfo::Text_To] = to.utf8;
       encTo = to.encoding;
-   }
-   else
-   {
-      entry.SetTo(wxString());
    }
 
    wxFontEncoding encFrom = wxFONTENCODING_SYSTEM;
    if ( env->from )
    {
       const Formatted& from = Addresses(env->from);
-      entry.SetFrom(from.text);
+      m_texts[HeaderInfo::Text_From] = from.utf8;
       encFrom = from.encoding;
    }
-   else
-   {
-      entry.SetFrom(wxString());
-   }
-   entry.SetSubject(Subject(env->subject, &encSubject));
+   const wxFontEncoding encSubject = Subject(env->subject,
+                                             m_texts[HeaderInfo::Text_Subject]);
 
    wxFontEncoding enc = encTo;
    if ( enc == wxFONTENCODING_SYSTEM )
@@ -242,11 +258,13 @@ void EntryFiller::Fill(HeaderInfo& entry, unsigned long msgno, const MESSAGECACH
    if ( enc == wxFONTENCODING_SYSTEM )
       enc = encSubject;
 
+   raw(HeaderInfo::Text_Id, env->message_id);
+   raw(HeaderInfo::Text_References, env->references);
+   raw(HeaderInfo::Text_InReplyTo, env->in_reply_to);
+   entry.SetTextsUTF8(m_texts);
+
    entry.SetSize(elt->rfc822_size);
    entry.SetLines(0);
-   entry.SetId(Bytes(env->message_id));
-   entry.SetReferences(Bytes(env->references));
-   entry.SetInReplyTo(Bytes(env->in_reply_to));
    entry.SetUId(mail_uid(m_stream, msgno));
    entry.SetEncoding(enc);
 }
@@ -271,6 +289,38 @@ int GetMsgStatus(const MESSAGECACHE *elt)
    return status;
 }
 
+namespace
+{
+
+// The messages of the sequence that c-client has no envelope of, in the
+// form its look-ahead takes; null when there are none.
+SEARCHSET *MissingEnvelopes(MAILSTREAM *stream, const std::vector<unsigned long>& msgnos,
+                            size_t from)
+{
+   SEARCHSET *first = nullptr, *last = nullptr;
+   for ( size_t i = from; i < msgnos.size(); i++ )
+   {
+      const unsigned long m = msgnos[i];
+      if ( m > stream->nmsgs || mail_elt(stream, m)->cclientPrivate.msg.env )
+         continue;
+      if ( last && (last->last ? last->last : last->first) + 1 == m )
+      {
+         last->last = m;
+         continue;
+      }
+      SEARCHSET *set = mail_newsearchset();
+      set->first = m;
+      if ( last )
+         last->next = set;
+      else
+         first = set;
+      last = set;
+   }
+   return first;
+}
+
+} // anonymous namespace
+
 size_t MailFolderCC::GetHeaderInfo(ArrayHeaderInfo& headers, const Sequence& seq)
 {
    wxCHECK_MSG( m_MailStream, 0, "GetHeaderInfo: folder is closed" );
@@ -282,6 +332,12 @@ size_t MailFolderCC::GetHeaderInfo(ArrayHeaderInfo& headers, const Sequence& seq
 
    const size_t total = seq.GetCount();
 
+   // the look-ahead is c-client's, for all streams: what it was is put back,
+   // or a message read later would fetch this many envelopes with its own
+   const long lookAheadWas = (long)mail_parameters(m_MailStream, GET_LOOKAHEAD, nullptr);
+   const long limitWas = (long)mail_parameters(m_MailStream, GET_FETCHLOOKAHEADLIMIT,
+                                               nullptr);
+
    // one FETCH for the whole range: c-client fetches the envelopes of up to this
    // many following messages with the first one it needs
    long lookAhead = 0;
@@ -292,21 +348,40 @@ size_t MailFolderCC::GetHeaderInfo(ArrayHeaderInfo& headers, const Sequence& seq
          lookAhead = m_lookAhead;
    }
    mail_parameters(m_MailStream, SET_LOOKAHEAD, (void *) lookAhead);
+   mail_parameters(m_MailStream, SET_FETCHLOOKAHEADLIMIT, (void *) lookAhead);
 
    // A local mailbox parses a message's envelope again, cheaply, whenever one
    // is asked for: those parsed only for the listing are dropped once copied,
    // or the folder would hold every message's headers twice. Envelopes that
    // were there before may be in use and stay; so do those of a server, which
-   // would cost a round trip (and, with the look-ahead, many) to get again.
+   // would cost a round trip to get again (and which, all sent in one answer,
+   // are all there at once anyway before the first is copied).
+   const bool imap = m_MailStream->dtb && m_MailStream->dtb->name &&
+                     strcmp(m_MailStream->dtb->name, "imap") == 0;
    const bool dropEnvelopes = !m_MailStream->scache && m_MailStream->dtb &&
                               (m_MailStream->dtb->flags & DR_LOCAL);
 
+   std::vector<unsigned long> msgnos;
+   msgnos.reserve(total);
+   std::vector<bool> hadEnvelope;
+   hadEnvelope.reserve(total);
+   {
+      size_t cookie;
+      for ( UIdType msgno = seq.GetFirst(cookie); msgno != UID_ILLEGAL;
+            msgno = seq.GetNext(msgno, cookie) )
+      {
+         msgnos.push_back(msgno);
+         hadEnvelope.push_back(msgno >= 1 && msgno <= m_MailStream->nmsgs &&
+                               mail_elt(m_MailStream, msgno)->cclientPrivate.msg.env);
+      }
+   }
+
    EntryFiller filler(m_MailStream, GetType());
    size_t filled = 0;
-   size_t cookie;
-   for ( UIdType msgno = seq.GetFirst(cookie); msgno != UID_ILLEGAL && m_MailStream;
-         msgno = seq.GetNext(msgno, cookie) )
+   for ( size_t i = 0; i < msgnos.size() && m_MailStream; i++ )
    {
+      const unsigned long msgno = msgnos[i];
+
       // numbers the server no longer has (an expunge or a shrinking count in the
       // meantime) are left for the next update
       if ( msgno == 0 || msgno > m_MailStream->nmsgs )
@@ -320,10 +395,7 @@ size_t MailFolderCC::GetHeaderInfo(ArrayHeaderInfo& headers, const Sequence& seq
       MESSAGECACHE *elt = mail_elt(m_MailStream, msgno);
       if ( !elt )
          continue;
-      const bool hadEnvelope = elt->cclientPrivate.msg.env != NIL;
-      ENVELOPE *env = mail_fetch_structure(m_MailStream, msgno, NIL, NIL);
-      if ( !env || !m_MailStream )
-         continue;
+      HeaderInfo& entry = *headers[msgno - 1];
 
       if ( filled == total )
       {
@@ -331,13 +403,56 @@ size_t MailFolderCC::GetHeaderInfo(ArrayHeaderInfo& headers, const Sequence& seq
          break;
       }
 
-      filler.Fill(*headers[msgno - 1], msgno, elt, env);
+      // a line filled before from an envelope that went keeps its texts: only
+      // what can change comes from the cache element
+      if ( entry.IsValid() && !elt->cclientPrivate.msg.env )
+      {
+         entry.SetStatus(GetMsgStatus(elt));
+         entry.SetSize(elt->rfc822_size);
+         entry.SetUId(mail_uid(m_MailStream, msgno));
+         filled++;
+         continue;
+      }
+
+      // the server is asked for all the envelopes still missing at once, for
+      // those of this sequence only, in ranges where it can
+      if ( imap && lookAhead && !elt->cclientPrivate.msg.env )
+      {
+         SEARCHSET *set = MissingEnvelopes(m_MailStream, msgnos, i + 1);
+         if ( set )
+         {
+            SEARCHSET **slot = (SEARCHSET **)
+               mail_parameters(m_MailStream, GET_FETCHLOOKAHEAD, (void *)m_MailStream);
+            if ( slot )
+            {
+               mail_free_searchset(slot);
+               *slot = set;
+            }
+            else
+            {
+               mail_free_searchset(&set);
+            }
+         }
+      }
+
+      ENVELOPE *env = mail_fetch_structure(m_MailStream, msgno, NIL, NIL);
+      if ( !env || !m_MailStream )
+         continue;
+
+      filler.Fill(entry, msgno, elt, env);
       filled++;
 
-      if ( dropEnvelopes && !hadEnvelope && elt->cclientPrivate.msg.env == env )
+      if ( dropEnvelopes && !hadEnvelope[i] && elt->cclientPrivate.msg.env == env )
          mail_free_envelope(&elt->cclientPrivate.msg.env);
    }
 
+   // the setting is the IMAP driver's, not the stream's: it is put back
+   // even when the stream went
+   if ( imap )
+   {
+      mail_parameters(m_MailStream, SET_LOOKAHEAD, (void *) lookAheadWas);
+      mail_parameters(m_MailStream, SET_FETCHLOOKAHEADLIMIT, (void *) limitWas);
+   }
    if ( !m_MailStream )
    {
       CloseSplash();

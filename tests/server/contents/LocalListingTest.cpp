@@ -204,3 +204,33 @@ TEST_F(LocalListingTest, OnlyALocalFolderDropsTheEnvelopesItListed)
       listing->DecRef();
    }
 }
+
+TEST_F(LocalListingTest, ALineAskedAgainKeepsItsTextsAndTakesNewFlags)
+{
+   MailFolder_obj mf(OpenLocal("Again", {
+      "From: a@example.invalid\nSubject: =?UTF-8?B?w6RwZmVs?=\nStatus: RO",
+      "From: b@example.invalid\nSubject: second\nStatus: RO" }));
+   ASSERT_TRUE(mf);
+   MAILSTREAM *stream = CC(mf.Get())->GetStream();
+
+   Entries lines(2);
+   Sequence both;
+   both.AddRange(1, 2);
+   ASSERT_EQ(mf->GetHeaderInfo(lines.array, both), 2u);
+   const std::string before = Describe(*lines.array[0]);
+   EXPECT_EQ(lines.array[0]->GetSubject(), wxString(L"\u00e4pfel"));
+   EXPECT_EQ(mail_elt(stream, 1)->cclientPrivate.msg.env, nullptr);
+
+   Sequence first;
+   first.Add(1);
+   ASSERT_TRUE(mf->SetSequenceFlag(MailFolder::SEQ_MSGNO, first,
+                                   MailFolder::MSG_STAT_FLAGGED, true));
+   ASSERT_EQ(mf->GetHeaderInfo(lines.array, both), 2u);
+   EXPECT_TRUE(lines.array[0]->GetStatus() & MailFolder::MSG_STAT_FLAGGED);
+   // the texts are those it had, and nothing was parsed again for them
+   EXPECT_EQ(Describe(*lines.array[0]),
+             before.substr(0, before.find(" status ")) + " status " +
+                std::to_string(lines.array[0]->GetStatus()));
+   EXPECT_EQ(mail_elt(stream, 1)->cclientPrivate.msg.env, nullptr);
+   EXPECT_EQ(lines.array[1]->GetSubject(), "second");
+}
