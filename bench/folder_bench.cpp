@@ -1,14 +1,17 @@
 // Showing a folder: open it, the first 100 lines of its listing, all lines,
-// sorted by date, and the peak memory, next to the same work done by c-client
-// alone (folder_bench_bare: mail_open, then the overview of every message).
-// Each side runs in a fresh process of its own, so that both peak memories are
-// measured from the same start; the better of the runs is shown.
+// sorted by date, the memory after all lines and the peak, next to the same
+// work done by c-client alone (folder_bench_bare: mail_open, then the overview
+// of every message). Then what a reader does with the listing: scrolling all
+// of it forward and back twice, sorting by subject, sender and date again,
+// threading; the peak covers all of it. Each side runs in a fresh process of
+// its own, so that both memories are measured from the same start; the better
+// of the runs is shown. For an IMAP folder one more run counts the FETCH
+// commands of every phase: the listing asks for no line twice.
 //
 //    folder_bench [COUNT]           a generated mbox of COUNT messages (2000)
 //    folder_bench FILE              a local mbox file
 //    folder_bench '{host:port/imap/notls/user=NAME}BOX'
-//                                   an IMAP folder; password in ZM_BENCH_PASSWORD,
-//                                   FETCH commands counted in one more run
+//                                   an IMAP folder; password in ZM_BENCH_PASSWORD
 //    (both sides open the folder read-only, so that a file is never rewritten)
 //    folder_bench --write COUNT FILE
 //                                   only writes the generated mbox (to seed a server)
@@ -22,6 +25,7 @@
 #include "MailFolder.h"
 #include "Profile.h"
 #include "SortParams.h"
+#include "ThreadParams.h"
 #include "ZAppBase.h"
 #include "ZEvent.h"
 #include "ZFolder.h"
@@ -452,8 +456,93 @@ size_t Show(const HeaderInfo *hi)
    return hi && hi->IsValid() ? hi->GetSubject().length() + hi->GetFrom().length() + 1 : 0;
 }
 
-// Our side of one run. Counting the protocol (which logs every line of it)
-// does only the open and the first lines.
+// The view's way through the whole listing: a page of positions fetched in
+// one request, then its lines shown; returns the lines shown.
+size_t Scroll(HeaderInfoList *hil, bool forward)
+{
+   const MsgnoType n = hil->Count();
+   size_t shown = 0;
+   for ( MsgnoType done = 0; done < n; done += FIRST_LINES )
+   {
+      const MsgnoType len = std::min(FIRST_LINES, n - done);
+      const MsgnoType first = forward ? done : n - done - len;
+      Sequence positions;
+      positions.AddRange(first, first + len - 1);
+      hil->CachePositions(positions);
+      for ( MsgnoType k = 0; k < len; k++ )
+      {
+         const MsgnoType pos = forward ? first + k : first + len - 1 - k;
+         shown += Show(hil->GetItem(pos)) != 0;
+      }
+   }
+   return shown;
+}
+
+// the first page of the listing in its current order (building the tables)
+size_t FirstPage(HeaderInfoList *hil)
+{
+   const MsgnoType first = std::min(hil->Count(), FIRST_LINES);
+   size_t shown = 0;
+   if ( first )
+   {
+      Sequence positions;
+      positions.AddRange(0, first - 1);
+      hil->CachePositions(positions);
+      for ( MsgnoType pos = 0; pos < first; pos++ )
+         shown += Show(hil->GetItem(pos)) != 0;
+   }
+   return shown;
+}
+
+long RssKb()
+{
+   FILE *f = fopen("/proc/self/status", "r");
+   if ( !f )
+      return -1;
+   char line[256];
+   long kb = -1;
+   while ( fgets(line, sizeof(line), f) )
+   {
+      if ( strncmp(line, "VmRSS:", 6) == 0 )
+         kb = strtol(line + 6, nullptr, 10);
+   }
+   fclose(f);
+   return kb;
+}
+
+// The phases of one run, each ended with its name: its times in a timed
+// run, what it sent to the server in a counting run.
+class Phases
+{
+public:
+   explicit Phases(FetchCounter *counter) : m_counter(counter) { }
+
+   void End(const char *key)
+   {
+      const Stamp now;
+      if ( m_counter )
+      {
+         printf("%s_fetch_commands %lu\n%s_fetch_requested %lu\n%s_envelopes %lu\n",
+                key, (unsigned long)(m_counter->commands - m_last.commands),
+                key, (unsigned long)(m_counter->requested - m_last.requested),
+                key, (unsigned long)(m_counter->envelopes - m_last.envelopes));
+         m_last.Take(*m_counter);
+      }
+      else
+      {
+         PrintSince(("phase_" + std::string(key)).c_str(), m_start, now);
+      }
+      m_start = Stamp();
+   }
+
+private:
+   FetchCounter *m_counter;
+   FetchCounter m_last;
+   Stamp m_start;
+};
+
+// Our side of one run; with counting, every line of the protocol is logged
+// and counted, and the times mean nothing.
 int RunOurs(const Target& t, bool countFetches)
 {
    wxInitializer init;
@@ -483,6 +572,7 @@ int RunOurs(const Target& t, bool countFetches)
          return 2;
 
       const Stamp t0;
+      Phases phases(counter);
       MailFolder *mf = MailFolder::OpenFolder(folder.Get(), MailFolder::ReadOnly);
       if ( !mf )
       {
@@ -492,63 +582,83 @@ int RunOurs(const Target& t, bool countFetches)
       ZEventManager::DispatchPending();
       const Stamp tOpen;
       const long openPeak = PeakKb();
-      FetchCounter atOpen;
-      if ( counter )
-         atOpen.Take(*counter);
+      phases.End("open");
 
       const MsgnoType n = mf->GetMessageCount();
       HeaderInfoList *hil = mf->GetHeaders();
-      size_t shown = 0;
-      const MsgnoType first = std::min(n, FIRST_LINES);
-      if ( first )
-      {
-         Sequence positions;
-         positions.AddRange(0, first - 1);
-         hil->CachePositions(positions);
-         for ( MsgnoType pos = 0; pos < first; pos++ )
-            shown += Show(hil->GetItem(pos)) != 0;
-      }
+      const size_t shown = FirstPage(hil);
       const Stamp tFirst;
+      phases.End("first_page");
+
+      size_t all = 0;
+      if ( n )
+         hil->CacheMsgnos(1, n);
+      for ( MsgnoType idx = 0; idx < n; idx++ )
+         all += Show(hil->GetItemByIndex(idx)) != 0;
+      const Stamp tAll;
+      const long allRss = RssKb(), allPeak = PeakKb();
+      phases.End("all_lines");
+
+      SortParams params;
+      params.Read(mf->GetProfile());
+      params.sortOrder = MSO_DATE;
+      hil->SetSortOrder(params);
+      if ( n )
+         hil->GetPosFromIdx(0);
+      const Stamp tSort;
+      phases.End("sort");
+
+      bool sorted = n > 1;
+      int64_t last = INT64_MIN;
+      for ( MsgnoType pos = 0; pos < n && sorted; pos++ )
+      {
+         const HeaderInfo *hi = hil->GetItem(pos);
+         sorted = hi && hi->GetDate() >= last;
+         if ( hi )
+            last = hi->GetDate();
+      }
+      const long sortPeak = PeakKb();
+      phases.End("check_sort");
+
+      // what a reader does with the listing afterwards
+      size_t scrolled = 0;
+      for ( int round = 0; round < 2; round++ )
+      {
+         scrolled += Scroll(hil, true);
+         scrolled += Scroll(hil, false);
+      }
+      phases.End("scroll");
+
+      size_t resorted = 0;
+      const struct { long order; const char *key; } orders[] = {
+         { MSO_SUBJECT, "by_subject" }, { MSO_AUTHOR, "by_sender" }, { MSO_DATE, "by_date" }
+      };
+      for ( const auto& o : orders )
+      {
+         params.sortOrder = o.order;
+         hil->SetSortOrder(params);
+         resorted += FirstPage(hil);
+         phases.End(o.key);
+      }
+
+      ThreadParams threads;
+      threads.Read(mf->GetProfile());
+      threads.useThreading = true;
+      hil->SetThreadParameters(threads);
+      resorted += FirstPage(hil);
+      phases.End("threads");
+      resorted += Scroll(hil, true);
+      phases.End("scroll_threads");
+      const long peak = PeakKb();
 
       printf("messages %lu\n", (unsigned long)n);
       printf("first_lines %lu\n", (unsigned long)shown);
-      if ( counter )
+      printf("all_lines %lu\n", (unsigned long)all);
+      printf("scrolled_lines %lu\n", (unsigned long)scrolled);
+      printf("resorted_lines %lu\n", (unsigned long)resorted);
+
+      if ( !counter )
       {
-         printf("open_fetch_commands %lu\n", (unsigned long)atOpen.commands);
-         printf("open_fetch_requested %lu\n", (unsigned long)atOpen.requested);
-         printf("open_envelopes %lu\n", (unsigned long)atOpen.envelopes);
-         printf("fetch_commands %lu\n", (unsigned long)(counter->commands - atOpen.commands));
-         printf("fetch_requested %lu\n",
-                (unsigned long)(counter->requested - atOpen.requested));
-         printf("envelopes %lu\n", (unsigned long)(counter->envelopes - atOpen.envelopes));
-      }
-      else
-      {
-         size_t all = 0;
-         if ( n )
-            hil->CacheMsgnos(1, n);
-         for ( MsgnoType idx = 0; idx < n; idx++ )
-            all += Show(hil->GetItemByIndex(idx)) != 0;
-         const Stamp tAll;
-
-         SortParams byDate;
-         byDate.sortOrder = MSO_DATE;
-         hil->SetSortOrder(byDate);
-         if ( n )
-            hil->GetPosFromIdx(0);
-         const Stamp tSort;
-
-         bool sorted = n > 1;
-         int64_t last = INT64_MIN;
-         for ( MsgnoType pos = 0; pos < n && sorted; pos++ )
-         {
-            const HeaderInfo *hi = hil->GetItem(pos);
-            sorted = hi && hi->GetDate() >= last;
-            if ( hi )
-               last = hi->GetDate();
-         }
-         const long peak = PeakKb();
-
          const Stamp tClose;
          hil->DecRef();
          hil = nullptr;
@@ -558,11 +668,13 @@ int RunOurs(const Target& t, bool countFetches)
          PrintSince("open", t0, tOpen);
          PrintSince("first", t0, tFirst);
          PrintSince("all", t0, tAll);
-         printf("all_lines %lu\n", (unsigned long)all);
          PrintSince("sort", tAll, tSort);
          printf("sorted %d\n", sorted ? 1 : 0);
          PrintSince("close", tClose, tClosed);
          printf("open_peak_kb %ld\n", openPeak);
+         printf("all_rss_kb %ld\n", allRss);
+         printf("all_peak_kb %ld\n", allPeak);
+         printf("sort_peak_kb %ld\n", sortPeak);
          printf("peak_kb %ld\n", peak);
       }
       fflush(stdout);
@@ -827,20 +939,55 @@ int main(int argc, char **argv)
       printf("  %-24s %9s (the folder did not sort; %.1f ms)\n", "sort by date", "failed",
              ours["sort_ms"]);
    Row(ours, bare, "close", "close", { "close" }, "mail_close", 0);
-   printf("  %-24s %9.1f %9s %9.1f %9s  %-16s %5.2f\n", "memory after open (MB)",
-          ours["open_peak_kb"] / 1024, "", bare["open_peak_kb"] / 1024, "", "after open",
-          bare["open_peak_kb"] > 0 ? ours["open_peak_kb"] / bare["open_peak_kb"] : 0.0);
-   printf("  %-24s %9.1f %9s %9.1f %9s  %-16s %5.2f        (target 1.3)\n",
-          "peak memory (MB)", ours["peak_kb"] / 1024, "", bare["peak_kb"] / 1024, "",
-          "peak", bare["peak_kb"] > 0 ? ours["peak_kb"] / bare["peak_kb"] : 0.0);
+   auto memory = [&](const char *what, const char *key, const char *bareKey,
+                     const char *bareWhat, double target)
+   {
+      const double o = ours[key], b = bare[bareKey];
+      printf("  %-24s %9.1f %9s %9.1f %9s  %-16s %5.2f", what, o / 1024, "", b / 1024, "",
+             bareWhat, b > 0 ? o / b : 0.0);
+      if ( target > 0 )
+         printf("        (target %.1f)", target);
+      printf("\n");
+   };
+   memory("memory after open (MB)", "open_peak_kb", "open_peak_kb", "after open", 0);
+   memory("memory after all lines", "all_rss_kb", "all_rss_kb", "after overview", 0);
+   memory("peak after all lines", "all_peak_kb", "all_peak_kb", "after overview", 0);
+   memory("peak after sort by date", "sort_peak_kb", "peak_kb", "peak", 0);
+   memory("peak memory (MB)", "peak_kb", "peak_kb", "peak", t.imap ? 1.3 : 1.1);
+   printf("  (the peak is the highest of the whole run: the sort, scrolling all lines\n"
+          "   forward and back twice, sorting by subject, sender and date, threading)\n");
+
+   // what the phases after the sort took
+   printf("  %-24s %9s %9s\n", "later phases (ms)", "ours", "ours cpu");
+   const char *const later[][2] = {
+      { "scroll", "scroll 4 times" }, { "by_subject", "sort by subject" },
+      { "by_sender", "sort by sender" }, { "by_date", "sort by date again" },
+      { "threads", "threads" }, { "scroll_threads", "scroll the threads" } };
+   for ( const auto& l : later )
+   {
+      printf("  %-24s %9.1f %9.1f\n", l[1], ours["phase_" + std::string(l[0]) + "_ms"],
+             ours["phase_" + std::string(l[0]) + "_cpu"]);
+   }
+
    if ( t.imap )
    {
-      printf("  FETCH commands (messages named, envelopes received) of %lu messages:\n"
-             "    open: %lu (%lu, %lu); first 100 lines: %lu (%lu, %lu)\n",
-             (unsigned long)counts["messages"], (unsigned long)counts["open_fetch_commands"],
-             (unsigned long)counts["open_fetch_requested"],
-             (unsigned long)counts["open_envelopes"], (unsigned long)counts["fetch_commands"],
-             (unsigned long)counts["fetch_requested"], (unsigned long)counts["envelopes"]);
+      printf("  FETCH commands (messages named, envelopes received) of %lu messages:\n",
+             (unsigned long)counts["messages"]);
+      const char *const phases[][2] = {
+         { "open", "open" }, { "first_page", "first 100 lines" },
+         { "all_lines", "all lines" }, { "sort", "sort by date" },
+         { "check_sort", "reading the sorted lines" }, { "scroll", "scroll 4 times" },
+         { "by_subject", "sort by subject" }, { "by_sender", "sort by sender" },
+         { "by_date", "sort by date again" }, { "threads", "threads" },
+         { "scroll_threads", "scroll the threads" } };
+      for ( const auto& p : phases )
+      {
+         const std::string k = p[0];
+         printf("    %-26s %6lu (%lu, %lu)\n", p[1],
+                (unsigned long)counts[k + "_fetch_commands"],
+                (unsigned long)counts[k + "_fetch_requested"],
+                (unsigned long)counts[k + "_envelopes"]);
+      }
    }
    return 0;
 }

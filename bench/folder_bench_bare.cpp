@@ -38,20 +38,27 @@ void PrintSince(const char *key, const Stamp& from, const Stamp& to)
    printf("%s_ms %.3f\n%s_cpu %.3f\n", key, to.wall - from.wall, key, to.cpu - from.cpu);
 }
 
-long PeakKb()
+// a figure of /proc/self/status in kB: "VmHWM:" (the peak) or "VmRSS:"
+long StatusKb(const char *field)
 {
    FILE *f = fopen("/proc/self/status", "r");
    if ( !f )
       return -1;
    char line[256];
    long kb = -1;
+   const size_t len = strlen(field);
    while ( fgets(line, sizeof(line), f) )
    {
-      if ( strncmp(line, "VmHWM:", 6) == 0 )
-         kb = strtol(line + 6, nullptr, 10);
+      if ( strncmp(line, field, len) == 0 )
+         kb = strtol(line + len, nullptr, 10);
    }
    fclose(f);
    return kb;
+}
+
+long PeakKb()
+{
+   return StatusKb("VmHWM:");
 }
 
 unsigned long gs_overviewed = 0;
@@ -147,6 +154,7 @@ int main(int argc, char **argv)
       mail_fetch_overview_sequence(stream, &seq[0], CountOverview);
    }
    const Stamp t2;
+   const long allRss = StatusKb("VmRSS:"), allPeak = PeakKb();
 
    // c-client's own sort by date over what it has cached
    unsigned long sorted = 0;
@@ -178,6 +186,8 @@ int main(int argc, char **argv)
    printf("sorted %lu\n", sorted);
    PrintSince("close", t4, t5);
    printf("open_peak_kb %ld\n", openPeak);
+   printf("all_rss_kb %ld\n", allRss);
+   printf("all_peak_kb %ld\n", allPeak);
    printf("peak_kb %ld\n", peak);
    return 0;
 }
