@@ -86,20 +86,27 @@ void PrintSince(const char *key, const Stamp& from, const Stamp& to)
    printf("%s_ms %.3f\n%s_cpu %.3f\n", key, to.wall - from.wall, key, to.cpu - from.cpu);
 }
 
-long PeakKb()
+// a figure of /proc/self/status in kB: "VmHWM:" (the peak) or "VmRSS:"
+long StatusKb(const char *field)
 {
    FILE *f = fopen("/proc/self/status", "r");
    if ( !f )
       return -1;
    char line[256];
    long kb = -1;
+   const size_t len = strlen(field);
    while ( fgets(line, sizeof(line), f) )
    {
-      if ( strncmp(line, "VmHWM:", 6) == 0 )
-         kb = strtol(line + 6, nullptr, 10);
+      if ( strncmp(line, field, len) == 0 )
+         kb = strtol(line + len, nullptr, 10);
    }
    fclose(f);
    return kb;
+}
+
+long PeakKb()
+{
+   return StatusKb("VmHWM:");
 }
 
 // ----------------------------------------------------------------------------
@@ -496,18 +503,7 @@ size_t FirstPage(HeaderInfoList *hil)
 
 long RssKb()
 {
-   FILE *f = fopen("/proc/self/status", "r");
-   if ( !f )
-      return -1;
-   char line[256];
-   long kb = -1;
-   while ( fgets(line, sizeof(line), f) )
-   {
-      if ( strncmp(line, "VmRSS:", 6) == 0 )
-         kb = strtol(line + 6, nullptr, 10);
-   }
-   fclose(f);
-   return kb;
+   return StatusKb("VmRSS:");
 }
 
 // The phases of one run, each ended with its name: its times in a timed
