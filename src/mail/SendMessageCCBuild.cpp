@@ -320,7 +320,7 @@ long Rfc822OutputRedirector::FullRfc822Output(RFC822BUFFER *buf, ENVELOPE *env,
 
    header += "\r\n";
 
-   // pending output first, then the header in one piece
+   // pending output first, then the header in one piece and the body in whole lines
    LineWriter out(buf);
    if ( !rfc822_output_flush(buf) || !out.Write(header.data(), header.size()) )
       return NIL;
@@ -336,10 +336,10 @@ long Rfc822OutputRedirector::FullRfc822Output(RFC822BUFFER *buf, ENVELOPE *env,
       // c-client would add a line end after the text's own, giving it one empty
       // line more than it has; the last line must end all the same
       const char *text = (const char *)body->contents.text.data;
-      const size_t len = body->contents.text.size;
-      if ( !out.Write(text, len) )
+      const size_t size = body->contents.text.size;
+      if ( !out.Write(text, size) )
          return NIL;
-      if ( (len < 2 || text[len - 2] != '\r' || text[len - 1] != '\n') &&
+      if ( (size < 2 || text[size - 2] != '\r' || text[size - 1] != '\n') &&
            !out.Write("\r\n", 2) )
          return NIL;
    }
