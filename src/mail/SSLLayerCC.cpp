@@ -253,6 +253,77 @@ bool IsUntrustedAuthority(long result)
    return false;
 }
 
+// Whether the certificate says where the certificate of its issuer is published:
+// the certificates of the public authorities do, and their issuers are the
+// intermediate authorities that a server has to send along with its own.
+bool NamesItsIssuer(X509 *cert)
+{
+   AUTHORITY_INFO_ACCESS *info = static_cast<AUTHORITY_INFO_ACCESS *>(
+      X509_get_ext_d2i(cert, NID_info_access, nullptr, nullptr));
+   if ( !info )
+      return false;
+
+   bool found = false;
+   for ( int n = 0; n < sk_ACCESS_DESCRIPTION_num(info) && !found; n++ )
+      found = OBJ_obj2nid(sk_ACCESS_DESCRIPTION_value(info, n)->method) == NID_ad_ca_issuers;
+   AUTHORITY_INFO_ACCESS_free(info);
+   return found;
+}
+
+// An issuer that could not be found is missing from what the server sent, rather
+// than unknown to us, when the server sent nothing but its own certificate and that
+// names an issuer to be fetched from elsewhere.
+bool IsMissingIntermediate(SSL *ssl, X509 *cert, long result)
+{
+   if ( result != X509_V_ERR_UNABLE_TO_GET_ISSUER_CERT_LOCALLY &&
+        result != X509_V_ERR_UNABLE_TO_VERIFY_LEAF_SIGNATURE )
+      return false;
+
+   // the client's chain starts with the server's own certificate
+   STACK_OF(X509) *sent = SSL_get_peer_cert_chain(ssl);
+   for ( int n = 0; sent && n < sk_X509_num(sent); n++ )
+   {
+      X509 *other = sk_X509_value(sent, n);
+      if ( X509_cmp(other, cert) != 0 &&
+           X509_check_issued(other, cert) == X509_V_OK )
+         return false;
+   }
+
+   return X509_check_issued(cert, cert) != X509_V_OK && NamesItsIssuer(cert);
+}
+
+// what failed, in words the user can act on, after OpenSSL's own
+wxString FailureText(SSL *ssl, X509 *cert, long result, const wxString& host)
+{
+   wxString text = X509_verify_cert_error_string(result);
+   switch ( result )
+   {
+      case X509_V_ERR_CERT_HAS_EXPIRED:
+         text << " (" << wxString::Format(_("the server's certificate expired on %s"),
+                                          TimeText(X509_get0_notAfter(cert))) << ")";
+         break;
+
+      case X509_V_ERR_CERT_NOT_YET_VALID:
+         text << " (" << wxString::Format(_("the server's certificate is valid only from %s"),
+                                          TimeText(X509_get0_notBefore(cert))) << ")";
+         break;
+
+      case X509_V_ERR_HOSTNAME_MISMATCH:
+      case X509_V_ERR_IP_ADDRESS_MISMATCH:
+         text << " (" << wxString::Format(_("the certificate does not name %s among the "
+                                            "server names it is valid for"), host) << ")";
+         break;
+
+      default:
+         if ( IsMissingIntermediate(ssl, cert, result) )
+            text << " (" << _("the server did not send the certificate of the authority "
+                              "that issued its own") << ")";
+         else if ( IsUntrustedAuthority(result) )
+            text << " (" << SSLLayerCC_UntrustedPhrase << ")";
+   }
+   return text;
+}
+
 // ----------------------------------------------------------------------------
 // the pinned certificates
 // ----------------------------------------------------------------------------
@@ -455,7 +526,7 @@ bool CheckCertificate(SSL *ssl, const char *hostName, unsigned long port,
    if ( result == X509_V_OK )
       return true;
 
-   const wxString reason = X509_verify_cert_error_string(result);
+   const wxString reason = FailureText(ssl, cert, result, host);
    const wxString fingerprint = Fingerprint(cert);
    const wxString key = PinKey(host, port);
 
@@ -477,9 +548,7 @@ bool CheckCertificate(SSL *ssl, const char *hostName, unsigned long port,
       return false;
    }
 
-   wxString failure = wxString::Format(_("Certificate failure for %s: %s"), host, reason);
-   if ( IsUntrustedAuthority(result) )
-      failure << " (" << SSLLayerCC_UntrustedPhrase << ")";
+   const wxString failure = wxString::Format(_("Certificate failure for %s: %s"), host, reason);
 
    if ( !(flags & NET_NOVALIDATECERT) || (flags & NET_SILENT) || fingerprint.empty() )
    {
@@ -535,7 +604,10 @@ TlsStream *StartOn(TCPSTREAM *tcp, const char *host, unsigned long flags)
    bool ok = s->ssl != nullptr;
    if ( ok )
    {
-      SSL_set_hostflags(s->ssl, X509_CHECK_FLAG_NO_PARTIAL_WILDCARDS);
+      // a name only in the subject's common name is no name the certificate is
+      // valid for
+      SSL_set_hostflags(s->ssl, X509_CHECK_FLAG_NO_PARTIAL_WILDCARDS |
+                                X509_CHECK_FLAG_NEVER_CHECK_SUBJECT);
       if ( IsAddress(name) )
          ok = X509_VERIFY_PARAM_set1_ip_asc(SSL_get0_param(s->ssl), name.c_str()) == 1;
       else

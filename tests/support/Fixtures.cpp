@@ -240,7 +240,12 @@ Dovecot& Dovecot::Shared()
 }
 
 Dovecot::Dovecot()
-   : m_owner(getpid())
+   : Dovecot(DovecotOptions())
+{
+}
+
+Dovecot::Dovecot(const DovecotOptions& options)
+   : m_options(options), m_owner(getpid())
 {
    m_users = { { "tester", "s3cret" }, { "other", "an0ther pass" } };
 
@@ -332,8 +337,9 @@ bool Dovecot::WriteConfig()
    conf += "listen = 127.0.0.1\n";
    conf += "protocols = imap pop3\n";
    conf += "ssl = yes\n";
-   conf += "ssl_cert = <" + TestCA::Shared().CertFile() + "\n";
-   conf += "ssl_key = <" + TestCA::Shared().KeyFile() + "\n";
+   const bool own = !m_options.certFile.empty();
+   conf += "ssl_cert = <" + (own ? m_options.certFile : TestCA::Shared().CertFile()) + "\n";
+   conf += "ssl_key = <" + (own ? m_options.keyFile : TestCA::Shared().KeyFile()) + "\n";
    // loopback counts as secure for dovecot anyway; say it
    conf += "disable_plaintext_auth = no\n";
    conf += "auth_mechanisms = plain login cram-md5\n";

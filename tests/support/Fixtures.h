@@ -115,6 +115,13 @@ private:
 // dovecot
 // ----------------------------------------------------------------------------
 
+/// What a dovecot of a test's own serves in place of the test CA's certificate.
+struct DovecotOptions
+{
+   std::string certFile;   // PEM: the server's certificate and the chain it sends after it
+   std::string keyFile;
+};
+
 /// dovecot with IMAP and POP3: STARTTLS on the plain ports, TLS on the other two,
 /// users in a {PLAIN} password file, mail in mbox files under home/USER/mail.
 class Dovecot
@@ -124,6 +131,7 @@ public:
 
    /// Starts a new instance with the users "tester" ("s3cret") and "other" ("0ther pw").
    Dovecot();
+   explicit Dovecot(const DovecotOptions& options);
    ~Dovecot();
    Dovecot(const Dovecot&) = delete;
    Dovecot& operator=(const Dovecot&) = delete;
@@ -188,6 +196,7 @@ private:
    void Fail(const std::string& what);
 
    std::string m_dir, m_error, m_token;
+   DovecotOptions m_options;
    std::vector<std::pair<std::string, std::string>> m_users;
    std::map<std::string, size_t> m_seeded;
    int m_ports[4] = { 0, 0, 0, 0 };
