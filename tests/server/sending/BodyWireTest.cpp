@@ -153,92 +153,90 @@ TEST(BodyWire, TextThatCannotGoOutRawIsEncoded)
    }
 }
 
+// signing on, and a server that keeps what it gets
+class SignedWire : public ::testing::Test
+{
+protected:
+   void SetUp() override
+   {
+      ASSERT_TRUE(m_gpg.Ok()) << m_gpg.Error();
+      setenv("GNUPGHOME", m_gpg.Home().c_str(), 1);
+      ASSERT_TRUE(m_smtp.Ok()) << m_smtp.Error();
+      m_settings.profile->writeEntry("Mail8Bit", 1L);
+   }
+
+   // the signed part of a multipart/signed message as it arrived, which gpg
+   // must find signed by the signature that came with it
+   std::string VerifiedPart(const std::string& raw)
+   {
+      const auto parts = PartsOf(raw);
+      EXPECT_EQ(parts.size(), 2u) << raw;
+      if ( parts.size() != 2 )
+         return std::string();
+
+      zmtest::ScratchDir dir("wiresigned");
+      EXPECT_TRUE(zmtest::WriteFile(dir.File("part"), parts[0]));
+      EXPECT_TRUE(zmtest::WriteFile(dir.File("part.asc"), BodyOf(parts[1])));
+      std::string out;
+      EXPECT_EQ(m_gpg.Gpg({ "--status-fd", "1", "--verify", dir.File("part.asc"),
+                            dir.File("part") }, &out), 0) << out;
+      return parts[0];
+   }
+
+   zmtest::GpgHome& m_gpg = zmtest::GpgHome::Shared();
+   zmtest::SmtpServer m_smtp;
+   Settings m_settings{ m_smtp.Port() };
+};
+
 // the library ends the text with a line end of its own: none is added to one
 // that has it, signed or not, and the signature holds for what arrives
-TEST(BodyWire, SignedAndUnsignedEndAsWritten)
+TEST_F(SignedWire, SignedAndUnsignedEndAsWritten)
 {
-   auto& gpg = zmtest::GpgHome::Shared();
-   ASSERT_TRUE(gpg.Ok()) << gpg.Error();
-   setenv("GNUPGHOME", gpg.Home().c_str(), 1);
-
-   zmtest::SmtpServer smtp;
-   ASSERT_TRUE(smtp.Ok()) << smtp.Error();
-   Settings s(smtp.Port());
-   s.profile->writeEntry("Mail8Bit", 1L);
-
    const std::string text = GREETING + "first line\n.\nlast line\n";
-   const std::string expected = WithCrLf(text);
 
-   auto plain = s.New(text, true);
+   auto plain = m_settings.New(text, true);
    ASSERT_TRUE(plain->SendOrQueue());
-   ExpectOneCleanMessage(smtp, text, "unsigned");
-   const std::string unsignedRaw = smtp.Received().at(0).raw;
+   ExpectOneCleanMessage(m_smtp, text, "unsigned");
+   const std::string unsignedRaw = m_smtp.Received().at(0).raw;
    ASSERT_GE(unsignedRaw.size(), 13u);
    EXPECT_EQ(unsignedRaw.substr(unsignedRaw.size() - 13), "\r\nlast line\r\n");
 
-   smtp.Clear();
-   auto sig = s.New(text, true);
-   sig->EnableSigning(wxString(gpg.Fingerprint()));
+   m_smtp.Clear();
+   auto sig = m_settings.New(text, true);
+   sig->EnableSigning(wxString(m_gpg.Fingerprint()));
    zmtest::LogCapture log;
    ASSERT_TRUE(sig->SendOrQueue()) << log.All();
-   const auto got = smtp.Received();
+   const auto got = m_smtp.Received();
    ASSERT_EQ(got.size(), 1u);
-   const auto sessions = smtp.Sessions();
-   ASSERT_EQ(sessions.size(), 1u);
-   EXPECT_FALSE(ReadSession(sessions[0]).bareLineEnd);
-   EXPECT_EQ(ReadSession(sessions[0]).afterData, std::vector<std::string>{ "QUIT" });
+   const Session session = ReadSession(m_smtp.Sessions().at(0));
+   EXPECT_FALSE(session.bareLineEnd);
+   EXPECT_EQ(session.afterData, std::vector<std::string>{ "QUIT" });
 
-   const auto parts = PartsOf(got[0].raw);
-   ASSERT_EQ(parts.size(), 2u) << got[0].raw;
-   EXPECT_EQ(DecodedBody(parts[0]), expected) << parts[0];
-   EXPECT_EQ(DecodedBody(parts[0]), DecodedBody(unsignedRaw));
-
-   zmtest::ScratchDir dir("wiresigned");
-   ASSERT_TRUE(zmtest::WriteFile(dir.File("part"), parts[0]));
-   ASSERT_TRUE(zmtest::WriteFile(dir.File("part.asc"), BodyOf(parts[1])));
-   std::string out;
-   EXPECT_EQ(gpg.Gpg({ "--status-fd", "1", "--verify", dir.File("part.asc"),
-                       dir.File("part") }, &out), 0) << out;
+   const std::string part = VerifiedPart(got[0].raw);
+   EXPECT_EQ(DecodedBody(part), WithCrLf(text)) << part;
+   EXPECT_EQ(DecodedBody(part), DecodedBody(unsignedRaw));
 }
 
 // a signed body of several parts: what is made fit for the wire is made so
 // before it is signed, so the signature holds for every part as it arrives
-TEST(BodyWire, SignedPartsVerifyAsTheyArrive)
+TEST_F(SignedWire, SignedPartsVerifyAsTheyArrive)
 {
-   auto& gpg = zmtest::GpgHome::Shared();
-   ASSERT_TRUE(gpg.Ok()) << gpg.Error();
-   setenv("GNUPGHOME", gpg.Home().c_str(), 1);
-
-   zmtest::SmtpServer smtp;
-   ASSERT_TRUE(smtp.Ok()) << smtp.Error();
-   Settings s(smtp.Port());
-   s.profile->writeEntry("Mail8Bit", 1L);
-
    const std::string text = GREETING + "a\n.\n" + std::string(1200, 'z') + "\n";
    const std::string second = "second\r.\rpart";
-   auto msg = s.New(text, true);
+   auto msg = m_settings.New(text, true);
    msg->AddPart(MimeType::TEXT, second.data(), second.size());
    msg->AddPart(MimeType::APPLICATION, "\x01\xff\n.\n", 5);
-   msg->EnableSigning(wxString(gpg.Fingerprint()));
+   msg->EnableSigning(wxString(m_gpg.Fingerprint()));
    zmtest::LogCapture log;
    ASSERT_TRUE(msg->SendOrQueue()) << log.All();
 
-   const auto got = smtp.Received();
+   const auto got = m_smtp.Received();
    ASSERT_EQ(got.size(), 1u);
-   EXPECT_FALSE(ReadSession(smtp.Sessions().at(0)).bareLineEnd);
-   const auto signedParts = PartsOf(got[0].raw);
-   ASSERT_EQ(signedParts.size(), 2u) << got[0].raw;
-   const auto parts = PartsOf(signedParts[0]);
-   ASSERT_EQ(parts.size(), 3u) << signedParts[0];
+   EXPECT_FALSE(ReadSession(m_smtp.Sessions().at(0)).bareLineEnd);
+   const auto parts = PartsOf(VerifiedPart(got[0].raw));
+   ASSERT_EQ(parts.size(), 3u) << got[0].raw;
    EXPECT_EQ(DecodedBody(parts[0]), WithCrLf(text));
    EXPECT_EQ(DecodedBody(parts[1]), WithCrLf(second));
-
-   zmtest::ScratchDir dir("wiresignedparts");
-   ASSERT_TRUE(zmtest::WriteFile(dir.File("part"), signedParts[0]));
-   ASSERT_TRUE(zmtest::WriteFile(dir.File("part.asc"), BodyOf(signedParts[1])));
-   std::string out;
-   EXPECT_EQ(gpg.Gpg({ "--status-fd", "1", "--verify", dir.File("part.asc"),
-                       dir.File("part") }, &out), 0) << out;
 }
 
 // an article is posted with the same dot-escaping: one article, all of its text
