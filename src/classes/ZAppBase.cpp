@@ -16,6 +16,7 @@
 #include "Upgrade.h"
 #include "ZFolder.h"
 #include "ZModule.h"
+#include "ZRunAtExit.h"
 #include "ZUI.h"
 #include "mail/CClientEnv.h"
 #include "mail/MfStatusCache.h"
@@ -108,6 +109,9 @@ ZAppBase::ZAppBase()
 
 ZAppBase::~ZAppBase()
 {
+   // what the modules asked to do at exit, while the objects they use still exist
+   ZRunAtExit::RunAll();
+
    delete m_framesOkToClose;
    delete m_cmdLineOptions;
    delete m_mimeManager;
