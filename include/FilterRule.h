@@ -4,8 +4,11 @@
 #ifndef FILTERRULE_H
 #define FILTERRULE_H
 
+#include "ZModule.h"
 #include "ZObject.h"
 #include "mail/MailTypes.h"
+
+#include <wx/string.h>
 
 class MailFolder;
 class ZFolder;
@@ -43,5 +46,16 @@ public:
 
 /// Installs the provider (not owned), returning the previous one.
 FilterProvider *FilterProvider_Set(FilterProvider *provider);
+
+/// The module of interface "Filters": compiles filter programs.
+class ZModule_Filters : public ZModule
+{
+public:
+   explicit ZModule_Filters(ZInterface *zif) : ZModule(zif) { }
+
+   /// The compiled program with one reference for the caller, or null after
+   /// its errors were shown.
+   virtual FilterRule *GetFilter(const wxString& program) = 0;
+};
 
 #endif // FILTERRULE_H
