@@ -5,6 +5,7 @@
 // warning see the whole set.
 #include "ZModule.h"
 
+#include "modules/Filters/FiltersModule.h"
 #include "modules/crypt/PGPEngine.h"
 
 #include <wx/intl.h>
@@ -36,7 +37,7 @@ const BuiltinModule gs_builtins[] =
    { "AdbTextImporter",   "AdbImporter",    "", false, nullptr },
    { "AdbVCardImporter",  "AdbImporter",    "", false, nullptr },
    { "Filters",           "Filters",
-     wxTRANSLATE("Filtering capabilities plugin"), true, nullptr },
+     wxTRANSLATE("Filtering capabilities plugin"), true, &Filters_Create },
    { "Migrate",           "Startup",        "Migration tool", false, nullptr },
    { "PGPFilter",         "ViewFilter",     "PGP", false, nullptr },
    { "QuoteURLFilter",    "ViewFilter",     "Quotes and URLs", false, nullptr },
