@@ -8,6 +8,7 @@
 #include "MemoryProfile.h"
 #include "Password.h"
 #include "Profile.h"
+#include "ZEvent.h"
 #include "ZFolder.h"
 #include "mail/MfStatusCache.h"
 
@@ -16,6 +17,9 @@
 #include <gtest/gtest.h>
 
 #include <wx/log.h>
+#include <wx/utils.h>
+
+#include <unistd.h>
 
 #include <memory>
 #include <string>
@@ -437,4 +441,60 @@ TEST_F(HostileServer, CancelledLoginTakenForALoginSendsNothing)
          EXPECT_FALSE(Has(received, command)) << c.what << ": " << command << "\n"
                                               << received[0];
    }
+}
+
+TEST_F(HostileServer, CancelledLoginTakenForALoginLeavesTheOutboxAlone)
+{
+   cctest::ScriptServer server(HostileSmtp, m_address);
+   ASSERT_TRUE(server.Ok());
+
+   m_root->writeEntry("HostName", "example.invalid");
+   m_root->writeEntry("ReturnAddress", "me@example.invalid");
+   m_root->writeEntry("KeepCopies", 0L);
+   m_root->writeEntry("UseXFaces", 0L);
+   m_root->writeEntry("GuessSender", 0L);
+   m_root->writeEntry("ShowNewMail", 0L);
+   m_root->writeEntry("NewMailPlaySound", 0L);
+   m_root->writeEntry("UseOutBox", 1L);
+   m_root->writeEntry("OutBoxName", "Outbox");
+   m_root->writeEntry("MailHost", wxString::Format("%s:%d", m_name, server.Port()));
+   m_root->writeEntry("MailHostSSL", 1L);   // "TLS if available"
+   m_root->writeEntry("MailHostLogin", "tester");
+   m_root->writeEntry("MailHostPw", strutil_encrypt(PASSWORD));
+
+   // local mailboxes are named relative to the home directory
+   const std::string path = std::string(wxGetHomeDir().fn_str()) + "/outbox-hostile";
+   ASSERT_TRUE(zmtest::WriteFile(path, ""));
+   ZFolder_obj outbox(ZFolder::Create("Outbox", ZF_FILE));
+   ASSERT_TRUE(outbox);
+   Profile *p = outbox->GetProfile();
+   p->writeEntry("Path", wxString(path));
+   p->DecRef();
+
+   {
+      std::unique_ptr<SendMessage> msg(SendMessage::Create(m_root, Prot_SMTP));
+      msg->SetSubject("queued");
+      msg->SetAddresses("to@example.invalid");
+      msg->AddPart(MimeType::TEXT, "secret body\n", 12);
+      zmtest::LogCapture log;
+      ASSERT_TRUE(msg->SendOrQueue()) << log.All();
+   }
+
+   zmtest::LogCapture log;
+   m_app->SendOutbox();
+   ZEventManager::DispatchPending();
+   EXPECT_TRUE(log.ContainsAt(wxLOG_Error, Withheld(m_name))) << log.All();
+
+   {
+      MailFolder_obj mf(MailFolder::OpenFolder(outbox.Get()));
+      ASSERT_TRUE(mf);
+      EXPECT_EQ(mf->GetMessageCount(), 1u);
+   }
+
+   const std::vector<std::string> received = server.Received();
+   ASSERT_FALSE(received.empty());
+   EXPECT_FALSE(HasPassword(received)) << received[0];
+   for ( const char *command : { "MAIL FROM", "DATA", "secret body" } )
+      EXPECT_FALSE(Has(received, command)) << command << "\n" << received[0];
+   unlink(path.c_str());
 }
