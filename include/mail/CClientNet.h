@@ -1,4 +1,5 @@
-// c-client's connection set-up from several threads at once.
+// c-client's connection set-up from several threads at once, and the bounds on
+// what servers send.
 #ifndef MAIL_CCLIENTNET_H
 #define MAIL_CCLIENTNET_H
 
@@ -6,6 +7,11 @@
 /// address text and protocol entry (false when the program was linked without
 /// them).
 bool CClient_NetIsThreadSafe();
+
+/// Whether c-client's own reading of lines reaches the program's bounded one (plain
+/// connections' lines, every protocol's replies) and the program's record of which
+/// connections speak IMAP (false when the program was linked without them).
+bool CClient_NetIsBounded();
 
 /// How many name lookups have been made through them so far.
 unsigned long CClient_NameLookups();

@@ -6,18 +6,40 @@
 // and with the names exported from the program (see CMakeLists.txt) they come
 // before the library's. Connections are not serialised: a slow server on one
 // thread holds up no other.
+//
+// The same way, every line a server sends comes through here: plain connections
+// read lines with tcp_getline, which c-client's TCP driver names, and every
+// protocol reads its replies with net_getline, whatever the driver underneath
+// (ours for TLS). Lines are bounded in length, and the lines of an IMAP
+// connection in the nesting of their parentheses, before c-client parses them.
 #include "mail/CClientNet.h"
+
+#include "CClientCallbacks.h"
+#include "CClientResponse.h"
 
 #include <dlfcn.h>
 #include <netdb.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 
+#include <strings.h>
+
 #include <atomic>
 #include <cstring>
+#include <memory>
+#include <mutex>
+#include <unordered_map>
 
-// after the system headers: c-client's macros clash with them
+#include <wx/intl.h>
+#include <wx/string.h>
+
+// after the system headers: c-client's macros clash with them; tcp_unix.h first so
+// that its TCP stream is a complete type here
+#include <c-client/tcp_unix.h>
 #include <c-client/c-client.h>
+
+// exported by c-client but declared in none of its headers
+extern "C" long tcp_abort(TCPSTREAM *stream);
 
 namespace
 {
@@ -63,10 +85,154 @@ void *AddressOf(const addrinfo *ai, size_t *len)
    return nullptr;
 }
 
+// ----------------------------------------------------------------------------
+// the IMAP connections, whose responses are bounded in nesting
+// ----------------------------------------------------------------------------
+
+struct ImapReplies
+{
+   CClientResponseNesting nesting;
+   bool refused = false;   // a response was refused: the connection is over
+};
+
+// by connection; never destroyed, as streams may still be closed at exit
+std::mutex& ImapLock()
+{
+   static std::mutex *lock = new std::mutex;
+   return *lock;
+}
+
+std::unordered_map<const NETSTREAM *, std::unique_ptr<ImapReplies>>& ImapStreams()
+{
+   static auto *streams =
+      new std::unordered_map<const NETSTREAM *, std::unique_ptr<ImapReplies>>;
+   return *streams;
+}
+
+// a connection just opened replaces whatever had its address before
+void Track(const NETSTREAM *stream, const NETMBX *mb)
+{
+   if ( !stream )
+      return;
+
+   const bool imap = mb && strncasecmp(mb->service, "imap", 4) == 0;
+   std::lock_guard<std::mutex> lock(ImapLock());
+   if ( imap )
+      ImapStreams()[stream].reset(new ImapReplies);
+   else
+      ImapStreams().erase(stream);
+}
+
+ImapReplies *FindImap(const NETSTREAM *stream)
+{
+   std::lock_guard<std::mutex> lock(ImapLock());
+   auto i = ImapStreams().find(stream);
+   return i == ImapStreams().end() ? nullptr : i->second.get();
+}
+
+// the library's own definition of a function we stand in front of
+template <typename F>
+F Library(const char *name)
+{
+   return reinterpret_cast<F>(dlsym(RTLD_NEXT, name));
+}
+
+bool FillTcp(void *stream)
+{
+   return tcp_getdata(static_cast<TCPSTREAM *>(stream)) != NIL;
+}
+
 } // anonymous namespace
 
 extern "C"
 {
+
+// c-client's TCP driver reads every line of a plain connection with this.
+char *tcp_getline(TCPSTREAM *stream)
+{
+   bool tooLong;
+   char *line = CClient_ReadLine(stream->iptr, stream->ictr, FillTcp, stream,
+                                 stream->host, &tooLong);
+   if ( tooLong )
+      tcp_abort(stream);
+   return line;
+}
+
+NETSTREAM *net_open(NETMBX *mb, NETDRIVER *dv, unsigned long port, NETDRIVER *ssld,
+                    char *ssls, unsigned long sslp)
+{
+   static const auto real = Library<NETSTREAM *(*)(NETMBX *, NETDRIVER *, unsigned long,
+                                                    NETDRIVER *, char *, unsigned long)>
+                               ("net_open");
+   if ( !real )
+      return nullptr;
+   NETSTREAM *stream = real(mb, dv, port, ssld, ssls, sslp);
+   Track(stream, mb);
+   return stream;
+}
+
+NETSTREAM *net_aopen(NETDRIVER *dv, NETMBX *mb, char *service, char *usrbuf)
+{
+   static const auto real = Library<NETSTREAM *(*)(NETDRIVER *, NETMBX *, char *, char *)>
+                               ("net_aopen");
+   if ( !real )
+      return nullptr;
+   NETSTREAM *stream = real(dv, mb, service, usrbuf);
+   Track(stream, mb);
+   return stream;
+}
+
+void net_close(NETSTREAM *stream)
+{
+   static const auto real = Library<void (*)(NETSTREAM *)>("net_close");
+   {
+      std::lock_guard<std::mutex> lock(ImapLock());
+      ImapStreams().erase(stream);
+   }
+   if ( real )
+      real(stream);
+}
+
+// Every protocol reads its replies with this; on an IMAP connection a response
+// nested too deeply for c-client's recursive parsers never reaches them: the line
+// is dropped and the connection reads as broken from then on (lines and literals),
+// so that c-client closes it.
+char *net_getline(NETSTREAM *stream)
+{
+   ImapReplies *imap = FindImap(stream);
+   if ( imap && imap->refused )
+      return nullptr;
+
+   char *line = (*stream->dtb->getline)(stream->stream);
+   if ( line && imap && !imap->nesting.Line(line) )
+   {
+      imap->refused = true;
+      fs_give(reinterpret_cast<void **>(&line));
+
+      const char *host = (*stream->dtb->host)(stream->stream);
+      std::string text = CClient_ToBytes(wxString::Format(
+         _("The server %s sent a response nested more than %u levels deep; the "
+           "connection to it was closed."),
+         CClient_FromBytes(host ? host : ""), CClient_MaxNesting));
+      mm_log(&text[0], ERROR);
+   }
+   return line;
+}
+
+// Literals are read with this. After a refusal c-client may still be inside the
+// response, parsing on from an empty line: it must find the connection broken, not
+// wait for bytes the server never announced to it.
+long net_getbuffer(void *stream, unsigned long size, char *buffer)
+{
+   NETSTREAM *net = static_cast<NETSTREAM *>(stream);
+   const ImapReplies *imap = FindImap(net);
+   if ( imap && imap->refused )
+   {
+      *buffer = '\0';
+      return NIL;
+   }
+   return (*net->dtb->getbuffer)(net->stream, size, buffer);
+}
 
 // With a name: looks it up (in lower case) and gives the first address, its
 // length and family, the canonical name and a cursor. Without one: the address
@@ -170,6 +336,18 @@ bool CClient_NetIsThreadSafe()
           dlsym(RTLD_DEFAULT, "ip_sockaddrtostring") ==
              reinterpret_cast<void *>(&ip_sockaddrtostring) &&
           dlsym(RTLD_DEFAULT, "getprotobyname") == reinterpret_cast<void *>(&getprotobyname);
+}
+
+bool CClient_NetIsBounded()
+{
+   return dlsym(RTLD_DEFAULT, "tcp_getline") == reinterpret_cast<void *>(&tcp_getline) &&
+          dlsym(RTLD_DEFAULT, "net_getline") == reinterpret_cast<void *>(&net_getline) &&
+          dlsym(RTLD_DEFAULT, "net_getbuffer") == reinterpret_cast<void *>(&net_getbuffer) &&
+          dlsym(RTLD_DEFAULT, "net_open") == reinterpret_cast<void *>(&net_open) &&
+          dlsym(RTLD_DEFAULT, "net_aopen") == reinterpret_cast<void *>(&net_aopen) &&
+          dlsym(RTLD_DEFAULT, "net_close") == reinterpret_cast<void *>(&net_close) &&
+          Library<void *>("net_open") && Library<void *>("net_aopen") &&
+          Library<void *>("net_close");
 }
 
 unsigned long CClient_NameLookups()

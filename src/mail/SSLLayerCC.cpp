@@ -8,6 +8,8 @@
 // with our stream.
 #include "SSLLayerCC.h"
 
+#include "CClientResponse.h"
+
 #include "ZFile.h"
 
 #include "ZAppBase.h"
@@ -731,26 +733,13 @@ void *TlsAopen(NETMBX *, char *, char *)
 char *TlsGetline(void *stream)
 {
    TlsStream *s = static_cast<TlsStream *>(stream);
-   std::string line;
-   for ( ;; )
-   {
-      if ( s->ictr <= 0 && !Fill(s) )
-         return nullptr;
-
-      char *nl = static_cast<char *>(memchr(s->iptr, '\n', size_t(s->ictr)));
-      const int n = nl ? int(nl - s->iptr) + 1 : s->ictr;
-      line.append(s->iptr, size_t(n));
-      s->iptr += n;
-      s->ictr -= n;
-      if ( nl && line.size() >= 2 && line[line.size() - 2] == '\r' )
-         break;
-   }
-
-   line.resize(line.size() - 2);
-   char *ret = static_cast<char *>(fs_get(line.size() + 1));
-   memcpy(ret, line.data(), line.size());
-   ret[line.size()] = '\0';
-   return ret;
+   bool tooLong;
+   char *line = CClient_ReadLine(s->iptr, s->ictr,
+                                 [](void *conn) { return Fill(static_cast<TlsStream *>(conn)); },
+                                 s, tcp_host(s->tcp), &tooLong);
+   if ( tooLong )
+      s->broken = true;   // the rest of that line is never read
+   return line;
 }
 
 long TlsGetbuffer(void *stream, unsigned long size, char *buffer)

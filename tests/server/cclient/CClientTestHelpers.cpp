@@ -9,15 +9,20 @@
 #include <wx/log.h>
 
 #include <openssl/evp.h>
+#include <openssl/ssl.h>
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netdb.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 
 // last: c-client's macros clash with everything else
@@ -145,47 +150,99 @@ bool ScriptConn::ReadLine(std::string *line)
          return true;
       }
 
-      pollfd p = { m_fd, POLLIN, 0 };
-      const int r = poll(&p, 1, 100);
-      if ( m_stop )
-         return false;
-      if ( r <= 0 )
-         continue;
-
       char buf[4096];
-      const ssize_t n = recv(m_fd, buf, sizeof(buf), 0);
-      if ( n <= 0 )
+      const long n = Receive(buf, sizeof(buf));
+      if ( m_stop || n == 0 )
          return false;
-      m_buf.append(buf, size_t(n));
+      if ( n > 0 )
+         m_buf.append(buf, size_t(n));
    }
 }
 
-void ScriptConn::Send(const std::string& data)
+long ScriptConn::Receive(char *buf, size_t size)
 {
-   // the client may be gone already
-   ssize_t n = send(m_fd, data.data(), data.size(), MSG_NOSIGNAL);
-   (void)n;
+   if ( !m_ssl || SSL_pending(m_ssl) <= 0 )
+   {
+      pollfd p = { m_fd, POLLIN, 0 };
+      if ( poll(&p, 1, 100) <= 0 || m_stop )
+         return -1;
+   }
+
+   if ( !m_ssl )
+   {
+      const ssize_t n = recv(m_fd, buf, size, 0);
+      return n > 0 ? long(n) : 0;
+   }
+
+   const int n = SSL_read(m_ssl, buf, int(size));
+   if ( n > 0 )
+      return n;
+   const int e = SSL_get_error(m_ssl, n);
+   return e == SSL_ERROR_WANT_READ || e == SSL_ERROR_WANT_WRITE ? -1 : 0;
+}
+
+bool ScriptConn::Send(const std::string& data)
+{
+   // in slices, so that a client that stops reading holds up no stop
+   size_t done = 0;
+   while ( done < data.size() && !m_stop )
+   {
+      pollfd p = { m_fd, POLLOUT, 0 };
+      if ( poll(&p, 1, 100) <= 0 )
+         continue;
+
+      const size_t want = data.size() - done;
+      if ( m_ssl )
+      {
+         const int n = SSL_write(m_ssl, data.data() + done,
+                                 int(want > (1u << 20) ? 1u << 20 : want));
+         if ( n > 0 )
+         {
+            done += size_t(n);
+            continue;
+         }
+         const int e = SSL_get_error(m_ssl, n);
+         if ( e != SSL_ERROR_WANT_READ && e != SSL_ERROR_WANT_WRITE )
+            return false;
+      }
+      else
+      {
+         const ssize_t n = send(m_fd, data.data() + done, want, MSG_NOSIGNAL | MSG_DONTWAIT);
+         if ( n > 0 )
+            done += size_t(n);
+         else if ( n < 0 && errno != EAGAIN && errno != EINTR )
+            return false;   // the client is gone
+      }
+   }
+   return done == data.size();
 }
 
 void ScriptConn::Idle(int seconds)
 {
    for ( int n = 0; n < seconds * 10 && !m_stop; n++ )
    {
-      pollfd p = { m_fd, POLLIN, 0 };
-      if ( poll(&p, 1, 100) > 0 )
-      {
-         char buf[4096];
-         const ssize_t got = recv(m_fd, buf, sizeof(buf), 0);
-         if ( got <= 0 )
-            return;
+      char buf[4096];
+      const long got = Receive(buf, sizeof(buf));
+      if ( got == 0 )
+         return;
+      if ( got > 0 )
          m_received.append(buf, size_t(got));
-      }
    }
 }
 
-ScriptServer::ScriptServer(const Script& script, const std::string& address)
+ScriptServer::ScriptServer(const Script& script, const std::string& address, bool tls)
    : m_script(script), m_stop(false)
 {
+   if ( tls )
+   {
+      const zmtest::TestCA& ca = zmtest::TestCA::Shared();
+      m_tls = ca.Ok() ? SSL_CTX_new(TLS_server_method()) : nullptr;
+      if ( !m_tls ||
+           SSL_CTX_use_certificate_chain_file(m_tls, ca.CertFile().c_str()) != 1 ||
+           SSL_CTX_use_PrivateKey_file(m_tls, ca.KeyFile().c_str(), SSL_FILETYPE_PEM) != 1 )
+         return;
+   }
+
    m_fd = zmtest::fixture::ListenOnLoopback(&m_port, address);
    if ( m_fd < 0 )
       return;
@@ -200,10 +257,55 @@ ScriptServer::~ScriptServer()
       m_thread.join();
    if ( m_fd >= 0 )
       close(m_fd);
+   if ( m_tls )
+      SSL_CTX_free(m_tls);
+}
+
+void ScriptServer::Serve(int fd)
+{
+   if ( !m_tls )
+   {
+      ScriptConn conn(fd, m_stop);
+      m_script(conn);
+      std::lock_guard<std::mutex> lock(m_lock);
+      m_received.push_back(conn.Received());
+      return;
+   }
+
+   // the waits are ours, so that a stop is never held up
+   fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
+   SSL *ssl = SSL_new(m_tls);
+   bool ok = ssl && SSL_set_fd(ssl, fd) == 1;
+   for ( int waits = 0; ok && !m_stop && waits < 100; waits++ )
+   {
+      const int r = SSL_accept(ssl);
+      if ( r == 1 )
+         break;
+      const int e = SSL_get_error(ssl, r);
+      pollfd p = { fd, short(e == SSL_ERROR_WANT_WRITE ? POLLOUT : POLLIN), 0 };
+      ok = (e == SSL_ERROR_WANT_READ || e == SSL_ERROR_WANT_WRITE) && poll(&p, 1, 100) >= 0;
+   }
+   ok = ok && SSL_is_init_finished(ssl);
+
+   ScriptConn conn(fd, m_stop, ssl);
+   if ( ok )
+   {
+      m_script(conn);
+      SSL_shutdown(ssl);
+   }
+   SSL_free(ssl);
+   std::lock_guard<std::mutex> lock(m_lock);
+   m_received.push_back(conn.Received());
 }
 
 void ScriptServer::Loop()
 {
+   // a client gone in the middle of a TLS write must give EPIPE, not end the test
+   sigset_t pipe;
+   sigemptyset(&pipe);
+   sigaddset(&pipe, SIGPIPE);
+   pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
+
    while ( !m_stop )
    {
       pollfd p = { m_fd, POLLIN, 0 };
@@ -224,12 +326,10 @@ void ScriptServer::Loop()
          continue;
       }
 
-      ScriptConn conn(fd, m_stop);
-      m_script(conn);
+      Serve(fd);
       close(fd);
 
       std::lock_guard<std::mutex> lock(m_lock);
-      m_received.push_back(conn.Received());
       m_busy = false;
    }
 }
@@ -256,7 +356,7 @@ std::vector<std::string> ScriptServer::Received()
 // scripts
 // ----------------------------------------------------------------------------
 
-void ImapScript(ScriptConn& c, const std::string& caps)
+void ImapScript(ScriptConn& c, const std::string& caps, const ImapHook& hook)
 {
    c.Send("* OK [CAPABILITY " + caps + "] scripted IMAP ready\r\n");
    std::string line;
@@ -266,6 +366,8 @@ void ImapScript(ScriptConn& c, const std::string& caps)
       const std::string tag = line.substr(0, sp);
       const std::string cmd = sp == std::string::npos ? std::string() : line.substr(sp + 1);
 
+      if ( hook && hook(c, tag, cmd) )
+         continue;
       if ( cmd.compare(0, 12, "AUTHENTICATE") == 0 )
       {
          c.Send(cmd.find("CRAM-MD5") != std::string::npos

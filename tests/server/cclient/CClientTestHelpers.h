@@ -22,6 +22,9 @@
 
 // c-client's own types, without its macros
 struct mail_stream;
+// OpenSSL's
+struct ssl_st;
+struct ssl_ctx_st;
 
 namespace cctest
 {
@@ -62,11 +65,13 @@ std::string MachineName(std::string *address);
 class ScriptConn
 {
 public:
-   ScriptConn(int fd, const std::atomic<bool>& stop) : m_fd(fd), m_stop(stop) { }
+   ScriptConn(int fd, const std::atomic<bool>& stop, struct ssl_st *ssl = nullptr)
+      : m_fd(fd), m_stop(stop), m_ssl(ssl) { }
 
    /// One line without CRLF; false on end, error or stop.
    bool ReadLine(std::string *line);
-   void Send(const std::string& data);
+   /// All of it; false when the peer went away or the server stops first.
+   bool Send(const std::string& data);
    /// Waits without answering until the peer goes away, the server stops or the
    /// seconds are up.
    void Idle(int seconds);
@@ -75,18 +80,25 @@ public:
 
 private:
    int m_fd;
+   // what came, at most size bytes: 0 at the end, -1 when nothing came within a
+   // short wait
+   long Receive(char *buf, size_t size);
+
    const std::atomic<bool>& m_stop;
+   struct ssl_st *m_ssl;         // TLS on the connection, or none
    std::string m_buf, m_received;
 };
 
 /// A TCP server on a loopback address that plays a script with each connection, one
-/// after the other, and remembers what each one sent.
+/// after the other, and remembers what each one sent. With tls, each connection
+/// begins with a TLS handshake, with the test CA's certificate for localhost.
 class ScriptServer
 {
 public:
    typedef std::function<void(ScriptConn&)> Script;
 
-   explicit ScriptServer(const Script& script, const std::string& address = "127.0.0.1");
+   explicit ScriptServer(const Script& script, const std::string& address = "127.0.0.1",
+                         bool tls = false);
    ~ScriptServer();
 
    bool Ok() const { return m_fd >= 0; }
@@ -97,8 +109,10 @@ public:
 
 private:
    void Loop();
+   void Serve(int fd);
 
    Script m_script;
+   struct ssl_ctx_st *m_tls = nullptr;
    int m_fd = -1;
    int m_port = 0;
    std::atomic<bool> m_stop;
@@ -110,9 +124,14 @@ private:
 
 // Scripts for the scripted server.
 
+/// Answers one command (tag, the command after it) in place of ImapScript, or
+/// returns false to leave it to ImapScript.
+typedef std::function<bool(ScriptConn&, const std::string& tag, const std::string& cmd)>
+   ImapHook;
+
 /// IMAP with the capabilities given (no STARTTLS unless listed) that accepts any
-/// login and has an empty INBOX.
-void ImapScript(ScriptConn& c, const std::string& caps);
+/// login and has an empty INBOX; the hook, when given, answers first.
+void ImapScript(ScriptConn& c, const std::string& caps, const ImapHook& hook = nullptr);
 /// POP3 that offers only USER/PASS and accepts any login; an empty mailbox.
 void Pop3UserScript(ScriptConn& c);
 
