@@ -2,6 +2,7 @@
 #include "MailFolderCC.h"
 #include "CClientCallbacks.h"
 #include "CClientInit.h"
+#include "LocalMailboxCC.h"
 #include "Pop3Flags.h"
 
 #include "mail/FolderEventDetails.h"
@@ -234,6 +235,10 @@ bool MailFolderCC::Open(OpenMode mode)
    {
       CCCurrentFolderSetter current(this);
 
+      // a local file that a killed run left half-written is put back in order
+      // first, and a lock left by a process that no longer runs goes
+      LocalMailboxCC::Recover(LocalMailboxCC::FileOfLocalName(CClient_MailboxBytes(m_ImapSpec)));
+
       long options = 0;
       bool tryOpen = true;
       switch ( mode )
@@ -304,6 +309,8 @@ bool MailFolderCC::Open(OpenMode mode)
 
    if ( m_MailStream )
    {
+      NoteLocalFile();
+
       if ( m_LastNewUId != UID_ILLEGAL && m_MailStream->uid_validity != m_uidValidity )
          m_LastNewUId = UID_ILLEGAL;
       m_uidValidity = m_MailStream->uid_validity;
@@ -488,6 +495,17 @@ void MailFolderCC::Close(bool linger)
       MAILSTREAM *stream = m_MailStream;
       m_MailStream = nullptr;
 
+      // c-client writes the unsaved flags of a local file on its way out
+      std::unique_ptr<LocalMailboxCC::RewriteGuard> guard =
+         LocalMailboxCC::GuardFor(stream, m_localFile, LocalMailboxCC::Rewrite::Close);
+      if ( guard && !guard->IsOk() )
+      {
+         // a locked stream closes without writing: the file stays as it was
+         wxLogError(_("The changed message flags of the folder '%s' could not be saved."),
+                    GetName());
+         stream->lock = T;
+      }
+
       if ( NeedsNetwork() && zApp && !zApp->IsOnline() )
       {
          // no traffic while offline: the stream is disposed of at exit
@@ -513,6 +531,8 @@ void MailFolderCC::Close(bool linger)
 
    m_LastUId = UID_ILLEGAL;
    m_nMessages = 0;
+   m_localFile.clear();
+   m_localSize = -1;
 
    NewMailMemory& memory = NewMailMemories()[m_folder->GetFullName()];
    memory.lastNewUId = m_LastNewUId;
@@ -567,7 +587,7 @@ bool MailFolderCC::PingOpenedFolder()
    wxCHECK_MSG( m_MailStream, false, "PingOpenedFolder() called for closed folder" );
 
    wxLogTrace(TRACE_CALL, "MailFolderCC::Ping(%s)", GetName());
-   return mail_ping(m_MailStream) != 0;
+   return PingStream();
 }
 
 // ----------------------------------------------------------------------------
@@ -634,7 +654,14 @@ void MailFolderCC::Checkpoint()
 
    Lock();
    wxLogTrace(TRACE_CALL, "MailFolderCC::Checkpoint() on %s.", GetName());
-   mail_check(m_MailStream);
+   {
+      // c-client writes the unsaved flags of a local file in place
+      std::unique_ptr<LocalMailboxCC::RewriteGuard> guard =
+         LocalMailboxCC::GuardFor(m_MailStream, m_localFile, LocalMailboxCC::Rewrite::Checkpoint);
+      if ( !guard || guard->IsOk() )
+         mail_check(m_MailStream);
+   }
+   NoteLocalSize();
    UnLock();
 }
 

@@ -206,6 +206,19 @@ private:
    Timeouts m_timeouts = { 30, 90, 90, 60, 0, 0 };
    bool m_shellsIgnored = false;
    mutable char m_chDelimiter = char(0xff);
+
+   // a local mailbox file: its name, its size when c-client last looked at it,
+   // and whether the next ping may make c-client write new UIDs into it
+   std::string m_localFile;
+   long long m_localSize = -1;
+   bool m_localPingGuard = false;
+   /// Notes the local file of the stream just opened.
+   void NoteLocalFile();
+   /// Notes the file's size after c-client may have written it.
+   void NoteLocalSize();
+   /// Pings the stream; a local file that c-client may write meanwhile (new
+   /// UIDs) is kept safe.
+   bool PingStream();
 };
 
 // ----------------------------------------------------------------------------

@@ -2,6 +2,7 @@
 // expunging, and the message objects of its UIDs.
 #include "MailFolderCC.h"
 #include "CClientCallbacks.h"
+#include "LocalMailboxCC.h"
 #include "MessageCC.h"
 
 #include "mail/MFPool.h"
@@ -19,6 +20,7 @@
 #include <wx/log.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -69,6 +71,14 @@ bool AppendBytes(struct mail_stream *stream, const wxString& spec, char *flags, 
                  std::string& bytes)
 {
    std::string mailbox = CClient_MailboxBytes(spec);
+
+   // a local file notes its size first: a kill half-way cuts the start off again
+   const std::string file = stream ? LocalMailboxCC::FileOfStream(stream) : std::string();
+   LocalMailboxCC::AppendGuard guard(!file.empty() ? file
+                                                   : LocalMailboxCC::FileOfName(mailbox));
+   if ( !guard.IsOk() )
+      return false;
+
    STRING str;
    INIT(&str, mail_string, &bytes[0], bytes.size());
    return mail_append_full(stream, &mailbox[0], flags, date, &str) != NIL;
@@ -389,10 +399,16 @@ void MailFolderCC::ExpungeMessages()
       bool ok;
       wxString errors;
       {
+         // the messages that stay move down in the local file
+         std::unique_ptr<LocalMailboxCC::RewriteGuard> guard =
+            LocalMailboxCC::GuardFor(m_MailStream, m_localFile, LocalMailboxCC::Rewrite::Expunge);
+         if ( guard && !guard->IsOk() )
+            return;
          CCErrorCollector collect;
          ok = mail_expunge_full(m_MailStream, NIL, NIL) != 0;
          errors = collect.GetText();
       }
+      NoteLocalSize();
 
       // c-client reported each removed message, also before a failure
       if ( m_expungeData && IsOpened() )
@@ -429,10 +445,15 @@ bool MailFolderCC::ExpungeSelected(const UIdArray& uids)
       bool ok;
       wxString errors;
       {
+         std::unique_ptr<LocalMailboxCC::RewriteGuard> guard =
+            LocalMailboxCC::GuardFor(m_MailStream, m_localFile, LocalMailboxCC::Rewrite::Expunge);
+         if ( guard && !guard->IsOk() )
+            return false;
          CCErrorCollector collect;
          ok = mail_expunge_full(m_MailStream, &sequence[0], EX_UID) != 0;
          errors = collect.GetText();
       }
+      NoteLocalSize();
 
       if ( m_expungeData && IsOpened() )
          RequestUpdateAfterExpunge();

@@ -1,0 +1,834 @@
+// Local mailbox files that survive a kill (see LocalMailboxCC.h).
+#include "LocalMailboxCC.h"
+
+#include <wx/intl.h>
+#include <wx/log.h>
+#include <wx/string.h>
+
+#include <dirent.h>
+#include <errno.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <mutex>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <c-client/c-client.h>
+
+// the system's own: c-client's stands in for it only where there is none
+#undef flock
+
+namespace LocalMailboxCC
+{
+
+namespace
+{
+
+const char *TRACE_LOCAL = "mflocal";
+
+// what marks the files this code leaves beside a mailbox: ".NAME.zm-KIND.PID.START.HOST"
+const char *JOURNAL_TAG = ".zm-";
+
+wxString Text(const std::string& s)
+{
+   return wxString(s.c_str(), wxConvFile);
+}
+
+wxString Why(int err)
+{
+   return wxString(strerror(err), wxConvLibc);
+}
+
+const std::string& HostName()
+{
+   static std::string s_host;
+   static std::once_flag s_once;
+   std::call_once(s_once, []()
+   {
+      char buf[256] = "";
+      if ( gethostname(buf, sizeof(buf) - 1) != 0 || !*buf )
+         strcpy(buf, "localhost");
+      s_host = buf;
+      // the name is the last field of ours; nothing in it may end a file name
+      for ( char& c : s_host )
+      {
+         if ( c == '/' )
+            c = '_';
+      }
+   });
+   return s_host;
+}
+
+// The start time of a process (clock ticks since boot), 0 when unknown: with the
+// pid it tells a process from a later one that got the same pid.
+unsigned long long ProcessStart(long pid)
+{
+   char name[64];
+   snprintf(name, sizeof(name), "/proc/%ld/stat", pid);
+   FILE *f = fopen(name, "re");
+   if ( !f )
+      return 0;
+   char buf[1024];
+   const size_t n = fread(buf, 1, sizeof(buf) - 1, f);
+   fclose(f);
+   buf[n] = '\0';
+   // the command in parentheses may hold blanks: the fields follow its end
+   const char *p = strrchr(buf, ')');
+   if ( !p )
+      return 0;
+   p++;
+   // field 3 (state) is the first after it; the start time is field 22
+   for ( int field = 2; field < 22 && *p; )
+   {
+      if ( *p == ' ' )
+      {
+         field++;
+         while ( *p == ' ' )
+            p++;
+      }
+      else
+      {
+         p++;
+      }
+   }
+   return strtoull(p, nullptr, 10);
+}
+
+unsigned long long MyStart()
+{
+   // a child process has a start of its own
+   static unsigned long long s_start = 0;
+   static pid_t s_pid = 0;
+   if ( s_pid != getpid() )
+   {
+      s_pid = getpid();
+      s_start = ProcessStart(s_pid);
+   }
+   return s_start;
+}
+
+// Whether the process of this host is still there; start 0 matches any.
+bool IsAlive(long pid, unsigned long long start)
+{
+   if ( pid <= 0 )
+      return false;
+   if ( kill(pid_t(pid), 0) != 0 && errno == ESRCH )
+      return false;
+   if ( !start )
+      return true;
+   const unsigned long long now = ProcessStart(pid);
+   // without /proc nothing tells it from another: take it for alive
+   return !now || now == start;
+}
+
+void SplitPath(const std::string& path, std::string& dir, std::string& base)
+{
+   const size_t slash = path.rfind('/');
+   if ( slash == std::string::npos )
+   {
+      dir = ".";
+      base = path;
+   }
+   else
+   {
+      dir = slash ? path.substr(0, slash) : "/";
+      base = path.substr(slash + 1);
+   }
+}
+
+std::string JournalName(const std::string& path, const char *kind)
+{
+   std::string dir, base;
+   SplitPath(path, dir, base);
+   char tail[128];
+   snprintf(tail, sizeof(tail), ".%ld.%llu.", (long)getpid(), MyStart());
+   return dir + "/." + base + JOURNAL_TAG + kind + tail + HostName();
+}
+
+// One of our files beside a mailbox, taken apart.
+struct Journal
+{
+   std::string file, kind, host;
+   long pid = 0;
+   unsigned long long start = 0;
+};
+
+// The journal files of the mailbox "base" in the directory's entries.
+bool ParseJournal(const std::string& base, const char *entry, Journal& j)
+{
+   const std::string prefix = "." + base + JOURNAL_TAG;
+   if ( strncmp(entry, prefix.c_str(), prefix.size()) != 0 )
+      return false;
+   const char *p = entry + prefix.size();
+   const char *dot = strchr(p, '.');
+   if ( !dot )
+      return false;
+   j.kind.assign(p, dot - p);
+   char *end;
+   j.pid = strtol(dot + 1, &end, 10);
+   if ( *end != '.' )
+      return false;
+   j.start = strtoull(end + 1, &end, 10);
+   if ( *end != '.' )
+      return false;
+   j.host = end + 1;
+   return j.pid > 0 && !j.host.empty();
+}
+
+bool SyncDir(const std::string& path)
+{
+   std::string dir, base;
+   SplitPath(path, dir, base);
+   const int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+   if ( fd < 0 )
+      return false;
+   const bool ok = fsync(fd) == 0;
+   close(fd);
+   return ok;
+}
+
+// Copies the whole of one file into another; errno tells why not.
+bool CopyAll(int from, int to)
+{
+   for ( ;; )
+   {
+      const ssize_t n = copy_file_range(from, nullptr, to, nullptr, 1 << 24, 0);
+      if ( n > 0 )
+         continue;
+      if ( n == 0 )
+         return true;
+      if ( errno == EINTR )
+         continue;
+      if ( errno != EXDEV && errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP )
+         return false;
+      break;
+   }
+
+   // a file system that copies nothing in the kernel
+   std::vector<char> buf(1 << 20);
+   for ( ;; )
+   {
+      const ssize_t n = read(from, buf.data(), buf.size());
+      if ( n == 0 )
+         return true;
+      if ( n < 0 )
+      {
+         if ( errno == EINTR )
+            continue;
+         return false;
+      }
+      for ( ssize_t done = 0; done < n; )
+      {
+         const ssize_t w = write(to, buf.data() + done, size_t(n - done));
+         if ( w < 0 )
+         {
+            if ( errno == EINTR )
+               continue;
+            return false;
+         }
+         done += w;
+      }
+   }
+}
+
+// Whether a process holds a lock on the mailbox file itself, as c-client and
+// the mail delivery programs do while they hold its dot-lock.
+bool FileIsLocked(const std::string& path)
+{
+   const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+   if ( fd < 0 )
+      return false;
+
+   bool locked = false;
+   if ( flock(fd, LOCK_EX | LOCK_NB) != 0 )
+      locked = errno == EWOULDBLOCK;
+   else
+      flock(fd, LOCK_UN);
+
+   if ( !locked )
+   {
+      struct flock fl;
+      memset(&fl, 0, sizeof(fl));
+      fl.l_type = F_WRLCK;
+      fl.l_whence = SEEK_SET;
+      if ( fcntl(fd, F_GETLK, &fl) == 0 && fl.l_type != F_UNLCK )
+         locked = true;
+   }
+
+   close(fd);
+   return locked;
+}
+
+// The pid (and host, when one is given) written in a lock file; false when it
+// holds none.
+bool ReadLockOwner(const std::string& lock, long& pid, std::string& host)
+{
+   const int fd = open(lock.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+   if ( fd < 0 )
+      return false;
+   char buf[256];
+   const ssize_t n = read(fd, buf, sizeof(buf) - 1);
+   close(fd);
+   if ( n <= 0 )
+      return false;
+   buf[n] = '\0';
+
+   char *p = buf;
+   while ( *p == ' ' || *p == '\n' )
+      p++;
+   char *end;
+   pid = strtol(p, &end, 10);
+   if ( end == p || pid <= 0 )
+      return false;
+   p = end;
+   while ( *p == ' ' || *p == '\n' || *p == '\t' )
+      p++;
+   size_t len = strcspn(p, " \t\n\r");
+   host.assign(p, len);
+   return true;
+}
+
+bool SameFile(const struct stat& a, const struct stat& b)
+{
+   return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// The dot-lock this code takes for itself while it puts a mailbox back, with
+// its pid and host in it as other programs write theirs.
+class OwnDotLock
+{
+public:
+   explicit OwnDotLock(const std::string& path) : m_lock(path + ".lock")
+   {
+      for ( int attempt = 0; attempt < 50; attempt++ )
+      {
+         const int fd = open(m_lock.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+         if ( fd >= 0 )
+         {
+            char buf[300];
+            const int n = snprintf(buf, sizeof(buf), "%ld %s\n", (long)getpid(),
+                                   HostName().c_str());
+            if ( write(fd, buf, size_t(n)) != n )
+               wxLogTrace(TRACE_LOCAL, "Writing the lock %s failed", Text(m_lock));
+            close(fd);
+            m_held = true;
+            return;
+         }
+         if ( errno != EEXIST )
+            return;
+         if ( !TakeOverStaleLock(path) )
+            usleep(100000);
+      }
+   }
+
+   ~OwnDotLock()
+   {
+      if ( m_held )
+         unlink(m_lock.c_str());
+   }
+
+   bool IsHeld() const { return m_held; }
+
+private:
+   std::string m_lock;
+   bool m_held = false;
+};
+
+// The point and the passage count of the test hook.
+struct CrashSpec
+{
+   std::string point;
+   unsigned long nth = 1;
+   unsigned long seen = 0;
+};
+
+CrashSpec *GetCrashSpec()
+{
+   // read again in a child process: the tests set the point after the fork
+   static CrashSpec s_spec;
+   static pid_t s_pid = 0;
+   if ( s_pid != getpid() )
+   {
+      s_pid = getpid();
+      s_spec = CrashSpec();
+      const char *env = getenv("ZM_CRASH_POINT");
+      if ( env && *env )
+      {
+         s_spec.point = env;
+         const size_t at = s_spec.point.find('@');
+         if ( at != std::string::npos )
+         {
+            s_spec.nth = strtoul(s_spec.point.c_str() + at + 1, nullptr, 10);
+            s_spec.point.erase(at);
+         }
+      }
+   }
+   return s_spec.point.empty() ? nullptr : &s_spec;
+}
+
+} // anonymous namespace
+
+// ----------------------------------------------------------------------------
+// which files
+// ----------------------------------------------------------------------------
+
+namespace
+{
+
+bool IsLocalDriver(const char *name)
+{
+   static const char *const local[] = { "unix", "mmdf", "mbx", "mtx", "tenex" };
+   if ( !name )
+      return false;
+   for ( const char *d : local )
+   {
+      if ( strcmp(name, d) == 0 )
+         return true;
+   }
+   return false;
+}
+
+} // anonymous namespace
+
+std::string FileOfStream(const MAILSTREAM *stream)
+{
+   if ( !stream || !stream->dtb || !stream->mailbox || !IsLocalDriver(stream->dtb->name) )
+      return std::string();
+
+   if ( stream->mailbox[0] == '/' )
+      return stream->mailbox;
+
+   // the system inbox as the unix driver opens it
+   if ( strcasecmp(stream->mailbox, "INBOX") == 0 )
+   {
+      const char *inbox = sysinbox();
+      return inbox ? inbox : std::string();
+   }
+
+   char buf[MAILTMPLEN];
+   std::string name = stream->mailbox;
+   return mailboxfile(buf, &name[0]) && *buf ? std::string(buf) : std::string();
+}
+
+std::string FileOfName(const std::string& name)
+{
+   if ( name.empty() || name[0] == '{' )
+      return std::string();
+
+   std::string copy = name;
+   DRIVER *driver = mail_valid(NIL, &copy[0], NIL);
+   if ( !driver || !IsLocalDriver(driver->name) )
+      return std::string();
+
+   return FileOfLocalName(name);
+}
+
+std::string FileOfLocalName(const std::string& name)
+{
+   if ( name.empty() || name[0] == '{' )
+      return std::string();
+
+   // "#driver.FORMAT/name" is the name itself in the home directory
+   std::string plain = name;
+   if ( plain.compare(0, 8, "#driver.") == 0 )
+   {
+      const size_t slash = plain.find('/');
+      if ( slash == std::string::npos )
+         return std::string();
+      plain.erase(0, slash + 1);
+   }
+
+   else if ( plain[0] == '#' )
+   {
+      // "#mh/", "#news." and the like are no files of ours
+      return std::string();
+   }
+
+   if ( strcasecmp(plain.c_str(), "INBOX") == 0 )
+   {
+      const char *inbox = sysinbox();
+      return inbox ? inbox : std::string();
+   }
+
+   char buf[MAILTMPLEN];
+   return mailboxfile(buf, &plain[0]) && *buf ? std::string(buf) : std::string();
+}
+
+bool WritesHeadersLater(const MAILSTREAM *stream)
+{
+   return stream && stream->dtb && stream->dtb->name &&
+          (strcmp(stream->dtb->name, "unix") == 0 || strcmp(stream->dtb->name, "mmdf") == 0);
+}
+
+bool HasUnsavedChanges(MAILSTREAM *stream)
+{
+   if ( !stream || stream->rdonly )
+      return false;
+   for ( unsigned long i = 1; i <= stream->nmsgs; i++ )
+   {
+      if ( mail_elt(stream, i)->cclientPrivate.dirty )
+         return true;
+   }
+   return false;
+}
+
+// ----------------------------------------------------------------------------
+// locks and what a killed run left
+// ----------------------------------------------------------------------------
+
+bool TakeOverStaleLock(const std::string& path)
+{
+   const std::string lock = path + ".lock";
+   struct stat before;
+   if ( lstat(lock.c_str(), &before) != 0 )
+      return true;
+
+   long pid = 0;
+   std::string host;
+   if ( ReadLockOwner(lock, pid, host) )
+   {
+      // another host's process cannot be asked from here
+      if ( !host.empty() && host != HostName() )
+         return false;
+      if ( IsAlive(pid, 0) && pid != getpid() )
+         return false;
+   }
+   else
+   {
+      // c-client writes nothing into its dot-lock, but locks the mailbox file
+      // itself for as long as it holds it, and so does mail delivery; the lock
+      // file comes an instant before the file lock, so look twice
+      for ( int look = 0; look < 2; look++ )
+      {
+         if ( look )
+            usleep(100000);
+         if ( FileIsLocked(path) )
+            return false;
+      }
+   }
+
+   struct stat now;
+   if ( lstat(lock.c_str(), &now) != 0 )
+      return true;
+   // someone put a new lock in place meanwhile: it is not the one judged
+   if ( !SameFile(before, now) || now.st_mtime != before.st_mtime )
+      return false;
+
+   if ( unlink(lock.c_str()) != 0 && errno != ENOENT )
+   {
+      wxLogWarning(_("The lock of the mailbox '%s' was left by a program that no "
+                     "longer runs, but it could not be removed: %s"),
+                   Text(path), Why(errno));
+      return false;
+   }
+
+   wxLogTrace(TRACE_LOCAL, "Removed the stale lock %s", Text(lock));
+   return true;
+}
+
+void Recover(const std::string& path)
+{
+   if ( path.empty() )
+      return;
+
+   std::string dir, base;
+   SplitPath(path, dir, base);
+
+   DIR *d = opendir(dir.c_str());
+   if ( !d )
+      return;
+
+   std::vector<Journal> backups, appends;
+   const std::string clientLock = base + ".lock.";
+   while ( dirent *e = readdir(d) )
+   {
+      Journal j;
+      if ( ParseJournal(base, e->d_name, j) )
+      {
+         if ( j.host != HostName() || IsAlive(j.pid, j.start) )
+            continue;
+         j.file = dir + "/" + e->d_name;
+         if ( j.kind == "backup" )
+            backups.push_back(j);
+         else if ( j.kind == "append" )
+            appends.push_back(j);
+         else
+         {
+            // a copy that was never finished: the mailbox was not touched yet
+            wxLogTrace(TRACE_LOCAL, "Removing the unfinished copy %s", Text(j.file));
+            unlink(j.file.c_str());
+         }
+         continue;
+      }
+
+      // c-client makes its dot-lock under the name "NAME.lock.TIME.PID.HOST"
+      // first and links it: killed in between, that name stays
+      if ( strncmp(e->d_name, clientLock.c_str(), clientLock.size()) == 0 )
+      {
+         const std::string rest = e->d_name + clientLock.size();
+         const size_t dot1 = rest.find('.');
+         const size_t dot2 = dot1 == std::string::npos ? dot1 : rest.find('.', dot1 + 1);
+         if ( dot2 != std::string::npos )
+         {
+            const long pid = strtol(rest.c_str() + dot1 + 1, nullptr, 10);
+            if ( rest.substr(dot2 + 1) == HostName() && !IsAlive(pid, 0) )
+               unlink((dir + "/" + e->d_name).c_str());
+         }
+      }
+   }
+   closedir(d);
+
+   if ( backups.empty() && appends.empty() )
+   {
+      TakeOverStaleLock(path);
+      return;
+   }
+
+   // a dot-lock of the killed run may still be there; nothing else may write
+   // the file while it is put back
+   OwnDotLock lock(path);
+   if ( !lock.IsHeld() )
+   {
+      wxLogWarning(_("The mailbox '%s' was being written when the program was "
+                     "interrupted, but another program holds its lock: it was not "
+                     "checked now."), Text(path));
+      return;
+   }
+
+   if ( !backups.empty() )
+   {
+      // the copy is the file as it was before the rewrite began
+      const Journal& j = backups.front();
+      if ( rename(j.file.c_str(), path.c_str()) == 0 )
+      {
+         SyncDir(path);
+         wxLogWarning(_("The mailbox '%s' was being rewritten when the program was "
+                        "interrupted; it was put back as it was before."), Text(path));
+      }
+      else
+      {
+         wxLogError(_("The mailbox '%s' was being rewritten when the program was "
+                      "interrupted, and its copy '%s' could not be put back: %s"),
+                    Text(path), Text(j.file), Why(errno));
+      }
+      for ( size_t i = 1; i < backups.size(); i++ )
+         unlink(backups[i].file.c_str());
+   }
+
+   for ( const Journal& j : appends )
+   {
+      long long size = -1;
+      if ( FILE *f = fopen(j.file.c_str(), "re") )
+      {
+         if ( fscanf(f, "%lld", &size) != 1 )
+            size = -1;
+         fclose(f);
+      }
+
+      struct stat st;
+      if ( size >= 0 && backups.empty() && stat(path.c_str(), &st) == 0 && st.st_size > size )
+      {
+         if ( truncate(path.c_str(), off_t(size)) == 0 )
+         {
+            wxLogWarning(_("A message was being saved to the mailbox '%s' when the "
+                           "program was interrupted; its incomplete part was removed."),
+                         Text(path));
+         }
+         else
+         {
+            wxLogError(_("The incomplete message at the end of the mailbox '%s' could "
+                         "not be removed: %s"), Text(path), Why(errno));
+            continue;
+         }
+      }
+      unlink(j.file.c_str());
+   }
+   SyncDir(path);
+}
+
+// ----------------------------------------------------------------------------
+// the guards
+// ----------------------------------------------------------------------------
+
+RewriteGuard::RewriteGuard(const std::string& path, const char *what)
+   : m_path(path)
+{
+   // past the file size limit a write fails instead of ending the program
+   m_oldXfsz = signal(SIGXFSZ, SIG_IGN);
+
+   struct stat st;
+   if ( path.empty() || stat(path.c_str(), &st) != 0 )
+   {
+      // nothing there to keep
+      m_ok = true;
+      return;
+   }
+
+   const std::string part = JournalName(path, "part");
+   int err = 0;
+   const int to = open(part.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
+                       st.st_mode & 07777);
+   if ( to < 0 )
+   {
+      err = errno;
+      if ( err == EACCES || err == EPERM || err == EROFS )
+      {
+         // a spool directory where only the delivery may create files: c-client
+         // writes as it always did
+         wxLogTrace(TRACE_LOCAL, "No copy of %s beside it (%s): rewritten unguarded",
+                    Text(path), Why(err));
+         m_ok = true;
+         return;
+      }
+   }
+   else
+   {
+      const int from = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+      if ( from < 0 || !CopyAll(from, to) )
+         err = errno ? errno : EIO;
+      if ( from >= 0 )
+         close(from);
+
+      // c-client tells new mail by the times of the file
+      const struct timespec times[2] = { st.st_atim, st.st_mtim };
+      if ( !err )
+         futimens(to, times);
+      CrashPoint("backup-written");
+      if ( !err && fsync(to) != 0 )
+         err = errno;
+      if ( close(to) != 0 && !err )
+         err = errno;
+
+      const std::string backup = JournalName(path, "backup");
+      if ( !err && rename(part.c_str(), backup.c_str()) != 0 )
+         err = errno;
+      if ( !err )
+      {
+         SyncDir(path);
+         m_backup = backup;
+         m_ok = true;
+         wxLogTrace(TRACE_LOCAL, "Copy of %s kept while it is rewritten (%s)",
+                    Text(path), what);
+         CrashPoint("backup-committed");
+         return;
+      }
+      unlink(part.c_str());
+   }
+
+   wxLogError(_("The mailbox '%s' was left as it was: no copy of it could be made "
+                "to keep it safe while it is rewritten (%s): %s"),
+              Text(path), wxString(what), Why(err));
+}
+
+RewriteGuard::~RewriteGuard()
+{
+   if ( !m_backup.empty() )
+   {
+      CrashPoint("rewrite-done");
+      unlink(m_backup.c_str());
+      SyncDir(m_path);
+   }
+   signal(SIGXFSZ, m_oldXfsz);
+}
+
+AppendGuard::AppendGuard(const std::string& path)
+   : m_path(path)
+{
+   m_oldXfsz = signal(SIGXFSZ, SIG_IGN);
+
+   struct stat st;
+   if ( path.empty() || stat(path.c_str(), &st) != 0 )
+   {
+      m_ok = true;
+      return;
+   }
+   m_size = st.st_size;
+
+   m_note = JournalName(path, "append");
+   const int fd = open(m_note.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+   if ( fd < 0 )
+   {
+      // nowhere to write the note (a spool directory): the append is as before
+      wxLogTrace(TRACE_LOCAL, "No note beside %s (%s)", Text(path), Why(errno));
+      m_note.clear();
+      m_ok = true;
+      return;
+   }
+
+   // not synced: what it guards against is the program's end, and c-client
+   // syncs every append itself
+   char buf[32];
+   const int n = snprintf(buf, sizeof(buf), "%lld\n", m_size);
+   int err = 0;
+   if ( write(fd, buf, size_t(n)) != n )
+      err = errno ? errno : EIO;
+   close(fd);
+
+   if ( err )
+   {
+      unlink(m_note.c_str());
+      m_note.clear();
+      wxLogError(_("The message was not saved to the mailbox '%s': %s"), Text(path), Why(err));
+      return;
+   }
+
+   m_ok = true;
+   CrashPoint("append-noted");
+}
+
+AppendGuard::~AppendGuard()
+{
+   if ( !m_note.empty() )
+   {
+      CrashPoint("append-done");
+      unlink(m_note.c_str());
+   }
+   signal(SIGXFSZ, m_oldXfsz);
+}
+
+std::unique_ptr<RewriteGuard> GuardFor(MAILSTREAM *stream, const std::string& path,
+                                       Rewrite op)
+{
+   if ( path.empty() || !stream || stream->rdonly )
+      return nullptr;
+
+   bool writes = WritesHeadersLater(stream) && HasUnsavedChanges(stream);
+   const char *what = "close";
+   switch ( op )
+   {
+      case Rewrite::Close:
+         break;
+      case Rewrite::Checkpoint:
+         what = "checkpoint";
+         break;
+      case Rewrite::Expunge:
+         what = "expunge";
+         for ( unsigned long i = 1; !writes && i <= stream->nmsgs; i++ )
+         {
+            if ( mail_elt(stream, i)->deleted )
+               writes = true;
+         }
+         break;
+   }
+
+   return writes ? std::unique_ptr<RewriteGuard>(new RewriteGuard(path, what)) : nullptr;
+}
+
+void CrashPoint(const char *name)
+{
+   CrashSpec *spec = GetCrashSpec();
+   if ( !spec || spec->point != name )
+      return;
+   if ( ++spec->seen >= spec->nth )
+      raise(SIGKILL);
+}
+
+} // namespace LocalMailboxCC

@@ -1,0 +1,698 @@
+// Local mailboxes killed in the middle of each operation that writes them: the
+// operation runs in a child process, which is killed at random moments and at
+// fixed points of the code that keeps the file safe; afterwards the file must
+// be the old one or the new one byte for byte (appended files: the old one and
+// whole messages after it), and the folder must open at once and show every
+// message whole.
+//
+// ZM_CRASHSAFE_LONG=1 runs the long version: 20 000 messages and 40 random kills
+// per operation (ZM_CRASHSAFE_KILLS and ZM_CRASHSAFE_MESSAGES change the figures).
+#include "FolderTestText.h"
+#include "TestSupport.h"
+
+#include "mail/MfStatusCache.h"
+#include "mail/Sequence.h"
+
+#include "HeaderInfoList.h"
+#include "MailFolder.h"
+#include "Profile.h"
+#include "ZEvent.h"
+#include "ZFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/utils.h>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
+using namespace zmtest;
+
+namespace
+{
+
+using Clock = std::chrono::steady_clock;
+
+long EnvNumber(const char *name, long def)
+{
+   const char *v = getenv(name);
+   return v && *v ? strtol(v, nullptr, 10) : def;
+}
+
+bool LongRun()
+{
+   return EnvNumber("ZM_CRASHSAFE_LONG", 0) != 0;
+}
+
+// The i-th message: about 2 KB, with a body line that starts with "From ".
+std::string MessageText(int i, size_t bodyLines = 24)
+{
+   std::string m = "From: Sender " + std::to_string(i) + " <s" + std::to_string(i) +
+                   "@example.org>\n"
+                   "To: bob@example.org\n"
+                   "Subject: Message number " + std::to_string(i) + "\n"
+                   "Date: Thu, 01 Jan 2004 10:00:00 +0100\n"
+                   "Message-ID: <" + std::to_string(i) + "@crash.example.org>\n"
+                   "\n";
+   for ( size_t line = 0; line < bodyLines; line++ )
+   {
+      m += "Line " + std::to_string(line) + " of message " + std::to_string(i) +
+           ": the quick brown fox jumps over the lazy dog.\n";
+      if ( line == 3 )
+         m += "From here on the text goes on.\n";
+   }
+   return m;
+}
+
+bool StartsWith(const std::string& s, const std::string& prefix)
+{
+   return s.size() >= prefix.size() && s.compare(0, prefix.size(), prefix) == 0;
+}
+
+// An MBX file with the fields blanked that c-client writes in place, each one
+// fixed-width field at a time: the last UID in the header and the flags and
+// UID of each message.
+std::string MaskMbx(std::string s)
+{
+   // "*mbx*\r\n" and the UID validity stay; the last UID, the keywords and
+   // the last writer's pid are written in place
+   for ( size_t i = 15; i < 2048 && i < s.size(); i++ )
+      s[i] = '?';
+   // the file's header is 2048 bytes; each message starts with
+   // "date,size;FFFFFFFFffff-UUUUUUUU\r\n" and its size in bytes
+   size_t pos = 2048;
+   while ( pos < s.size() )
+   {
+      const size_t eol = s.find("\r\n", pos);
+      const size_t semi = s.find(';', pos);
+      const size_t comma = s.find(',', pos);
+      if ( eol == std::string::npos || semi == std::string::npos || semi > eol ||
+           comma == std::string::npos || comma > semi )
+         break;
+      const unsigned long size = strtoul(s.c_str() + comma + 1, nullptr, 10);
+      for ( size_t i = semi + 1; i < eol; i++ )
+         s[i] = '?';
+      pos = eol + 2 + size;
+   }
+   return s;
+}
+
+// A file as compared after appends: without what c-client writes again on
+// each rewrite (the status headers of mbox, the fields of MBX) and without the
+// times of arrival, which differ from one run to the next.
+std::string WithoutVolatile(const std::string& s, bool mbx)
+{
+   if ( mbx )
+   {
+      std::string m = MaskMbx(s);
+      size_t pos = 2048;
+      while ( pos < m.size() )
+      {
+         const size_t comma = m.find(',', pos);
+         const size_t eol = m.find("\r\n", pos);
+         if ( comma == std::string::npos || eol == std::string::npos || comma > eol )
+            break;
+         const unsigned long size = strtoul(m.c_str() + comma + 1, nullptr, 10);
+         for ( size_t i = pos; i < comma; i++ )
+            m[i] = '?';
+         pos = eol + 2 + size;
+      }
+      return m;
+   }
+
+   static const char *const status[] = {
+      "Status:", "X-Status:", "X-Keywords:", "X-UID:", "X-IMAPbase:"
+   };
+   // c-client's first message of internal data carries times of its own
+   size_t start = 0;
+   const size_t next = s.find("\nFrom ");
+   const size_t imap = s.find("\nX-IMAP: ");
+   if ( imap != std::string::npos && (next == std::string::npos || imap < next) )
+      start = next == std::string::npos ? s.size() : next + 1;
+
+   // blank lines between messages come and go with the rewrites
+   std::string out;
+   for ( size_t pos = start; pos < s.size(); )
+   {
+      size_t eol = s.find('\n', pos);
+      eol = eol == std::string::npos ? s.size() : eol + 1;
+      const std::string line = s.substr(pos, eol - pos);
+      pos = eol;
+      bool drop = false;
+      for ( const char *h : status )
+         drop = drop || StartsWith(line, h);
+      if ( drop || line == "\n" )
+         continue;
+      out += StartsWith(line, "From ") ? std::string("From\n") : line;
+   }
+   return out;
+}
+
+// What the mailbox files hold before and after an operation.
+struct Snapshot
+{
+   std::string source, target;
+};
+
+// One operation on the folders, as run in the child process.
+struct Operation
+{
+   const char *name;
+   // the folder it copies into and its file, or none
+   const char *targetFolder, *targetFile;
+   // whether it appends to the source itself
+   bool appendsToSource;
+   std::function<void(MailFolder *source, const char *target)> run;
+};
+
+class CrashSafeTest : public ::testing::TestWithParam<bool>
+{
+protected:
+   void SetUp() override
+   {
+      ClearAsserts();
+      m_home = wxGetHomeDir().ToStdString();
+      m_mbx = GetParam();
+      m_source = m_mbx ? "mbx" : "box";
+      m_target = m_mbx ? "mbxcopy" : "copy";
+      m_sourceFolder = m_mbx ? "Mbx" : "Box";
+      m_targetFolder = m_mbx ? "MbxCopy" : "Copy";
+
+      std::string config;
+      struct { const char *name, *file; int format; } folders[] = {
+         { "Box", "box", 1 }, { "Copy", "copy", 1 }, { "Trash", "trash", 1 },
+         { "Mbx", "mbx", 0 }, { "MbxCopy", "mbxcopy", 0 },
+      };
+      for ( const auto& f : folders )
+      {
+         unlink((m_home + "/" + f.file).c_str());
+         config += std::string("[Profiles/") + f.name + "]\nType=1\nTryCreate=1\nPath=" +
+                   m_home + "/" + f.file + "\nMailboxFileFormat=" +
+                   std::to_string(f.format) + "\n";
+      }
+      config += "[Profiles]\nTrashFolder=Trash\nShowNewMail=0\nNewMailPlaySound=0\n";
+      m_file = m_dir.File("Z.conf");
+      ASSERT_TRUE(WriteFile(m_file, config));
+      m_root = CreateGlobalConfig(m_file);
+      ASSERT_NE(m_root, nullptr);
+      m_app.reset(new TestApp);
+      m_app->SetProfile(m_root);
+
+      m_count = int(EnvNumber("ZM_CRASHSAFE_MESSAGES", LongRun() ? 20000 : 600));
+      m_kills = int(EnvNumber("ZM_CRASHSAFE_KILLS", LongRun() ? 40 : 3));
+   }
+
+   void TearDown() override
+   {
+      ZEventManager::DispatchPending();
+      MailFolder::CleanUp();
+      ZEventManager::DispatchPending();
+      MfStatusCache::CleanUp();
+      if ( m_app )
+         m_app->SetProfile(nullptr);
+      m_app.reset();
+      SafeDecRef(m_root);
+      DestroyGlobalConfig();
+   }
+
+   std::string Path(const std::string& file) const { return m_home + "/" + file; }
+
+   MailFolder *Open(const char *name, MailFolder::OpenMode mode = MailFolder::Normal)
+   {
+      ZFolder_obj f(ZFolder::Get(name));
+      EXPECT_TRUE(f) << name;
+      return f ? MailFolder::OpenFolder(f.Get(), mode) : nullptr;
+   }
+
+   void Close(const char *name)
+   {
+      ZEventManager::DispatchPending();
+      ZFolder_obj f(ZFolder::Get(name));
+      MailFolder::CloseFolder(f.Get(), false);
+      ZEventManager::DispatchPending();
+   }
+
+   static UIdArray Uids(MailFolder *mf)
+   {
+      UIdArray uids;
+      HeaderInfoList *hil = mf->GetHeaders();
+      if ( !hil )
+         return uids;
+      for ( MsgnoType i = 0; i < mf->GetMessageCount(); i++ )
+      {
+         const HeaderInfo *hi = hil->GetItemByIndex(i);
+         uids.push_back(hi ? hi->GetUId() : UID_ILLEGAL);
+      }
+      hil->DecRef();
+      return uids;
+   }
+
+   // The texts of the folder's messages (opened read-only), or nothing when it
+   // would not open.
+   std::vector<std::string> ReadTexts(const char *folder, bool *opened = nullptr)
+   {
+      MailFolder *mf = Open(folder, MailFolder::ReadOnly);
+      if ( opened )
+         *opened = mf != nullptr;
+      if ( !mf )
+         return {};
+      std::vector<std::string> texts = MessageTexts(mf, Uids(mf));
+      mf->DecRef();
+      Close(folder);
+      return texts;
+   }
+
+   // Writes the source mailbox with m_count messages and lets c-client settle it
+   // (UIDs and status written), so that every later run starts from the same bytes.
+   void MakeSource()
+   {
+      if ( !m_mbx )
+      {
+         std::string text;
+         for ( int i = 1; i <= m_count; i++ )
+            text += "From sender@example.org Thu Jan  1 10:00:00 2004\n" + MessageText(i) + "\n";
+         ASSERT_TRUE(WriteFile(Path(m_source), text));
+      }
+      else
+      {
+         MailFolder *mf = Open(m_sourceFolder);
+         ASSERT_TRUE(mf);
+         for ( int i = 1; i <= m_count; i++ )
+            ASSERT_TRUE(mf->AppendMessage(wxString(MessageText(i).c_str(), wxConvISO8859_1)));
+         mf->DecRef();
+         Close(m_sourceFolder);
+      }
+      for ( int round = 0; round < 2; round++ )
+      {
+         MailFolder *mf = Open(m_sourceFolder);
+         ASSERT_TRUE(mf);
+         mf->Ping();
+         mf->DecRef();
+         Close(m_sourceFolder);
+      }
+   }
+
+   // Creates the target mailbox with two messages of its own.
+   void MakeTarget(const char *folder)
+   {
+      MailFolder *mf = Open(folder);
+      ASSERT_TRUE(mf);
+      for ( int i = 0; i < 2; i++ )
+         ASSERT_TRUE(mf->AppendMessage(wxString(MessageText(100000 + i).c_str(),
+                                                wxConvISO8859_1)));
+      mf->DecRef();
+      Close(folder);
+      mf = Open(folder);
+      ASSERT_TRUE(mf);
+      mf->DecRef();
+      Close(folder);
+   }
+
+   // Runs the operation in a child process; with a crash point set the child
+   // kills itself there, with a delay the parent kills it then (0: never).
+   // Returns how the child ended and how long it ran.
+   int RunChild(const Operation& op, const char *target, const std::string& crashPoint,
+                double killAfterMs, double *tookMs = nullptr)
+   {
+      ZEventManager::DispatchPending();
+      fflush(nullptr);
+      const Clock::time_point t0 = Clock::now();
+      const pid_t pid = fork();
+      if ( pid == 0 )
+      {
+         if ( !crashPoint.empty() )
+            setenv("ZM_CRASH_POINT", crashPoint.c_str(), 1);
+         MailFolder *mf = Open(m_sourceFolder);
+         if ( mf )
+         {
+            op.run(mf, target);
+            mf->DecRef();
+         }
+         Close(m_sourceFolder);
+         if ( target )
+            Close(target);
+         _exit(mf ? 0 : 3);
+      }
+
+      if ( killAfterMs > 0 )
+      {
+         usleep(useconds_t(killAfterMs * 1000));
+         kill(pid, SIGKILL);
+      }
+      int status = 0;
+      waitpid(pid, &status, 0);
+      if ( tookMs )
+         *tookMs = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+      return status;
+   }
+
+   // What the directory holds of this code's and c-client's temporary files
+   // and locks of the mailbox.
+   std::vector<std::string> Leftovers(const std::string& file) const
+   {
+      std::vector<std::string> found;
+      DIR *d = opendir(m_home.c_str());
+      if ( !d )
+         return found;
+      while ( dirent *e = readdir(d) )
+      {
+         const std::string name = e->d_name;
+         if ( StartsWith(name, "." + file + ".zm-") || name == file + ".lock" ||
+              StartsWith(name, file + ".lock.") )
+            found.push_back(name);
+      }
+      closedir(d);
+      return found;
+   }
+
+   // The file as compared: MBX without the fields written in place.
+   std::string Comparable(const std::string& bytes) const
+   {
+      return m_mbx ? MaskMbx(bytes) : bytes;
+   }
+
+   // Checks the files after a run that may have been killed; "how" says which.
+   // The source must be the old or the new file; a file appended to must start
+   // with one of its states before an append, or be the new one.
+   void CheckAfter(const Operation& op, const std::string& how, const Snapshot& before,
+                   const Snapshot& after, const std::vector<std::string>& oldTexts,
+                   const std::vector<std::string>& newTexts,
+                   const std::vector<std::string>& oldTarget,
+                   const std::vector<std::string>& newTarget)
+   {
+      SCOPED_TRACE(std::string(op.name) + " (" + (m_mbx ? "mbx" : "mbox") + "), " + how);
+
+      // the next open puts things in order at once: no wait for a stale lock
+      const Clock::time_point t0 = Clock::now();
+      bool opened = false;
+      const std::vector<std::string> texts = ReadTexts(m_sourceFolder, &opened);
+      const double openMs = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+      ASSERT_TRUE(opened);
+      EXPECT_LT(openMs, 20000.0);
+
+      const std::string bytes = ReadFile(Path(m_source));
+      const std::string source = Comparable(bytes);
+      if ( op.appendsToSource )
+      {
+         EXPECT_TRUE(StartsWith(WithoutVolatile(bytes, m_mbx),
+                                WithoutVolatile(before.source, m_mbx)))
+            << "the messages before the append changed";
+         ASSERT_GE(texts.size(), oldTexts.size());
+         ASSERT_LE(texts.size(), newTexts.size());
+         for ( size_t i = 0; i < texts.size(); i++ )
+            ASSERT_TRUE(texts[i] == newTexts[i]) << "message " << i + 1;
+      }
+      else
+      {
+         EXPECT_TRUE(source == Comparable(before.source) || source == Comparable(after.source))
+            << "neither old nor new: " << source.size() << " bytes, old "
+            << before.source.size() << ", new " << after.source.size();
+         EXPECT_TRUE(texts == oldTexts || texts == newTexts)
+            << texts.size() << " messages, old " << oldTexts.size() << ", new "
+            << newTexts.size();
+      }
+
+      if ( op.targetFolder )
+      {
+         const std::vector<std::string> target = ReadTexts(op.targetFolder, &opened);
+         ASSERT_TRUE(opened);
+         EXPECT_TRUE(StartsWith(WithoutVolatile(ReadFile(Path(op.targetFile)), m_mbx),
+                                WithoutVolatile(before.target, m_mbx)))
+            << "the target's old messages changed";
+         ASSERT_GE(target.size(), oldTarget.size());
+         ASSERT_LE(target.size(), newTarget.size());
+         for ( size_t i = 0; i < target.size(); i++ )
+            ASSERT_TRUE(target[i] == newTarget[i]) << "target message " << i + 1;
+         EXPECT_EQ(Leftovers(op.targetFile), std::vector<std::string>());
+      }
+
+      EXPECT_EQ(Leftovers(m_source), std::vector<std::string>());
+   }
+
+   // Kills the operation at each crash point and at random moments and checks
+   // every outcome; the files are put back between the runs.
+   void KillRepeatedly(const Operation& op, const std::vector<std::string>& points)
+   {
+      MakeSource();
+      const char *target = op.targetFolder;
+      if ( target )
+         MakeTarget(target);
+
+      Snapshot before;
+      before.source = ReadFile(Path(m_source));
+      if ( target )
+         before.target = ReadFile(Path(op.targetFile));
+      const std::vector<std::string> oldTexts = ReadTexts(m_sourceFolder);
+      const std::vector<std::string> oldTarget =
+         target ? ReadTexts(target) : std::vector<std::string>();
+      ASSERT_TRUE(ReadFile(Path(m_source)) == before.source) << "reading changed the file";
+
+      auto putBack = [&]()
+      {
+         ASSERT_TRUE(WriteFile(Path(m_source), before.source));
+         if ( target )
+         {
+            ASSERT_TRUE(WriteFile(Path(op.targetFile), before.target));
+         }
+      };
+
+      // the uninterrupted run gives the new state and the time the operation takes
+      double took = 0;
+      const int status = RunChild(op, target, std::string(), 0, &took);
+      ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+      Snapshot after;
+      after.source = ReadFile(Path(m_source));
+      if ( target )
+         after.target = ReadFile(Path(op.targetFile));
+      const std::vector<std::string> newTexts = ReadTexts(m_sourceFolder);
+      const std::vector<std::string> newTarget =
+         target ? ReadTexts(target) : std::vector<std::string>();
+      EXPECT_EQ(Leftovers(m_source), std::vector<std::string>());
+      ASSERT_TRUE(after.source != before.source) << "the operation changed nothing";
+
+      for ( const std::string& point : points )
+      {
+         putBack();
+         const int st = RunChild(op, target, point, 0);
+         EXPECT_TRUE(WIFSIGNALED(st) && WTERMSIG(st) == SIGKILL)
+            << "the point " << point << " was not reached";
+         CheckAfter(op, "killed at " + point, before, after, oldTexts,
+                    newTexts, oldTarget, newTarget);
+         if ( HasFatalFailure() )
+            return;
+      }
+
+      std::mt19937 random(unsigned(std::hash<std::string>()(op.name)) + (m_mbx ? 1 : 0));
+      std::uniform_real_distribution<double> when(0.02, 1.0);
+      int killed = 0;
+      for ( int k = 0; k < m_kills; k++ )
+      {
+         putBack();
+         const double delay = when(random) * took;
+         const int st = RunChild(op, target, std::string(), delay);
+         if ( WIFSIGNALED(st) )
+            killed++;
+         CheckAfter(op, "killed after " + std::to_string(delay) + " ms", before, after,
+                    oldTexts, newTexts, oldTarget, newTarget);
+         if ( HasFatalFailure() )
+            return;
+      }
+
+      printf("[ crashsafe ] %s %s: %d messages, %.1f ms uninterrupted, %zu fixed points, "
+             "%d random kills (%d before the end), all intact\n",
+             op.name, m_mbx ? "mbx" : "mbox", m_count, took, points.size(), m_kills, killed);
+      putBack();
+   }
+
+   ScratchDir m_dir{"crashsafe"};
+   std::string m_home, m_file;
+   Profile *m_root = nullptr;
+   std::unique_ptr<TestApp> m_app;
+   ScriptedUI m_ui;
+
+   bool m_mbx = false;
+   std::string m_source, m_target;
+   const char *m_sourceFolder = nullptr, *m_targetFolder = nullptr;
+   int m_count = 0, m_kills = 0;
+};
+
+// every third message deleted
+UIdArray EveryNth(MailFolder *mf, size_t n, size_t from = 0)
+{
+   HeaderInfoList *hil = mf->GetHeaders();
+   UIdArray uids;
+   if ( !hil )
+      return uids;
+   for ( MsgnoType i = MsgnoType(from); i < mf->GetMessageCount(); i += MsgnoType(n) )
+   {
+      const HeaderInfo *hi = hil->GetItemByIndex(i);
+      if ( hi )
+         uids.push_back(hi->GetUId());
+   }
+   hil->DecRef();
+   return uids;
+}
+
+Sequence SequenceOf(const UIdArray& uids)
+{
+   Sequence seq;
+   seq.AddArray(uids);
+   return seq;
+}
+
+const std::vector<std::string> REWRITE_POINTS = {
+   "backup-written", "backup-committed", "rewrite-done"
+};
+
+} // anonymous namespace
+
+TEST_P(CrashSafeTest, ExpungeIsOldOrNew)
+{
+   Operation op{ "expunge", nullptr, nullptr, false, [](MailFolder *mf, const char *)
+   {
+      mf->SetSequenceFlag(SequenceOf(EveryNth(mf, 3)), MailFolder::MSG_STAT_DELETED);
+      mf->ExpungeMessages();
+   } };
+   KillRepeatedly(op, REWRITE_POINTS);
+}
+
+TEST_P(CrashSafeTest, FlagsOfManyMessagesThenCloseAreOldOrNew)
+{
+   Operation op{ "flags", nullptr, nullptr, false, [](MailFolder *mf, const char *)
+   {
+      mf->SetSequenceFlag(SequenceOf(EveryNth(mf, 2)),
+                          MailFolder::MSG_STAT_SEEN | MailFolder::MSG_STAT_FLAGGED);
+   } };
+   // MBX writes flags in place, one fixed-width field per message: no copy
+   KillRepeatedly(op, GetParam() ? std::vector<std::string>() : REWRITE_POINTS);
+}
+
+TEST_P(CrashSafeTest, CopyAppendsWholeMessages)
+{
+   Operation op{ "copy", m_targetFolder, m_target.c_str(), false,
+                 [](MailFolder *mf, const char *target)
+   {
+      const UIdArray uids = EveryNth(mf, 3);
+      mf->SaveMessages(&uids, wxString(target));
+      // answered marks make the close rewrite the source as well
+      mf->SetSequenceFlag(SequenceOf(EveryNth(mf, 5)), MailFolder::MSG_STAT_ANSWERED);
+   } };
+   // an MBX source keeps its flags in fixed fields: only mbox is rewritten
+   std::vector<std::string> points = { "append-noted", "append-done@3" };
+   if ( !GetParam() )
+      points.push_back("backup-committed");
+   KillRepeatedly(op, points);
+}
+
+TEST_P(CrashSafeTest, MoveThroughTheTrashLosesNothing)
+{
+   Operation op{ "trash", "Trash", "trash", false, [](MailFolder *mf, const char *)
+   {
+      const UIdArray uids = EveryNth(mf, 4, 1);
+      mf->DeleteOrTrashMessages(&uids);
+   } };
+   KillRepeatedly(op, { "append-noted@2", "append-done@5", "backup-written",
+                        "backup-committed", "rewrite-done", "rewrite-done@2" });
+}
+
+TEST_P(CrashSafeTest, AppendOfLargeMessagesAddsWholeOnes)
+{
+   Operation op{ "append", nullptr, nullptr, true, [](MailFolder *mf, const char *)
+   {
+      for ( int i = 0; i < 3; i++ )
+         mf->AppendMessage(wxString(MessageText(200000 + i, 20000).c_str(), wxConvISO8859_1));
+   } };
+   KillRepeatedly(op, { "append-noted", "append-done", "append-noted@3" });
+}
+
+TEST_P(CrashSafeTest, StaleLockIsTakenOverLiveOneRespected)
+{
+   MakeSource();
+   const std::string lock = Path(m_source) + ".lock";
+
+   // an empty lock nobody holds the file for, as c-client leaves it when killed
+   ASSERT_TRUE(WriteFile(lock, ""));
+   const Clock::time_point t0 = Clock::now();
+   bool opened = false;
+   const std::vector<std::string> texts = ReadTexts(m_sourceFolder, &opened);
+   EXPECT_TRUE(opened);
+   EXPECT_EQ(texts.size(), size_t(m_count));
+   EXPECT_LT(std::chrono::duration<double>(Clock::now() - t0).count(), 10.0);
+   EXPECT_NE(access(lock.c_str(), F_OK), 0) << "the stale lock stayed";
+
+   // a lock naming a process that is gone
+   ASSERT_TRUE(WriteFile(lock, "999999 " + wxGetHostName().ToStdString() + "\n"));
+   EXPECT_EQ(ReadTexts(m_sourceFolder, &opened).size(), size_t(m_count));
+   EXPECT_NE(access(lock.c_str(), F_OK), 0);
+
+   if ( m_mbx )
+      return;   // MBX files take no dot-lock
+
+   // a live holder: its lock stays until it lets go, and the open waits for it
+   int ready[2];
+   ASSERT_EQ(pipe(ready), 0);
+   const pid_t holder = fork();
+   if ( holder == 0 )
+   {
+      const int fd = open(lock.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+      const int box = open(Path(m_source).c_str(), O_RDWR);
+      flock(box, LOCK_EX);
+      const std::string pid = std::to_string(getpid()) + "\n";
+      if ( fd < 0 || write(fd, pid.data(), pid.size()) < 0 || write(ready[1], "x", 1) != 1 )
+         _exit(1);
+      sleep(3);
+      unlink(lock.c_str());
+      _exit(0);
+   }
+   char c;
+   ASSERT_EQ(read(ready[0], &c, 1), 1);
+   const Clock::time_point t1 = Clock::now();
+   EXPECT_EQ(ReadTexts(m_sourceFolder, &opened).size(), size_t(m_count));
+   const double waited = std::chrono::duration<double>(Clock::now() - t1).count();
+   EXPECT_GE(waited, 1.5) << "a live lock was not respected";
+   int status;
+   waitpid(holder, &status, 0);
+   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+   close(ready[0]);
+   close(ready[1]);
+}
+
+TEST_P(CrashSafeTest, FullDiskLeavesTheOldMailboxAndSaysSo)
+{
+   MakeSource();
+   const std::string old = ReadFile(Path(m_source));
+
+   MailFolder *mf = Open(m_sourceFolder);
+   ASSERT_TRUE(mf);
+   mf->SetSequenceFlag(SequenceOf(EveryNth(mf, 3)), MailFolder::MSG_STAT_DELETED);
+   {
+      // the copy kept during the rewrite does not fit
+      LogCapture log;
+      FileSizeLimit limit(old.size() / 2);
+      mf->ExpungeMessages();
+      EXPECT_TRUE(log.ContainsAt(wxLOG_Error, "no copy of it could be made")) << log.All();
+   }
+   EXPECT_TRUE(Comparable(ReadFile(Path(m_source))) == Comparable(old));
+   EXPECT_EQ(mf->GetMessageCount(), MsgnoType(m_count));
+   mf->DecRef();
+   Close(m_sourceFolder);
+   EXPECT_EQ(Leftovers(m_source), std::vector<std::string>());
+   bool opened = false;
+   EXPECT_EQ(ReadTexts(m_sourceFolder, &opened).size(), size_t(m_count));
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, CrashSafeTest, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info)
+                         { return info.param ? std::string("Mbx") : std::string("Mbox"); });
