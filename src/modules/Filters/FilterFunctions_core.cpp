@@ -33,7 +33,7 @@ Value Stopped(int32_t n)
 
 wxString ArgText(const ArgList *args, size_t n)
 {
-   return args->Get(n)->Evaluate().ToString();
+   return args->Get(n)->Evaluate().TakeString();
 }
 
 // all arguments as text, joined without separator
@@ -57,51 +57,63 @@ Value func_log(const ArgList *args, FilterRuleImpl *rule)
    return Value(1);
 }
 
-// the two texts of a comparison, lower-cased when asked
-bool TwoTexts(const ArgList *args, bool lower, wxString *a, wxString *b)
+// One text argument of a comparison: a literal is read in place (lower-cased
+// once), anything else evaluated into the holder.
+class TextArg
+{
+public:
+   TextArg(const ArgList *args, size_t n, bool lower)
+   {
+      const SyntaxNode *node = args->Get(n);
+      if ( const StringConstant *c = node->AsConstant() )
+      {
+         m_text = lower ? &c->GetLowerText() : &c->GetText();
+         return;
+      }
+      m_own = node->Evaluate().TakeString();
+      if ( lower )
+         FilterToLower(m_own);
+      m_text = &m_own;
+   }
+
+   const wxString& Get() const { return *m_text; }
+
+private:
+   wxString m_own;
+   const wxString *m_text;
+};
+
+enum Comparison { Match, Contains };
+
+Value Compare(const ArgList *args, bool lower, Comparison how)
 {
    if ( args->Count() != 2 )
-      return false;
-   *a = ArgText(args, 0);
-   *b = ArgText(args, 1);
-   if ( lower )
-   {
-      FilterToLower(*a);
-      FilterToLower(*b);
-   }
-   return true;
+      return Value(0);
+   const TextArg a(args, 0, lower);
+   const TextArg b(args, 1, lower);
+   if ( how == Match )
+      return Value(int32_t(a.Get() == b.Get()));
+   return Value(int32_t(a.Get().find(b.Get()) != wxString::npos));
 }
 
 Value func_match(const ArgList *args, FilterRuleImpl *)
 {
-   wxString a, b;
-   if ( !TwoTexts(args, false, &a, &b) )
-      return Value(0);
-   return Value(int32_t(a == b));
+   return Compare(args, false, Match);
 }
 
 Value func_contains(const ArgList *args, FilterRuleImpl *)
 {
-   wxString a, b;
-   if ( !TwoTexts(args, false, &a, &b) )
-      return Value(0);
-   return Value(int32_t(a.find(b) != wxString::npos));
+   return Compare(args, false, Contains);
 }
 
 Value func_matchi(const ArgList *args, FilterRuleImpl *)
 {
-   wxString a, b;
-   if ( !TwoTexts(args, true, &a, &b) )
-      return Value(0);
-   return Value(int32_t(a == b));
+   return Compare(args, true, Match);
 }
 
 Value func_containsi(const ArgList *args, FilterRuleImpl *)
 {
-   wxString a, b;
-   if ( !TwoTexts(args, true, &a, &b) )
-      return Value(0);
-   return Value(int32_t(a.find(b) != wxString::npos));
+   return Compare(args, true, Contains);
 }
 
 Value MatchRegex(const ArgList *args, FilterRuleImpl *rule, int flags)
@@ -505,8 +517,19 @@ void FilterToLower(wxString& text)
    for ( wxString::iterator i = text.begin(); i != text.end(); ++i )
    {
       const wint_t ch = static_cast<wint_t>((*i).GetValue());
-      const wint_t lower = s_utf8 ? towlower_l(ch, s_utf8) : std::towlower(ch);
-      if ( lower != ch )
-         *i = wxUniChar(static_cast<wxUint32>(lower));
+      wint_t lower;
+      if ( ch < 0x80 )
+      {
+         if ( ch < 'A' || ch > 'Z' )
+            continue;
+         lower = ch + ('a' - 'A');
+      }
+      else
+      {
+         lower = s_utf8 ? towlower_l(ch, s_utf8) : std::towlower(ch);
+         if ( lower == ch )
+            continue;
+      }
+      *i = wxUniChar(static_cast<wxUint32>(lower));
    }
 }

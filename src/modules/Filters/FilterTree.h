@@ -9,6 +9,7 @@
 
 class FilterRuleImpl;
 class SequentialEval;
+class StringConstant;
 struct FunctionDefinition;
 
 class SyntaxNode : public ZObject
@@ -23,6 +24,8 @@ public:
 
    /// Non-null for the sequences, so that their chains are walked in a loop.
    virtual const SequentialEval *AsSequence() const { return nullptr; }
+   /// Non-null for a text literal, which functions read without evaluating.
+   virtual const StringConstant *AsConstant() const { return nullptr; }
 
 protected:
    explicit SyntaxNode(unsigned depth = 1) : m_depth(depth) { }
@@ -49,11 +52,18 @@ private:
 class StringConstant : public SyntaxNode
 {
 public:
-   explicit StringConstant(const wxString& text) : m_text(text) { }
+   explicit StringConstant(const wxString& text) : m_text(text), m_lowered(false) { }
    Value Evaluate() const override { return Value(m_text); }
+   const StringConstant *AsConstant() const override { return this; }
+
+   const wxString& GetText() const { return m_text; }
+   /// The text lower-cased, made once.
+   const wxString& GetLowerText() const;
 
 private:
    wxString m_text;
+   mutable wxString m_lower;
+   mutable bool m_lowered;
 };
 
 /// The base of the nodes with one operand.

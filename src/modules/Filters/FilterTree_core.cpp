@@ -4,6 +4,17 @@
 
 #include <algorithm>
 
+const wxString& StringConstant::GetLowerText() const
+{
+   if ( !m_lowered )
+   {
+      m_lower = m_text;
+      FilterToLower(m_lower);
+      m_lowered = true;
+   }
+   return m_lower;
+}
+
 Value Negation::Evaluate() const
 {
    Value v = m_operand->Evaluate();

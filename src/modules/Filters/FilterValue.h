@@ -6,6 +6,7 @@
 #include <wx/string.h>
 
 #include <cstdint>
+#include <utility>
 
 class Value
 {
@@ -21,6 +22,8 @@ public:
    explicit Value(int32_t num) : m_kind(Number), m_num(num), m_stop(false) { }
    explicit Value(const wxString& text) : m_kind(String), m_num(0), m_text(text),
                                           m_stop(false) { }
+   explicit Value(wxString&& text) : m_kind(String), m_num(0), m_text(std::move(text)),
+                                     m_stop(false) { }
 
    bool IsValid() const { return m_kind != Invalid; }
    bool IsNumber() const { return m_kind == Number; }
@@ -38,6 +41,8 @@ public:
    int32_t GetNumberOrLength();
    /// The text, or the number written in decimal (an invalid value gives "0").
    wxString ToString() const;
+   /// ToString() of a value about to go away, without copying its text.
+   wxString TakeString() { return m_kind == String ? std::move(m_text) : ToString(); }
 
    void SetStop() { m_stop = true; }
    bool HasStop() const { return m_stop; }
