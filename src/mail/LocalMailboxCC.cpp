@@ -664,6 +664,10 @@ RewriteGuard::RewriteGuard(const std::string& path, const char *what)
    // past the file size limit a write fails instead of ending the program
    m_oldXfsz = signal(SIGXFSZ, SIG_IGN);
 
+   // c-client would wait minutes for a lock whose owner is gone
+   if ( !path.empty() )
+      TakeOverStaleLock(path);
+
    struct stat st;
    if ( path.empty() || stat(path.c_str(), &st) != 0 )
    {
@@ -743,6 +747,9 @@ AppendGuard::AppendGuard(const std::string& path)
    : m_path(path)
 {
    m_oldXfsz = signal(SIGXFSZ, SIG_IGN);
+
+   if ( !path.empty() )
+      TakeOverStaleLock(path);
 
    struct stat st;
    if ( path.empty() || stat(path.c_str(), &st) != 0 )

@@ -3,6 +3,7 @@
 // (see MailFolderCC.h).
 #include "MailFolderCC.h"
 #include "CClientCallbacks.h"
+#include "LocalMailboxCC.h"
 
 #include "mail/MfStatusCache.h"
 #include "mail/ZFDriver.h"
@@ -16,6 +17,7 @@
 #include <wx/intl.h>
 #include <wx/log.h>
 
+#include <memory>
 #include <string>
 
 #include <c-client/c-client.h>
@@ -213,6 +215,8 @@ long MailFolderCC::ClearFolder(const ZFolder *folder)
             stream = entry->TakeStream();
       }
 
+      // a local file that a killed run left half-written is put back first
+      LocalMailboxCC::Recover(LocalMailboxCC::FileOfLocalName(CClient_MailboxBytes(spec)));
       stream = CClient_Open(stream, spec, NIL);
       CClient_ClearLoginData();
 
@@ -254,9 +258,17 @@ long MailFolderCC::ClearFolder(const ZFolder *folder)
       }
 
       if ( opened )
+      {
          opened->ExpungeMessages();
-      else if ( !mail_expunge_full(stream, NIL, 0) )
-         ok = false;
+      }
+      else
+      {
+         // c-client moves nothing in place without a copy of a local file
+         std::unique_ptr<LocalMailboxCC::RewriteGuard> guard = LocalMailboxCC::GuardFor(
+            stream, LocalMailboxCC::FileOfStream(stream), LocalMailboxCC::Rewrite::Expunge);
+         if ( (guard && !guard->IsOk()) || !mail_expunge_full(stream, NIL, 0) )
+            ok = false;
+      }
 
       // neither the flags nor the expunge say when the server refused them:
       // what is left tells

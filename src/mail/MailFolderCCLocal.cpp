@@ -27,8 +27,13 @@ void MailFolderCC::NoteLocalSize()
 
 bool MailFolderCC::PingStream()
 {
-   if ( m_localFile.empty() || m_MailStream->rdonly ||
-        !LocalMailboxCC::WritesHeadersLater(m_MailStream) )
+   if ( m_localFile.empty() )
+      return mail_ping(m_MailStream) != 0;
+
+   // c-client would wait minutes for a lock whose owner is gone
+   LocalMailboxCC::TakeOverStaleLock(m_localFile);
+
+   if ( m_MailStream->rdonly || !LocalMailboxCC::WritesHeadersLater(m_MailStream) )
       return mail_ping(m_MailStream) != 0;
 
    // mail added to the file gets UIDs, which c-client writes at once
