@@ -220,6 +220,15 @@ int StatusFieldWidth(int kind)
    return -1;
 }
 
+// Two numbers of one geometry into their options.
+void WritePair(Profile *profile, const ZOption& first, const ZOption& second, int a, int b)
+{
+   if ( !profile )
+      return;
+   profile->writeEntry(GetOptionName(first), long(a));
+   profile->writeEntry(GetOptionName(second), long(b));
+}
+
 // the entry "&Send messages..." of the menus
 const int WXMENU_FILE_SEND_OUTBOX = 110;
 
@@ -339,13 +348,8 @@ void wxZApp::Cleanup()
       wxSize size;
       wxPoint pos;
       m_HelpController->GetFrameParameters(&size, &pos);
-      if ( m_profile )
-      {
-         m_profile->writeEntry(GetOptionName(ZOPT_HelpFrameWidth), long(size.x));
-         m_profile->writeEntry(GetOptionName(ZOPT_HelpFrameHeight), long(size.y));
-         m_profile->writeEntry(GetOptionName(ZOPT_HelpFrameXpos), long(pos.x));
-         m_profile->writeEntry(GetOptionName(ZOPT_HelpFrameYpos), long(pos.y));
-      }
+      WritePair(m_profile, ZOPT_HelpFrameWidth, ZOPT_HelpFrameHeight, size.x, size.y);
+      WritePair(m_profile, ZOPT_HelpFrameXpos, ZOPT_HelpFrameYpos, pos.x, pos.y);
       delete m_HelpController;
       m_HelpController = nullptr;
    }
@@ -754,15 +758,11 @@ void wxZApp::SavePrintSettings()
 
    if ( m_PageSetupData )
    {
-      if ( m_profile )
-      {
-         const wxPoint topLeft = m_PageSetupData->GetMarginTopLeft();
-         const wxPoint bottomRight = m_PageSetupData->GetMarginBottomRight();
-         m_profile->writeEntry(GetOptionName(ZOPT_PrintMarginLeft), long(topLeft.x));
-         m_profile->writeEntry(GetOptionName(ZOPT_PrintMarginTop), long(topLeft.y));
-         m_profile->writeEntry(GetOptionName(ZOPT_PrintMarginRight), long(bottomRight.x));
-         m_profile->writeEntry(GetOptionName(ZOPT_PrintMarginBottom), long(bottomRight.y));
-      }
+      const wxPoint topLeft = m_PageSetupData->GetMarginTopLeft();
+      const wxPoint bottomRight = m_PageSetupData->GetMarginBottomRight();
+      WritePair(m_profile, ZOPT_PrintMarginLeft, ZOPT_PrintMarginTop, topLeft.x, topLeft.y);
+      WritePair(m_profile, ZOPT_PrintMarginRight, ZOPT_PrintMarginBottom,
+                bottomRight.x, bottomRight.y);
       delete m_PageSetupData;
       m_PageSetupData = nullptr;
    }

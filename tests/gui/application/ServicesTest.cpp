@@ -93,7 +93,7 @@ wxWindow *FindHelpFrame(int *count = nullptr)
       *count = 0;
    for ( wxWindow *w : wxTopLevelWindows )
    {
-      wxHtmlHelpFrame *tlw = wxDynamicCast(w, wxHtmlHelpFrame);
+      wxHtmlHelpFrame *tlw = dynamic_cast<wxHtmlHelpFrame *>(w);
       if ( tlw && tlw->IsShown() && tlw->GetTitle().StartsWith("Zelmarin : ") )
       {
          found = tlw;

@@ -14,10 +14,9 @@
 
 #include <wx/button.h>
 #include <wx/frame.h>
-#include <wx/panel.h>
-#include <wx/sizer.h>
 #include <wx/textctrl.h>
 #include <wx/timer.h>
+#include <wx/uiaction.h>
 
 namespace
 {
@@ -69,30 +68,6 @@ private:
    std::string m_config;
    ComposerFactory *m_old;
 };
-
-struct TestWindows
-{
-   wxTextCtrl *text;
-   wxButton *button;
-};
-
-TestWindows AddTestWindows(zmtest::AppSession& session)
-{
-   wxFrame *frame = session.MainFrame();
-   wxPanel *panel = new wxPanel(frame);
-   TestWindows w;
-   w.text = new wxTextCtrl(panel, wxID_ANY, "", wxDefaultPosition, wxDefaultSize, 0,
-                           wxDefaultValidator, "testText");
-   w.button = new wxButton(panel, wxID_ANY, "&Press", wxDefaultPosition, wxDefaultSize, 0,
-                           wxDefaultValidator, "testButton");
-   wxBoxSizer *sizer = new wxBoxSizer(wxVERTICAL);
-   sizer->Add(w.text, 0, wxEXPAND | wxALL, 5);
-   sizer->Add(w.button, 0, wxALL, 5);
-   panel->SetSizer(sizer);
-   frame->Layout();
-   session.Settle();
-   return w;
-}
 
 bool HasAssert(const std::vector<zmtest::AssertReport>& asserts, const std::string& msg)
 {
@@ -204,7 +179,7 @@ TEST(Timers, CriticalSectionHoldsBackTypingMenusTimersAndEvents)
 {
    zmtest::AppSession session;
    ASSERT_TRUE(session.Start());
-   const TestWindows w = AddTestWindows(session);
+   const zmtest::TestControls w = zmtest::AddTestControls(session);
    wxFrame *frame = session.MainFrame();
 
    int menus = 0, clicks = 0, fired = 0;
@@ -269,5 +244,51 @@ TEST(Timers, YieldRunsInsideACriticalSection)
    EXPECT_TRUE(zApp->AllowBgProcessing());
 
    EXPECT_TRUE(session.WaitUntil([&receiver] { return receiver.count == 1; }, 2000));
+   EXPECT_EQ(session.Close(), 0);
+}
+
+TEST(Timers, InputEndsAwayModeButAMiddleClickDoesNot)
+{
+   zmtest::AppSession session;
+   ASSERT_TRUE(session.Start());
+   const zmtest::TestControls w = zmtest::AddTestControls(session);
+
+   wxUIActionSimulator sim;
+   const wxPoint pos = w.button->GetScreenRect().GetPosition() + wxPoint(5, 5);
+   ASSERT_TRUE(sim.MouseMove(pos));
+   session.Settle();
+
+   zApp->SetAwayMode(true);
+   ASSERT_TRUE(sim.MouseClick(wxMOUSE_BTN_MIDDLE));
+   session.Settle();
+   EXPECT_TRUE(zApp->IsInAwayMode());
+
+   ASSERT_TRUE(sim.MouseClick(wxMOUSE_BTN_LEFT));
+   EXPECT_TRUE(session.WaitUntil([] { return !zApp->IsInAwayMode(); }, 2000));
+
+   // a key press does it too
+   zApp->SetAwayMode(true);
+   EXPECT_TRUE(zmtest::PressKey(session, w.text, 'x'));
+   EXPECT_TRUE(session.WaitUntil([] { return !zApp->IsInAwayMode(); }, 2000));
+
+   EXPECT_EQ(session.Close(), 0);
+}
+
+TEST(Timers, TopWindowIsNeverTheSplash)
+{
+   zmtest::AppSession session;
+   ASSERT_TRUE(session.Start());
+   wxZApp& app = session.App();
+   EXPECT_EQ(app.GetTopWindow(), session.MainFrame());
+
+   wxFrame *splash = new wxFrame(nullptr, wxID_ANY, "splash");
+   app.SetTopWindow(splash);
+   app.SetSplashWindow(splash);
+   EXPECT_EQ(app.GetTopWindow(), nullptr);
+   app.SetSplashWindow(nullptr);
+   EXPECT_EQ(app.GetTopWindow(), splash);
+
+   app.SetTopWindow(session.MainFrame());
+   splash->Destroy();
    EXPECT_EQ(session.Close(), 0);
 }

@@ -13,8 +13,6 @@
 #include <wx/button.h>
 #include <wx/config.h>
 #include <wx/frame.h>
-#include <wx/panel.h>
-#include <wx/sizer.h>
 #include <wx/statusbr.h>
 #include <wx/textctrl.h>
 
@@ -73,17 +71,9 @@ TEST(Harness, InputReachesTheFocusedControl)
    ASSERT_TRUE(session.Start());
 
    wxFrame *frame = session.MainFrame();
-   wxPanel *panel = new wxPanel(frame);
-   wxTextCtrl *text = new wxTextCtrl(panel, wxID_ANY, "", wxDefaultPosition, wxDefaultSize,
-                                     0, wxDefaultValidator, "testText");
-   wxButton *button = new wxButton(panel, wxID_ANY, "&Press", wxDefaultPosition,
-                                   wxDefaultSize, 0, wxDefaultValidator, "testButton");
-   wxBoxSizer *sizer = new wxBoxSizer(wxVERTICAL);
-   sizer->Add(text, 0, wxEXPAND | wxALL, 5);
-   sizer->Add(button, 0, wxALL, 5);
-   panel->SetSizer(sizer);
-   frame->Layout();
-   session.Settle();
+   const zmtest::TestControls c = zmtest::AddTestControls(session);
+   wxTextCtrl *text = c.text;
+   wxButton *button = c.button;
 
    int pressed = 0;
    button->Bind(wxEVT_BUTTON, [&pressed](wxCommandEvent&) { pressed++; });

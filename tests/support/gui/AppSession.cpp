@@ -10,10 +10,14 @@
 #include <gtest/gtest.h>
 
 #include <wx/app.h>
+#include <wx/button.h>
 #include <wx/evtloop.h>
 #include <wx/frame.h>
 #include <wx/init.h>
 #include <wx/log.h>
+#include <wx/panel.h>
+#include <wx/sizer.h>
+#include <wx/textctrl.h>
 #include <wx/toplevel.h>
 #include <wx/uiaction.h>
 #include <wx/utils.h>
@@ -185,6 +189,12 @@ bool AppSession::Start(const AppOptions& options)
    m_argv.push_back(nullptr);
    m_argc = int(m_argStrings.size());
 
+   // the test program's main set up the toolkit's base with an application
+   // object of its own: that gives way to the program's
+   wxAppConsole *base = wxAppConsole::GetInstance();
+   if ( base && !dynamic_cast<wxZApp *>(base) )
+      wxEntryCleanup();
+
    // becomes the toolkit's application object, as the program's entry makes it
    new wxZApp;
    m_toolkit = true;
@@ -324,7 +334,7 @@ int AppSession::Close()
          return false;
       for ( wxWindow *w : wxTopLevelWindows )
       {
-         wxTopLevelWindow *tlw = wxDynamicCast(w, wxTopLevelWindow);
+         wxTopLevelWindow *tlw = dynamic_cast<wxTopLevelWindow *>(w);
          if ( tlw && tlw->ShouldPreventAppExit() && !wxPendingDelete.Member(tlw) )
             return false;
       }
@@ -436,11 +446,32 @@ wxWindow *FindTopLevelByTitle(const wxString& title)
 {
    for ( wxWindow *w : wxTopLevelWindows )
    {
-      wxTopLevelWindow *tlw = wxDynamicCast(w, wxTopLevelWindow);
+      wxTopLevelWindow *tlw = dynamic_cast<wxTopLevelWindow *>(w);
       if ( tlw && tlw->IsShown() && tlw->GetTitle() == title )
          return tlw;
    }
    return nullptr;
+}
+
+TestControls AddTestControls(AppSession& session)
+{
+   TestControls c;
+   wxFrame *frame = session.MainFrame();
+   if ( !frame )
+      return c;
+
+   wxPanel *panel = new wxPanel(frame);
+   c.text = new wxTextCtrl(panel, wxID_ANY, "", wxDefaultPosition, wxDefaultSize, 0,
+                           wxDefaultValidator, "testText");
+   c.button = new wxButton(panel, wxID_ANY, "&Press", wxDefaultPosition, wxDefaultSize, 0,
+                           wxDefaultValidator, "testButton");
+   wxBoxSizer *sizer = new wxBoxSizer(wxVERTICAL);
+   sizer->Add(c.text, 0, wxEXPAND | wxALL, 5);
+   sizer->Add(c.button, 0, wxALL, 5);
+   panel->SetSizer(sizer);
+   frame->Layout();
+   session.Settle();
+   return c;
 }
 
 // ----------------------------------------------------------------------------

@@ -14,7 +14,9 @@
 #include <string>
 #include <vector>
 
+class wxButton;
 class wxFrame;
+class wxTextCtrl;
 class wxGUIEventLoop;
 class wxLog;
 class wxPoint;
@@ -167,6 +169,16 @@ T *FindByName(const wxString& name, wxWindow *parent = nullptr)
 
 /// The top-level window with that title, null when none is shown.
 wxWindow *FindTopLevelByTitle(const wxString& title);
+
+/// Controls a test puts into the main frame to give it input.
+struct TestControls
+{
+   wxTextCtrl *text = nullptr;     // named "testText"
+   wxButton *button = nullptr;     // named "testButton", labelled "&Press"
+};
+
+/// A text control above a button, filling the session's main frame.
+TestControls AddTestControls(AppSession& session);
 
 // ----------------------------------------------------------------------------
 // input, as a person gives it
