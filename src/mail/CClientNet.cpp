@@ -203,11 +203,23 @@ char *net_getline(NETSTREAM *stream)
    if ( imap && imap->refused )
       return nullptr;
 
+   const bool goesOn = imap && imap->nesting.GoesOn();
    char *line = (*stream->dtb->getline)(stream->stream);
    if ( line && imap && !imap->nesting.Line(line) )
    {
       imap->refused = true;
       fs_give(reinterpret_cast<void **>(&line));
+
+      // Inside a response (after a literal) c-client's parser takes a missing line
+      // for an empty one and reads on past its end; closing parentheses let it
+      // climb out of every level it is in instead.
+      if ( goesOn )
+      {
+         const size_t closes = 64 * size_t(CClient_MaxNesting + 2);
+         line = static_cast<char *>(fs_get(closes + 1));
+         memset(line, ')', closes);
+         line[closes] = '\0';
+      }
 
       const char *host = (*stream->dtb->host)(stream->stream);
       std::string text = CClient_ToBytes(wxString::Format(

@@ -16,24 +16,23 @@
 namespace
 {
 
-enum CharKind : unsigned char { Plain, Open, Close, Quote, Escape, End };
-
-struct CharKinds
+// the characters the scan stops at, outside quoted strings and inside them
+struct Stops
 {
-   CharKinds()
+   Stops()
    {
-      memset(kind, Plain, sizeof(kind));
-      kind[(unsigned char)'('] = Open;
-      kind[(unsigned char)')'] = Close;
-      kind[(unsigned char)'"'] = Quote;
-      kind[(unsigned char)'\\'] = Escape;
-      kind[0] = End;
+      memset(outside, 0, sizeof(outside));
+      memset(inside, 0, sizeof(inside));
+      outside[0] = outside[(unsigned char)'('] = outside[(unsigned char)')'] =
+         outside[(unsigned char)'"'] = 1;
+      inside[0] = inside[(unsigned char)'('] = inside[(unsigned char)'"'] =
+         inside[(unsigned char)'\\'] = 1;
    }
 
-   unsigned char kind[256];
+   unsigned char outside[256], inside[256];
 };
 
-const CharKinds gs_kinds;
+const Stops gs_stops;
 
 // "{123}", "{123+}" or "~{123}" at the end
 bool EndsWithLiteral(const char *line, const char *end)
@@ -72,47 +71,60 @@ bool CClientResponseNesting::Line(const char *line)
    unsigned depth = m_depth, quotedOpen = m_quotedOpen;
    bool quoted = false;
    const unsigned char *p = reinterpret_cast<const unsigned char *>(line);
-   for ( ;; p++ )
+   for ( ;; )
    {
-      switch ( gs_kinds.kind[*p] )
+      // the listing of a large folder comes through here: runs of other
+      // characters are passed over in a tight loop
+      if ( !quoted )
       {
-         case Plain:
-            continue;
-
-         case Open:
-            if ( quoted )
-               quotedOpen++;
-            else
-               depth++;
-            if ( depth + quotedOpen > m_max )
-            {
-               m_depth = depth;
-               m_quotedOpen = quotedOpen;
-               return false;
-            }
-            continue;
-
-         case Close:
-            if ( !quoted && depth )
+         while ( !gs_stops.outside[*p] )
+            p++;
+         const unsigned char c = *p++;
+         if ( c == '(' )
+         {
+            if ( ++depth + quotedOpen > m_max )
+               break;
+         }
+         else if ( c == ')' )
+         {
+            if ( depth )
                depth--;
-            continue;
-
-         case Quote:
-            quoted = !quoted;
-            continue;
-
-         case Escape:
-            if ( quoted && p[1] )
-               p++;
-            continue;
+         }
+         else if ( c == '"' )
+            quoted = true;
+         else
+            break;
       }
-      break;   // the end
+      else
+      {
+         while ( !gs_stops.inside[*p] )
+            p++;
+         const unsigned char c = *p++;
+         if ( c == '(' )
+         {
+            if ( depth + ++quotedOpen > m_max )
+               break;
+         }
+         else if ( c == '"' )
+            quoted = false;
+         else if ( c == '\\' && *p )
+         {
+            // what it escapes is text too, and counts as such
+            if ( *p++ == '(' && depth + ++quotedOpen > m_max )
+               break;
+         }
+         else if ( !c )
+            break;
+      }
    }
 
    m_depth = depth;
    m_quotedOpen = quotedOpen;
+   if ( p[-1] )
+      return false;   // stopped at the "(" one too deep
+
    // a quoted string never goes on over the line's end
-   m_goesOn = !quoted && EndsWithLiteral(line, reinterpret_cast<const char *>(p));
+   m_goesOn = !quoted && EndsWithLiteral(line, reinterpret_cast<const char *>(p - 1));
    return true;
 }
 

@@ -35,6 +35,10 @@ public:
    /// The nesting where the last line left off.
    unsigned Depth() const { return m_depth; }
 
+   /// Whether the next line goes on with a response (the last one announced a
+   /// literal).
+   bool GoesOn() const { return m_goesOn; }
+
 private:
    unsigned m_max;
    unsigned m_depth = 0;

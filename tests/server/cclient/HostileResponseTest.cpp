@@ -188,6 +188,7 @@ TEST(ResponseNesting, CountsWhatTheParserWouldRecurseOn)
       { "quoted closes take nothing off", { "* 1 FETCH (((\")))\" ((x)))" }, 0 },
       { "quoted opens do not nest but add up", { "* 1 FETCH (\"((\" \"((\")" }, 0 },
       { "an escaped quote stays in the string", { "* 1 FETCH (\"\\\")))\" ((((x))))" }, 0 },
+      { "an escaped open counts as a quoted one", { "* 1 FETCH (\"\\(\\(\\(\\(\")" }, 0 },
       { "an escaped backslash does not", { "* 1 FETCH (((\"\\\\\"))) (((x)))" }, -1 },
       { "a literal joins the next line",
         { "* 1 FETCH (((BODY[] {3}", "(((x)))" }, 1 },
@@ -236,6 +237,11 @@ TEST_F(HostileResponse, TooDeepOrEndlessIsRefusedAndOthersAreServed)
       "(\"text\" \"plain\" NIL NIL " + Literal("abc") + " \"7bit\" 5 1)" +
       Multipart(half) + " \"mixed\")" + std::string(half - 1, ')') + ")\r\n";
 
+   // the same with the parser inside the envelope when the refused line comes
+   const std::string inEnvelope =
+      "* 1 FETCH (UID 1 ENVELOPE (NIL " + Literal("abc") + " ((NIL NIL \"a\" \"b\")) NIL NIL "
+      "NIL NIL NIL NIL NIL NIL) BODYSTRUCTURE " + Multipart(CClient_MaxNesting) + ")\r\n";
+
    // 200 MB without CR LF, made as it goes
    auto endless = OneMessage([](cctest::ScriptConn& c)
    {
@@ -252,6 +258,7 @@ TEST_F(HostileResponse, TooDeepOrEndlessIsRefusedAndOthersAreServed)
       { "one past the bound", Answer(BodyStructure(Multipart(CClient_MaxNesting - 2))),
         tooDeep },
       { "deep over lines joined by a literal", Answer(joined), tooDeep },
+      { "deep after a literal in the envelope", Answer(inEnvelope), tooDeep },
       { "200 MB line", endless, tooLong },
    };
    for ( const Transport& t : TRANSPORTS )
