@@ -2,6 +2,21 @@
 // means of driving it as a person would: input through the toolkit's simulator
 // with the focus given explicitly (there is no window manager), widgets found by
 // name, waiting by running the event loop until something holds, screenshots.
+// How a test uses it:
+//   zmtest::AppSession session;                  // a scratch HOME, config and user dir
+//   zmtest::ConfigFixture config(session.File("z.conf"));
+//   config.Inbox(); config.SetGlobal("UseOutBox", 1L); config.Write();
+//   session.UI().AnswerYes();                    // questions asked through ZDialog_*
+//   session.Dialogs().AnswerSystemBox(wxNO);     // system boxes, directory requests
+//   ASSERT_TRUE(session.Start());                // wxZApp::OnInit with --config,
+//                                                // --userdir and --noremote
+//   auto *list = zmtest::FindByName<wxListCtrl>("listCtrl");
+//   zmtest::Click(session, list); zmtest::TypeText(session, text, "abc");
+//   ASSERT_TRUE(session.WaitUntil([&] { return list->GetItemCount() == 3; }));
+//   session.Screenshot("folder-view-three-rows", session.MainFrame());
+//   EXPECT_EQ(session.Close(), 0);               // as the user closes the main frame
+// Each session starts the program afresh, also several in one test program; a
+// session ended early (a failed assertion) closes it by force.
 #ifndef ZMTEST_APPSESSION_H
 #define ZMTEST_APPSESSION_H
 
