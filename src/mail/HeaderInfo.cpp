@@ -4,6 +4,8 @@
 
 #include <wx/debug.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -106,17 +108,21 @@ wxString HeaderInfo::GetText(TextField which) const
 
 void HeaderInfo::SetTextsUTF8(const std::string (&texts)[Text_Max])
 {
-   size_t total = 0;
-   for ( const std::string& t : texts )
-      total += t.size();
+   // the ends are 32 bits: what goes beyond 4 GB in all is left out
+   size_t sizes[Text_Max], total = 0;
+   for ( int i = 0; i < Text_Max; i++ )
+   {
+      sizes[i] = std::min<size_t>(texts[i].size(), UINT32_MAX - total);
+      total += sizes[i];
+   }
 
    char *block = total ? new char[total] : nullptr;
    uint32_t end = 0;
    for ( int i = 0; i < Text_Max; i++ )
    {
-      if ( !texts[i].empty() )
-         memcpy(block + end, texts[i].data(), texts[i].size());
-      end += (uint32_t)texts[i].size();
+      if ( sizes[i] )
+         memcpy(block + end, texts[i].data(), sizes[i]);
+      end += (uint32_t)sizes[i];
       m_ends[i] = end;
    }
 
