@@ -5,6 +5,10 @@
 // strings) parse as before.
 #include "CClientTestHelpers.h"
 
+#include "MailFolder.h"
+#include "Message.h"
+#include "Profile.h"
+#include "ZFolder.h"
 #include "mail/CClientNet.h"
 #include "../../../src/mail/CClientResponse.h"
 
@@ -39,7 +43,7 @@ std::string Literal(const std::string& text)
    return "{" + std::to_string(text.size()) + "}\r\n" + text;
 }
 
-// IMAP with one message in INBOX, whose FETCH the answer given answers
+// IMAP with one message in INBOX, whose structure the answer given tells
 cctest::ScriptServer::Script OneMessage(const std::function<void(cctest::ScriptConn&)>& answer)
 {
    return [answer](cctest::ScriptConn& c)
@@ -55,7 +59,11 @@ cctest::ScriptServer::Script OneMessage(const std::function<void(cctest::ScriptC
             }
             if ( cmd.find("FETCH") == std::string::npos )
                return false;
-            answer(c);
+            // the answer goes to the fetch of the structure, others get the flags
+            if ( cmd.find("BODYSTRUCTURE") != std::string::npos )
+               answer(c);
+            else
+               c.Send("* 1 FETCH (UID 1 FLAGS (\\Seen))\r\n");
             c.Send(tag + " OK done\r\n");
             return true;
          });
@@ -171,6 +179,52 @@ protected:
    void SetUp() override { cctest::Prepare(); }
 
    zmtest::TrustedTestCA m_trust;
+};
+
+typedef ZObjectRC_obj<ZFolder> ZFolder_obj;
+typedef ZObjectRC_obj<MailFolder> MailFolder_obj;
+
+// configured folders on the scripted servers
+class HostileResponseFolder : public HostileResponse
+{
+protected:
+   void SetUp() override
+   {
+      HostileResponse::SetUp();
+      zmtest::ClearAsserts();
+      m_root = CreateGlobalConfig(m_dir.File("Z.conf"));
+      ASSERT_NE(m_root, nullptr);
+      m_app.reset(new zmtest::TestApp);
+      m_app->SetProfile(m_root);
+   }
+
+   void TearDown() override
+   {
+      MailFolder::CleanUp();
+      m_app->SetProfile(nullptr);
+      m_app.reset();
+      SafeDecRef(m_root);
+      DestroyGlobalConfig();
+   }
+
+   ZFolder *Folder(const wxString& name, int port, bool tls)
+   {
+      ZFolder *f = ZFolder::Create(name, ZF_IMAP, false);
+      EXPECT_TRUE(f) << name;
+      if ( !f )
+         return nullptr;
+      Profile *p = f->GetProfile();
+      p->writeEntry("Imap4Host", wxString::Format("localhost:%d", port));
+      p->writeEntry("Path", "INBOX");
+      p->writeEntry("UseSSL", tls ? 3L : 0L);
+      p->DecRef();
+      f->SetAuthInfo("tester", "s3cret");
+      return f;
+   }
+
+   zmtest::ScratchDir m_dir{"deepresponse"};
+   Profile *m_root = nullptr;
+   std::unique_ptr<zmtest::TestApp> m_app;
 };
 
 } // anonymous namespace
@@ -316,5 +370,43 @@ TEST_F(HostileResponse, LegalDeepResponsesParse)
          EXPECT_EQ(o.secondDescription, c.second) << t.name << ", " << c.what;
          EXPECT_TRUE(o.errors.empty()) << t.name << ", " << c.what << "\n" << o.log;
       }
+   }
+}
+
+TEST_F(HostileResponseFolder, TheFolderReportsTheRefusalClosesAndTheNextOpens)
+{
+   for ( const Transport& t : TRANSPORTS )
+   {
+      cctest::ScriptServer deep(Answer(BodyStructure(Multipart(100000))), "127.0.0.1", t.tls);
+      cctest::ScriptServer good(
+         [](cctest::ScriptConn& c) { cctest::ImapScript(c, "IMAP4rev1 AUTH=PLAIN"); },
+         "127.0.0.1", t.tls);
+      ASSERT_TRUE(deep.Ok() && good.Ok());
+      const wxString name = wxString("Deep ") + t.name;
+      ZFolder_obj deepFolder(Folder(name, deep.Port(), t.tls));
+      ZFolder_obj goodFolder(Folder(wxString("Good ") + t.name, good.Port(), t.tls));
+
+      zmtest::LogCapture log;
+      MailFolder_obj mf(MailFolder::OpenFolder(deepFolder.Get()));
+      ASSERT_TRUE(mf) << t.name << "\n" << log.All();
+      ASSERT_EQ(mf->GetMessageCount(), 1u) << t.name;
+
+      Message *msg = mf->GetMessage(1);
+      if ( msg )
+      {
+         msg->CountParts();
+         msg->DecRef();
+      }
+      EXPECT_TRUE(log.ContainsAt(wxLOG_Error, "The server localhost sent a response nested "
+                                 "more than")) << t.name << "\n" << log.All();
+      EXPECT_TRUE(log.ContainsAt(wxLOG_Warning, "Connection to the folder '" + name +
+                                 "' lost unexpectedly."))
+         << t.name << "\n" << log.All();
+      EXPECT_FALSE(mf->IsOpened()) << t.name;
+
+      MailFolder_obj next(MailFolder::OpenFolder(goodFolder.Get()));
+      EXPECT_TRUE(next) << t.name << "\n" << log.All();
+      if ( next )
+         next->Close(false);
    }
 }
