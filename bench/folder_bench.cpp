@@ -20,6 +20,7 @@
 // The generated messages come in threads (References, In-Reply-To), with RFC 2047
 // words in names and subjects, attachments and ">From" body lines; all but the
 // last ten were read before (Status: RO). Prints its figures; asserts nothing.
+#include "BenchApp.h"
 #include "HeaderInfo.h"
 #include "HeaderInfoList.h"
 #include "MailFolder.h"
@@ -303,48 +304,6 @@ size_t WriteCorpus(const std::string& path, size_t count)
 // ----------------------------------------------------------------------------
 // our side, in the child
 // ----------------------------------------------------------------------------
-
-// the application object without windows
-class BenchApp : public ZAppBase
-{
-public:
-   wxFrame *CreateTopLevelFrame() override { return nullptr; }
-   void Help(int, wxWindow *) override { }
-   wxIconManager *GetIconManager() const override { return nullptr; }
-   bool AllowBgProcessing() const override { return true; }
-   void EnterCritical() override { }
-   void LeaveCritical() override { }
-   bool IsAnotherRunning() const override { return false; }
-   bool CallAnother() override { return false; }
-   bool SetupRemoteCallServer() override { return true; }
-   bool IsOnline() const override { return true; }
-   void GoOnline() const override { }
-   void GoOffline() const override { }
-   void SetupOnlineManager() override { }
-   wxPrintData *GetPrintData() override { return nullptr; }
-   void SetPrintData(const wxPrintData&) override { }
-   wxPageSetupDialogData *GetPageSetupData() override { return nullptr; }
-   void SetPageSetupData(const wxPageSetupDialogData&) override { }
-   bool StartTimer(int) override { return false; }
-   bool StopTimer(int) override { return false; }
-   bool IsLogShown() const override { return false; }
-   void ShowLog(bool) override { }
-   void SetLogFile(const wxString&) override { }
-   void Lock(int) override { }
-   void Unlock(int, bool) override { }
-   void UpdateOutboxStatus(MailFolder *) const override { }
-   void OnFatalError(const wxString& message) override
-   {
-      fprintf(stderr, "fatal: %s\n", (const char *)message.utf8_str());
-      abort();
-   }
-   void LoadModules() override { }
-   void InitModules() override { }
-   void UnloadModules() override { }
-   void RecreateStatusBar() override { }
-
-   void SetProfile(Profile *profile) { m_profile = profile; }
-};
 
 // Counts what c-client sent and received, from its protocol log.
 class FetchCounter : public wxLog

@@ -658,18 +658,28 @@ void Recover(const std::string& path)
 // the guards
 // ----------------------------------------------------------------------------
 
+namespace
+{
+
+// What both guards do first: past the file size limit a write fails instead of
+// ending the program, and c-client would wait minutes for a lock whose owner
+// is gone. Whether the file is there, with its state.
+bool PrepareWrite(const std::string& path, void (**oldXfsz)(int), struct stat *st)
+{
+   *oldXfsz = signal(SIGXFSZ, SIG_IGN);
+   if ( path.empty() )
+      return false;
+   TakeOverStaleLock(path);
+   return stat(path.c_str(), st) == 0;
+}
+
+} // anonymous namespace
+
 RewriteGuard::RewriteGuard(const std::string& path, const char *what)
    : m_path(path)
 {
-   // past the file size limit a write fails instead of ending the program
-   m_oldXfsz = signal(SIGXFSZ, SIG_IGN);
-
-   // c-client would wait minutes for a lock whose owner is gone
-   if ( !path.empty() )
-      TakeOverStaleLock(path);
-
    struct stat st;
-   if ( path.empty() || stat(path.c_str(), &st) != 0 )
+   if ( !PrepareWrite(path, &m_oldXfsz, &st) )
    {
       // nothing there to keep
       m_ok = true;
@@ -746,13 +756,8 @@ RewriteGuard::~RewriteGuard()
 AppendGuard::AppendGuard(const std::string& path)
    : m_path(path)
 {
-   m_oldXfsz = signal(SIGXFSZ, SIG_IGN);
-
-   if ( !path.empty() )
-      TakeOverStaleLock(path);
-
    struct stat st;
-   if ( path.empty() || stat(path.c_str(), &st) != 0 )
+   if ( !PrepareWrite(path, &m_oldXfsz, &st) )
    {
       m_ok = true;
       return;

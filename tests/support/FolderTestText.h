@@ -3,6 +3,7 @@
 #ifndef ZMTEST_FOLDERTESTTEXT_H
 #define ZMTEST_FOLDERTESTTEXT_H
 
+#include "HeaderInfoList.h"
 #include "MailFolder.h"
 #include "Message.h"
 
@@ -33,6 +34,23 @@ inline std::vector<std::string> MessageTexts(MailFolder *mf, const UIdArray& uid
          msg->DecRef();
    }
    return texts;
+}
+
+/// The UIDs of the folder's listing in msgno order: every step-th from the
+/// index given; UID_ILLEGAL where an entry cannot be had.
+inline UIdArray ListedUids(MailFolder *mf, size_t step = 1, size_t from = 0)
+{
+   UIdArray uids;
+   HeaderInfoList *hil = mf->GetHeaders();
+   if ( !hil )
+      return uids;
+   for ( MsgnoType i = MsgnoType(from); i < mf->GetMessageCount(); i += MsgnoType(step) )
+   {
+      const HeaderInfo *hi = hil->GetItemByIndex(i);
+      uids.push_back(hi ? hi->GetUId() : UID_ILLEGAL);
+   }
+   hil->DecRef();
+   return uids;
 }
 
 } // namespace zmtest

@@ -244,21 +244,6 @@ protected:
       ZEventManager::DispatchPending();
    }
 
-   static UIdArray Uids(MailFolder *mf)
-   {
-      UIdArray uids;
-      HeaderInfoList *hil = mf->GetHeaders();
-      if ( !hil )
-         return uids;
-      for ( MsgnoType i = 0; i < mf->GetMessageCount(); i++ )
-      {
-         const HeaderInfo *hi = hil->GetItemByIndex(i);
-         uids.push_back(hi ? hi->GetUId() : UID_ILLEGAL);
-      }
-      hil->DecRef();
-      return uids;
-   }
-
    // The texts of the folder's messages (opened read-only), or nothing when it
    // would not open.
    std::vector<std::string> ReadTexts(const char *folder, bool *opened = nullptr)
@@ -268,7 +253,7 @@ protected:
          *opened = mf != nullptr;
       if ( !mf )
          return {};
-      std::vector<std::string> texts = MessageTexts(mf, Uids(mf));
+      std::vector<std::string> texts = MessageTexts(mf, ListedUids(mf));
       mf->DecRef();
       Close(folder);
       return texts;
@@ -450,13 +435,21 @@ protected:
       if ( target )
          MakeTarget(target);
 
+      // the files' bytes and the messages the folders show
+      auto take = [&](Snapshot& files, std::vector<std::string>& texts,
+                      std::vector<std::string>& targetTexts)
+      {
+         files.source = ReadFile(Path(m_source));
+         if ( target )
+            files.target = ReadFile(Path(op.targetFile));
+         texts = ReadTexts(m_sourceFolder);
+         if ( target )
+            targetTexts = ReadTexts(target);
+      };
+
       Snapshot before;
-      before.source = ReadFile(Path(m_source));
-      if ( target )
-         before.target = ReadFile(Path(op.targetFile));
-      const std::vector<std::string> oldTexts = ReadTexts(m_sourceFolder);
-      const std::vector<std::string> oldTarget =
-         target ? ReadTexts(target) : std::vector<std::string>();
+      std::vector<std::string> oldTexts, oldTarget;
+      take(before, oldTexts, oldTarget);
       ASSERT_TRUE(ReadFile(Path(m_source)) == before.source) << "reading changed the file";
 
       auto putBack = [&]()
@@ -473,12 +466,8 @@ protected:
       const int status = RunChild(op, target, std::string(), 0, &took);
       ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
       Snapshot after;
-      after.source = ReadFile(Path(m_source));
-      if ( target )
-         after.target = ReadFile(Path(op.targetFile));
-      const std::vector<std::string> newTexts = ReadTexts(m_sourceFolder);
-      const std::vector<std::string> newTarget =
-         target ? ReadTexts(target) : std::vector<std::string>();
+      std::vector<std::string> newTexts, newTarget;
+      take(after, newTexts, newTarget);
       EXPECT_EQ(Leftovers(m_source), std::vector<std::string>());
       ASSERT_TRUE(after.source != before.source) << "the operation changed nothing";
 
@@ -528,21 +517,10 @@ protected:
    int m_count = 0, m_kills = 0;
 };
 
-// every third message deleted
+// every n-th message from the one given (counting from 0)
 UIdArray EveryNth(MailFolder *mf, size_t n, size_t from = 0)
 {
-   HeaderInfoList *hil = mf->GetHeaders();
-   UIdArray uids;
-   if ( !hil )
-      return uids;
-   for ( MsgnoType i = MsgnoType(from); i < mf->GetMessageCount(); i += MsgnoType(n) )
-   {
-      const HeaderInfo *hi = hil->GetItemByIndex(i);
-      if ( hi )
-         uids.push_back(hi->GetUId());
-   }
-   hil->DecRef();
-   return uids;
+   return ListedUids(mf, n, from);
 }
 
 Sequence SequenceOf(const UIdArray& uids)

@@ -161,20 +161,7 @@ protected:
    static MailFolderCmn *Cmn(MailFolder *mf) { return static_cast<MailFolderCmn *>(mf); }
 
    /// The UIDs of the folder in msgno order.
-   static UIdArray Uids(MailFolder *mf)
-   {
-      UIdArray uids;
-      HeaderInfoList *hil = mf->GetHeaders();
-      if ( !hil )
-         return uids;
-      for ( MsgnoType i = 0; i < mf->GetMessageCount(); i++ )
-      {
-         const HeaderInfo *hi = hil->GetItemByIndex(i);
-         uids.push_back(hi ? hi->GetUId() : UID_ILLEGAL);
-      }
-      hil->DecRef();
-      return uids;
-   }
+   static UIdArray Uids(MailFolder *mf) { return ListedUids(mf); }
 
    /// The status bits of a message, fresh from the folder; a failure without one.
    static int Status(MailFolder *mf, UIdType uid)
