@@ -104,6 +104,14 @@ private:
    SyntaxNode *ParseRelation();
    SyntaxNode *ParseSum();
    SyntaxNode *ParseProduct();
+   SyntaxNode *ParseChain(SyntaxNode *(Parser::*operand)(),
+                          int (Parser::*operatorOf)() const, bool once,
+                          const wxString& message);
+   int OrOperator() const;
+   int AndOperator() const;
+   int RelationOperator() const;
+   int SumOperator() const;
+   int ProductOperator() const;
    SyntaxNode *ParseUnary();
    SyntaxNode *ParseUnaryInner();
 
@@ -554,141 +562,111 @@ SyntaxNode *Parser::ParseExpression()
    return node.release();
 }
 
-SyntaxNode *Parser::ParseOr()
+// the node of a binary operator
+SyntaxNode *MakeOperator(int op, SyntaxNode *l, SyntaxNode *r)
 {
-   NodePtr left(ParseAnd());
+   switch ( op )
+   {
+      case Op_Or:       return new OperatorOr(l, r);
+      case Op_And:      return new OperatorAnd(l, r);
+      case Op_Plus:     return new OperatorPlus(l, r);
+      case Op_Minus:    return new OperatorMinus(l, r);
+      case Op_Times:    return new OperatorTimes(l, r);
+      case Op_Divide:   return new OperatorDivide(l, r);
+      case Op_Modulus:  return new OperatorMod(l, r);
+      case Op_Less:     return new OperatorLess(l, r);
+      case Op_Leq:      return new OperatorLeq(l, r);
+      case Op_Greater:  return new OperatorGreater(l, r);
+      case Op_Geq:      return new OperatorGeq(l, r);
+      case Op_Equal:    return new OperatorEqual(l, r);
+   }
+   return new OperatorNeq(l, r);
+}
+
+int Parser::OrOperator() const
+{
+   return m_token.IsOperator(Op_Or) || m_token.IsIdentifier("or") ? Op_Or : -1;
+}
+
+int Parser::AndOperator() const
+{
+   return m_token.IsOperator(Op_And) || m_token.IsIdentifier("and") ? Op_And : -1;
+}
+
+int Parser::RelationOperator() const
+{
+   return m_token.kind == TOK_OPERATOR && m_token.value >= Op_Less &&
+          m_token.value <= Op_Neq ? m_token.value : -1;
+}
+
+int Parser::SumOperator() const
+{
+   return m_token.IsOperator(Op_Plus) || m_token.IsOperator(Op_Minus) ? m_token.value : -1;
+}
+
+int Parser::ProductOperator() const
+{
+   return m_token.IsOperator(Op_Times) || m_token.IsOperator(Op_Divide) ||
+          m_token.IsOperator(Op_Modulus) ? m_token.value : -1;
+}
+
+// Operands joined by the operators operatorOf() recognises, left-associative;
+// with once, at most one operator is read (comparisons don't chain). A first
+// operand that fails is reported by the operand itself.
+SyntaxNode *Parser::ParseChain(SyntaxNode *(Parser::*operand)(),
+                               int (Parser::*operatorOf)() const, bool once,
+                               const wxString& message)
+{
+   NodePtr left((this->*operand)());
    if ( !left )
       return nullptr;
 
-   while ( m_token.IsOperator(Op_Or) || m_token.IsIdentifier("or") )
+   for ( int op; (op = (this->*operatorOf)()) != -1; )
    {
       NextToken();
-      NodePtr right(ParseAnd());
+      NodePtr right((this->*operand)());
       if ( !right )
       {
-         Error(_("Expected expression after OR operator"));
+         Error(message);
          return nullptr;
       }
-      left.reset(new OperatorOr(left.release(), right.release()));
+      left.reset(MakeOperator(op, left.release(), right.release()));
       if ( !CheckDepth(left.get()) )
          return nullptr;
+      if ( once )
+         break;
    }
    return left.release();
+}
+
+SyntaxNode *Parser::ParseOr()
+{
+   return ParseChain(&Parser::ParseAnd, &Parser::OrOperator, false,
+                     _("Expected expression after OR operator"));
 }
 
 SyntaxNode *Parser::ParseAnd()
 {
-   NodePtr left(ParseRelation());
-   if ( !left )
-      return nullptr;
-
-   while ( m_token.IsOperator(Op_And) || m_token.IsIdentifier("and") )
-   {
-      NextToken();
-      NodePtr right(ParseRelation());
-      if ( !right )
-      {
-         Error(_("Expected expression after AND operator"));
-         return nullptr;
-      }
-      left.reset(new OperatorAnd(left.release(), right.release()));
-      if ( !CheckDepth(left.get()) )
-         return nullptr;
-   }
-   return left.release();
+   return ParseChain(&Parser::ParseRelation, &Parser::AndOperator, false,
+                     _("Expected expression after AND operator"));
 }
 
 SyntaxNode *Parser::ParseRelation()
 {
-   NodePtr left(ParseSum());
-   if ( !left )
-      return nullptr;
-
-   if ( m_token.kind != TOK_OPERATOR )
-      return left.release();
-
-   const int op = m_token.value;
-   if ( op < Op_Less || op > Op_Neq )
-      return left.release();
-
-   NextToken();
-   NodePtr right(ParseSum());
-   if ( !right )
-   {
-      Error(_("Expected expression after relational operator"));
-      return nullptr;
-   }
-
-   SyntaxNode *l = left.release(), *r = right.release();
-   NodePtr node;
-   switch ( op )
-   {
-      case Op_Less:     node.reset(new OperatorLess(l, r)); break;
-      case Op_Leq:      node.reset(new OperatorLeq(l, r)); break;
-      case Op_Greater:  node.reset(new OperatorGreater(l, r)); break;
-      case Op_Geq:      node.reset(new OperatorGeq(l, r)); break;
-      case Op_Equal:    node.reset(new OperatorEqual(l, r)); break;
-      default:          node.reset(new OperatorNeq(l, r)); break;
-   }
-   if ( !CheckDepth(node.get()) )
-      return nullptr;
-   return node.release();
+   return ParseChain(&Parser::ParseSum, &Parser::RelationOperator, true,
+                     _("Expected expression after relational operator"));
 }
 
 SyntaxNode *Parser::ParseSum()
 {
-   NodePtr left(ParseProduct());
-   if ( !left )
-      return nullptr;
-
-   while ( m_token.IsOperator(Op_Plus) || m_token.IsOperator(Op_Minus) )
-   {
-      const bool plus = m_token.value == Op_Plus;
-      NextToken();
-      NodePtr right(ParseProduct());
-      if ( !right )
-      {
-         Error(_("Expected term after plus/minus operator"));
-         return nullptr;
-      }
-      if ( plus )
-         left.reset(new OperatorPlus(left.release(), right.release()));
-      else
-         left.reset(new OperatorMinus(left.release(), right.release()));
-      if ( !CheckDepth(left.get()) )
-         return nullptr;
-   }
-   return left.release();
+   return ParseChain(&Parser::ParseProduct, &Parser::SumOperator, false,
+                     _("Expected term after plus/minus operator"));
 }
 
 SyntaxNode *Parser::ParseProduct()
 {
-   NodePtr left(ParseUnary());
-   if ( !left )
-      return nullptr;
-
-   while ( m_token.IsOperator(Op_Times) || m_token.IsOperator(Op_Divide) ||
-           m_token.IsOperator(Op_Modulus) )
-   {
-      const int op = m_token.value;
-      NextToken();
-      NodePtr right(ParseUnary());
-      if ( !right )
-      {
-         Error(_("Expected factor after multiply/divide/modulus operator"));
-         return nullptr;
-      }
-      SyntaxNode *l = left.release(), *r = right.release();
-      if ( op == Op_Times )
-         left.reset(new OperatorTimes(l, r));
-      else if ( op == Op_Divide )
-         left.reset(new OperatorDivide(l, r));
-      else
-         left.reset(new OperatorMod(l, r));
-      if ( !CheckDepth(left.get()) )
-         return nullptr;
-   }
-   return left.release();
+   return ParseChain(&Parser::ParseUnary, &Parser::ProductOperator, false,
+                     _("Expected factor after multiply/divide/modulus operator"));
 }
 
 SyntaxNode *Parser::ParseUnary()

@@ -147,16 +147,24 @@ public:
    Value Evaluate() const override;
 };
 
-/// The conditional "c ? a : b".
-class QueryOp : public SyntaxNode
+/// A condition choosing between two parts (the second may be null).
+class Conditional : public SyntaxNode
 {
 public:
-   QueryOp(SyntaxNode *cond, SyntaxNode *a, SyntaxNode *b);
-   ~QueryOp() override;
-   Value Evaluate() const override;
+   ~Conditional() override;
 
-private:
+protected:
+   Conditional(SyntaxNode *cond, SyntaxNode *a, SyntaxNode *b);
+
    SyntaxNode *m_cond, *m_then, *m_else;
+};
+
+/// The conditional "c ? a : b".
+class QueryOp : public Conditional
+{
+public:
+   QueryOp(SyntaxNode *cond, SyntaxNode *a, SyntaxNode *b) : Conditional(cond, a, b) { }
+   Value Evaluate() const override;
 };
 
 /// The arguments of a call, in source order; owns them.
@@ -192,15 +200,13 @@ private:
    FilterRuleImpl *m_rule;
 };
 
-class IfElse : public SyntaxNode
+/// An if-statement; without an else part a false condition is its value.
+class IfElse : public Conditional
 {
 public:
-   IfElse(SyntaxNode *cond, SyntaxNode *thenBlock, SyntaxNode *elseBlock);
-   ~IfElse() override;
+   IfElse(SyntaxNode *cond, SyntaxNode *thenBlock, SyntaxNode *elseBlock)
+      : Conditional(cond, thenBlock, elseBlock) { }
    Value Evaluate() const override;
-
-private:
-   SyntaxNode *m_cond, *m_then, *m_else;
 };
 
 /// Two nodes evaluated one after the other unless the first one stops. The

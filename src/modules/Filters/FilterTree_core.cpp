@@ -58,13 +58,13 @@ Value OperatorOr::Evaluate() const
    return CombineValues(Op_Or, left, right);
 }
 
-QueryOp::QueryOp(SyntaxNode *cond, SyntaxNode *a, SyntaxNode *b)
+Conditional::Conditional(SyntaxNode *cond, SyntaxNode *a, SyntaxNode *b)
    : SyntaxNode(std::max({ DepthOf(cond), DepthOf(a), DepthOf(b) }) + 1),
      m_cond(cond), m_then(a), m_else(b)
 {
 }
 
-QueryOp::~QueryOp()
+Conditional::~Conditional()
 {
    delete m_cond;
    delete m_then;
@@ -105,19 +105,6 @@ FunctionCall::~FunctionCall()
 Value FunctionCall::Evaluate() const
 {
    return m_fd->function(m_args, m_rule);
-}
-
-IfElse::IfElse(SyntaxNode *cond, SyntaxNode *thenBlock, SyntaxNode *elseBlock)
-   : SyntaxNode(std::max({ DepthOf(cond), DepthOf(thenBlock), DepthOf(elseBlock) }) + 1),
-     m_cond(cond), m_then(thenBlock), m_else(elseBlock)
-{
-}
-
-IfElse::~IfElse()
-{
-   delete m_cond;
-   delete m_then;
-   delete m_else;
 }
 
 Value IfElse::Evaluate() const

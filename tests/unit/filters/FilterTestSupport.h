@@ -6,6 +6,7 @@
 #include "../../../src/modules/Filters/FilterRuleImpl.h"
 #include "../../../src/modules/Filters/FilterTree.h"
 
+#include "FakeMessage.h"
 #include "Message.h"
 #include "TestSupport.h"
 
@@ -44,9 +45,6 @@ inline std::vector<wxString> BoxTexts(const ScriptedUI& ui)
       texts.push_back(call.text);
    return texts;
 }
-
-/// A message of the text (LF line ends are fine) with its status.
-Message *MakeMessage(const std::string& text, int status = 0);
 
 /// The expression's value for the message (may be null).
 Value EvaluateExpression(const wxString& expr, Message *msg = nullptr);

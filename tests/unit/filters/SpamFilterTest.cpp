@@ -169,6 +169,8 @@ protected:
       return SpamFilter::CheckIfSpam(*m_msg, params, result);
    }
 
+   // the broken module is reported on every load
+   LogCapture m_quiet;
    MemoryProfile *m_profile = nullptr;
    std::unique_ptr<TestApp> m_app;
    Message *m_msg = nullptr;
