@@ -318,6 +318,12 @@ TEST_F(SpamFilterTest, EditingParameters)
    ui.m_cancel = true;
    EXPECT_FALSE(SpamFilter::EditParameters(nullptr, &params));
    EXPECT_EQ(params, "dspam");
+
+   ClearAsserts();
+   EXPECT_FALSE(SpamFilter::EditParameters(nullptr, nullptr));
+   const std::vector<AssertReport> asserts = TakeAsserts();
+   ASSERT_EQ(asserts.size(), 1u);
+   EXPECT_EQ(asserts[0].msg, "NULL params parameter");
 }
 
 TEST_F(SpamFilterTest, ConfigureShowsTheOptionsOfFiltersWithAPage)
