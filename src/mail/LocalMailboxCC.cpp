@@ -267,6 +267,48 @@ bool FileIsLocked(const std::string& path)
    return locked;
 }
 
+// Whether another process of this host that can be looked at has the file
+// open: a deliverer that takes only the dot-lock still holds the file.
+bool FileIsOpenElsewhere(const std::string& path)
+{
+   struct stat target;
+   if ( stat(path.c_str(), &target) != 0 )
+      return false;
+
+   DIR *procs = opendir("/proc");
+   if ( !procs )
+      return false;
+   const pid_t self = getpid();
+   bool found = false;
+   while ( !found )
+   {
+      dirent *p = readdir(procs);
+      if ( !p )
+         break;
+      char *end;
+      const long pid = strtol(p->d_name, &end, 10);
+      if ( *end || pid <= 0 || pid == self )
+         continue;
+      const std::string fdDir = std::string("/proc/") + p->d_name + "/fd";
+      DIR *fds = opendir(fdDir.c_str());
+      if ( !fds )
+         continue;
+      while ( dirent *f = readdir(fds) )
+      {
+         struct stat st;
+         if ( f->d_name[0] != '.' && stat((fdDir + "/" + f->d_name).c_str(), &st) == 0 &&
+              st.st_dev == target.st_dev && st.st_ino == target.st_ino )
+         {
+            found = true;
+            break;
+         }
+      }
+      closedir(fds);
+   }
+   closedir(procs);
+   return found;
+}
+
 // The pid (and host, when one is given) written in a lock file; false when it
 // holds none.
 bool ReadLockOwner(const std::string& lock, long& pid, std::string& host)
@@ -513,6 +555,8 @@ bool TakeOverStaleLock(const std::string& path)
          if ( FileIsLocked(path) )
             return false;
       }
+      if ( FileIsOpenElsewhere(path) )
+         return false;
    }
 
    struct stat now;

@@ -618,33 +618,41 @@ TEST_P(CrashSafeTest, StaleLockIsTakenOverLiveOneRespected)
    if ( m_mbx )
       return;   // MBX files take no dot-lock
 
-   // a live holder: its lock stays until it lets go, and the open waits for it
-   int ready[2];
-   ASSERT_EQ(pipe(ready), 0);
-   const pid_t holder = fork();
-   if ( holder == 0 )
+   // a live holder: its lock stays until it lets go, and the open waits for it;
+   // one writes its pid and locks the file, one (as some deliverers do) only
+   // holds the file open under an empty lock
+   for ( const bool withPid : { true, false } )
    {
-      const int fd = open(lock.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
-      const int box = open(Path(m_source).c_str(), O_RDWR);
-      flock(box, LOCK_EX);
-      const std::string pid = std::to_string(getpid()) + "\n";
-      if ( fd < 0 || write(fd, pid.data(), pid.size()) < 0 || write(ready[1], "x", 1) != 1 )
-         _exit(1);
-      sleep(3);
-      unlink(lock.c_str());
-      _exit(0);
+      SCOPED_TRACE(withPid ? "pid in the lock, file locked" : "empty lock, file open");
+      int ready[2];
+      ASSERT_EQ(pipe(ready), 0);
+      const pid_t holder = fork();
+      if ( holder == 0 )
+      {
+         const int fd = open(lock.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+         const int box = open(Path(m_source).c_str(), O_RDWR);
+         if ( withPid )
+            flock(box, LOCK_EX);
+         const std::string pid = withPid ? std::to_string(getpid()) + "\n" : std::string();
+         if ( fd < 0 || box < 0 || write(fd, pid.data(), pid.size()) < 0 ||
+              write(ready[1], "x", 1) != 1 )
+            _exit(1);
+         sleep(3);
+         unlink(lock.c_str());
+         _exit(0);
+      }
+      char c;
+      ASSERT_EQ(read(ready[0], &c, 1), 1);
+      const Clock::time_point t1 = Clock::now();
+      EXPECT_EQ(ReadTexts(m_sourceFolder, &opened).size(), size_t(m_count));
+      const double waited = std::chrono::duration<double>(Clock::now() - t1).count();
+      EXPECT_GE(waited, 1.5) << "a live lock was not respected";
+      int status;
+      waitpid(holder, &status, 0);
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+      close(ready[0]);
+      close(ready[1]);
    }
-   char c;
-   ASSERT_EQ(read(ready[0], &c, 1), 1);
-   const Clock::time_point t1 = Clock::now();
-   EXPECT_EQ(ReadTexts(m_sourceFolder, &opened).size(), size_t(m_count));
-   const double waited = std::chrono::duration<double>(Clock::now() - t1).count();
-   EXPECT_GE(waited, 1.5) << "a live lock was not respected";
-   int status;
-   waitpid(holder, &status, 0);
-   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-   close(ready[0]);
-   close(ready[1]);
 }
 
 TEST_P(CrashSafeTest, FullDiskLeavesTheOldMailboxAndSaysSo)
