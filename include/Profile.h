@@ -70,6 +70,9 @@ public:
    virtual bool writeEntry(const wxString& key, long value) = 0;
    virtual bool writeEntry(const wxString& key, const wxString& value) = 0;
    virtual bool writeEntryIfChanged(const wxString& key, long value, long def) = 0;
+   /// Writes the number unless the value read with the default already equals it.
+   bool writeEntryIfNeeded(const wxString& key, long value, long def)
+      { return writeEntryIfChanged(key, value, def); }
    virtual bool HasEntry(const wxString& key) const = 0;
    virtual bool HasGroup(const wxString& key) const = 0;
    virtual bool DeleteEntry(const wxString& key) = 0;

@@ -5,10 +5,13 @@
 
 #include "FilterRule.h"
 #include "Profile.h"
+#include "Upgrade.h"
+#include "ZAppBase.h"
 #include "ZEvent.h"
 #include "ZFolder.h"
 #include "strutil.h"
 
+#include <wx/confbase.h>
 #include <wx/debug.h>
 #include <wx/dir.h>
 #include <wx/intl.h>
@@ -213,31 +216,12 @@ bool FilterSettingsText::ActionUsesFolder() const
 
 bool CopyFolderEntries(const wxString& fromFullName, const wxString& toFullName)
 {
-   Profile *from = Profile::CreateProfile(fromFullName);
-   Profile *to = Profile::CreateProfile(toFullName);
+   Profile *root = zApp ? zApp->GetProfile() : nullptr;
+   wxConfigBase *config = root ? root->GetConfig() : nullptr;
+   wxCHECK_MSG( config, false, "no configuration to copy the folder in" );
 
-   bool ok = from && to;
-   if ( ok )
-   {
-      wxArrayString names;
-      Profile::EnumData *cookie = Profile::CreateEnumData();
-      wxString name;
-      for ( bool more = from->GetFirstEntry(name, *cookie); more;
-            more = from->GetNextEntry(name, *cookie) )
-         names.Add(name);
-      Profile::DeleteEnumData(cookie);
-
-      for ( const wxString& key : names )
-      {
-         LookupData ld(key, wxString());
-         if ( !from->readEntry(ld, 0) || !to->writeEntry(key, ld.GetString()) )
-            ok = false;
-      }
-   }
-
-   SafeDecRef(from);
-   SafeDecRef(to);
-   return ok;
+   const wxString top = GetFolderTreeRootPath() + "/";
+   return CopyEntries(*config, top + fromFullName, top + toFullName, false, config) != -1;
 }
 
 void UpdateFilterTargets(const wxString& oldFullName, const wxString& newFullName)

@@ -1,16 +1,27 @@
-// The check and the version table are complete; the installation wizard, the
-// environment defaults, the upgrade steps, the standard folders and the remote
-// settings come with their own parts of the setup and are empty here.
+// The start-up check of the configuration and the upgrade of settings written by
+// older versions: the stored version picks the first of ten steps, and that step
+// and every later one run in order.
 #include "Upgrade.h"
 
+#include "AllConfigSources.h"
+#include "ConfigSetup.h"
 #include "Options.h"
+#include "Password.h"
 #include "Profile.h"
 #include "ZAppBase.h"
+#include "ZFolder.h"
 #include "ZUI.h"
+#include "strutil.h"
 
+#include <wx/confbase.h>
 #include <wx/debug.h>
 #include <wx/intl.h>
 #include <wx/log.h>
+
+#include <cerrno>
+#include <cstdlib>
+
+#define TRACE_UPGRADE "upgrade"
 
 namespace
 {
@@ -57,26 +68,787 @@ int ClassifyVersion(const wxString& stored)
    return Version_Unknown;
 }
 
-void SetupFromEnvironment() { }
-void RunInstallWizard() { }
-bool VerifyStdFolders() { return true; }
-bool RetrieveRemoteConfigSettings(bool /* ask */) { return true; }
+Profile *GlobalProfile()
+{
+   return zApp ? zApp->GetProfile() : nullptr;
+}
+
+wxConfigBase *GlobalConfig()
+{
+   Profile *profile = GlobalProfile();
+   return profile ? profile->GetConfig() : nullptr;
+}
+
+/// The text as a number when it is exactly the number's own form: "42" and
+/// "-3" are numbers, "007", "+3", "0900" and a number too long for a long are
+/// not, so that nothing is lost by writing it as one.
+bool IsCanonicalNumber(const wxString& text, long *value)
+{
+   if ( text.empty() || text.length() > 20 )
+      return false;
+
+   const std::string s = text.ToStdString();
+   errno = 0;
+   char *end = nullptr;
+   const long n = strtol(s.c_str(), &end, 10);
+   if ( errno == ERANGE || !end || *end != '\0' )
+      return false;
+
+   if ( wxString::Format("%ld", n) != text )
+      return false;
+
+   *value = n;
+   return true;
+}
+
+/// Switches the expansion of environment variables of a configuration object
+/// for its lifetime.
+class ConfigExpansionGuard
+{
+public:
+   ConfigExpansionGuard(wxConfigBase& config, bool expand)
+      : m_config(config), m_old(config.IsExpandingEnvVars())
+   {
+      m_config.SetExpandEnvVars(expand);
+   }
+   ~ConfigExpansionGuard() { m_config.SetExpandEnvVars(m_old); }
+
+private:
+   wxConfigBase& m_config;
+   bool m_old;
+};
+
+/// Puts the configuration's current path back when it goes.
+class ConfigPathGuard
+{
+public:
+   explicit ConfigPathGuard(wxConfigBase& config)
+      : m_config(config), m_old(config.GetPath()) { }
+   ~ConfigPathGuard() { m_config.SetPath(m_old.empty() ? wxString("/") : m_old); }
+
+private:
+   wxConfigBase& m_config;
+   wxString m_old;
+};
+
+wxString JoinPath(const wxString& path, const wxString& name)
+{
+   return path.EndsWith("/") ? path + name : path + "/" + name;
+}
+
+/// The names of the entries (or groups) of the current group.
+wxArrayString ListNames(const wxConfigBase& config, bool groups)
+{
+   wxArrayString names;
+   wxString name;
+   long cookie = 0;
+   for ( bool ok = groups ? config.GetFirstGroup(name, cookie)
+                          : config.GetFirstEntry(name, cookie);
+         ok;
+         ok = groups ? config.GetNextGroup(name, cookie)
+                     : config.GetNextEntry(name, cookie) )
+      names.Add(name);
+   return names;
+}
+
+/// The value of the profile's own entry, not inherited and not expanded.
+bool ReadOwnText(const Profile *profile, const wxString& key, wxString *value)
+{
+   LookupData ld(key, wxString());
+   if ( !profile->readEntry(ld, 0) )
+      return false;
+   *value = ld.GetString();
+   return true;
+}
+
+bool ReadOwnNumber(const Profile *profile, const wxString& key, long *value)
+{
+   LookupData ld(key, 0L);
+   if ( !profile->readEntry(ld, 0) )
+      return false;
+   *value = ld.GetLong();
+   return true;
+}
+
+/// Copies the group of the configuration when it exists and removes it once
+/// the copy worked; false only when the copy failed (the group then stays).
+bool MoveGroup(wxConfigBase& config, const wxString& from, const wxString& to)
+{
+   if ( !config.HasGroup(from) )
+      return true;
+
+   if ( CopyEntries(config, from, to, true, &config) == -1 )
+      return false;
+
+   config.DeleteGroup(from);
+   return true;
+}
+
+// ----------------------------------------------------------------------------
+// the steps
+// ----------------------------------------------------------------------------
+
+bool UpgradeFrom001()
+{
+   return true;
+}
+
+bool UpgradeFrom010()
+{
+   Profile *global = GlobalProfile();
+   wxConfigBase *config = GlobalConfig();
+   wxCHECK_MSG( global && config, false, "no configuration to upgrade" );
+
+   // the folders move up one level; each source goes only when its copy worked
+   const bool foldersOk = MoveGroup(*config, "/Profiles/Folders", "/Profiles");
+   const bool adbOk = MoveGroup(*config, "/AdbEditor", "/Profiles/AdbEditor");
+
+   Profile *root = Profile::CreateProfile(wxString());
+   wxCHECK_MSG( root, false, "no root profile" );
+
+   wxString mainFolder;
+   if ( ReadOwnText(root, GetOptionName(ZOPT_MainFolder), &mainFolder) &&
+        mainFolder.StartsWith("/") )
+      root->writeEntry(GetOptionName(ZOPT_MainFolder), mainFolder.Mid(1));
+
+   wxArrayString folders;
+   Profile::EnumData *cookie = Profile::CreateEnumData();
+   wxString name;
+   for ( bool ok = root->GetFirstGroup(name, *cookie); ok;
+         ok = root->GetNextGroup(name, *cookie) )
+   {
+      if ( root->readOwnEntry(name + "/" + GetOptionName(ZOPT_ProfileType), 0L) == 1 )
+         folders.Add(name);
+   }
+   Profile::DeleteEnumData(cookie);
+
+   for ( const wxString& folder : folders )
+   {
+      Profile *profile = Profile::CreateProfile(folder);
+      if ( !profile )
+         continue;
+
+      if ( GetNumericOptionValue(profile, ZOPT_FolderType) != ZF_ILLEGAL )
+      {
+         // only the folder's own password: an inherited one stays where it is
+         wxString password;
+         if ( ReadOwnText(profile, GetOptionName(ZOPT_Password), &password) &&
+              !password.empty() )
+         {
+            wxString stored;
+            if ( strutil_encrypt(password, &stored) )
+               profile->writeEntry(GetOptionName(ZOPT_Password), stored);
+            else
+               wxLogWarning(_("The password of the folder '%s' could not be protected "
+                              "and was left as it was."), folder);
+         }
+      }
+      else
+      {
+         root->DeleteGroup(folder);
+         wxLogMessage("%s", _("Deleted illegal folder profile: '") + root->GetName() +
+                            "/" + folder + "'");
+      }
+
+      profile->DecRef();
+   }
+
+   root->DecRef();
+
+   return foldersOk && adbOk;
+}
+
+class UpgradeFolderFrom020Traversal : public ZFolderTraversal
+{
+public:
+   explicit UpgradeFolderFrom020Traversal(const ZFolder& root) : ZFolderTraversal(root) { }
+
+   bool OnVisitFolder(const wxString& fullName) override
+   {
+      Profile *profile = Profile::CreateProfile(fullName);
+      if ( !profile )
+         return true;
+
+      const wxString key = GetOptionName(ZOPT_HostName);
+      wxString host;
+      if ( ReadOwnText(profile, key, &host) )
+      {
+         profile->DeleteEntry(key);
+         wxLogTrace(TRACE_UPGRADE, "Successfully converted folder '%s'", fullName);
+         profile->writeEntry(GetOptionName(ZOPT_Imap4Host), host);
+         profile->writeEntry(GetOptionName(ZOPT_Pop3Host), host);
+      }
+
+      profile->DecRef();
+      return true;
+   }
+};
+
+/// Runs the walk over every folder below the root: mode 1 visits a folder's
+/// subfolders before it, 2 after it.
+bool WalkAllFolders(ZFolderTraversal& walk, int mode)
+{
+   return walk.DoTraverse(wxString(), mode);
+}
+
+class RootFolder
+{
+public:
+   RootFolder() : m_root(ZFolder::Get(wxString())) { }
+   ~RootFolder() { SafeDecRef(m_root); }
+   ZFolder *Get() const { return m_root; }
+
+private:
+   ZFolder *m_root;
+};
+
+bool UpgradeFrom020()
+{
+   RootFolder root;
+   wxCHECK_MSG( root.Get(), false, "no root folder" );
+
+   UpgradeFolderFrom020Traversal walk(*root.Get());
+   WalkAllFolders(walk, 1);
+   return true;
+}
+
+class TemplateFixFolderTraversal : public ZFolderTraversal
+{
+public:
+   explicit TemplateFixFolderTraversal(const ZFolder& root) : ZFolderTraversal(root) { }
+
+   bool OnVisitFolder(const wxString& fullName) override
+   {
+      Profile *profile = Profile::CreateProfile(fullName);
+      Profile *global = GlobalProfile();
+      if ( !profile || !global )
+      {
+         SafeDecRef(profile);
+         return true;
+      }
+
+      if ( profile->HasGroup("Template") )
+      {
+         wxLogTrace(TRACE_UPGRADE, "Updating templates for the folder '%s'...", fullName);
+
+         static const char *kinds[] =
+            { "NewMessage", "NewArticle", "Reply", "Followup", "Forward" };
+         for ( const char *kind : kinds )
+         {
+            const wxString oldKey = wxString("Template/") + kind;
+            wxString text;
+            if ( !profile->HasEntry(oldKey) || !ReadOwnText(profile, oldKey, &text) )
+               continue;
+
+            const wxString newKey = wxString("Templates/") + kind + "/" + fullName;
+            if ( global->HasEntry(newKey) )
+            {
+               wxLogWarning(_("A profile entry '%s' already exists, impossible to "
+                              "upgrade the existing template in '%s/%s/%s'"),
+                            newKey, fullName, "Template", kind);
+               m_ok = false;
+               continue;
+            }
+
+            wxLogTrace(TRACE_UPGRADE, "\t%s/%s/%s upgraded to %s",
+                       fullName, "Template", kind, newKey);
+            global->writeEntry(newKey, text);
+            profile->writeEntry(oldKey, newKey);
+         }
+      }
+
+      profile->DecRef();
+      return true;
+   }
+
+   bool m_ok = true;
+};
+
+bool UpgradeFrom050()
+{
+   RootFolder root;
+   wxCHECK_MSG( root.Get(), false, "no root folder" );
+
+   TemplateFixFolderTraversal walk(*root.Get());
+   WalkAllFolders(walk, 1);
+   if ( !walk.m_ok )
+      return false;
+
+   ZDialog_Message(_("Since version 0.5 the use of the server settings has\n"
+                     "changed slightly. If you experience any problems in\n"
+                     "accessing remote servers, please check the correct\n"
+                     "settings for those mailboxes.\n"
+                     "You might have to re-set some of these server hosts.\n"
+                     "\n"
+                     "The filter handling has also changed significantly and the\n"
+                     "old filter rules won't work anymore, sorry.\n"
+                     "You will have to set up new filter rules and assign them\n"
+                     "to the folders."),
+                   nullptr, _("Information"));
+   return true;
+}
+
+bool UpgradeFrom060()
+{
+   static const struct { const char *name; int index; } positions[] =
+   {
+      { "INBOX", 0 }, { "New Mail", 1 }, { "SentMail", 2 },
+      { "Trash", 3 }, { "Outbox", 4 }, { "Draft", 5 },
+   };
+
+   for ( const auto& p : positions )
+   {
+      if ( ZFolder *folder = ZFolder::Get(p.name) )
+      {
+         folder->SetTreeIndex(p.index);
+         folder->DecRef();
+      }
+   }
+   return true;
+}
+
+bool UpgradeFrom061()
+{
+   Profile *global = GlobalProfile();
+   wxConfigBase *config = GlobalConfig();
+   wxCHECK_MSG( global && config, false, "no configuration to upgrade" );
+
+   if ( !MoveGroup(*config, "/Profiles/AdbEditor", "/Settings/AdbEditor") )
+   {
+      wxLogWarning(_("Address book editor settings couldn't be updated."));
+      return false;
+   }
+
+   // the values are moved as they are stored, variables and all
+   ExpandEnvVarsGuard noExpansion(global, false);
+   ConfigExpansionGuard noConfigExpansion(*config, false);
+
+   if ( !MoveGroup(*config, "/Profiles/Templates", "/Templates") )
+   {
+      wxLogWarning(_("Template settings couldn't be updated."));
+      return false;
+   }
+
+   ConfigPathGuard path(*config);
+   config->SetPath("/Profiles");
+   UpdateNonFolderProfiles(*config);
+   return true;
+}
+
+/// The folder of a walk's visit; null (after the assertion) for a name without one.
+ZFolder *VisitedFolder(const wxString& fullName)
+{
+   ZFolder *folder = ZFolder::Get(fullName);
+   if ( !folder )
+      wxFAIL_MSG( "traversed folder which doesn't exist?" );
+   return folder;
+}
+
+class UpgradeFolderFrom064Traversal : public ZFolderTraversal
+{
+public:
+   explicit UpgradeFolderFrom064Traversal(const ZFolder& root) : ZFolderTraversal(root) { }
+
+   bool OnVisitFolder(const wxString& fullName) override
+   {
+      ZFolder *folder = VisitedFolder(fullName);
+      if ( !folder )
+         return false;
+
+      if ( folder->GetFlags() & ZF_FLAG_COLLECT )
+         folder->AddFlags(ZF_FLAG_MONITOR);
+
+      folder->DecRef();
+      return true;
+   }
+};
+
+bool UpgradeFrom064()
+{
+   RootFolder root;
+   wxCHECK_MSG( root.Get(), false, "no root folder" );
+
+   UpgradeFolderFrom064Traversal walk(*root.Get());
+   return WalkAllFolders(walk, 1);
+}
+
+// the obsolete bits of a folder's flags that made it use SSL
+enum
+{
+   ZF_FLAG_OLD_SSL = 0x80000,
+   ZF_FLAG_OLD_SSL_UNSIGNED = 0x200000,
+   ZF_FLAG_OLD_CLEARED = 0x8000
+};
+
+// the values of "UseSSL" and the other SSL settings
+enum { SSL_None = 0, SSL_TLSIfAvailable = 1, SSL_TLSOnly = 2, SSL_SSLOnly = 3 };
+
+class UpgradeFolderFrom0641Traversal : public ZFolderTraversal
+{
+public:
+   explicit UpgradeFolderFrom0641Traversal(const ZFolder& root) : ZFolderTraversal(root) { }
+
+   bool OnVisitFolder(const wxString& fullName) override
+   {
+      ZFolder *folder = VisitedFolder(fullName);
+      if ( !folder )
+         return false;
+
+      Profile *profile = folder->GetProfile();
+      const bool ok = profile && Convert(folder, profile);
+      SafeDecRef(profile);
+      folder->DecRef();
+      return ok;
+   }
+
+private:
+   static bool Convert(ZFolder *folder, Profile *profile)
+   {
+      int flags = folder->GetFlags();
+      const int old = flags;
+
+      if ( flags & ZF_FLAG_OLD_SSL )
+      {
+         if ( !profile->writeEntryIfNeeded(GetOptionName(ZOPT_UseSSL), SSL_SSLOnly,
+                                           GetNumericOptionDefault(ZOPT_UseSSL)) )
+            return false;
+
+         // "SSLUnsigned" is a yes or no
+         if ( (flags & ZF_FLAG_OLD_SSL_UNSIGNED) &&
+              !profile->writeEntryIfNeeded(GetOptionName(ZOPT_SSLUnsigned), 1,
+                                           GetNumericOptionDefault(ZOPT_SSLUnsigned)) )
+            return false;
+
+         flags &= ~(ZF_FLAG_OLD_SSL | ZF_FLAG_OLD_SSL_UNSIGNED);
+      }
+
+      flags &= ~ZF_FLAG_OLD_CLEARED;
+      if ( flags != old )
+         folder->SetFlags(flags);
+
+      static const ZOption *serverSSL[] = { &ZOPT_MailHostSSL, &ZOPT_NewsHostSSL };
+      for ( const ZOption *opt : serverSSL )
+      {
+         long value;
+         if ( !ReadOwnNumber(profile, GetOptionName(*opt), &value) )
+            continue;
+
+         if ( !profile->writeEntryIfNeeded(GetOptionName(*opt),
+                                           value ? SSL_SSLOnly : SSL_TLSIfAvailable,
+                                           GetNumericOptionDefault(*opt)) )
+            return false;
+      }
+
+      return true;
+   }
+};
+
+bool UpgradeFrom0641()
+{
+   RootFolder root;
+   wxCHECK_MSG( root.Get(), false, "no root folder" );
+
+   UpgradeFolderFrom0641Traversal walk(*root.Get());
+   return WalkAllFolders(walk, 2);
+}
+
+bool UpgradeFrom065()
+{
+   return true;
+}
+
+bool UpgradeFrom066()
+{
+   Profile *global = GlobalProfile();
+   wxCHECK_MSG( global, false, "no configuration to upgrade" );
+
+   if ( global->HasEntry("PGPGetPubKey") )
+      global->DeleteEntry("PGPGetPubKey");
+
+   // the remembered answer of the box, and its group when nothing else is left
+   if ( wxConfigBase *config = GlobalConfig() )
+   {
+      const wxString boxes = "/Settings/MessageBox";
+      if ( config->HasEntry(boxes + "/GetPGPPubKey") )
+      {
+         config->DeleteEntry(boxes + "/GetPGPPubKey");
+         ConfigPathGuard path(*config);
+         if ( config->HasGroup(boxes) )
+         {
+            config->SetPath(boxes);
+            const bool empty = ListNames(*config, false).empty() &&
+                               ListNames(*config, true).empty();
+            config->SetPath("/");
+            if ( empty )
+               config->DeleteGroup(boxes);
+         }
+      }
+   }
+
+   if ( AllConfigSources *all = AllConfigSources::Get() )
+   {
+      if ( all->HasGroup("/Settings/ListbookPages") )
+         all->DeleteGroup("/Settings/ListbookPages");
+   }
+
+   return true;
+}
+
+typedef bool (*UpgradeStep)();
+
+const UpgradeStep gs_steps[] =
+{
+   UpgradeFrom001, UpgradeFrom010, UpgradeFrom020, UpgradeFrom050, UpgradeFrom060,
+   UpgradeFrom061, UpgradeFrom064, UpgradeFrom0641, UpgradeFrom065, UpgradeFrom066,
+};
 
 } // anonymous namespace
 
+// ----------------------------------------------------------------------------
+// copying and converting groups
+// ----------------------------------------------------------------------------
+
+int CopyEntries(wxConfigBase& source, const wxString& from, const wxString& to,
+                bool recursive, wxConfigBase *dest)
+{
+   if ( !dest )
+      dest = GlobalConfig();
+   wxCHECK_MSG( dest, -1, "no configuration to copy into" );
+
+   const bool expand = source.IsExpandingEnvVars();
+   source.SetExpandEnvVars(false);
+   const wxString oldPath = source.GetPath();
+   source.SetPath(from);
+
+   int count = 1;
+   bool failed = false;
+
+   // collected first: writing into the same object may disturb its enumeration
+   const wxArrayString entries = ListNames(source, false);
+   for ( const wxString& name : entries )
+   {
+      const wxString key = JoinPath(to, name);
+      switch ( source.GetEntryType(name) )
+      {
+         default:
+            wxFAIL_MSG( "unexpected entry type" );
+            wxFALLTHROUGH;
+
+         case wxConfigBase::Type_String:
+         {
+            wxString text;
+            if ( !source.Read(name, &text) )
+               break;
+            long number;
+            const bool ok = IsCanonicalNumber(text, &number) ? dest->Write(key, number)
+                                                             : dest->Write(key, text);
+            if ( ok )
+               count++;
+            break;
+         }
+
+         case wxConfigBase::Type_Boolean:
+         {
+            bool value;
+            failed = !source.Read(name, &value) || !dest->Write(key, value);
+            break;
+         }
+
+         case wxConfigBase::Type_Integer:
+         {
+            long value;
+            failed = !source.Read(name, &value) || !dest->Write(key, value);
+            break;
+         }
+
+         case wxConfigBase::Type_Float:
+         {
+            double value;
+            failed = !source.Read(name, &value) || !dest->Write(key, value);
+            break;
+         }
+      }
+
+      if ( failed )
+         break;
+   }
+
+   if ( !failed && recursive )
+   {
+      const size_t n = source.GetNumberOfGroups();
+      wxArrayString groups;
+      for ( const wxString& name : ListNames(source, true) )
+      {
+         if ( groups.size() < n )
+            groups.Add(name);
+         else
+            wxFAIL_MSG( "idx < n" );
+      }
+
+      for ( const wxString& name : groups )
+      {
+         const int sub = CopyEntries(source, JoinPath(from, name), JoinPath(to, name),
+                                     true, dest);
+         if ( sub == -1 )
+         {
+            failed = true;
+            break;
+         }
+         count += sub;
+      }
+   }
+
+   source.SetPath(oldPath.empty() ? wxString("/") : oldPath);
+   source.SetExpandEnvVars(expand);
+
+   return failed ? -1 : count;
+}
+
+void UpdateTemplateGroup(wxConfigBase& config)
+{
+   const wxString base = config.GetPath();
+   ConfigExpansionGuard noExpansion(config, false);
+
+   config.SetPath(JoinPath(base, "Template"));
+   wxArrayString names = ListNames(config, false), values;
+   for ( const wxString& name : names )
+   {
+      wxString value;
+      config.Read(name, &value);
+      values.Add(value);
+   }
+   config.SetPath(base);
+
+   for ( size_t n = 0; n < names.size(); n++ )
+      config.Write("Template_" + names[n], values[n]);
+}
+
+void UpdateCustomHeaders(wxConfigBase& config)
+{
+   const wxString base = config.GetPath();
+   ConfigExpansionGuard noExpansion(config, false);
+
+   static const char *kinds[] = { "News", "Mail", "Both" };
+   for ( const char *kind : kinds )
+   {
+      const wxString group = wxString("CustomHeaders/") + kind;
+      if ( !config.HasGroup(group) )
+         continue;
+
+      config.SetPath(JoinPath(base, group));
+      wxArrayString names = ListNames(config, false), values;
+      for ( const wxString& name : names )
+      {
+         wxString value;
+         config.Read(name, &value);
+         values.Add(value);
+      }
+      config.SetPath(base);
+
+      config.Write(wxString("CustomHeaders") + kind, strutil_joinArray(names, ':'));
+      for ( size_t n = 0; n < names.size(); n++ )
+         config.Write("CustomHeaders:" + names[n] + ":" + kind, values[n]);
+   }
+}
+
+void UpdateNonFolderProfiles(wxConfigBase& config)
+{
+   const wxString base = config.GetPath();
+   const wxString profileType = GetOptionName(ZOPT_ProfileType);
+
+   wxArrayString removed;
+   for ( const wxString& name : ListNames(config, true) )
+   {
+      if ( name == "CustomHeaders" )
+      {
+         UpdateCustomHeaders(config);
+         removed.Add(name);
+      }
+      else if ( name == "Template" )
+      {
+         UpdateTemplateGroup(config);
+         removed.Add(name);
+      }
+      else if ( config.ReadLong(name + "/" + profileType, 0L) != 1 )
+      {
+         wxLogWarning(_("Removing invalid config settings group '%s'."),
+                      JoinPath(base, name));
+         removed.Add(name);
+      }
+      else
+      {
+         config.DeleteEntry(name + "/" + profileType);
+         if ( config.HasGroup(name) )
+         {
+            config.SetPath(JoinPath(base, name));
+            UpdateNonFolderProfiles(config);
+            config.SetPath(base);
+         }
+      }
+   }
+
+   for ( const wxString& name : removed )
+      config.DeleteGroup(name);
+}
+
+// ----------------------------------------------------------------------------
+// the upgrade and the check
+// ----------------------------------------------------------------------------
+
+bool RunInstallWizard()
+{
+   // the wizard comes with its own part of the setup
+   wxLogTrace(TRACE_UPGRADE, "The installation wizard is not available.");
+   return true;
+}
+
 bool Upgrade(const wxString& fromVersion)
 {
-   const int step = ClassifyVersion(fromVersion);
-   if ( step == Version_Unknown )
+   if ( fromVersion.empty() )
+   {
+      RunInstallWizard();
+      return true;
+   }
+
+   const int first = ClassifyVersion(fromVersion);
+   if ( first == Version_Current )
+      return true;
+
+   if ( first == Version_Unknown )
    {
       wxLogError(_("The previously installed version of Zelmarin (%s) was probably "
                    "newer than this one. Cannot upgrade."), fromVersion);
       return false;
    }
 
-   if ( step == Version_Fresh )
-      RunInstallWizard();
+   // each step stands alone: one that fails leaves the later ones to do their
+   // part, as the version is stamped afterwards and they would never run again
+   bool ok = true;
+   for ( size_t n = first - 1; n < WXSIZEOF(gs_steps); n++ )
+   {
+      wxLogTrace(TRACE_UPGRADE, "Upgrade step %lu", (unsigned long)(n + 1));
+      if ( !gs_steps[n]() )
+      {
+         wxLogTrace(TRACE_UPGRADE, "Upgrade step %lu failed.", (unsigned long)(n + 1));
+         ok = false;
+      }
+   }
 
+   if ( ok )
+      wxLogMessage(_("Configuration information and program files were successfully "
+                     "upgraded from the version '%s'."), fromVersion);
+   else
+      wxLogError(_("Configuration information and program files could not be upgraded "
+                   "from version '%s', some settings might be lost.\n\n"
+                   "It is recommended that you uninstall and reinstall the program "
+                   "before using it."), fromVersion);
+
+   return true;
+}
+
+bool RetrieveRemoteConfigSettings(bool /* ask */)
+{
+   // nothing is synchronised through a configuration mailbox yet
    return true;
 }
 
@@ -88,7 +860,7 @@ bool SaveRemoteConfigSettings(bool /* ask */)
 
 bool CheckConfiguration()
 {
-   Profile *profile = zApp ? zApp->GetProfile() : nullptr;
+   Profile *profile = GlobalProfile();
    wxCHECK_MSG( profile, false, "CheckConfiguration() called without a configuration" );
 
    if ( GetNumericOptionValue(profile, ZOPT_FirstRun) )
@@ -104,17 +876,7 @@ bool CheckConfiguration()
       if ( !Upgrade(version) )
          return false;
 
-      const int step = ClassifyVersion(version);
-      if ( step > Version_Fresh )
-      {
-         // the upgrade steps are not there yet: stamping the settings now would
-         // make them skip the steps for good
-         wxLogDebug("Settings of version %s are used without upgrading them.", version);
-      }
-      else
-      {
-         profile->writeEntry(GetOptionName(ZOPT_Version), wxString(ZM_CONFIG_VERSION));
-      }
+      profile->writeEntry(GetOptionName(ZOPT_Version), wxString(ZM_CONFIG_VERSION));
    }
 
    if ( !VerifyStdFolders() )

@@ -68,8 +68,8 @@ TEST_F(StartupTest, ConfigurationCheckByVersion)
       { "0.68", true, "0.68.0" },
       { "0.68a", true, "0.68.0" },
       { "0.68.0a", true, "0.68.0" },
-      // older settings keep their version until they can be upgraded
-      { "0.64.1a", true, "0.64.1a" },
+      // older settings are upgraded and stamped
+      { "0.64.1a", true, "0.68.0" },
       { "0.69", false, "0.69" },
       { "1.0", false, "1.0" },
       { "0.30", false, "0.30" },

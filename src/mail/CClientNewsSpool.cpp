@@ -1,0 +1,9 @@
+// The mail library's news spool directory for the code outside the backend.
+#include "ConfigSetup.h"
+
+#include "mail/MailFolderCC.h"
+
+wxString GetNewsSpoolDirectory()
+{
+   return MailFolderCC::GetNewsSpool();
+}
