@@ -292,3 +292,38 @@ TEST(Timers, TopWindowIsNeverTheSplash)
    splash->Destroy();
    EXPECT_EQ(session.Close(), 0);
 }
+
+TEST(Timers, MailCollectionSkipsItsCheckInsideACriticalSection)
+{
+   zmtest::AppSession session;
+   zmtest::ConfigFixture config(session.File("z.conf"));
+   config.SetGlobal("PollIncomingDelay", 1L);
+   ASSERT_TRUE(config.Write());
+   session.TraceMask("timer");
+   ASSERT_TRUE(session.Start());
+
+   // the start-up made the folder monitor and started the timer after it
+   ASSERT_TRUE(zApp->GetFolderMonitor());
+   EXPECT_TRUE(session.App().StartTimer(ZAppBase::Timer_PollIncoming));
+
+   const auto expiries = [&session]
+   {
+      int n = 0;
+      const wxString all = session.AllLogged();
+      for ( size_t pos = all.find("Collection timer expired."); pos != wxString::npos;
+            pos = all.find("Collection timer expired.", pos + 1) )
+         n++;
+      return n;
+   };
+
+   {
+      ZAppCriticalGuard guard;
+      const int before = expiries();
+      session.RunFor(2500, true);
+      EXPECT_EQ(expiries(), before);
+   }
+   const int after = expiries();
+   EXPECT_TRUE(session.WaitUntil([&] { return expiries() > after; }, 3000));
+
+   EXPECT_EQ(session.Close(), 0);
+}
