@@ -385,35 +385,35 @@ private:
 };
 
 // The point and the passage count of the test hook.
-struct CrashSpec
+struct CrashPlan
 {
    std::string point;
    unsigned long nth = 1;
    unsigned long seen = 0;
 };
 
-CrashSpec *GetCrashSpec()
+CrashPlan *GetCrashPlan()
 {
    // read again in a child process: the tests set the point after the fork
-   static CrashSpec s_spec;
+   static CrashPlan s_plan;
    static pid_t s_pid = 0;
    if ( s_pid != getpid() )
    {
       s_pid = getpid();
-      s_spec = CrashSpec();
+      s_plan = CrashPlan();
       const char *env = getenv("ZM_CRASH_POINT");
       if ( env && *env )
       {
-         s_spec.point = env;
-         const size_t at = s_spec.point.find('@');
+         s_plan.point = env;
+         const size_t at = s_plan.point.find('@');
          if ( at != std::string::npos )
          {
-            s_spec.nth = strtoul(s_spec.point.c_str() + at + 1, nullptr, 10);
-            s_spec.point.erase(at);
+            s_plan.nth = strtoul(s_plan.point.c_str() + at + 1, nullptr, 10);
+            s_plan.point.erase(at);
          }
       }
    }
-   return s_spec.point.empty() ? nullptr : &s_spec;
+   return s_plan.point.empty() ? nullptr : &s_plan;
 }
 
 } // anonymous namespace
@@ -880,10 +880,10 @@ std::unique_ptr<RewriteGuard> GuardFor(MAILSTREAM *stream, const std::string& pa
 
 void CrashPoint(const char *name)
 {
-   CrashSpec *spec = GetCrashSpec();
-   if ( !spec || spec->point != name )
+   CrashPlan *plan = GetCrashPlan();
+   if ( !plan || plan->point != name )
       return;
-   if ( ++spec->seen >= spec->nth )
+   if ( ++plan->seen >= plan->nth )
       raise(SIGKILL);
 }
 
