@@ -303,6 +303,17 @@ TEST(Services, HelpOpensTheBookFromTheChosenDirectoryAndRemembersIt)
    const std::string saved = zmtest::ReadFile(config.Path());
    EXPECT_NE(saved.find("HelpDir=" + book), std::string::npos) << saved;
    EXPECT_NE(saved.find("HelpFrameWidth="), std::string::npos) << saved;
+
+   // the next start finds the book there without asking
+   zmtest::AppSession next;
+   zmtest::AppOptions options;
+   options.config = config.Path();
+   ASSERT_TRUE(next.Start(options));
+   zApp->Help(100, next.MainFrame());
+   EXPECT_TRUE(next.WaitUntil([] { return FindHelpFrame() != nullptr; }, 5000));
+   EXPECT_TRUE(next.UI().Calls().empty());
+   EXPECT_TRUE(next.Dialogs().DirectoryPrompts().empty());
+   EXPECT_EQ(next.Close(), 0);
 }
 
 TEST(Services, PrintSettingsAreSavedAtExitOnceUsed)
