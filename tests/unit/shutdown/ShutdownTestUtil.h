@@ -98,13 +98,46 @@ protected:
               const std::string& groups = std::string())
    {
       Stop();
-      NewConfig(profileLines, groups);
+
+      // the start-up check makes the trash and the outbox that these options
+      // ask for: they are set only after it, so that each test makes the
+      // folders it needs itself
+      static const char *const deferred[] = { "UseTrash", "UseOutBox" };
+      std::string lines;
+      std::vector<std::pair<std::string, long>> later;
+      for ( const wxString& line : wxSplit(profileLines, '\n', '\0') )
+      {
+         bool keep = true;
+         for ( const char *key : deferred )
+         {
+            wxString value;
+            long n;
+            if ( line.StartsWith(wxString(key) + "=", &value) && value.ToLong(&n) )
+            {
+               later.push_back({ key, n });
+               keep = false;
+            }
+         }
+         if ( keep && !line.empty() )
+            lines += line.ToStdString() + "\n";
+      }
+      for ( const char *key : deferred )
+         lines += std::string(key) + "=0\n";
+
+      NewConfig(lines, groups);
       m_app.reset(new ShutdownApp);
       m_stopped = false;
       CmdLineOptions& opts = *m_app->GetCmdLineOptions();
       opts.configFile = m_file;
       opts.userDir = m_dir.File("user");
-      return m_app->OnStartup();
+      if ( !m_app->OnStartup() )
+         return false;
+
+      for ( const char *key : deferred )
+         Root()->DeleteEntry(key);
+      for ( const auto& value : later )
+         Root()->writeEntry(value.first, value.second);
+      return true;
    }
 
    /// Ends the application of the last Start() and its configuration.
