@@ -161,14 +161,13 @@ TEST(Services, OutboxShowsItsQueueInTheStatusBarAndMenu)
    {
       SCOPED_TRACE(c.what);
       zmtest::AppSession session;
-      zmtest::ConfigFixture config(session.File("z.conf"));
+      zmtest::ConfigFixture& config = session.Config();
       mkdir(session.File("home").c_str(), 0700);
       const std::string outbox = session.File("home/Outbox");
       ASSERT_TRUE(zmtest::WriteMbox(outbox, c.messages));
       config.MboxFolder("Outbox", outbox);
       config.SetGlobal("OutBoxName", "Outbox");
       config.SetGlobal("UseOutBox", c.useOutbox);
-      ASSERT_TRUE(config.Write());
       ASSERT_TRUE(session.Start());
 
       wxFrame *frame = session.MainFrame();
@@ -231,9 +230,8 @@ TEST(Services, SafeModeLoadsNoStartupModule)
 TEST(Services, HelpWithoutItsBookAsksForTheDirectoryEachTime)
 {
    zmtest::AppSession session;
-   zmtest::ConfigFixture config(session.File("z.conf"));
+   zmtest::ConfigFixture& config = session.Config();
    config.SetGlobal("HelpDir", session.File("nohelp"));
-   ASSERT_TRUE(config.Write());
    ASSERT_TRUE(session.Start());
 
    const wxString question =
@@ -272,9 +270,8 @@ TEST(Services, HelpOpensTheBookFromTheChosenDirectoryAndRemembersIt)
    const std::string book = session.File("book");
    ASSERT_EQ(mkdir(book.c_str(), 0700), 0);
    ASSERT_TRUE(WriteHelpBook(book));
-   zmtest::ConfigFixture config(session.File("z.conf"));
+   zmtest::ConfigFixture& config = session.Config();
    config.SetGlobal("HelpDir", session.File("nohelp"));
-   ASSERT_TRUE(config.Write());
    ASSERT_TRUE(session.Start());
 
    session.UI().AnswerYes();
@@ -363,9 +360,8 @@ TEST(Services, TipOfTheDayFollowsItsOption)
    {
       SCOPED_TRACE(show);
       zmtest::AppSession session;
-      zmtest::ConfigFixture config(session.File("z.conf"));
+      zmtest::ConfigFixture& config = session.Config();
       config.SetGlobal("ShowTips", show);
-      ASSERT_TRUE(config.Write());
       ASSERT_TRUE(session.Start());
       EXPECT_EQ(session.Dialogs().TipsShown(), int(show));
       EXPECT_EQ(session.Close(), 0);

@@ -84,10 +84,9 @@ bool HasAssert(const std::vector<zmtest::AssertReport>& asserts, const std::stri
 TEST(Timers, StartAndStopByIdAndOption)
 {
    zmtest::AppSession session;
-   zmtest::ConfigFixture config(session.File("z.conf"));
+   zmtest::ConfigFixture& config = session.Config();
    config.SetGlobal("AutoSaveDelay", 0L);
    config.SetGlobal("AutoAway", 0L);
-   ASSERT_TRUE(config.Write());
    // no start-up continuation: no folder monitor
    ASSERT_TRUE(session.Start(zmtest::AppOptions{ "", "", { "--safe" } }));
    wxZApp& app = session.App();
@@ -135,9 +134,8 @@ TEST(Timers, StartAndStopByIdAndOption)
 TEST(Timers, AutoSaveSavesComposersThenOptionsAndWaitsOutAProgressDialog)
 {
    zmtest::AppSession session;
-   zmtest::ConfigFixture config(session.File("z.conf"));
+   zmtest::ConfigFixture& config = session.Config();
    config.SetGlobal("AutoSaveDelay", 1L);
-   ASSERT_TRUE(config.Write());
    RecordingComposers composers(config.Path());
    ASSERT_TRUE(session.Start());
 
@@ -296,9 +294,8 @@ TEST(Timers, TopWindowIsNeverTheSplash)
 TEST(Timers, MailCollectionSkipsItsCheckInsideACriticalSection)
 {
    zmtest::AppSession session;
-   zmtest::ConfigFixture config(session.File("z.conf"));
+   zmtest::ConfigFixture& config = session.Config();
    config.SetGlobal("PollIncomingDelay", 1L);
-   ASSERT_TRUE(config.Write());
    session.TraceMask("timer");
    ASSERT_TRUE(session.Start());
 

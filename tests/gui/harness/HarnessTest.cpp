@@ -93,11 +93,10 @@ TEST(Harness, InputReachesTheFocusedControl)
 TEST(Harness, ConfigFixtureGivesTheFolders)
 {
    zmtest::AppSession session;
-   zmtest::ConfigFixture config(session.File("z.conf"));
+   zmtest::ConfigFixture& config = session.Config();
    config.Inbox();
    config.MboxTree(session.File("home/mail"), { "Lists/Jobs", "Saved" });
    config.ImapFolder("Server", "localhost:10143", "INBOX", "tester", "secret");
-   ASSERT_TRUE(config.Write());
 
    ASSERT_TRUE(session.Start()) << session.AllLogged();
    Profile *root = zApp->GetProfile();

@@ -148,6 +148,13 @@ wxFrame *AppSession::MainFrame() const
    return m_running && zApp ? zApp->GetTopLevelFrame() : nullptr;
 }
 
+ConfigFixture& AppSession::Config()
+{
+   if ( !m_config )
+      m_config.reset(new ConfigFixture(File("z.conf")));
+   return *m_config;
+}
+
 bool AppSession::Start(const AppOptions& options)
 {
    if ( m_toolkit )
@@ -159,6 +166,12 @@ bool AppSession::Start(const AppOptions& options)
    if ( !Xvfb::Start() )
    {
       ADD_FAILURE() << "no private display";
+      return false;
+   }
+
+   if ( m_config && options.config.empty() && !m_config->Write() )
+   {
+      ADD_FAILURE() << "cannot write " << m_config->Path();
       return false;
    }
 

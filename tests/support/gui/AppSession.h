@@ -4,8 +4,8 @@
 // name, waiting by running the event loop until something holds, screenshots.
 // How a test uses it:
 //   zmtest::AppSession session;                  // a scratch HOME, config and user dir
-//   zmtest::ConfigFixture config(session.File("z.conf"));
-//   config.Inbox(); config.SetGlobal("UseOutBox", 1L); config.Write();
+//   session.Config().Inbox();                    // written by Start()
+//   session.Config().SetGlobal("UseOutBox", 1L);
 //   session.UI().AnswerYes();                    // questions asked through ZDialog_*
 //   session.Dialogs().AnswerSystemBox(wxNO);     // system boxes, directory requests
 //   ASSERT_TRUE(session.Start());                // wxZApp::OnInit with --config,
@@ -20,6 +20,7 @@
 #ifndef ZMTEST_APPSESSION_H
 #define ZMTEST_APPSESSION_H
 
+#include "ConfigFixture.h"
 #include "TestSupport.h"
 
 #include <wx/string.h>
@@ -119,6 +120,10 @@ public:
    /// The main frame, null when there is none.
    wxFrame *MainFrame() const;
 
+   /// The configuration file of the session ("z.conf" in its directory), which
+   /// Start() writes when it was asked for and no other file is given.
+   ConfigFixture& Config();
+
    ScriptedUI& UI() { return *m_ui; }
    ScriptedAppDialogs& Dialogs() { return *m_dialogs; }
 
@@ -156,6 +161,7 @@ private:
    int Finish();
 
    std::unique_ptr<ScratchDir> m_dir;
+   std::unique_ptr<ConfigFixture> m_config;
    std::unique_ptr<ScriptedUI> m_ui;
    std::unique_ptr<ScriptedAppDialogs> m_dialogs;
    std::unique_ptr<AppLog> m_log;
