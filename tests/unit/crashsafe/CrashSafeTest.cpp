@@ -31,6 +31,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <functional>
@@ -210,7 +211,7 @@ protected:
       m_app.reset(new TestApp);
       m_app->SetProfile(m_root);
 
-      m_count = int(EnvNumber("ZM_CRASHSAFE_MESSAGES", LongRun() ? 20000 : 600));
+      m_count = int(EnvNumber("ZM_CRASHSAFE_MESSAGES", LongRun() ? 20000 : 400));
       m_kills = int(EnvNumber("ZM_CRASHSAFE_KILLS", LongRun() ? 40 : 3));
    }
 
@@ -483,25 +484,31 @@ protected:
             return;
       }
 
+      // kills until as many came before the end; a run that ended first tells
+      // how short the operation can be
       std::mt19937 random(unsigned(std::hash<std::string>()(op.name)) + (m_mbx ? 1 : 0));
       std::uniform_real_distribution<double> when(0.02, 1.0);
-      int killed = 0;
-      for ( int k = 0; k < m_kills; k++ )
+      int killed = 0, runs = 0;
+      for ( ; killed < m_kills && runs < 3 * m_kills; runs++ )
       {
          putBack();
          const double delay = when(random) * took;
-         const int st = RunChild(op, target, std::string(), delay);
+         double ran = 0;
+         const int st = RunChild(op, target, std::string(), delay, &ran);
          if ( WIFSIGNALED(st) )
             killed++;
+         else
+            took = std::min(took, ran);
          CheckAfter(op, "killed after " + std::to_string(delay) + " ms", before, after,
                     oldTexts, newTexts, oldTarget, newTarget);
          if ( HasFatalFailure() )
             return;
       }
+      EXPECT_EQ(killed, m_kills) << "the operation ended before most kills";
 
-      printf("[ crashsafe ] %s %s: %d messages, %.1f ms uninterrupted, %zu fixed points, "
-             "%d random kills (%d before the end), all intact\n",
-             op.name, m_mbx ? "mbx" : "mbox", m_count, took, points.size(), m_kills, killed);
+      printf("[ crashsafe ] %s %s: %d messages, %.1f ms uninterrupted at the shortest, "
+             "%zu kills at fixed points, %d at random moments (%d runs), all intact\n",
+             op.name, m_mbx ? "mbx" : "mbox", m_count, took, points.size(), killed, runs);
       putBack();
    }
 
