@@ -12,6 +12,7 @@
 #include <wx/intl.h>
 #include <wx/log.h>
 
+#include <algorithm>
 #include <vector>
 
 SpamFilter *SpamFilter::ms_first = nullptr;
@@ -33,21 +34,12 @@ Profile *ProfileOf(const Message& msg)
    return profile;
 }
 
-SpamFilter *FindByName(const wxString& name)
+// the filter of that short name, or of that long name
+SpamFilter *FindFilter(const wxString& name, bool longName)
 {
    for ( SpamFilter *sf = SpamFilter::GetFirst(); sf; sf = sf->GetNext() )
    {
-      if ( name == sf->GetName() )
-         return sf;
-   }
-   return nullptr;
-}
-
-SpamFilter *FindByLongName(const wxString& name)
-{
-   for ( SpamFilter *sf = SpamFilter::GetFirst(); sf; sf = sf->GetNext() )
-   {
-      if ( name == sf->GetLongName() )
+      if ( longName ? name == sf->GetLongName() : name == sf->GetName() )
          return sf;
    }
    return nullptr;
@@ -276,16 +268,13 @@ bool SpamFilter::EditParameters(wxWindow *parent, wxString *params)
    std::vector<const SpamFilter *> offered;
    for ( const wxString& name : names )
    {
-      const SpamFilter *sf = FindByName(name);
+      const SpamFilter *sf = FindFilter(name, false);
       if ( !sf )
       {
          wxLogDebug("invalid filter name \"%s\" in isspam()", name);
          continue;
       }
-      bool seen = false;
-      for ( const SpamFilter *o : offered )
-         seen = seen || o == sf;
-      if ( seen )
+      if ( std::find(offered.begin(), offered.end(), sf) != offered.end() )
       {
          wxLogDebug("duplicate filter name \"%s\" in isspam()", name);
          continue;
@@ -297,10 +286,7 @@ bool SpamFilter::EditParameters(wxWindow *parent, wxString *params)
 
    for ( const SpamFilter *sf = ms_first; sf; sf = sf->m_next )
    {
-      bool seen = false;
-      for ( const SpamFilter *o : offered )
-         seen = seen || o == sf;
-      if ( seen )
+      if ( std::find(offered.begin(), offered.end(), sf) != offered.end() )
          continue;
       choices.Add(sf->GetLongName());
       marks.Add(0);
@@ -323,7 +309,7 @@ bool SpamFilter::EditParameters(wxWindow *parent, wxString *params)
    {
       if ( !marks[n] )
          continue;
-      const SpamFilter *sf = FindByLongName(choices[n]);
+      const SpamFilter *sf = FindFilter(choices[n], true);
       wxCHECK_MSG( sf, false, "bogus filter long name" );
       if ( !chosen.empty() )
          chosen += ';';
