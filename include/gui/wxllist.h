@@ -429,6 +429,8 @@ private:
    // wait to be measured
    wxLayoutLine *m_FirstDirty;
    CoordType m_numDirty;
+   // set while many lines are made at once, which are numbered afterwards
+   bool m_deferRenumber;
    std::function<void(const wxLayoutLine *)> m_measureHook;
 };
 

@@ -30,7 +30,8 @@ wxLayoutLine::wxLayoutLine(wxLayoutLine *prev, wxLayoutList *llist)
    if ( m_Next )
    {
       m_Next->m_Previous = this;
-      m_Next->ReNumber();
+      if ( !llist->m_deferRenumber )
+         m_Next->ReNumber();
    }
    MarkDirty();
    RecalculatePosition(llist);

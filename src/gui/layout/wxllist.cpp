@@ -12,7 +12,8 @@
 wxLayoutList::wxLayoutList()
    : m_FirstLine(nullptr), m_numLines(0), m_AutoFormat(true), m_ReLayoutAll(true),
      m_CursorPos(0, 0), m_CursorScreenPos(0, 0), m_CursorLine(nullptr),
-     m_CursorSize(0, 0), m_caret(nullptr), m_FirstDirty(nullptr), m_numDirty(0)
+     m_CursorSize(0, 0), m_caret(nullptr), m_FirstDirty(nullptr), m_numDirty(0),
+     m_deferRenumber(false)
 {
    Clear();
 }
@@ -404,6 +405,8 @@ bool wxLayoutList::WrapLine(CoordType margin)
 
 bool wxLayoutList::WrapAll(CoordType margin)
 {
+   // the lines are numbered once at the end, not after every wrap
+   m_deferRenumber = true;
    bool wrapped = false;
    for ( wxLayoutLine *line = m_FirstLine; line; line = line->GetNextLine() )
    {
@@ -411,6 +414,9 @@ bool wxLayoutList::WrapAll(CoordType margin)
       if ( line->Wrap(margin, this) )
          wrapped = true;
    }
+   m_deferRenumber = false;
+   m_FirstLine->ReNumber();
+   SyncCursorLine();
    return wrapped;
 }
 
