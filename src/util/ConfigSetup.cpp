@@ -22,14 +22,15 @@ Profile *GlobalProfile()
 }
 
 /// Writes the value unless the global profile stores a non-empty one: a key
-/// that is not stored counts as empty, whatever its default says.
+/// that is not stored counts as empty, whatever its default says. The value
+/// comes from outside and is read back as it is, "$" and all.
 void FillIfEmpty(Profile *profile, const ZOption& opt, const wxString& value)
 {
    const wxString key = GetOptionName(opt);
    if ( profile->HasEntry(key) && !profile->readEntry(key, wxString()).empty() )
       return;
 
-   profile->writeEntry(key, value);
+   profile->writeEntry(key, EscapeEnvVars(value));
 }
 
 /// The environment variable, empty when it is not set.

@@ -117,6 +117,9 @@ TEST_F(UpgradeTest, EnvironmentFillsWhatIsNotStored)
         { { "NewsHost", "mynews" }, { "MailHost", "mysmtp" }, { "Pop3Host", "mypop" },
           { "Imap4Host", "myimap" }, { "UserName", "me" }, { "PersonalName", "Me Myself" },
           { "HostName", "my.host" }, { "FolderDir", "/srv/mail" } } },
+      // read back as given, not as the value of a variable
+      { "a dollar", "", { { "IMAPSERVER", "$HOME" }, { "NNTPSERVER", "news$1" } },
+        { { "Imap4Host", "\\$HOME" }, { "NewsHost", "news\\$1" } } },
       { "stored as empty", "NewsHost=\nMailHost=\nImap4Host=\n",
         { { "NNTPSERVER", "" }, { "SMTPSERVER", "" }, { "IMAPSERVER", "imap.test" } },
         { { "NewsHost", "news" }, { "MailHost", "localhost" }, { "Imap4Host", "imap.test" } } },
@@ -132,6 +135,11 @@ TEST_F(UpgradeTest, EnvironmentFillsWhatIsNotStored)
 
       for ( const auto& e : c.expected )
          EXPECT_EQ(Text(e.first), e.second) << e.first;
+      if ( std::string(c.what) == "a dollar" )
+      {
+         EXPECT_EQ(m_root->readEntry("Imap4Host", wxString()), "$HOME");
+         EXPECT_EQ(m_root->readEntry("NewsHost", wxString()), "news$1");
+      }
       if ( !strstr(c.lines, "UserName") )
       {
          EXPECT_EQ(Text("UserName"), wxGetUserId());
