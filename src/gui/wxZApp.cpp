@@ -9,6 +9,7 @@
 #include "ZModuleListing.h"
 #include "ZFile.h"
 #include "ZUI.h"
+#include "gui/PersistentControls.h"
 #include "gui/AdbFrame.h"
 #include "gui/AppDialogs.h"
 #include "gui/wxFolderView.h"
@@ -557,6 +558,9 @@ bool wxZApp::OnCmdLineParsed(wxCmdLineParser& parser)
 
 wxFrame *wxZApp::CreateTopLevelFrame()
 {
+   // the windows' controls keep their state below the core's root
+   wxPHelper::SetRootPath(GetPersistentConfigRoot());
+
    wxMainFrame *frame = new wxMainFrame("wxMainFrame");
    m_topLevelFrame = frame;
    SetTopWindow(frame);
