@@ -258,10 +258,35 @@ bool UpgradeFrom010()
    return foldersOk && adbOk;
 }
 
-class UpgradeFolderFrom020Traversal : public ZFolderTraversal
+/// The walks of the steps; a visit that finds a problem but lets the walk go on
+/// clears the flag.
+class UpgradeTraversal : public ZFolderTraversal
 {
 public:
-   explicit UpgradeFolderFrom020Traversal(const ZFolder& root) : ZFolderTraversal(root) { }
+   explicit UpgradeTraversal(const ZFolder& root) : ZFolderTraversal(root) { }
+
+   bool m_ok = true;
+};
+
+/// Walks over every folder below the root: mode 1 visits a folder's subfolders
+/// before it, 2 after it. The walk's flag goes to ok when asked for.
+template <class Traversal>
+bool WalkAllFolders(int mode, bool *ok = nullptr)
+{
+   ZFolder_obj root(ZFolder::Get(wxString()));
+   wxCHECK_MSG( root, false, "no root folder" );
+
+   Traversal walk(*root.Get());
+   const bool result = walk.DoTraverse(wxString(), mode);
+   if ( ok )
+      *ok = walk.m_ok;
+   return result;
+}
+
+class UpgradeFolderFrom020Traversal : public UpgradeTraversal
+{
+public:
+   explicit UpgradeFolderFrom020Traversal(const ZFolder& root) : UpgradeTraversal(root) { }
 
    bool OnVisitFolder(const wxString& fullName) override
    {
@@ -284,38 +309,16 @@ public:
    }
 };
 
-/// Runs the walk over every folder below the root: mode 1 visits a folder's
-/// subfolders before it, 2 after it.
-bool WalkAllFolders(ZFolderTraversal& walk, int mode)
-{
-   return walk.DoTraverse(wxString(), mode);
-}
-
-class RootFolder
-{
-public:
-   RootFolder() : m_root(ZFolder::Get(wxString())) { }
-   ~RootFolder() { SafeDecRef(m_root); }
-   ZFolder *Get() const { return m_root; }
-
-private:
-   ZFolder *m_root;
-};
-
 bool UpgradeFrom020()
 {
-   RootFolder root;
-   wxCHECK_MSG( root.Get(), false, "no root folder" );
-
-   UpgradeFolderFrom020Traversal walk(*root.Get());
-   WalkAllFolders(walk, 1);
+   WalkAllFolders<UpgradeFolderFrom020Traversal>(1);
    return true;
 }
 
-class TemplateFixFolderTraversal : public ZFolderTraversal
+class TemplateFixFolderTraversal : public UpgradeTraversal
 {
 public:
-   explicit TemplateFixFolderTraversal(const ZFolder& root) : ZFolderTraversal(root) { }
+   explicit TemplateFixFolderTraversal(const ZFolder& root) : UpgradeTraversal(root) { }
 
    bool OnVisitFolder(const wxString& fullName) override
    {
@@ -360,18 +363,13 @@ public:
       profile->DecRef();
       return true;
    }
-
-   bool m_ok = true;
 };
 
 bool UpgradeFrom050()
 {
-   RootFolder root;
-   wxCHECK_MSG( root.Get(), false, "no root folder" );
-
-   TemplateFixFolderTraversal walk(*root.Get());
-   WalkAllFolders(walk, 1);
-   if ( !walk.m_ok )
+   bool ok = true;
+   WalkAllFolders<TemplateFixFolderTraversal>(1, &ok);
+   if ( !ok )
       return false;
 
    ZDialog_Message(_("Since version 0.5 the use of the server settings has\n"
@@ -444,10 +442,10 @@ ZFolder *VisitedFolder(const wxString& fullName)
    return folder;
 }
 
-class UpgradeFolderFrom064Traversal : public ZFolderTraversal
+class UpgradeFolderFrom064Traversal : public UpgradeTraversal
 {
 public:
-   explicit UpgradeFolderFrom064Traversal(const ZFolder& root) : ZFolderTraversal(root) { }
+   explicit UpgradeFolderFrom064Traversal(const ZFolder& root) : UpgradeTraversal(root) { }
 
    bool OnVisitFolder(const wxString& fullName) override
    {
@@ -465,11 +463,7 @@ public:
 
 bool UpgradeFrom064()
 {
-   RootFolder root;
-   wxCHECK_MSG( root.Get(), false, "no root folder" );
-
-   UpgradeFolderFrom064Traversal walk(*root.Get());
-   return WalkAllFolders(walk, 1);
+   return WalkAllFolders<UpgradeFolderFrom064Traversal>(1);
 }
 
 // the obsolete bits of a folder's flags that made it use SSL
@@ -483,10 +477,10 @@ enum
 // the values of "UseSSL" and the other SSL settings
 enum { SSL_None = 0, SSL_TLSIfAvailable = 1, SSL_TLSOnly = 2, SSL_SSLOnly = 3 };
 
-class UpgradeFolderFrom0641Traversal : public ZFolderTraversal
+class UpgradeFolderFrom0641Traversal : public UpgradeTraversal
 {
 public:
-   explicit UpgradeFolderFrom0641Traversal(const ZFolder& root) : ZFolderTraversal(root) { }
+   explicit UpgradeFolderFrom0641Traversal(const ZFolder& root) : UpgradeTraversal(root) { }
 
    bool OnVisitFolder(const wxString& fullName) override
    {
@@ -545,11 +539,7 @@ private:
 
 bool UpgradeFrom0641()
 {
-   RootFolder root;
-   wxCHECK_MSG( root.Get(), false, "no root folder" );
-
-   UpgradeFolderFrom0641Traversal walk(*root.Get());
-   return WalkAllFolders(walk, 2);
+   return WalkAllFolders<UpgradeFolderFrom0641Traversal>(2);
 }
 
 bool UpgradeFrom065()
