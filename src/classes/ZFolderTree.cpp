@@ -221,7 +221,37 @@ bool CopyFolderEntries(const wxString& fromFullName, const wxString& toFullName)
    wxCHECK_MSG( config, false, "no configuration to copy the folder in" );
 
    const wxString top = GetFolderTreeRootPath() + "/";
-   return CopyEntries(*config, top + fromFullName, top + toFullName, false, config) != -1;
+   if ( CopyEntries(*config, top + fromFullName, top + toFullName, false, config) == -1 )
+      return false;
+
+   // the configuration object lists the entries of the first source only: what
+   // the further sources hold for the folder must not stay behind
+   Profile *from = Profile::CreateProfile(fromFullName);
+   Profile *to = Profile::CreateProfile(toFullName);
+   bool ok = from && to;
+   if ( ok )
+   {
+      wxArrayString names;
+      Profile::EnumData *cookie = Profile::CreateEnumData();
+      wxString name;
+      for ( bool more = from->GetFirstEntry(name, *cookie); more;
+            more = from->GetNextEntry(name, *cookie) )
+         names.Add(name);
+      Profile::DeleteEnumData(cookie);
+
+      for ( const wxString& key : names )
+      {
+         if ( to->HasEntry(key) )
+            continue;
+         LookupData ld(key, wxString());
+         if ( !from->readEntry(ld, 0) || !to->writeEntry(key, ld.GetString()) )
+            ok = false;
+      }
+   }
+
+   SafeDecRef(from);
+   SafeDecRef(to);
+   return ok;
 }
 
 void UpdateFilterTargets(const wxString& oldFullName, const wxString& newFullName)

@@ -155,3 +155,23 @@ TEST_F(UpgradeTest, MovedFolderKeepsItsDigitStrings)
    EXPECT_NE(lines.find("Count=42\n"), std::string::npos) << lines;
    EXPECT_EQ(saved.find("[Profiles/Box]"), std::string::npos) << saved;
 }
+
+TEST_F(UpgradeTest, MovedFolderTakesTheEntriesOfEveryLayer)
+{
+   // the folder's login lives in a further configuration file
+   const std::string layer = m_dir.File("layer.conf");
+   ASSERT_TRUE(zmtest::WriteFile(layer, "[Profiles/Box]\nLogin=0042\nServerNote=shared\n"));
+   Open("[Configs/Layer]\nType=file\nFileName=" + layer + "\n"
+        "[Profiles/Box]\nType=1\nPath=box\n"
+        "[Profiles/Archive]\nType=32\n");
+
+   ZFolder_obj box(ZFolder::Get("Box"));
+   ZFolder_obj archive(ZFolder::Get("Archive"));
+   ASSERT_TRUE(box && archive);
+   ASSERT_TRUE(box->Move(archive.Get())) << m_log.All();
+
+   EXPECT_EQ(Text("Archive/Box/Path"), "box");
+   EXPECT_EQ(Text("Archive/Box/Login"), "0042");
+   EXPECT_EQ(Text("Archive/Box/ServerNote"), "shared");
+   EXPECT_FALSE(m_root->HasGroup("Box"));
+}
