@@ -62,10 +62,13 @@ bool wxLayoutParseRecord(const wxString& text, size_t& pos, wxLayoutRecord& rec)
    if ( pos >= text.length() )
       return false;
 
-   switch ( wxLayoutRecordNumber(text, pos) )
+   const long type = wxLayoutRecordNumber(text, pos);
+   switch ( type )
    {
+      // a text, or the file name of an icon
       case WXLO_RECORD_TEXT:
-         rec.type = WXLO_RECORD_TEXT;
+      case WXLO_RECORD_ICON:
+         rec.type = int(type);
          rec.text = wxLayoutRecordLine(text, pos);
          break;
 
@@ -92,11 +95,6 @@ bool wxLayoutParseRecord(const wxString& text, size_t& pos, wxLayoutRecord& rec)
             rec.encoding = -1;
          if ( rec.underline != -1 )
             rec.underline = rec.underline != 0;
-         break;
-
-      case WXLO_RECORD_ICON:
-         rec.type = WXLO_RECORD_ICON;
-         rec.text = wxLayoutRecordLine(text, pos);
          break;
 
       case WXLO_RECORD_LINEBREAK:

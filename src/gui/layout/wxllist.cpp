@@ -849,7 +849,8 @@ void wxLayoutList::Layout(wxDC& dc, CoordType /* bottom */, bool forceAll, wxPoi
 
    // Only lines whose content changed, or whose starting style did, are
    // measured; the others are moved to follow the line before them, and the
-   // walk ends at the first line that neither changed nor moved.
+   // walk ends at the first line that neither changed nor moved. That is
+   // little enough that a bottom limit is not needed.
    wxLayoutLine *line = forceAll ? m_FirstLine : m_FirstDirty;
    m_FirstDirty = nullptr;
    if ( line && line->GetPreviousLine() )

@@ -21,6 +21,10 @@ public:
       static int argc = 1;
       static char name[] = "test_gui_layout";
       static char *argv[] = { name, nullptr };
+      // the test program's main started the toolkit's base with an
+      // application object of its own: that gives way to a GUI one
+      if ( wxAppConsole::GetInstance() )
+         wxEntryCleanup();
       wxApp::SetInstance(new wxApp);
       ASSERT_TRUE(wxEntryStart(argc, argv));
       ASSERT_TRUE(wxTheApp->CallOnInit());
