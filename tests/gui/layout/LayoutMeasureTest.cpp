@@ -234,9 +234,14 @@ TEST(LayoutMeasure, HitTest)
    const CoordType cw = Extent(dc, "x").x;
    const CoordType y1 = list->GetLine(1)->GetPosition().y + 2;
 
+   // a hit test lays out no line, it reads what the last layout measured
+   int measured = 0;
+   list->SetMeasureHook([&measured](const wxLayoutLine *) { measured++; });
+
    wxPoint cpos;
    bool found = false;
    wxLayoutObject *obj = list->FindObjectScreen(dc, wxPoint(cw + cw / 2, y1), &cpos, &found);
+   EXPECT_EQ(measured, 0);
    ASSERT_TRUE(obj);
    EXPECT_EQ(obj->GetType(), WXLO_TYPE_TEXT);
    EXPECT_TRUE(found);
