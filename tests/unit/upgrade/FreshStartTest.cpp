@@ -5,7 +5,10 @@
 #include "AllConfigSources.h"
 #include "ConfigSource.h"
 #include "ConfigSetup.h"
+#include "MailFolder.h"
 #include "Upgrade.h"
+
+#include <sys/stat.h>
 
 using startup::StartupTest;
 
@@ -204,4 +207,35 @@ TEST_F(FreshStart, StandardFolderThatCannotBeMadeEndsTheStartUp)
    EXPECT_FALSE(Root()->HasGroup("SentMail"));
    EXPECT_FALSE(Root()->HasGroup("Trash"));
    EXPECT_FALSE(m_app.Called("CreateTopLevelFrame"));
+}
+
+TEST_F(FreshStart, StandardFolderOpensAsAnEmptyMailboxInTheUserDirectory)
+{
+   // the user directory under the home directory, as for a real user
+   const std::string userDir = std::string(wxGetHomeDir().fn_str()) + "/.zelmarin";
+   Opts().userDir = userDir;
+   ASSERT_TRUE(zmtest::WriteFile(m_file, "\n"));
+   ASSERT_TRUE(Start()) << m_log.All();
+   ASSERT_EQ(Text("FolderDir"), userDir);
+
+   for ( const char *name : { "New Mail", "Trash" } )
+   {
+      SCOPED_TRACE(name);
+      const std::string file = userDir + "/" + name;
+      struct stat st;
+      ASSERT_NE(stat(file.c_str(), &st), 0) << "made before it was opened";
+
+      ZFolder_obj folder(ZFolder::Get(name));
+      ASSERT_TRUE(folder);
+      MailFolder *mf = MailFolder::OpenFolder(folder.Get());
+      ASSERT_NE(mf, nullptr) << m_log.All();
+      EXPECT_EQ(mf->GetMessageCount(), 0u);
+      mf->DecRef();
+      MailFolder::CloseFolder(folder.Get(), false);
+
+      ASSERT_EQ(stat(file.c_str(), &st), 0);
+      EXPECT_EQ(st.st_mode & 0777, 0600u);
+      // the mailbox format of the default setting
+      EXPECT_EQ(zmtest::ReadFile(file).substr(0, 7), "*mbx*\r\n");
+   }
 }
