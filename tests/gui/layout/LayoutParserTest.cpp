@@ -356,8 +356,14 @@ TEST(LayoutParser, SelectionThroughTheDataObject)
    list->Insert(new wxLayoutObjectIcon(layouttest::TestBitmap()));
    list->Insert(wxString("x"));
 
+   // nothing selected: nothing copied
+   wxLayoutDataObject none;
+   EXPECT_EQ(list->GetSelectionAsDataObject(&none), nullptr);
+   EXPECT_EQ(none.GetSize(), 0u);
+
+   // a selection still being made is ended at the cursor first
+   list->MoveCursorTo(wxPoint(2, 1));
    list->StartSelection(wxPoint(0, 0));
-   list->EndSelection(wxPoint(2, 1));
    wxLayoutDataObject data;
    std::unique_ptr<wxLayoutList> copy(list->GetSelectionAsDataObject(&data));
    ASSERT_TRUE(copy);
