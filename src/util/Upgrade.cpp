@@ -286,7 +286,7 @@ bool WalkAllFolders(int mode, bool *ok = nullptr)
 class UpgradeFolderFrom020Traversal : public UpgradeTraversal
 {
 public:
-   explicit UpgradeFolderFrom020Traversal(const ZFolder& root) : UpgradeTraversal(root) { }
+   using UpgradeTraversal::UpgradeTraversal;
 
    bool OnVisitFolder(const wxString& fullName) override
    {
@@ -318,7 +318,7 @@ bool UpgradeFrom020()
 class TemplateFixFolderTraversal : public UpgradeTraversal
 {
 public:
-   explicit TemplateFixFolderTraversal(const ZFolder& root) : UpgradeTraversal(root) { }
+   using UpgradeTraversal::UpgradeTraversal;
 
    bool OnVisitFolder(const wxString& fullName) override
    {
@@ -445,7 +445,7 @@ ZFolder *VisitedFolder(const wxString& fullName)
 class UpgradeFolderFrom064Traversal : public UpgradeTraversal
 {
 public:
-   explicit UpgradeFolderFrom064Traversal(const ZFolder& root) : UpgradeTraversal(root) { }
+   using UpgradeTraversal::UpgradeTraversal;
 
    bool OnVisitFolder(const wxString& fullName) override
    {
@@ -480,7 +480,7 @@ enum { SSL_None = 0, SSL_TLSIfAvailable = 1, SSL_TLSOnly = 2, SSL_SSLOnly = 3 };
 class UpgradeFolderFrom0641Traversal : public UpgradeTraversal
 {
 public:
-   explicit UpgradeFolderFrom0641Traversal(const ZFolder& root) : UpgradeTraversal(root) { }
+   using UpgradeTraversal::UpgradeTraversal;
 
    bool OnVisitFolder(const wxString& fullName) override
    {
