@@ -429,17 +429,15 @@ bool wxLayoutList::Delete(CoordType npos)
    CoordType left = m_CursorLine->Delete(m_CursorPos.x, npos);
    while ( left > 0 )
    {
-      // joining takes no position of the count: what remains is deleted from
-      // the joined text
+      // the line end is one position: deleting it joins the next line, or
+      // removes the line when it is empty
       if ( m_CursorLine->GetLength() == 0 && m_CursorLine->GetNextLine() )
          DeleteLines(1);
       else if ( m_CursorLine->GetNextLine() )
          m_CursorLine->MergeNextLine(this);
       else
-      {
          break;
-      }
-      if ( left > 0 )
+      if ( --left > 0 )
          left = m_CursorLine->Delete(m_CursorPos.x, left);
    }
    return left == 0;

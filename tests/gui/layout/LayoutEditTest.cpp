@@ -71,9 +71,9 @@ TEST(LayoutEdit, Table)
       { "text at an icon's right", "@", { 1, 0 },
         [](wxLayoutList& l) { return l.Insert(wxString("q")); },
         true, "[icon]\"q\"", { 2, 0 } },
-      { "Delete(3) two before the end joins and takes one more", "12345\nabc", { 3, 0 },
+      { "Delete(3) two before the end takes the line end as the third", "12345\nabc", { 3, 0 },
         [](wxLayoutList& l) { return l.Delete(3); },
-        true, "\"123\"\"bc\"", { 3, 0 } },
+        true, "\"123\"\"abc\"", { 3, 0 } },
       { "Delete at the end of the last line", "ab", { 2, 0 },
         [](wxLayoutList& l) { return l.Delete(1); },
         false, "\"ab\"", { 2, 0 } },
@@ -168,15 +168,28 @@ TEST(LayoutEdit, Table)
    }
 }
 
-TEST(LayoutEdit, Delete3LeavesTwoAfterTheCursor)
+// The line end is one position of the count: Delete at a line end only joins.
+TEST(LayoutEdit, DeleteCountsTheLineEndAsOnePosition)
 {
-   auto list = NewList();
-   Build(*list, "12345\nabc");
-   list->MoveCursorTo(wxPoint(3, 0));
-   ASSERT_TRUE(list->Delete(3));
-   const wxLayoutLine *line = list->GetCursorLine();
-   EXPECT_EQ(line->GetLength() - list->GetCursorPos().x, 2);
-   EXPECT_EQ(list->GetNumberOfLines(), 1);
+   struct { const char *text; wxPoint at; CoordType n; bool all; const char *after; int lines; } cases[] = {
+      { "12345\nabc", { 3, 0 }, 3, true, "abc", 1 },
+      { "12345\nabc", { 3, 0 }, 4, true, "bc", 1 },
+      { "12345\nabc", { 5, 0 }, 1, true, "abc", 1 },
+      { "12\n\nabc", { 0, 1 }, 1, true, "abc", 2 },
+      { "12345\nabc", { 3, 0 }, 9, false, "", 1 },
+   };
+   for ( const auto& c : cases )
+   {
+      SCOPED_TRACE(c.text + std::string(" n=") + std::to_string(c.n));
+      auto list = NewList();
+      Build(*list, c.text);
+      list->MoveCursorTo(c.at);
+      EXPECT_EQ(list->Delete(c.n), c.all);
+      const wxLayoutLine *line = list->GetCursorLine();
+      EXPECT_EQ(list->GetCursorPos(), c.at);
+      EXPECT_EQ(line->GetLength() - list->GetCursorPos().x, CoordType(strlen(c.after)));
+      EXPECT_EQ(list->GetNumberOfLines(), c.lines);
+   }
 }
 
 TEST(LayoutEdit, LineOperations)
