@@ -79,6 +79,20 @@ unsigned long CountOf(UIdArray *found)
    return n;
 }
 
+// A search marks what it finds and forgets the marks of the one before. Only
+// the messages c-client already holds can carry one: they are looked at
+// without making the others, as mail_elt() would, which for every message of
+// a server folder just opened costs the memory and time of the whole listing.
+void ForgetSearchMarks(MAILSTREAM *stream)
+{
+   mailcache_t cache = (mailcache_t) mail_parameters(NIL, GET_CACHE, NIL);
+   for ( unsigned long msgno = 1; msgno <= stream->nmsgs; msgno++ )
+   {
+      if ( MESSAGECACHE *elt = static_cast<MESSAGECACHE *>(cache(stream, msgno, CH_ELT)) )
+         elt->searched = NIL;
+   }
+}
+
 } // anonymous namespace
 
 // ----------------------------------------------------------------------------
@@ -97,7 +111,8 @@ UIdArray *MailFolderCC::DoSearch(void *program, int kind, const char *charset) c
 
    m_SearchMessagesFound = new UIdArray;
 
-   long options = SE_NOPREFETCH;
+   // the old marks are forgotten here, not by c-client
+   long options = SE_NOPREFETCH | SE_RETAIN;
    if ( kind & SEARCH_UID )
       options |= SE_UID;
 
@@ -109,12 +124,14 @@ UIdArray *MailFolderCC::DoSearch(void *program, int kind, const char *charset) c
    bool ok;
    {
       CCErrorCollector collect;
+      ForgetSearchMarks(m_MailStream);
       ok = mail_search_full(m_MailStream, csArg, pgm, options) != 0;
       refusal = collect.GetText();
    }
    if ( !ok && m_MailStream )
    {
       m_SearchMessagesFound->clear();
+      ForgetSearchMarks(m_MailStream);
       ok = mail_search_full(m_MailStream, csArg, pgm, options | SE_NOSERVER) != 0;
    }
    mail_free_searchpgm(&pgm);

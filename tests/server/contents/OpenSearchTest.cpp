@@ -1,0 +1,131 @@
+// Opening a server folder that holds new mail: the search for it leaves
+// c-client without an entry for each of the other messages (a folder of
+// 100 000 would hold them all from the open on), and a search still forgets
+// the marks of the one before it, as c-client's own clearing did.
+#include "../folders/FolderServerTest.h"
+
+#include "HeaderInfoList.h"
+#include "Message.h"
+#include "ZEvent.h"
+
+#include <string>
+#include <vector>
+
+#include <c-client/c-client.h>
+
+using namespace fstest;
+
+namespace
+{
+
+const unsigned long OLD = 60, ALL = 62;
+// reading a new message's envelope may bring a few around it along
+const unsigned long UNTOUCHED = 30;
+
+// messages 1..OLD were seen in an earlier session (not recent), the last
+// two are new
+std::vector<std::string> Messages()
+{
+   std::vector<std::string> all;
+   for ( unsigned long n = 1; n <= ALL; n++ )
+   {
+      std::string m = "From: Sender " + std::to_string(n) + " <s" + std::to_string(n) +
+                      "@example.org>\nTo: tester@example.org\nSubject: message " +
+                      std::to_string(n) + "\nMessage-ID: <" + std::to_string(n) +
+                      ".open@example.org>\nDate: Thu, 1 Jan 2004 10:" +
+                      std::to_string(10 + n) + ":00 +0000\n";
+      if ( n <= OLD )
+         m += "Status: RO\n";
+      m += "\nbody " + std::to_string(n) + "\n";
+      all.push_back(m);
+   }
+   return all;
+}
+
+// c-client's entry of the message if it made one, without making it
+MESSAGECACHE *ExistingElt(MAILSTREAM *stream, unsigned long msgno)
+{
+   mailcache_t cache = (mailcache_t) mail_parameters(NIL, GET_CACHE, NIL);
+   return static_cast<MESSAGECACHE *>(cache(stream, msgno, CH_ELT));
+}
+
+class OpenSearchTest : public FolderServerTest
+{
+protected:
+   MailFolder *Open(const wxString& name)
+   {
+      const std::string user = NewUser("opensearch", 0);
+      EXPECT_TRUE(Dovecot().SeedMbox(user, "INBOX", Messages()));
+      ZFolder_obj folder(ImapFolder(name, user, "INBOX"));
+      // the announcement names no senders: reading a message's envelope lets
+      // c-client look through all the others for its look-ahead
+      Set(folder.Get(), "ShowNewMailInfo", 0L);
+      MailFolder *mf = MailFolder::OpenFolder(folder.Get(), MailFolder::ReadOnly);
+      ZEventManager::DispatchPending();
+      return mf;
+   }
+
+   void TearDown() override
+   {
+      ZEventManager::DispatchPending();
+      FolderServerTest::TearDown();
+   }
+};
+
+} // anonymous namespace
+
+TEST_F(OpenSearchTest, NewMailAtTheOpenMakesNoEntryForTheOldMessages)
+{
+   zmtest::LogCapture log;
+   MailFolder_obj mf(Open("NewAtOpen"));
+   ASSERT_TRUE(mf);
+   MAILSTREAM *stream = CC(mf.Get())->GetStream();
+   ASSERT_TRUE(stream);
+   ASSERT_EQ(stream->nmsgs, ALL);
+   ASSERT_EQ(stream->recent, ALL - OLD);
+
+   // the open's new-mail road found the two and only them
+   EXPECT_TRUE(log.Contains("You have received 2 new messages")) << log.All();
+
+   for ( unsigned long m = 1; m <= UNTOUCHED; m++ )
+      EXPECT_EQ(ExistingElt(stream, m), nullptr) << m;
+
+   // counting searches again, still without touching the others
+   EXPECT_EQ(mf->CountNewMessages(), ALL - OLD);
+   EXPECT_EQ(mf->CountUnseenMessages(), ALL - OLD);
+   for ( unsigned long m = 1; m <= UNTOUCHED; m++ )
+      EXPECT_EQ(ExistingElt(stream, m), nullptr) << m;
+}
+
+TEST_F(OpenSearchTest, ASearchForgetsTheMarksOfTheOneBefore)
+{
+   MailFolder_obj mf(Open("Marks"));
+   ASSERT_TRUE(mf);
+   MAILSTREAM *stream = CC(mf.Get())->GetStream();
+   ASSERT_TRUE(stream);
+
+   // the listing of the first three lines makes their entries
+   HeaderInfoList *hil = mf->GetHeaders();
+   ASSERT_TRUE(hil);
+   hil->CacheMsgnos(1, 3);
+   hil->DecRef();
+   ASSERT_NE(ExistingElt(stream, 2), nullptr);
+
+   // as an earlier search left it
+   mail_elt(stream, 2)->searched = T;
+   Message *msg = mf->GetMessage(mail_uid(stream, 2));
+   ASSERT_TRUE(msg);
+   EXPECT_TRUE(msg->GetStatus() & MailFolder::MSG_STAT_SEARCHED);
+   msg->DecRef();
+
+   EXPECT_EQ(mf->CountUnseenMessages(), ALL - OLD);
+   EXPECT_FALSE(mail_elt(stream, 2)->searched);
+   msg = mf->GetMessage(mail_uid(stream, 2));
+   ASSERT_TRUE(msg);
+   EXPECT_FALSE(msg->GetStatus() & MailFolder::MSG_STAT_SEARCHED);
+   msg->DecRef();
+
+   // and the messages no line asked for still have none
+   for ( unsigned long m = 4; m <= UNTOUCHED; m++ )
+      EXPECT_EQ(ExistingElt(stream, m), nullptr) << m;
+}
