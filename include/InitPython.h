@@ -5,6 +5,12 @@
 /// Loads and initialises the interpreter and the wrapper modules; false on failure.
 bool InitPython();
 
+/// Whether the interpreter is up, so that scripts can run.
+bool IsPythonInitialized();
+
+/// Makes IsPythonInitialized() answer as given without an interpreter (tests).
+void SetPythonInitializedForTesting(bool initialized);
+
 /// Finalises the interpreter when it was initialised and unloads it.
 void FreePythonDll();
 

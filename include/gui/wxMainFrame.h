@@ -2,24 +2,27 @@
 #ifndef GUI_WXMAINFRAME_H
 #define GUI_WXMAINFRAME_H
 
-#include <wx/frame.h>
+#include "gui/wxZFrame.h"
 
 class ZFolder;
 
-class wxMainFrame : public wxFrame
+class wxMainFrame : public wxZFrame
 {
 public:
    wxMainFrame(const wxString& name, wxFrame *parent = nullptr);
    ~wxMainFrame() override;
 
-   /// Sets the title, prefixed as every frame title.
-   void SetTitle(const wxString& title) override;
-
    /// Shows the configured folder in the frame's folder view.
    bool OpenFolder(ZFolder *folder, bool readOnly = false);
 
-private:
-   void OnClose(wxCloseEvent& event);
+   // wxZFrame
+   void MakeToolBar() override;
+   void MakeStatusBar() override;
+   /// What the application asks before the program ends.
+   bool CanClose() const override;
+
+protected:
+   void OnClosing() override;
 };
 
 #endif // GUI_WXMAINFRAME_H

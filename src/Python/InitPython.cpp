@@ -4,6 +4,23 @@
 
 #include <wx/log.h>
 
+namespace
+{
+
+bool gs_pythonInitialized = false;
+
+} // anonymous namespace
+
+bool IsPythonInitialized()
+{
+   return gs_pythonInitialized;
+}
+
+void SetPythonInitializedForTesting(bool initialized)
+{
+   gs_pythonInitialized = initialized;
+}
+
 bool InitPython()
 {
    wxLogDebug("The Python interpreter is not available.");

@@ -1,20 +1,30 @@
 #include "gui/wxMainFrame.h"
 
+#include "gui/MenuDefs.h"
+
 #include "ZAppBase.h"
 #include "ZFolder.h"
 
 #include <wx/intl.h>
 #include <wx/log.h>
+#include <wx/menu.h>
 #include <wx/statusbr.h>
 
 wxMainFrame::wxMainFrame(const wxString& name, wxFrame *parent)
-   : wxFrame(parent, wxID_ANY, name, wxDefaultPosition, wxSize(800, 600),
-             wxDEFAULT_FRAME_STYLE, name)
+   : wxZFrame(name, parent)
 {
    SetTitle(_("Mail and news"));
-   CreateStatusBar(1, wxSTB_DEFAULT_STYLE, 0, "status_line");
 
-   Bind(wxEVT_CLOSE_WINDOW, &wxMainFrame::OnClose, this);
+   AddFileMenu();
+   AppendMenuFromTable(GetMenuBar(), 127, 158, _("&Folder"));
+   AddEditMenu();
+   AddMessageMenu();
+   // the folder view will build this one with its viewer and filter submenus
+   AppendMenuFromTable(GetMenuBar(), 226, 238, _("&View"));
+   AddLanguageMenu();
+   AddHelpMenu();
+
+   InitToolAndStatusBars();
 }
 
 wxMainFrame::~wxMainFrame()
@@ -23,9 +33,25 @@ wxMainFrame::~wxMainFrame()
       zApp->ForgetTopLevelFrame(this);
 }
 
-void wxMainFrame::SetTitle(const wxString& title)
+void wxMainFrame::MakeToolBar()
 {
-   wxFrame::SetTitle(_("Zelmarin : ") + title);
+   CreateZToolbar(this, WXFRAME_MAIN);
+}
+
+void wxMainFrame::MakeStatusBar()
+{
+   CreateStatusBar(1, wxSTB_DEFAULT_STYLE, 0, "status_line");
+}
+
+bool wxMainFrame::CanClose() const
+{
+   return !zApp || zApp->CanClose();
+}
+
+void wxMainFrame::OnClosing()
+{
+   if ( zApp )
+      zApp->OnMainFrameClose();
 }
 
 bool wxMainFrame::OpenFolder(ZFolder *folder, bool /* readOnly */)
@@ -36,18 +62,4 @@ bool wxMainFrame::OpenFolder(ZFolder *folder, bool /* readOnly */)
    wxLogStatus(this, _("Folder '%s' cannot be shown in the main window."),
                folder->GetFullName());
    return false;
-}
-
-void wxMainFrame::OnClose(wxCloseEvent& event)
-{
-   if ( event.CanVeto() && zApp && !zApp->CanClose() )
-   {
-      event.Veto();
-      return;
-   }
-
-   if ( zApp )
-      zApp->OnMainFrameClose();
-
-   Destroy();
 }

@@ -1,0 +1,87 @@
+// The base of every top-level frame: the same creation with the geometry the
+// user left, the menus from the menu table, the tool and status bar switches,
+// the close protocol and the state saved under "/Frames/<name>".
+#ifndef GUI_WXZFRAME_H
+#define GUI_WXZFRAME_H
+
+#include "gui/ZFrameBase.h"
+
+#include <wx/frame.h>
+
+class Profile;
+class PythonOptionChangeHandler;
+
+class wxZFrame : public wxFrame, public ZFrameBase
+{
+public:
+   /// Flags of SaveState().
+   enum
+   {
+      Save_Frame = 1,      // the window is a frame
+      Save_Bars = 2        // also whether it has tool and status bar
+   };
+
+   wxZFrame(const wxString& name, wxWindow *parent = nullptr);
+   ~wxZFrame() override;
+
+   /// Creates the window at the stored place; refused when done before.
+   bool Create(const wxString& name, wxWindow *parent);
+   bool IsInitialised() const { return m_initialised; }
+
+   /// The title, after the program's prefix.
+   void SetTitle(const wxString& title) override;
+
+   // the menus from the table; frames add those they need in their order
+   void AddFileMenu() override;
+   void AddEditMenu();
+   void AddMessageMenu();
+   void AddViewMenu();
+   void AddLanguageMenu();
+   void AddHelpMenu() override;
+
+   bool ProcessModulesMenu(int id) override;
+   bool Show(bool show = true) override { return wxFrame::Show(show); }
+
+   /// Shows the frame, in full-screen mode if it was left so.
+   void ShowInInitialState();
+   /// The tool and status bar as the frame's state says, and their view entries.
+   void InitToolAndStatusBars();
+
+   /// Enables "R&un Python script..." when scripting can be used.
+   void UpdateRunPyScriptMenu();
+
+   /// The profile of what the frame shows, with a reference for the caller.
+   virtual Profile *GetFolderProfile() const;
+   /// The shared menu commands; true when handled.
+   virtual bool OnMenuCommand(int id);
+   virtual void MakeToolBar() = 0;
+   virtual void MakeStatusBar() = 0;
+
+   /// The print setup and page setup dialogs over the application's data.
+   void OnPrintSetup();
+   void OnPageSetup();
+
+   /// Stores the window's state under "/Frames/<name>".
+   static void SaveState(const wxString& name, wxWindow *window, int flags);
+   static void SavePosition(const wxString& name, wxFrame *frame)
+      { SaveState(name, frame, Save_Frame); }
+   static void SavePosition(const wxString& name, wxWindow *dialog)
+      { SaveState(name, dialog, 0); }
+   /// The stored geometry (the defaults without); true when a position was stored.
+   static bool RestorePosition(const wxString& name, int *x, int *y, int *w, int *h,
+                               bool *iconised = nullptr, bool *maximised = nullptr);
+
+private:
+   void OnCommandEvent(wxCommandEvent& event);
+   void OnCloseWindow(wxCloseEvent& event);
+
+protected:
+   /// The frame was let go by the close protocol and is being destroyed.
+   virtual void OnClosing() { }
+
+private:
+   PythonOptionChangeHandler *m_pythonHandler = nullptr;
+   bool m_initialised = false;
+};
+
+#endif // GUI_WXZFRAME_H
