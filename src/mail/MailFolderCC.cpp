@@ -615,13 +615,6 @@ unsigned long MailFolderCC::CountRecentMessages() const
    return m_MailStream->recent;
 }
 
-MsgnoType MailFolderCC::GetMsgnoFromUID(UIdType uid) const
-{
-   wxCHECK_MSG( uid != UID_ILLEGAL, 0, "GetMsgnoFromUID: bad uid" );
-   wxCHECK_MSG( m_MailStream, 0, "GetMsgnoFromUID: folder closed" );
-   return mail_msgno(m_MailStream, uid);
-}
-
 bool MailFolderCC::Ping()
 {
    if ( !IsOpened() )

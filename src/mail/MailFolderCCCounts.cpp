@@ -15,8 +15,11 @@
 #include <wx/log.h>
 #include <wx/utils.h>
 
+#include <algorithm>
+#include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <c-client/c-client.h>
 
@@ -79,16 +82,33 @@ unsigned long CountOf(UIdArray *found)
    return n;
 }
 
-// A search marks what it finds and forgets the marks of the one before. Only
-// the messages c-client already holds can carry one: they are looked at
-// without making the others, as mail_elt() would, which for every message of
-// a server folder just opened costs the memory and time of the whole listing.
+// c-client's entries of the messages it already holds, looked at without
+// making the others as mail_elt() would: for every message of a server folder
+// just opened that costs the memory and time of the whole listing
+class ExistingElts
+{
+public:
+   explicit ExistingElts(MAILSTREAM *stream)
+      : m_stream(stream), m_cache((mailcache_t) mail_parameters(NIL, GET_CACHE, NIL)) { }
+
+   MESSAGECACHE *operator()(unsigned long msgno) const
+   {
+      return static_cast<MESSAGECACHE *>(m_cache(m_stream, msgno, CH_ELT));
+   }
+
+private:
+   MAILSTREAM *m_stream;
+   mailcache_t m_cache;
+};
+
+// A search marks what it finds and forgets the marks of the one before; only
+// the messages c-client holds can carry one.
 void ForgetSearchMarks(MAILSTREAM *stream)
 {
-   mailcache_t cache = (mailcache_t) mail_parameters(NIL, GET_CACHE, NIL);
+   const ExistingElts elts(stream);
    for ( unsigned long msgno = 1; msgno <= stream->nmsgs; msgno++ )
    {
-      if ( MESSAGECACHE *elt = static_cast<MESSAGECACHE *>(cache(stream, msgno, CH_ELT)) )
+      if ( MESSAGECACHE *elt = elts(msgno) )
          elt->searched = NIL;
    }
 }
@@ -206,6 +226,60 @@ UIdArray *MailFolderCC::SearchByFlag(MessageStatus flag, int flags, MsgnoType la
    }
 
    return DoSearch(pgm, flags & SEARCH_UID);
+}
+
+MsgnoType MailFolderCC::GetMsgnoFromUID(UIdType uid) const
+{
+   wxCHECK_MSG( uid != UID_ILLEGAL, 0, "GetMsgnoFromUID: bad uid" );
+   wxCHECK_MSG( m_MailStream, 0, "GetMsgnoFromUID: folder closed" );
+
+   // c-client's own look-up on a server makes an entry for every message and
+   // asks the server for the UID whenever one of them lacks its own: the new
+   // mail of a large folder just opened would cost as much as its listing
+   const bool imap = m_MailStream->dtb && m_MailStream->dtb->name &&
+                     strcmp(m_MailStream->dtb->name, "imap") == 0;
+   if ( !imap || m_SearchMessagesFound )
+      return mail_msgno(m_MailStream, uid);
+
+   // from the end, where new mail is
+   const ExistingElts elts(m_MailStream);
+   std::vector<unsigned long> marked;
+   for ( unsigned long msgno = m_MailStream->nmsgs; msgno >= 1; msgno-- )
+   {
+      const MESSAGECACHE *elt = elts(msgno);
+      if ( !elt )
+         continue;
+      if ( elt->cclientPrivate.uid == uid )
+         return msgno;
+      if ( elt->searched )
+         marked.push_back(msgno);
+   }
+
+   // the server names the number of the UID in one answer
+   SEARCHPGM *pgm = mail_newsearchpgm();
+   pgm->uid = mail_newsearchset();
+   pgm->uid->first = uid;
+   UIdArray found;
+   m_SearchMessagesFound = &found;
+   bool ok;
+   {
+      CCErrorCollector quiet;
+      ok = mail_search_full(m_MailStream, NIL, pgm,
+                            SE_RETAIN | SE_NOPREFETCH | SE_NOLOCAL | SE_FREE) != 0;
+   }
+   m_SearchMessagesFound = nullptr;
+   if ( !m_MailStream )
+      return 0;
+   // a UID the server does not know (or an answer that makes no sense) is
+   // left to c-client's own look-up
+   if ( !ok || found.size() != 1 || found.front() > m_MailStream->nmsgs )
+      return mail_msgno(m_MailStream, uid);
+
+   // the look-up is no search of the user's: the message keeps the mark it had
+   const MsgnoType msgno = found.front();
+   if ( MESSAGECACHE *elt = elts(msgno) )
+      elt->searched = std::find(marked.begin(), marked.end(), msgno) != marked.end();
+   return msgno;
 }
 
 // ----------------------------------------------------------------------------

@@ -3,6 +3,8 @@
 #include "mail/MailFolderCmn.h"
 
 #include "FilterRule.h"
+#include "HeaderInfo.h"
+#include "HeaderInfoList.h"
 #include "Message.h"
 #include "Options.h"
 #include "Profile.h"
@@ -274,25 +276,34 @@ void MailFolderCmn::ReportNewMail(const ZFolder *folder, const UIdArray *uidsNew
    if ( threshold == -1 || (unsigned long)count < (unsigned long)threshold )
    {
       text += ":";
+      // The new messages are the last ones: their lines come in one request,
+      // and what is said of them is what the listing shows. A message read
+      // for it would fetch its own envelope, with a look-ahead for which
+      // c-client first makes an entry for every message of the folder.
+      if ( MailFolderCmn *cmn = dynamic_cast<MailFolderCmn *>(mf) )
+         cmn->CacheLastMessages(count);
+      HeaderInfoList *hil = mf->GetHeaders();
       for ( UIdType uid : *uidsNew )
       {
-         Message *msg = mf->GetMessage(uid);
-         if ( !msg )
+         // an index past the end (a UID not found) says the message went
+         const MsgnoType idx = hil ? hil->GetIdxFromUId(uid) : 0;
+         const HeaderInfo *hi = hil && idx < hil->Count() ? hil->GetItemByIndex(idx) : nullptr;
+         if ( !hi )
          {
             wxLogDebug("New message %lu disappeared from folder '%s'", (unsigned long)uid,
                        name);
             continue;
          }
 
-         const wxString from = msg->From();
-         const wxString subject = msg->Subject();
+         const wxString from = hi->GetFrom();
+         const wxString subject = hi->GetSubject();
          text << "\n" << _("\tFrom: ") << (from.empty() ? _("unknown sender") : from);
          if ( subject.empty() )
             text << " " << _("without subject");
          else
             text << _(" about '") << subject << "'";
-         msg->DecRef();
       }
+      SafeDecRef(hil);
    }
    else
    {

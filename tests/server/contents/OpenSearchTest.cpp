@@ -1,7 +1,8 @@
-// Opening a server folder that holds new mail: the search for it leaves
-// c-client without an entry for each of the other messages (a folder of
-// 100 000 would hold them all from the open on), and a search still forgets
-// the marks of the one before it, as c-client's own clearing did.
+// Opening a server folder that holds new mail: the search for it and the
+// announcement naming the new messages leave c-client without an entry for
+// each of the other messages (a folder of 100 000 would hold them all from
+// the open on); a message is found by its UID wherever it is; and a search
+// still forgets the marks of the one before it, as c-client's own clearing did.
 #include "../folders/FolderServerTest.h"
 
 #include "HeaderInfoList.h"
@@ -52,14 +53,13 @@ MESSAGECACHE *ExistingElt(MAILSTREAM *stream, unsigned long msgno)
 class OpenSearchTest : public FolderServerTest
 {
 protected:
-   MailFolder *Open(const wxString& name)
+   // showInfo: "ShowNewMailInfo", under which count the new messages are named
+   MailFolder *Open(const wxString& name, long showInfo = 10)
    {
       const std::string user = NewUser("opensearch", 0);
       EXPECT_TRUE(Dovecot().SeedMbox(user, "INBOX", Messages()));
       ZFolder_obj folder(ImapFolder(name, user, "INBOX"));
-      // the announcement names no senders: reading a message's envelope lets
-      // c-client look through all the others for its look-ahead
-      Set(folder.Get(), "ShowNewMailInfo", 0L);
+      Set(folder.Get(), "ShowNewMailInfo", showInfo);
       MailFolder *mf = MailFolder::OpenFolder(folder.Get(), MailFolder::ReadOnly);
       ZEventManager::DispatchPending();
       return mf;
@@ -76,25 +76,74 @@ protected:
 
 TEST_F(OpenSearchTest, NewMailAtTheOpenMakesNoEntryForTheOldMessages)
 {
-   zmtest::LogCapture log;
-   MailFolder_obj mf(Open("NewAtOpen"));
+   // the announcement with the count alone, and naming each new message
+   // (whose number c-client would find by going through all the others)
+   const struct { long showInfo; const char *said; } cases[] = {
+      { 0, "You have received 2 new messages in the folder 'NewAtOpen0'." },
+      { 10, "\tFrom: Sender 62 <s62@example.org> about 'message 62'" },
+   };
+   for ( const auto& c : cases )
+   {
+      SCOPED_TRACE(c.showInfo);
+      zmtest::LogCapture log;
+      MailFolder_obj mf(Open(wxString::Format("NewAtOpen%ld", c.showInfo), c.showInfo));
+      ASSERT_TRUE(mf);
+      MAILSTREAM *stream = CC(mf.Get())->GetStream();
+      ASSERT_TRUE(stream);
+      ASSERT_EQ(stream->nmsgs, ALL);
+      ASSERT_EQ(stream->recent, ALL - OLD);
+
+      // the open's new-mail road found the two and only them
+      EXPECT_TRUE(log.Contains("You have received 2 new messages")) << log.All();
+      EXPECT_TRUE(log.Contains(c.said)) << log.All();
+      if ( c.showInfo )
+      {
+         EXPECT_TRUE(log.Contains("\tFrom: Sender 61 <s61@example.org> about 'message 61'"))
+            << log.All();
+      }
+
+      for ( unsigned long m = 1; m <= UNTOUCHED; m++ )
+         EXPECT_EQ(ExistingElt(stream, m), nullptr) << m;
+
+      // counting searches again, still without touching the others
+      EXPECT_EQ(mf->CountNewMessages(), ALL - OLD);
+      EXPECT_EQ(mf->CountUnseenMessages(), ALL - OLD);
+      for ( unsigned long m = 1; m <= UNTOUCHED; m++ )
+         EXPECT_EQ(ExistingElt(stream, m), nullptr) << m;
+   }
+}
+
+TEST_F(OpenSearchTest, AMessageIsFoundByItsUIdWhereverItIs)
+{
+   MailFolder_obj mf(Open("ByUId", 0));
    ASSERT_TRUE(mf);
    MAILSTREAM *stream = CC(mf.Get())->GetStream();
    ASSERT_TRUE(stream);
-   ASSERT_EQ(stream->nmsgs, ALL);
-   ASSERT_EQ(stream->recent, ALL - OLD);
 
-   // the open's new-mail road found the two and only them
-   EXPECT_TRUE(log.Contains("You have received 2 new messages")) << log.All();
+   // a fresh mailbox numbers its UIDs from 1 on, as its messages; the line
+   // of message 40 is held, the others are not
+   HeaderInfoList *hil = mf->GetHeaders();
+   ASSERT_TRUE(hil);
+   hil->CacheMsgnos(40, 40);
+   hil->DecRef();
+   ASSERT_EQ(mail_uid(stream, 40), 40u);
+   mail_elt(stream, 40)->searched = T;   // as an earlier search left it
 
-   for ( unsigned long m = 1; m <= UNTOUCHED; m++ )
+   // held, and asked of the server
+   for ( unsigned long m : { 40ul, 25ul, 1ul, ALL } )
+      EXPECT_EQ(mf->GetMsgnoFromUID(m), m) << m;
+
+   // none of them made an entry for the messages between, and the marks are
+   // as they were
+   for ( unsigned long m : { 2ul, 24ul, 26ul, 39ul } )
       EXPECT_EQ(ExistingElt(stream, m), nullptr) << m;
+   EXPECT_TRUE(mail_elt(stream, 40)->searched);
+   EXPECT_FALSE(mail_elt(stream, 25)->searched);
+   EXPECT_FALSE(mail_elt(stream, 1)->searched);
 
-   // counting searches again, still without touching the others
-   EXPECT_EQ(mf->CountNewMessages(), ALL - OLD);
-   EXPECT_EQ(mf->CountUnseenMessages(), ALL - OLD);
-   for ( unsigned long m = 1; m <= UNTOUCHED; m++ )
-      EXPECT_EQ(ExistingElt(stream, m), nullptr) << m;
+   // a UID past the last is none
+   EXPECT_EQ(mf->GetMsgnoFromUID(ALL + 100), 0u);
+   EXPECT_EQ(mf->GetMsgnoFromUID(ALL), ALL);
 }
 
 TEST_F(OpenSearchTest, ASearchForgetsTheMarksOfTheOneBefore)
