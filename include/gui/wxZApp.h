@@ -7,6 +7,7 @@
 #include <wx/app.h>
 #include <wx/icon.h>
 
+#include <memory>
 #include <vector>
 
 class wxCmdLineParser;
@@ -48,7 +49,8 @@ public:
    wxFrame *CreateTopLevelFrame() override;
    void OnMainFrameClose() override;
    void Help(int id, wxWindow *parent = nullptr) override;
-   wxIconManager *GetIconManager() const override { return nullptr; }
+   /// Made on the first call and kept until the application object goes.
+   wxIconManager *GetIconManager() const override;
    bool AllowBgProcessing() const override;
    void EnterCritical() override;
    void LeaveCritical() override;
@@ -127,6 +129,12 @@ private:
    wxLogChain *m_logFile = nullptr;
    wxWindow *m_splash = nullptr;
    std::vector<ZModule *> m_modules;
+
+   struct IconManagerDeleter
+   {
+      void operator()(wxIconManager *manager) const;
+   };
+   mutable std::unique_ptr<wxIconManager, IconManagerDeleter> m_iconManager;
 
    LocaleFailure m_localeFailure = Locale_Ok;
    wxString m_localeName;

@@ -3,6 +3,7 @@
 #include "gui/MenuDefs.h"
 
 #include "gui/IdentCombo.h"
+#include "gui/wxIconManager.h"
 
 #include "Options.h"
 #include "ZAppBase.h"
@@ -554,8 +555,10 @@ namespace
 
 wxBitmap GetToolbarBitmap(const char *name)
 {
-   wxBitmap bmp = wxArtProvider::GetBitmap(wxART_MISSING_IMAGE, wxART_TOOLBAR, wxSize(24, 24));
-   (void)name;
+   wxIconManager *icons = zApp ? zApp->GetIconManager() : nullptr;
+   wxBitmap bmp = icons ? icons->GetBitmap(name) : wxBitmap();
+   if ( !bmp.IsOk() )
+      bmp = wxArtProvider::GetBitmap(wxART_MISSING_IMAGE, wxART_TOOLBAR, wxSize(24, 24));
    return bmp;
 }
 

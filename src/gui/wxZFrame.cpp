@@ -3,6 +3,7 @@
 #include "gui/wxZFrame.h"
 
 #include "gui/MenuDefs.h"
+#include "gui/wxIconManager.h"
 
 #include "InitPython.h"
 #include "Options.h"
@@ -136,6 +137,12 @@ bool wxZFrame::Create(const wxString& name, wxWindow *parent)
    {
       wxFAIL_MSG( "Failed to create a frame!" );
       return false;
+   }
+
+   if ( zApp )
+   {
+      if ( wxIconManager *icons = zApp->GetIconManager() )
+         SetIcon(icons->GetIcon("ZFrame"));
    }
 
    if ( maximised )
