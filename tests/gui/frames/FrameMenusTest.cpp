@@ -26,20 +26,14 @@
 namespace
 {
 
-class FrameMenus : public ::testing::Test
+class FrameMenus : public zmtest::SessionSuite
 {
 protected:
    static void SetUpTestSuite()
    {
-      ms_session = new zmtest::AppSession;
       // one identity, so that the main tool bar has its choice
-      ms_session->Config().Set("/Ids/Work", "ReturnAddress", "work@example.org");
-      ASSERT_TRUE(ms_session->Start()) << ms_session->AllLogged();
-   }
-   static void TearDownTestSuite()
-   {
-      delete ms_session;
-      ms_session = nullptr;
+      StartSession([](zmtest::AppSession& s)
+         { s.Config().Set("/Ids/Work", "ReturnAddress", "work@example.org"); });
    }
 
    static wxMainFrame *Main()
@@ -77,10 +71,7 @@ protected:
       return std::vector<wxString>(list.begin(), list.end());
    }
 
-   static zmtest::AppSession *ms_session;
 };
-
-zmtest::AppSession *FrameMenus::ms_session = nullptr;
 
 } // anonymous namespace
 

@@ -18,19 +18,9 @@
 namespace
 {
 
-class FrameState : public ::testing::Test
+class FrameState : public zmtest::SessionSuite
 {
 protected:
-   static void SetUpTestSuite()
-   {
-      ms_session = new zmtest::AppSession;
-      ASSERT_TRUE(ms_session->Start()) << ms_session->AllLogged();
-   }
-   static void TearDownTestSuite()
-   {
-      delete ms_session;
-      ms_session = nullptr;
-   }
 
    void TearDown() override
    {
@@ -62,10 +52,7 @@ protected:
       ms_session->Settle();
    }
 
-   static zmtest::AppSession *ms_session;
 };
-
-zmtest::AppSession *FrameState::ms_session = nullptr;
 
 } // anonymous namespace
 

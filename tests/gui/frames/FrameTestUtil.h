@@ -5,6 +5,8 @@
 
 #include "AppSession.h"
 
+#include <gtest/gtest.h>
+
 #include <wx/debug.h>
 #include <wx/string.h>
 
@@ -47,6 +49,29 @@ private:
    wxAssertHandler_t m_old;
    std::vector<wxString> m_messages;
    static inline AssertCatcher *ms_current = nullptr;
+};
+
+/// A test suite sharing one program session, started before its first test.
+class SessionSuite : public ::testing::Test
+{
+protected:
+   static void SetUpTestSuite() { StartSession(nullptr); }
+   static void TearDownTestSuite()
+   {
+      delete ms_session;
+      ms_session = nullptr;
+   }
+
+   /// Starts the session after letting prepare fill its configuration.
+   static void StartSession(void (*prepare)(AppSession&))
+   {
+      ms_session = new AppSession;
+      if ( prepare )
+         prepare(*ms_session);
+      ASSERT_TRUE(ms_session->Start()) << ms_session->AllLogged();
+   }
+
+   static inline AppSession *ms_session = nullptr;
 };
 
 } // namespace zmtest

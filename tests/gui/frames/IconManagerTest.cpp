@@ -20,19 +20,9 @@
 namespace
 {
 
-class IconManager : public ::testing::Test
+class IconManager : public zmtest::SessionSuite
 {
 protected:
-   static void SetUpTestSuite()
-   {
-      ms_session = new zmtest::AppSession;
-      ASSERT_TRUE(ms_session->Start()) << ms_session->AllLogged();
-   }
-   static void TearDownTestSuite()
-   {
-      delete ms_session;
-      ms_session = nullptr;
-   }
 
    void SetUp() override
    {
@@ -101,10 +91,7 @@ protected:
    std::unique_ptr<zmtest::ScratchDir> m_dir;
    std::string m_global, m_local;
 
-   static zmtest::AppSession *ms_session;
 };
-
-zmtest::AppSession *IconManager::ms_session = nullptr;
 
 const wxColour gs_red(255, 0, 0), gs_blue(0, 0, 255), gs_green(0, 255, 0);
 

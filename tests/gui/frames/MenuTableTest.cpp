@@ -4,6 +4,7 @@
 // position.
 #include "FrameTestUtil.h"
 
+#include "gui/IdentCombo.h"
 #include "gui/MenuDefs.h"
 
 #include <gtest/gtest.h>
@@ -25,19 +26,9 @@ const int gs_ranges[][2] =
    { 238, 258 }, { 258, 292 }, { 292, 303 }, { 303, 312 }, { 312, 316 }, { 316, 325 },
 };
 
-class MenuTable : public ::testing::Test
+class MenuTable : public zmtest::SessionSuite
 {
 protected:
-   static void SetUpTestSuite()
-   {
-      ms_session = new zmtest::AppSession;
-      ASSERT_TRUE(ms_session->Start()) << ms_session->AllLogged();
-   }
-   static void TearDownTestSuite()
-   {
-      delete ms_session;
-      ms_session = nullptr;
-   }
 
    // a frame holding every menu of the table
    wxFrame *MakeFrameWithAllMenus(wxWindow *parent = nullptr)
@@ -59,10 +50,7 @@ protected:
       return labels;
    }
 
-   static zmtest::AppSession *ms_session;
 };
-
-zmtest::AppSession *MenuTable::ms_session = nullptr;
 
 } // anonymous namespace
 
@@ -354,4 +342,11 @@ TEST_F(MenuTable, EnableZMenuCountsPositionsOfTheMainFrame)
    }
    child->Destroy();
    main->Destroy();
+}
+
+TEST_F(MenuTable, NoIdentityChoiceWithoutIdentities)
+{
+   wxFrame *frame = new wxFrame(nullptr, wxID_ANY, "ident");
+   EXPECT_EQ(CreateIdentCombo(frame), nullptr);
+   frame->Destroy();
 }
