@@ -576,10 +576,10 @@ void AddToolbarButton(wxToolBar *toolbar, int row, int show)
    {
       bmp = GetToolbarBitmap(def.bitmap);
    }
-   // the label as stored; without images it still names the button for
-   // the accessibility layer through the tooltip
-   toolbar->AddTool(def.id, (show & 2) ? wxString(def.label) : wxString(), bmp,
-                    wxNullBitmap, wxITEM_NORMAL, wxGetTranslation(def.tooltip));
+   // the label as stored; the bar's style decides whether it is shown, and an
+   // image-only button keeps it as its accessible name
+   toolbar->AddTool(def.id, def.label, bmp, wxNullBitmap, wxITEM_NORMAL,
+                    wxGetTranslation(def.tooltip));
 }
 
 } // anonymous namespace

@@ -281,7 +281,8 @@ TEST_F(FrameMenus, ShowTbarImagesChoosesIconsTextOrBoth)
 
       const wxToolBarToolBase *send = bar->FindById(242);
       ASSERT_TRUE(send);
-      EXPECT_EQ(send->GetLabel(), c.text ? "Send" : "");
+      // shown or not by the style, it names the button in every case
+      EXPECT_EQ(send->GetLabel(), "Send");
       EXPECT_EQ(send->GetNormalBitmap().IsOk(), c.icons);
       EXPECT_EQ(send->GetShortHelp(), "Send Message");
       ms_session->Screenshot(c.shot, frame);
