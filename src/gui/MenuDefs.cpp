@@ -376,9 +376,9 @@ const int *const gs_frameButtons[WXFRAME_MAX] =
 
 wxFrame *GetFrameOf(wxWindow *win)
 {
-   while ( win && !wxDynamicCast(win, wxFrame) )
+   while ( win && !dynamic_cast<wxFrame *>(win) )
       win = win->GetParent();
-   return static_cast<wxFrame *>(win);
+   return dynamic_cast<wxFrame *>(win);
 }
 
 } // anonymous namespace

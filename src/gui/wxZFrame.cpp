@@ -375,7 +375,7 @@ void wxZFrame::SaveState(const wxString& name, wxWindow *window, int flags)
 
    if ( flags & Save_Frame )
    {
-      wxFrame *frame = wxDynamicCast(window, wxFrame);
+      wxFrame *frame = dynamic_cast<wxFrame *>(window);
       wxCHECK_RET( frame, "should have a frame when saving state" );
 
       if ( flags & Save_Bars )
