@@ -219,3 +219,20 @@ TEST_F(FrameState, CloseAsksTheFrameUnlessTheApplicationAgreed)
    EXPECT_EQ(Stored("XPos"), "(none)");
    EXPECT_FALSE(wxConfigBase::Get()->HasGroup("/Frames/StateTest"));
 }
+
+TEST_F(FrameState, LeftInFullScreenOpensInFullScreen)
+{
+   wxConfigBase::Get()->Write("/Frames/StateTest/ShowFullScreen", 1L);
+   zmtest::TestFrame *frame = Open();
+   EXPECT_TRUE(frame->IsShown());
+   EXPECT_TRUE(frame->IsFullScreen());
+   CloseNow(frame);
+   EXPECT_EQ(Stored("ShowFullScreen"), "1");
+
+   // shown normally again, the entry goes
+   frame = Open();
+   frame->ShowFullScreen(false);
+   ms_session->Settle();
+   CloseNow(frame);
+   EXPECT_EQ(Stored("ShowFullScreen"), "(none)");
+}
