@@ -44,6 +44,7 @@ public:
 
    /// The splash window, which GetTopWindow() never returns; null when it went.
    void SetSplashWindow(wxWindow *splash) { m_splash = splash; }
+   wxWindow *GetSplashWindow() const { return m_splash; }
 
    // ZAppBase
    wxFrame *CreateTopLevelFrame() override;

@@ -49,7 +49,7 @@ void SendSelection(Control *control, wxEventType type, int n)
 
 wxPHelper::wxPHelper(const wxString& configPath, const wxString& prefix,
                      wxConfigBase *config)
-   : m_config(config ? config : wxConfigBase::Get())
+   : m_config(config ? config : wxConfigBase::Get(false))
 {
    SetPath(configPath, prefix);
    m_pathRestored = true;

@@ -10,6 +10,7 @@
 #include "ZFile.h"
 #include "ZUI.h"
 #include "gui/PersistentControls.h"
+#include "gui/ZDialogs.h"
 #include "gui/AdbFrame.h"
 #include "gui/AppDialogs.h"
 #include "gui/wxFolderView.h"
@@ -108,6 +109,10 @@ wxString CreateCrashReport(const wxString& message, const wxString& dir)
 // ----------------------------------------------------------------------------
 // critical sections and the global timers
 // ----------------------------------------------------------------------------
+
+// the dialogs behind ZDialog_ while this program installed them
+wxZUIServices gs_uiServices;
+bool gs_uiServicesInstalled = false;
 
 // raised while background work must wait; used on the GUI thread only
 int gs_nCritical = 0;
@@ -265,6 +270,13 @@ bool wxZApp::OnInit()
 #endif
    wxLog::SetActiveTarget(target ? target : new wxLogStderr);
 
+   // the real dialogs, unless whoever runs the program (a test) put its own
+   if ( !ZUI_GetServices() )
+   {
+      ZUI_SetServices(&gs_uiServices);
+      gs_uiServicesInstalled = true;
+   }
+
    // parses the command line
    if ( !wxApp::OnInit() )
    {
@@ -379,6 +391,13 @@ void wxZApp::Cleanup()
       // only after a failed start: the frame never got to be closed
       m_topLevelFrame->Destroy();
       m_topLevelFrame = nullptr;
+   }
+
+   if ( gs_uiServicesInstalled )
+   {
+      if ( ZUI_GetServices() == &gs_uiServices )
+         ZUI_SetServices(nullptr);
+      gs_uiServicesInstalled = false;
    }
 }
 

@@ -1,0 +1,310 @@
+#include "gui/ZDialogs.h"
+
+#include "ASMailFolder.h"
+#include "MailFolder.h"
+#include "PersMsgBox.h"
+#include "Profile.h"
+#include "ZAppBase.h"
+#include "gui/PersMessageBox.h"
+#include "gui/wxZApp.h"
+
+#include <wx/confbase.h>
+#include <wx/filedlg.h>
+#include <wx/frame.h>
+#include <wx/msgdlg.h>
+#include <wx/textdlg.h>
+#include <wx/utils.h>
+
+namespace
+{
+
+wxString BoxTitle(const wxString& caption)
+{
+   return _("Zelmarin: ") + caption;
+}
+
+// whether persistent boxes can be stored at all
+bool HaveConfig()
+{
+   return wxConfigBase::Get(false) != nullptr;
+}
+
+bool IsSwitchedOff(const wxString& name)
+{
+   return !name.empty() && HaveConfig() && wxPMessageBoxIsDisabled(name) != 0;
+}
+
+} // anonymous namespace
+
+// ----------------------------------------------------------------------------
+// the boxes
+// ----------------------------------------------------------------------------
+
+long ZDialog_YesNoFlags(int flags)
+{
+   long style = wxYES_NO | wxICON_QUESTION;
+   if ( flags & ZDlg_NoDefault )
+      style |= wxNO_DEFAULT;
+   return style;
+}
+
+bool wxZUIServices::Message(const wxString& message, wxWindow *parent,
+                            const wxString& title, const ZMsgBoxName& box, int flags)
+{
+   const wxString name = box.GetName();
+   if ( IsSwitchedOff(name) )
+      return true;
+
+   CloseSplash();
+   ZBusyCursorSuspender noBusy;
+
+   long style = wxOK | wxICON_INFORMATION;
+   if ( flags & ZDlg_WithCancel )
+      style |= wxCANCEL;
+
+   wxPMessageBoxParams params;
+   if ( flags & ZDlg_CheckBoxTicked )
+      params.indexDisable = 0;
+
+   return wxPMessageBox(name, message, BoxTitle(title), style,
+                        ZDialog_GetParentWindow(parent), nullptr, &params) != wxCANCEL;
+}
+
+bool wxZUIServices::YesNo(const wxString& question, wxWindow *parent,
+                          const wxString& title, int flags, const ZMsgBoxName& box,
+                          const wxString& folder)
+{
+   wxString global, name;
+   if ( box.IsPersistent() && HaveConfig() )
+   {
+      global = box.GetName();
+      if ( const int answer = wxPMessageBoxIsDisabled(global) )
+         return answer == wxYES;
+      if ( !folder.empty() )
+      {
+         name = MakeValidConfigKey(folder) + "/" + global;
+         if ( const int answer = wxPMessageBoxIsDisabled(name) )
+            return answer == wxYES;
+      }
+   }
+   if ( name.empty() )
+      name = global;
+
+   ZBusyCursorSuspender noBusy;
+   CloseSplash();
+
+   wxPMessageBoxParams params;
+   params.dontDisableOnNo = (flags & ZDlg_NeverRememberNo) != 0;
+   if ( !folder.empty() )
+   {
+      params.disableOptions.Add(_("just for this &folder"));
+      params.disableOptions.Add(_("for &all folders"));
+   }
+   if ( flags & ZDlg_CheckBoxTicked )
+      params.indexDisable = 0;
+
+   const int answer = wxPMessageBox(name, question, BoxTitle(title),
+                                    ZDialog_YesNoFlags(flags),
+                                    ZDialog_GetParentWindow(parent), nullptr, &params);
+
+   // a box shown without its check box or left without an answer was not ticked
+   const bool ticked = !name.empty() && answer != wxCANCEL && params.indexDisable != -1;
+   if ( ticked )
+   {
+      if ( !folder.empty() && params.indexDisable == 1 )
+      {
+         wxPMessageBoxEnable(name);
+         wxPMessageBoxDisable(global, answer);
+      }
+
+      Message(_("Remember that you can reenable this and other dialogs\n"
+                "by using the button in the last page of the \"Preferences\"\n"
+                "dialog.\n"),
+              parent, _("Information"), ZMsgBoxName(M_MSGBOX_REENABLE_HINT),
+              ZDlg_CheckBoxTicked);
+   }
+
+   return answer == wxYES;
+}
+
+int wxZUIServices::YesNoCancel(const wxString& question, wxWindow *parent,
+                               const wxString& title, int flags, const ZMsgBoxName& box)
+{
+   const wxString name = HaveConfig() ? box.GetName() : wxString();
+
+   CloseSplash();
+   ZBusyCursorSuspender noBusy;
+
+   wxPMessageBoxParams params;
+   const int answer = wxPMessageBox(name, question, BoxTitle(title),
+                                    ZDialog_YesNoFlags(flags) | wxCANCEL,
+                                    ZDialog_GetParentWindow(parent), nullptr, &params);
+   switch ( answer )
+   {
+      case wxYES: return 1;
+      case wxNO:  return 0;
+   }
+   return -1;
+}
+
+// The input, password and file questions get their own dialogs with the input
+// and selector windows; until then the toolkit's plain ones ask.
+bool wxZUIServices::InputBox(wxString *result, const wxString& caption,
+                             const wxString& prompt, wxWindow *parent,
+                             const wxString&, const wxString& def, bool password)
+{
+   parent = ZDialog_GetParentWindow(parent);
+   long style = wxOK | wxCANCEL | wxCENTRE;
+   if ( password )
+      style |= wxTE_PASSWORD;
+   wxTextEntryDialog dlg(parent, prompt, BoxTitle(caption), def, style);
+   if ( dlg.ShowModal() != wxID_OK )
+      return false;
+   *result = dlg.GetValue();
+   return true;
+}
+
+bool wxZUIServices::GetFolderPassword(const wxString& folder, wxString *login,
+                                      wxString *password, wxWindow *parent)
+{
+   wxString user = login ? *login : wxString(), pass;
+   const wxString prompt = wxString::Format(_("Folder '%s':"), folder);
+   if ( !InputBox(&user, _("Password required"), prompt + "\n" + _("&Username: "),
+                  parent, wxString(), user, false) )
+      return false;
+   if ( !InputBox(&pass, _("Password required"), prompt + "\n" + _("&Password: "),
+                  parent, wxString(), wxString(), true) )
+      return false;
+   if ( login )
+      *login = user;
+   if ( password )
+      *password = pass;
+   return true;
+}
+
+wxString wxZUIServices::SaveFileRequester(const wxString& filename, wxWindow *parent,
+                                          const wxString&, const wxString& title)
+{
+   return wxFileSelector(title, wxString(), filename, wxString(), wxFileSelectorDefaultWildcardStr,
+                         wxFD_SAVE | wxFD_OVERWRITE_PROMPT, ZDialog_GetParentWindow(parent));
+}
+
+void wxZUIServices::BeginBusyCursor()
+{
+   wxBeginBusyCursor();
+}
+
+void wxZUIServices::EndBusyCursor()
+{
+   if ( wxIsBusy() )
+      wxEndBusyCursor();
+}
+
+void wxZUIServices::CloseSplash()
+{
+   wxZApp *app = dynamic_cast<wxZApp *>(wxTheApp);
+   wxWindow *splash = app ? app->GetSplashWindow() : nullptr;
+   if ( !splash )
+      return;
+   app->SetSplashWindow(nullptr);
+   CloseTopLevelWindow(splash);
+}
+
+void ZDialog_ConfirmExpunge(ASMailFolder *folder, wxWindow *parent)
+{
+   if ( !folder || !CanDeleteMessagesInFolder(folder->GetType()) )
+      return;
+
+   MailFolder *mf = folder->GetMailFolder();
+   if ( !mf )
+      return;
+
+   if ( mf->IsOpened() && mf->CountDeletedMessages() != 0 )
+   {
+      const wxString name = mf->GetName();
+      if ( ZDialog_YesNoDialog(wxString::Format(_("Do you want to expunge all deleted "
+                                                  "messages\nin folder '%s'?"), name),
+                               parent, _("Please choose"), ZDlg_NoDefault,
+                               ZMsgBoxName(M_MSGBOX_AUTO_EXPUNGE), name) )
+         mf->ExpungeMessages();
+   }
+
+   mf->DecRef();
+}
+
+// ----------------------------------------------------------------------------
+// windows
+// ----------------------------------------------------------------------------
+
+wxFrame *GetFrame(wxWindow *window)
+{
+   for ( ; window; window = window->GetParent() )
+   {
+      if ( auto *frame = wxDynamicCast(window, wxFrame) )
+         return frame;
+   }
+   return nullptr;
+}
+
+wxWindow *ZDialog_GetParentWindow(wxWindow *window)
+{
+   if ( window )
+      return GetFrame(window);
+   return zApp ? zApp->GetTopLevelFrame() : nullptr;
+}
+
+wxWindow *GetParentOfClass(wxWindow *window, wxClassInfo *classinfo)
+{
+   for ( ; window; window = window->GetParent() )
+   {
+      if ( window->IsKindOf(classinfo) )
+         return window;
+   }
+   return nullptr;
+}
+
+void CloseTopLevelWindow(wxWindow *window)
+{
+   if ( !window )
+      return;
+   window->Hide();
+   window->Close(true);
+}
+
+namespace
+{
+
+// through the services when they are these, so that the switching is counted;
+// other services may not touch the toolkit's cursor at all
+bool BusyGoesThroughServices()
+{
+   return dynamic_cast<wxZUIServices *>(ZUI_GetServices()) != nullptr;
+}
+
+} // anonymous namespace
+
+ZBusyCursorSuspender::ZBusyCursorSuspender()
+{
+   const bool services = BusyGoesThroughServices();
+   while ( wxIsBusy() )
+   {
+      m_countBusy++;
+      if ( services )
+         ZEndBusyCursor();
+      else
+         wxEndBusyCursor();
+   }
+}
+
+ZBusyCursorSuspender::~ZBusyCursorSuspender()
+{
+   const bool services = BusyGoesThroughServices();
+   while ( m_countBusy > 0 )
+   {
+      m_countBusy--;
+      if ( services )
+         ZBeginBusyCursor();
+      else
+         wxBeginBusyCursor();
+   }
+}
