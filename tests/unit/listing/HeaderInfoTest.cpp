@@ -7,6 +7,8 @@
 #include "ThreadParams.h"
 #include "mail/Sequence.h"
 
+#include "../threading/ThreadTestUtil.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -29,6 +31,11 @@ wxString Chars(std::initializer_list<unsigned long> codes)
    for ( unsigned long c : codes )
       s += wxUniChar((wxUint32)c);
    return s;
+}
+
+std::string Utf8(const wxString& s)
+{
+   return std::string(s.utf8_str());
 }
 
 } // anonymous namespace
@@ -151,56 +158,11 @@ TEST(HeaderInfoTexts, BytesTakenAsLatin1AndBrokenUTF8)
 // the threader over the kept bytes
 // ----------------------------------------------------------------------------
 
-namespace
-{
-
-struct Msg
-{
-   wxString id, references, subject;
-};
-
-class TextFolder : public HeaderInfoListFolder
-{
-public:
-   explicit TextFolder(const std::vector<Msg>& msgs) : m_msgs(msgs) { }
-
-   MsgnoType GetMessageCount() const override { return m_msgs.size(); }
-   size_t GetHeaderInfo(ArrayHeaderInfo& headers, const Sequence& seq) override
-   {
-      size_t filled = 0, cookie;
-      for ( UIdType m = seq.GetFirst(cookie); m != UID_ILLEGAL; m = seq.GetNext(m, cookie) )
-      {
-         HeaderInfo *hi = headers[m - 1];
-         hi->SetId(m_msgs[m - 1].id);
-         hi->SetReferences(m_msgs[m - 1].references);
-         hi->SetSubject(m_msgs[m - 1].subject);
-         hi->SetDate(m);
-         hi->SetUId(m);
-         filled++;
-      }
-      return filled;
-   }
-   MsgnoType GetMsgnoFromUID(UIdType uid) const override { return uid; }
-   UIdArray *SearchByFlag(MailFolder::MessageStatus, int, MsgnoType) const override
-      { return new UIdArray; }
-   bool SortMessages(MsgnoType *, const SortParams&) override { return false; }
-   bool ThreadMessages(const ThreadParams&, ThreadData *) override { return false; }
-   wxFrame *GetInteractiveFrame() const override { return nullptr; }
-   Profile *GetProfile() const override { return nullptr; }
-
-private:
-   std::vector<Msg> m_msgs;
-};
-
-// "1(2) 3": the tree's msgnos, children in brackets
-std::string Tree(const thread_node *node);
-
-} // anonymous namespace
-
 TEST(HeaderInfoTexts, ThreadsJoinByCharactersNotByAccident)
 {
-   const wxString e = Chars({ 0xE9 }), egrave = Chars({ 0xE8 }), snow = Chars({ 0x2603 });
-   const std::vector<Msg> msgs = {
+   const std::string e = Utf8(Chars({ 0xE9 })), egrave = Utf8(Chars({ 0xE8 })),
+                     snow = Utf8(Chars({ 0x2603 }));
+   const std::vector<zmtest::ThreadMsg> msgs = {
       { "<" + e + "@x>", "", "caf" + e },
       // its parent named in another character of the same low byte
       { "<b@x>", "<" + egrave + "@x>", "Re: caf" + e },
@@ -208,7 +170,7 @@ TEST(HeaderInfoTexts, ThreadsJoinByCharactersNotByAccident)
       { "<" + snow + "@x>", "<c@x>", "Re: caf" + e },
       { "<e@x>", "<" + snow + "@x>", "Re: " + snow },
    };
-   TextFolder folder(msgs);
+   zmtest::ThreadFolder folder(msgs);
    HeaderInfoList *hil = HeaderInfoList::Create(&folder);
    hil->CacheMsgnos(1, msgs.size());
 
@@ -217,31 +179,15 @@ TEST(HeaderInfoTexts, ThreadsJoinByCharactersNotByAccident)
    ThreadData data(msgs.size());
    JWZThreadMessages(params, hil, &data);
    // message 2's parent is no message here: it stands alone
-   EXPECT_EQ(Tree(data.m_tree), "1(3(4(5))) 2");
+   EXPECT_EQ(zmtest::TreeText(data.m_tree), "1(3(4(5))) 2");
 
    // subjects gather by their characters too
    params.gatherSubjects = true;
    ThreadData gathered(msgs.size());
    JWZThreadMessages(params, hil, &gathered);
-   EXPECT_EQ(Tree(gathered.m_tree), "1(2 3(4(5)))");
+   EXPECT_EQ(zmtest::TreeText(gathered.m_tree), "1(2 3(4(5)))");
    hil->DecRef();
 }
 
-namespace
-{
-
-std::string Tree(const thread_node *node)
-{
-   std::string out;
-   for ( ; node; node = node->branch )
-   {
-      if ( !out.empty() )
-         out += ' ';
-      out += node->num ? std::to_string(node->num) : std::string("*");
-      if ( node->next )
-         out += "(" + Tree(node->next) + ")";
-   }
-   return out;
-}
-
-} // anonymous namespace
+// the tree printer shared with the threading tests
+#include "../threading/ThreadTestUtil.cpp"
