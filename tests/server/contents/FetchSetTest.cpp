@@ -22,21 +22,6 @@ using namespace fstest;
 namespace
 {
 
-struct Entries
-{
-   ArrayHeaderInfo array;
-   std::vector<std::unique_ptr<HeaderInfo>> owned;
-
-   explicit Entries(size_t n)
-   {
-      for ( size_t i = 0; i < n; i++ )
-      {
-         owned.emplace_back(new HeaderInfo);
-         array.push_back(owned.back().get());
-      }
-   }
-};
-
 class FetchSetTest : public FolderServerTest
 {
 protected:
@@ -100,7 +85,7 @@ TEST_F(FetchSetTest, ScatteredLinesInOneCommandNamingOnlyThem)
    MAILSTREAM *stream = CC(mf.Get())->GetStream();
 
    // as a sorted view asks for the lines of its first screen
-   Entries h(12);
+   HeaderEntries h(12);
    Sequence seq;
    for ( UIdType m : { 2, 5, 6, 7, 9, 12 } )
       seq.Add(m);

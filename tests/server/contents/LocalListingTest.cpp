@@ -22,22 +22,6 @@ using namespace fstest;
 namespace
 {
 
-// entries the test owns, for GetHeaderInfo to fill
-struct Entries
-{
-   ArrayHeaderInfo array;
-   std::vector<std::unique_ptr<HeaderInfo>> owned;
-
-   explicit Entries(size_t n)
-   {
-      for ( size_t i = 0; i < n; i++ )
-      {
-         owned.emplace_back(new HeaderInfo);
-         array.push_back(owned.back().get());
-      }
-   }
-};
-
 // everything of a line, for comparing lines as a whole
 std::string Describe(const HeaderInfo& hi)
 {
@@ -106,12 +90,12 @@ TEST_F(LocalListingTest, LinesAreTheSameFetchedTogetherOrAlone)
    const size_t n = headers.size();
    ASSERT_EQ(mf->GetMessageCount(), n);
 
-   Entries together(n);
+   HeaderEntries together(n);
    Sequence all;
    all.AddRange(1, n);
    ASSERT_EQ(mf->GetHeaderInfo(together.array, all), n);
 
-   Entries alone(n);
+   HeaderEntries alone(n);
    for ( size_t i = 1; i <= n; i++ )
    {
       Sequence one;
@@ -194,7 +178,7 @@ TEST_F(LocalListingTest, OnlyALocalFolderDropsTheEnvelopesItListed)
       EXPECT_EQ(msg->Subject(), subject);
 
       // and a line whose envelope went comes back the same
-      Entries again(3);
+      HeaderEntries again(3);
       Sequence first;
       first.Add(1);
       ASSERT_EQ(c.mf->GetHeaderInfo(again.array, first), 1u);
@@ -213,7 +197,7 @@ TEST_F(LocalListingTest, ALineAskedAgainKeepsItsTextsAndTakesNewFlags)
    ASSERT_TRUE(mf);
    MAILSTREAM *stream = CC(mf.Get())->GetStream();
 
-   Entries lines(2);
+   HeaderEntries lines(2);
    Sequence both;
    both.AddRange(1, 2);
    ASSERT_EQ(mf->GetHeaderInfo(lines.array, both), 2u);

@@ -1,12 +1,14 @@
 // What the c-client folder tests share: a configuration over a scratch file with
 // the application object, configured folders on the test servers, and a small
-// TCP server for the peers the real servers cannot play.
+// TCP server for the peers the real servers cannot play; and listing entries a
+// test owns, for a folder's GetHeaderInfo to fill.
 #ifndef ZMTEST_FOLDERSERVERTEST_H
 #define ZMTEST_FOLDERSERVERTEST_H
 
 #include "Fixtures.h"
 #include "TestSupport.h"
 
+#include "HeaderInfo.h"
 #include "MailFolder.h"
 #include "Profile.h"
 #include "ZFolder.h"
@@ -18,6 +20,7 @@
 
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -92,6 +95,22 @@ private:
    std::atomic<bool> m_stop{false};
    std::atomic<int> m_connections{0};
    std::thread m_thread;
+};
+
+/// Entries the test owns, for GetHeaderInfo to fill.
+struct HeaderEntries
+{
+   ArrayHeaderInfo array;
+   std::vector<std::unique_ptr<HeaderInfo>> owned;
+
+   explicit HeaderEntries(size_t n)
+   {
+      for ( size_t i = 0; i < n; i++ )
+      {
+         owned.emplace_back(new HeaderInfo);
+         array.push_back(owned.back().get());
+      }
+   }
 };
 
 } // namespace fstest
