@@ -1,5 +1,7 @@
 #include "TestSupport.h"
 
+#include "Profile.h"
+
 #include <wx/debug.h>
 
 #include <gtest/gtest.h>
@@ -265,6 +267,32 @@ bool TestApp::StopTimer(int id)
       return false;
    m_timers[id] = false;
    return true;
+}
+
+Profile *StartTestConfig(const wxString& file, std::unique_ptr<TestApp> *app)
+{
+   Profile *root = CreateGlobalConfig(file);
+   if ( !root )
+      return nullptr;
+   app->reset(new TestApp);
+   (*app)->SetProfile(root);
+   return root;
+}
+
+void EndTestConfig(std::unique_ptr<TestApp> *app, Profile **root)
+{
+   if ( *app )
+      (*app)->SetProfile(nullptr);
+   app->reset();
+   SafeDecRef(*root);
+   *root = nullptr;
+   DestroyGlobalConfig();
+}
+
+std::string FlushedConfig(const std::string& file)
+{
+   Profile::FlushAll();
+   return ReadFile(file);
 }
 
 } // namespace zmtest

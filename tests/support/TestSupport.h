@@ -9,6 +9,7 @@
 #include <wx/string.h>
 
 #include <deque>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -224,6 +225,17 @@ private:
    bool m_timers[Timer_Max] = { false, false, false };
    int m_timerStarts[Timer_Max] = { 0, 0, 0 };
 };
+
+/// Makes the configuration in the file the global one, with a new TestApp over
+/// it; the root, or null (and no application) when it cannot be made.
+Profile *StartTestConfig(const wxString& file, std::unique_ptr<TestApp> *app);
+
+/// Undoes StartTestConfig: the application lets go of the root and goes, then
+/// the global configuration. Whatever must still read it goes first.
+void EndTestConfig(std::unique_ptr<TestApp> *app, Profile **root);
+
+/// The configuration file as it stands once every profile is written out.
+std::string FlushedConfig(const std::string& file);
 
 } // namespace zmtest
 

@@ -206,10 +206,8 @@ protected:
       config += "[Profiles]\nTrashFolder=Trash\nShowNewMail=0\nNewMailPlaySound=0\n";
       m_file = m_dir.File("Z.conf");
       ASSERT_TRUE(WriteFile(m_file, config));
-      m_root = CreateGlobalConfig(m_file);
+      m_root = StartTestConfig(m_file, &m_app);
       ASSERT_NE(m_root, nullptr);
-      m_app.reset(new TestApp);
-      m_app->SetProfile(m_root);
 
       m_count = int(EnvNumber("ZM_CRASHSAFE_MESSAGES", LongRun() ? 20000 : 400));
       m_kills = int(EnvNumber("ZM_CRASHSAFE_KILLS", LongRun() ? 40 : 3));
@@ -221,11 +219,7 @@ protected:
       MailFolder::CleanUp();
       ZEventManager::DispatchPending();
       MfStatusCache::CleanUp();
-      if ( m_app )
-         m_app->SetProfile(nullptr);
-      m_app.reset();
-      SafeDecRef(m_root);
-      DestroyGlobalConfig();
+      EndTestConfig(&m_app, &m_root);
    }
 
    std::string Path(const std::string& file) const { return m_home + "/" + file; }

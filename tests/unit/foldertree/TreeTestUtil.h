@@ -69,27 +69,20 @@ protected:
    {
       zmtest::ClearAsserts();
       m_file = m_dir.File("Z.conf");
-      m_root = CreateGlobalConfig(m_file);
+      m_root = zmtest::StartTestConfig(m_file, &m_app);
       ASSERT_NE(m_root, nullptr);
-      m_app.reset(new zmtest::TestApp);
-      m_app->SetProfile(m_root);
    }
 
    void TearDown() override
    {
       ZEventManager::DispatchPending();
       MfStatusCache::CleanUp();
-      m_app->SetProfile(nullptr);
-      m_app.reset();
-      SafeDecRef(m_root);
-      m_root = nullptr;
-      DestroyGlobalConfig();
+      zmtest::EndTestConfig(&m_app, &m_root);
    }
 
    std::string FlushedFile()
    {
-      Profile::FlushAll();
-      return zmtest::ReadFile(m_file);
+      return zmtest::FlushedConfig(m_file);
    }
 
    /// The lines of one group of the written file, in order; none when absent.

@@ -89,10 +89,8 @@ protected:
       config += "[Profiles]\nTrashFolder=Trash\nShowNewMail=0\nNewMailPlaySound=0\n";
       m_file = m_dir.File("Z.conf");
       ASSERT_TRUE(WriteFile(m_file, config));
-      m_root = CreateGlobalConfig(m_file);
+      m_root = StartTestConfig(m_file, &m_app);
       ASSERT_NE(m_root, nullptr);
-      m_app.reset(new TestApp);
-      m_app->SetProfile(m_root);
    }
 
    void TearDown() override
@@ -102,11 +100,7 @@ protected:
       ZEventManager::DispatchPending();
       MfStatusCache::CleanUp();
       unlink((CacheFile::GetCacheDirName() + "/status").ToStdString().c_str());
-      if ( m_app )
-         m_app->SetProfile(nullptr);
-      m_app.reset();
-      SafeDecRef(m_root);
-      DestroyGlobalConfig();
+      EndTestConfig(&m_app, &m_root);
    }
 
    /// Writes the messages as the unix mailbox of the folder "Box" (or another).

@@ -289,10 +289,8 @@ protected:
    {
       Close();
       ASSERT_TRUE(zmtest::WriteFile(m_file, text));
-      m_root = CreateGlobalConfig(m_file);
+      m_root = zmtest::StartTestConfig(m_file, &m_app);
       ASSERT_NE(m_root, nullptr);
-      m_app.reset(new zmtest::TestApp);
-      m_app->SetProfile(m_root);
       m_log.Clear();
       m_ui.ClearCalls();
       m_ui.logsBefore.clear();
@@ -306,17 +304,12 @@ protected:
       if ( !m_app )
          return;
       MfStatusCache::CleanUp();
-      m_app->SetProfile(nullptr);
-      m_app.reset();
-      SafeDecRef(m_root);
-      m_root = nullptr;
-      DestroyGlobalConfig();
+      zmtest::EndTestConfig(&m_app, &m_root);
    }
 
    std::string FlushedFile()
    {
-      Profile::FlushAll();
-      return zmtest::ReadFile(m_file);
+      return zmtest::FlushedConfig(m_file);
    }
 
    /// The upgrade steps that ran, from the traces.
