@@ -195,14 +195,9 @@ int main(int argc, char **argv)
          count = strtoul(argv[i], nullptr, 10);
    }
 
-   const char *tmp = getenv("TMPDIR");
-   std::string dir = std::string(tmp && *tmp ? tmp : "/tmp") + "/zm-write-bench-XXXXXX";
-   if ( !mkdtemp(&dir[0]) )
-   {
-      fprintf(stderr, "cannot make a directory: %s\n", strerror(errno));
+   const std::string dir = MakeBenchHome("write-bench");
+   if ( dir.empty() )
       return 1;
-   }
-   setenv("HOME", dir.c_str(), 1);
 
    wxInitializer init;
    if ( !init.IsOk() )

@@ -135,14 +135,9 @@ int main(int argc, char **argv)
    if ( counts.empty() )
       counts = { 5000, 20000 };
 
-   const char *tmp = getenv("TMPDIR");
-   std::string dir = std::string(tmp && *tmp ? tmp : "/tmp") + "/zm-upgrade-bench-XXXXXX";
-   if ( !mkdtemp(&dir[0]) )
-   {
-      fprintf(stderr, "cannot make a directory: %s\n", strerror(errno));
+   const std::string dir = MakeBenchHome("upgrade-bench");
+   if ( dir.empty() )
       return 1;
-   }
-   setenv("HOME", dir.c_str(), 1);
 
    wxInitializer init;
    if ( !init.IsOk() )
