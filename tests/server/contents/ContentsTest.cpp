@@ -62,21 +62,6 @@ protected:
    }
 };
 
-struct Filled
-{
-   ArrayHeaderInfo array;
-   std::vector<std::unique_ptr<HeaderInfo>> owned;
-
-   explicit Filled(size_t n)
-   {
-      for ( size_t i = 0; i < n; i++ )
-      {
-         owned.emplace_back(new HeaderInfo);
-         array.push_back(owned.back().get());
-      }
-   }
-};
-
 } // anonymous namespace
 
 TEST_F(ContentsTest, HeaderFieldsOfOneRangeInOneFetch)
@@ -96,7 +81,7 @@ TEST_F(ContentsTest, HeaderFieldsOfOneRangeInOneFetch)
    MailFolder_obj mf(MailFolder::OpenFolder(folder.Get()));
    ASSERT_TRUE(mf);
 
-   Filled h(3);
+   HeaderEntries h(3);
    Sequence seq;
    seq.AddRange(1, 3);
    zmtest::LogCapture log;
@@ -146,7 +131,7 @@ TEST_F(ContentsTest, LookAheadOffFetchesEachEnvelope)
    MailFolder_obj mf(MailFolder::OpenFolder(folder.Get()));
    ASSERT_TRUE(mf);
 
-   Filled h(4);
+   HeaderEntries h(4);
    Sequence seq;
    seq.AddRange(1, 4);
    zmtest::LogCapture log;
@@ -161,7 +146,7 @@ TEST_F(ContentsTest, NumbersBeyondTheServersCountAreSkipped)
    MailFolder_obj mf(MailFolder::OpenFolder(folder.Get()));
    ASSERT_TRUE(mf);
 
-   Filled h(5);
+   HeaderEntries h(5);
    Sequence seq;
    seq.AddRange(1, 5);
    EXPECT_EQ(mf->GetHeaderInfo(h.array, seq), 2u);
