@@ -1,11 +1,21 @@
 #include "gui/PersMessageBox.h"
 
+#include "AllConfigSources.h"
+#include "ConfigSource.h"
+#include "PersMsgBox.h"
+#include "Profile.h"
+#include "ZUI.h"
+#include "gui/DialogBase.h"
 #include "gui/PersistentControls.h"
+#include "gui/ZDialogs.h"
 
 #include <wx/artprov.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/confbase.h>
+#include <wx/frame.h>
+#include <wx/layout.h>
+#include <wx/statbox.h>
 #include <wx/log.h>
 #include <wx/radiobut.h>
 #include <wx/sizer.h>
@@ -326,4 +336,184 @@ void wxPMessageDialog::OnCharHook(wxKeyEvent& event)
    wxCommandEvent cancel(wxEVT_BUTTON, wxID_CANCEL);
    cancel.SetEventObject(this);
    OnButton(cancel);
+}
+
+// ----------------------------------------------------------------------------
+// re-enabling the boxes that were switched off
+// ----------------------------------------------------------------------------
+
+namespace
+{
+
+const char *const MSGBOX_GROUP = "/Settings/MessageBox";
+
+// the configured folder whose key is this one; the key itself, read as a
+// path, for a folder that is no longer configured
+wxString FolderOfKey(const wxString& key)
+{
+   std::vector<wxString> pending(1, wxString());
+   while ( !pending.empty() )
+   {
+      const wxString name = pending.back();
+      pending.pop_back();
+      if ( !name.empty() && MakeValidConfigKey(name) == key )
+         return name;
+      for ( const wxString& sub : Profile::GetAllGroupsUnder(
+               name.empty() ? wxString("/Profiles") : "/Profiles/" + name) )
+         pending.push_back(name.empty() ? sub : name + "/" + sub);
+   }
+
+   wxString shown = key;
+   shown.StartsWith("Z_Profiles_", &shown);
+   shown.Replace("_", "/");
+   return shown;
+}
+
+class ReenableDialog : public wxManuallyLaidOutDialog
+{
+public:
+   explicit ReenableDialog(wxWindow *parent);
+
+   bool TransferDataFromWindow() override;
+
+   void AddAllEntries(ConfigSource *source, const wxString& subgroup,
+                      wxArrayString& entries);
+
+   const std::vector<long>& GetSelections() const { return m_selections; }
+
+private:
+   std::vector<long> m_selections;
+   wxPListCtrl *m_listctrl;
+};
+
+ReenableDialog::ReenableDialog(wxWindow *parent)
+   : wxManuallyLaidOutDialog(parent, _("Zelmarin"), "ReenableDialog")
+{
+   wxStaticBox *box = CreateStdButtonsAndBox(_("&Settings"));
+
+   auto *label = new wxStaticText(this, wxID_ANY, _("Select the settings to reset"));
+   auto *c = new wxLayoutConstraints;
+   c->left.SameAs(box, wxLeft, 10);
+   c->top.SameAs(box, wxTop, 20);
+   c->width.AsIs();
+   c->height.AsIs();
+   label->SetConstraints(c);
+
+   m_listctrl = new wxPListCtrl("PMsgBoxList", this, wxID_ANY, wxDefaultPosition,
+                                wxDefaultSize, wxLC_REPORT);
+   // the descriptions are long, the values short
+   m_listctrl->AppendColumn(_("Setting"), wxLIST_FORMAT_LEFT, 3 * wBtn);
+   m_listctrl->AppendColumn(_("Value"), wxLIST_FORMAT_LEFT, wBtn * 2 / 3);
+   m_listctrl->AppendColumn(_("Folder"), wxLIST_FORMAT_LEFT, 3 * wBtn / 2);
+   c = new wxLayoutConstraints;
+   c->left.SameAs(box, wxLeft, 10);
+   c->right.SameAs(box, wxRight, 10);
+   c->top.Below(label, 10);
+   c->bottom.SameAs(box, wxBottom, 10);
+   m_listctrl->SetConstraints(c);
+   m_listctrl->SetFocus();
+
+   SetDefaultSize(6 * wBtn, 8 * hBtn);
+}
+
+void ReenableDialog::AddAllEntries(ConfigSource *source, const wxString& subgroup,
+                                   wxArrayString& entries)
+{
+   const wxString group = subgroup.empty() ? wxString(MSGBOX_GROUP)
+                                           : wxString(MSGBOX_GROUP) + "/" + subgroup;
+   ConfigSource::EnumState state;
+   wxString name;
+   for ( bool more = source->GetFirstEntry(group, name, state); more;
+         more = source->GetNextEntry(name, state) )
+   {
+      long value;
+      if ( !source->Read(group + "/" + name, &value) || value == -1 )
+         continue;
+
+      wxString shown;
+      switch ( value )
+      {
+         case wxYES: case 32: shown = _("yes"); break;
+         case wxNO: case 64:  shown = _("no"); break;
+         default:             shown = _("off");
+      }
+
+      const long row = m_listctrl->InsertItem(m_listctrl->GetItemCount(),
+                                              GetPersMsgBoxDescription(name));
+      m_listctrl->SetItem(row, 1, shown);
+      m_listctrl->SetItem(row, 2, subgroup.empty() ? _("all folders")
+                                                   : FolderOfKey(subgroup));
+      entries.Add(subgroup.empty() ? name : subgroup + "/" + name);
+   }
+}
+
+bool ReenableDialog::TransferDataFromWindow()
+{
+   m_selections.clear();
+   for ( long item = m_listctrl->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED);
+         item != -1;
+         item = m_listctrl->GetNextItem(item, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED) )
+      m_selections.push_back(item);
+   return true;
+}
+
+} // anonymous namespace
+
+bool ReenablePersistentMessageBoxes(wxWindow *parent)
+{
+   AllConfigSources *sources = AllConfigSources::Get();
+   if ( !sources )
+      return false;
+
+   ReenableDialog dlg(parent);
+   wxArrayString entries;
+   for ( size_t n = 0; n < sources->GetSourceCount(); n++ )
+   {
+      ConfigSource *source = sources->GetSource(n);
+      dlg.AddAllEntries(source, wxString(), entries);
+
+      ConfigSource::EnumState state;
+      wxString sub;
+      std::vector<wxString> subgroups;
+      for ( bool more = source->GetFirstGroup(MSGBOX_GROUP, sub, state); more;
+            more = source->GetNextGroup(sub, state) )
+         subgroups.push_back(sub);
+      for ( const wxString& group : subgroups )
+         dlg.AddAllEntries(source, group, entries);
+   }
+
+   if ( entries.empty() )
+   {
+      ZDialog_Message(_("No message boxes have been disabled yet."), parent,
+                      _("Information"));
+      return false;
+   }
+
+   if ( dlg.ShowModal() != wxID_OK )
+      return false;
+
+   wxFrame *frame = GetFrame(parent);
+   const std::vector<long>& selected = dlg.GetSelections();
+   for ( long row : selected )
+   {
+      const wxString path = wxString(MSGBOX_GROUP) + "/" + entries[row];
+      for ( size_t n = 0; n < sources->GetSourceCount(); n++ )
+      {
+         ConfigSource *source = sources->GetSource(n);
+         if ( source->HasEntry(path) )
+            source->DeleteEntry(path);
+      }
+   }
+
+   if ( selected.empty() )
+   {
+      if ( frame )
+         frame->SetStatusText(_("No message boxes were reenabled."));
+      return false;
+   }
+
+   if ( frame )
+      frame->SetStatusText(wxString::Format(_("Reenabled %d previously disabled "
+                                              "message boxes."), (int)selected.size()));
+   return true;
 }
