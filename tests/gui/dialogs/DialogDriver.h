@@ -5,6 +5,7 @@
 #define ZMTEST_DIALOGDRIVER_H
 
 #include "AppSession.h"
+#include "gui/ZDialogs.h"
 #include "Fixtures.h"
 #include "Xvfb.h"
 
@@ -25,6 +26,18 @@
 
 namespace zmtest
 {
+
+/// The real dialogs in place of the scripted ones while it lives.
+class RealDialogs
+{
+public:
+   RealDialogs() : m_old(ZUI_SetServices(&m_services)) { }
+   ~RealDialogs() { ZUI_SetServices(m_old); }
+
+private:
+   wxZUIServices m_services;
+   ZUIServices *m_old;
+};
 
 /// Runs the script on the dialog of that title once it is shown modally (the
 /// dialog's own loop runs meanwhile); arm it before the dialog is asked for.

@@ -31,18 +31,6 @@ const char *const BOX = "/Settings/MessageBox/TestBox";
 
 wxConfigBase *Config() { return wxConfigBase::Get(false); }
 
-// the real dialogs in place of the scripted ones, for one test
-class RealDialogs
-{
-public:
-   RealDialogs() : m_old(ZUI_SetServices(&m_services)) { }
-   ~RealDialogs() { ZUI_SetServices(m_old); }
-
-private:
-   wxZUIServices m_services;
-   ZUIServices *m_old;
-};
-
 class MessageBoxTest : public ::testing::Test
 {
 protected:

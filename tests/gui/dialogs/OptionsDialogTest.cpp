@@ -249,13 +249,7 @@ TEST_F(OptionsDialogTest, CancelAfterApplyUndoesAndAnnouncesWhileTheDialogIsTher
 
 TEST_F(OptionsDialogTest, FailedSettingsTestKeepsTheDialogOpen)
 {
-   struct RealDialogs
-   {
-      RealDialogs() : old(ZUI_SetServices(&services)) { }
-      ~RealDialogs() { ZUI_SetServices(old); }
-      wxZUIServices services;
-      ZUIServices *old;
-   } real;
+   RealDialogs real;
    SendTestMessage_SetAnswer(false);
    const int callsBefore = SendTestMessage_Calls();
 

@@ -27,17 +27,6 @@ using namespace zmtest;
 namespace
 {
 
-class RealDialogs
-{
-public:
-   RealDialogs() : m_old(ZUI_SetServices(&m_services)) { }
-   ~RealDialogs() { ZUI_SetServices(m_old); }
-
-private:
-   wxZUIServices m_services;
-   ZUIServices *m_old;
-};
-
 std::unique_ptr<wxFileConfig> Read(const std::string& path)
 {
    Profile::FlushAll();
