@@ -45,7 +45,9 @@ public:
    bool DeleteEntry(const wxString& path);
    bool DeleteGroup(const wxString& path);
    bool Rename(const wxString& path, const wxString& newName);
-   bool Flush();
+   /// Writes every source; false when one failed, and then *retry tells whether
+   /// one that failed could succeed at another try.
+   bool Flush(bool *retry = nullptr);
    bool CopyGroup(const wxString& from, const wxString& to);
 
    bool GetFirstEntry(const wxString& path, wxString& name, Profile::EnumData& cookie) const;

@@ -38,6 +38,9 @@ public:
    virtual bool Write(const wxString& key, long value) = 0;
    virtual bool Write(const wxString& key, const wxString& value) = 0;
    virtual bool Flush() = 0;
+   /// Whether the source never writes its store (it could not be read whole),
+   /// so that a failed Flush is final and asking to retry it is pointless.
+   virtual bool NeverSaves() const { return false; }
 
    virtual bool GetFirstGroup(const wxString& key, wxString& group,
                               EnumState& state) const = 0;
@@ -112,6 +115,7 @@ public:
    bool Write(const wxString& key, long value) override;
    bool Write(const wxString& key, const wxString& value) override;
    bool Flush() override;
+   bool NeverSaves() const override;
 
    bool GetFirstGroup(const wxString& key, wxString& group,
                       EnumState& state) const override;

@@ -124,7 +124,8 @@ public:
    static wxArrayString GetIdentityNames() { return GetAllGroupsUnder("/Ids"); }
    static wxArrayString GetFilterNames() { return GetAllGroupsUnder("/Filters"); }
 
-   static bool FlushAll();
+   /// Writes every configuration source; see AllConfigSources::Flush.
+   static bool FlushAll(bool *retry = nullptr);
 
 protected:
    Profile() { }

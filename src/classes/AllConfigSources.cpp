@@ -293,12 +293,20 @@ bool AllConfigSources::Rename(const wxString& path, const wxString& newName)
    return renamed && ok;
 }
 
-bool AllConfigSources::Flush()
+bool AllConfigSources::Flush(bool *retry)
 {
    bool ok = true;
+   if ( retry )
+      *retry = false;
    for ( ConfigSource *source : m_sources )
+   {
       if ( !source->Flush() )
+      {
          ok = false;
+         if ( retry && !source->NeverSaves() )
+            *retry = true;
+      }
+   }
    return ok;
 }
 

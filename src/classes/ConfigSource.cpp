@@ -215,6 +215,7 @@ public:
 
    const wxString& GetFileName() const { return m_path; }
    bool IsDirty() const { return m_dirty; }
+   bool IsUnreadable() const { return m_state == File_Unreadable; }
 
    bool Flush(bool WXUNUSED(currentOnly) = false) override
    {
@@ -633,6 +634,11 @@ bool ConfigSourceLocal::Flush()
    wxCHECK_MSG( m_config, false, "using uninitialised config source" );
 
    return m_config->Flush();
+}
+
+bool ConfigSourceLocal::NeverSaves() const
+{
+   return m_config && m_config->IsUnreadable();
 }
 
 namespace

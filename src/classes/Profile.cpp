@@ -564,10 +564,12 @@ wxArrayString Profile::GetAllGroupsUnder(const wxString& path)
    return names;
 }
 
-bool Profile::FlushAll()
+bool Profile::FlushAll(bool *retry)
 {
+   if ( retry )
+      *retry = false;
    AllConfigSources *all = AllConfigSources::Get();
-   return !all || all->Flush();
+   return !all || all->Flush(retry);
 }
 
 // ============================================================================

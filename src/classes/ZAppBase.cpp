@@ -509,7 +509,10 @@ void ZAppBase::OnShutDown()
 
       AdbManager::ReleaseAll();
 
-      while ( m_profile && !Profile::FlushAll() )
+      // a file left unsaved on purpose (it could not be read) has been
+      // reported already: trying again could not save it
+      bool retry = false;
+      while ( m_profile && !Profile::FlushAll(&retry) && retry )
       {
          wxLog::FlushActive();
          if ( !ZDialog_YesNoDialog(_("Saving the program options failed, would you "
