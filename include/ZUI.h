@@ -15,7 +15,6 @@ enum
 {
    ZDlg_NoDefault = 0x1000,      // No is the default answer
    ZDlg_CheckBoxTicked = 0x2000, // the box that switches the question off starts ticked
-   ZDlg_NoCheckBox = ZDlg_CheckBoxTicked, // old name of the same bit
    ZDlg_NeverRememberNo = 0x4000,// a No answer is never remembered
    ZDlg_WithCancel = 0x8000      // add a Cancel button
 };

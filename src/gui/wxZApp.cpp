@@ -583,7 +583,7 @@ wxFrame *wxZApp::CreateTopLevelFrame()
    wxMainFrame *frame = new wxMainFrame("wxMainFrame");
    m_topLevelFrame = frame;
    SetTopWindow(frame);
-   frame->Show();
+   frame->ShowInInitialState();
    return frame;
 }
 

@@ -508,7 +508,7 @@ bool AskUser(const wxString& host, unsigned long port, X509 *cert,
 
    // never a remembered answer: each new certificate is a new question
    return ZDialog_YesNoDialog(question, nullptr, _("Unverified certificate"),
-                              ZDlg_NoDefault | ZDlg_NoCheckBox);
+                              ZDlg_NoDefault);
 }
 
 // true when the connection may go on with this server's certificate
