@@ -258,7 +258,7 @@ wxPMessageDialog::wxPMessageDialog(wxWindow *parent, const wxString& message,
    });
 
    const int defId = style & wxNO_DEFAULT ? wxID_NO : (style & wxYES ? wxID_YES : wxID_OK);
-   if ( auto *def = wxDynamicCast(FindWindow(defId), wxButton) )
+   if ( auto *def = dynamic_cast<wxButton *>(FindWindow(defId)) )
    {
       def->SetDefault();
       def->SetFocus();

@@ -240,7 +240,7 @@ wxFrame *GetFrame(wxWindow *window)
 {
    for ( ; window; window = window->GetParent() )
    {
-      if ( auto *frame = wxDynamicCast(window, wxFrame) )
+      if ( auto *frame = dynamic_cast<wxFrame *>(window) )
          return frame;
    }
    return nullptr;

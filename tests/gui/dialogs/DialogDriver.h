@@ -57,7 +57,7 @@ public:
 
    void Notify() override
    {
-      auto *dlg = wxDynamicCast(FindTopLevelByTitle(m_title), wxDialog);
+      auto *dlg = dynamic_cast<wxDialog *>(FindTopLevelByTitle(m_title));
       if ( m_ran || !dlg || !dlg->IsModal() || !dlg->IsShownOnScreen() )
          return;
       m_ran = true;
@@ -153,7 +153,7 @@ public:
    {
       for ( wxWindow *win : wxTopLevelWindows )
       {
-         auto *dlg = wxDynamicCast(win, wxDialog);
+         auto *dlg = dynamic_cast<wxDialog *>(win);
          if ( dlg && dlg->IsModal() )
          {
             m_ended++;

@@ -293,7 +293,7 @@ TEST_F(ExpungeTest, AnswerRememberedForTheFolderThenForAllFolders)
    });
    DialogScript ask(session, "Zelmarin: Please choose", [&](AppSession& s, wxDialog *dlg) {
       question = FindChildOf<wxStaticText>(dlg)->GetLabel();
-      auto *no = wxDynamicCast(dlg->FindWindow(wxID_NO), wxButton);
+      auto *no = dynamic_cast<wxButton *>(dlg->FindWindow(wxID_NO));
       noIsDefault = no && dlg->GetDefaultItem() == no;
       ClickIn(s, FindChildOf<wxCheckBox>(dlg));
       auto *justThis = FindChildOf<wxRadioButton>(dlg, 0);

@@ -172,12 +172,12 @@ TEST_F(ReenableTest, ChosenSourceGetsTheChangesOnlyForTheDialog)
 
    wxString label;
    DialogScript run(session, "Zelmarin: Sources", [&](AppSession& s, wxDialog *dlg) {
-      auto *choice = wxDynamicCast(FindByName("choice", dlg), wxChoice);
+      auto *choice = dynamic_cast<wxChoice *>(FindByName("choice", dlg));
       ASSERT_TRUE(choice);
       ASSERT_EQ(choice->GetCount(), 2u);
       for ( wxWindow *w : dlg->GetChildren().front()->GetChildren() )
       {
-         if ( auto *text = wxDynamicCast(w, wxStaticText) )
+         if ( auto *text = dynamic_cast<wxStaticText *>(w) )
             label = text->GetLabel();
       }
       Shot(s, "settings-dialog-sources", dlg);
