@@ -23,6 +23,14 @@ namespace
 
 const char *const gs_mainTitle = "Zelmarin : Mail and news";
 
+// The tree is walked while the program makes and destroys its windows: a window
+// gone between listing and asking is no error here (Xlib's default handler
+// would end the test process).
+int IgnoreXError(Display *, XErrorEvent *)
+{
+   return 0;
+}
+
 std::string WindowName(Display *dpy, Window w)
 {
    XTextProperty prop;
@@ -122,6 +130,7 @@ RunResult RunProgram(const std::vector<std::string>& args, const std::string& sh
    }
 
    Display *dpy = XOpenDisplay(zmtest::Xvfb::Display().c_str());
+   XSetErrorHandler(IgnoreXError);
    Window w = 0;
    // a loaded machine can take a while to bring the first window up
    for ( int i = 0; dpy && i < 600 && !w; i++ )
