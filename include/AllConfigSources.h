@@ -10,6 +10,7 @@
 #include <wx/arrstr.h>
 #include <wx/confbase.h>
 
+#include <set>
 #include <vector>
 
 /// The state of one group or entry enumeration over all sources.
@@ -21,7 +22,7 @@ public:
    size_t end = 0;
    ConfigSource::EnumState state;  // of that source
    bool started = false;           // whether its first name was asked for
-   wxArrayString returned;         // every name returned so far
+   std::set<wxString> returned;    // names returned from the earlier sources
 };
 
 class wxConfigMultiplexer;

@@ -349,10 +349,13 @@ bool AllConfigSources::NextName(wxString& name, Profile::EnumData& cookie,
          continue;
       }
 
-      if ( name == SUSPENDED || cookie.returned.Index(name, true) != wxNOT_FOUND )
+      if ( name == SUSPENDED || cookie.returned.count(name) )
          continue;
 
-      cookie.returned.Add(name);
+      // a name can only come again from a later source: the last one's names
+      // need not be remembered (with one source, none are)
+      if ( cookie.current + 1 < cookie.end && cookie.current + 1 < m_sources.size() )
+         cookie.returned.insert(name);
       return true;
    }
 
@@ -369,7 +372,7 @@ void StartEnum(Profile::EnumData& cookie, const wxString& path, size_t count)
    cookie.end = count;
    cookie.started = false;
    cookie.state = ConfigSource::EnumState();
-   cookie.returned.Clear();
+   cookie.returned.clear();
 }
 
 } // anonymous namespace
