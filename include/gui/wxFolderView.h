@@ -2,8 +2,193 @@
 #ifndef GUI_WXFOLDERVIEW_H
 #define GUI_WXFOLDERVIEW_H
 
+#include "ZEvent.h"
+
+#include <wx/colour.h>
+#include <wx/string.h>
+#include <wx/arrstr.h>
+
+class wxCommandEvent;
+class wxFrame;
+class wxMenuBar;
 class wxWindow;
+
+class ASMailFolder;
+class MailFolder;
+class MessageView;
+class Profile;
 class ZFolder;
+
+class wxFolderListCtrl;
+class wxFolderMsgWindow;
+class wxFolderSplitterWindow;
+
+/// Column kinds of the message list, in the order of the stored widths.
+enum
+{
+   WXFLC_STATUS,
+   WXFLC_DATE,
+   WXFLC_SIZE,
+   WXFLC_FROM,
+   WXFLC_SUBJECT,
+   WXFLC_NUMBER,
+   WXFLC_NUMENTRIES,
+   WXFLC_NONE = WXFLC_NUMENTRIES
+};
+
+/// What a folder view shows and how, read from the folder's profile.
+struct FolderViewSettings
+{
+   wxString dateFormat;
+   bool dateGMT = false;
+   wxColour BgCol, FgCol, NewMsgCol, FlaggedMsgCol, RecentMsgCol,
+            DeletedMsgCol, UnreadMsgCol;
+   wxString font;
+   int fontFamily = 70;
+   int fontSize = -1;
+   bool previewOnSelect = true;
+   unsigned long previewDelay = 500;
+   bool senderOnlyNames = false;
+   bool replaceFromWithTo = false;
+   wxArrayString returnAddresses;
+   int columns[WXFLC_NUMENTRIES] = { 0, 3, 4, 2, 1, -1 };
+   unsigned long sizeFormat = 0;
+   bool focusOnMouse = false;
+   bool autoNextMsg = true;
+   bool usingTrash = true;
+   bool updateStatus = false;
+   wxString statusFormat;
+   bool splitVertically = false;
+   bool folderOnTop = true;
+
+   bool operator==(const FolderViewSettings& other) const;
+   bool operator!=(const FolderViewSettings& other) const { return !(*this == other); }
+};
+
+/// The toolkit-independent half of a folder view.
+class FolderView : public ZEventReceiver
+{
+public:
+   FolderView();
+   ~FolderView() override;
+
+   bool OnZEvent(ZEventData& event) override;
+
+   void DeregisterEvents();
+
+   virtual bool OpenFolder(ZFolder *folder, bool readOnly = false) = 0;
+   /// nullptr empties the view.
+   virtual void SetFolder(MailFolder *mf) = 0;
+   virtual bool GoToItem(long pos);
+   virtual bool SelectNextUnread(bool next = true) = 0;
+   /// New reference: the folder's profile or the application's.
+   virtual Profile *GetFolderProfile() const;
+   virtual void OnViewerWindowChange(wxWindow *win);
+
+   virtual void OnFolderDeleteEvent(const wxString& folderName) = 0;
+   virtual void OnFolderUpdateEvent(ZEventFolderUpdateData& event);
+   virtual void OnFolderExpungeEvent(ZEventFolderExpungeData& event) = 0;
+   virtual void OnFolderClosedEvent(ZEventFolderClosedData& event) = 0;
+   virtual void OnMsgStatusEvent(ZEventMsgStatusData& event) = 0;
+   virtual void OnASFolderResultEvent(ZEventASFolderResultData& event) = 0;
+   virtual void RememberOpenFolder();
+
+   /// New reference or nullptr.
+   MailFolder *GetMailFolder() const;
+   ASMailFolder *GetASMailFolder() const { return m_ASMailFolder; }
+   const wxString& GetFolderName() const { return m_folderName; }
+
+   virtual void Update() = 0;
+
+protected:
+   Profile *m_Profile = nullptr;
+   wxString m_folderName;
+   ASMailFolder *m_ASMailFolder = nullptr;
+
+private:
+   ZEventManager::Handle m_regCookieTreeChange = nullptr,
+                         m_regCookieFolderUpdate = nullptr,
+                         m_regCookieFolderExpunge = nullptr,
+                         m_regCookieFolderClose = nullptr,
+                         m_regCookieMsgStatus = nullptr,
+                         m_regCookieASFolderResult = nullptr,
+                         m_regCookieAppExit = nullptr;
+};
+
+/// A folder view: message list and preview inside a splitter.
+class wxFolderView : public FolderView
+{
+public:
+   /// nullptr parent: assertion, nullptr.
+   static wxFolderView *Create(wxWindow *parent);
+   ~wxFolderView() override;
+
+   bool OnZEvent(ZEventData& event) override;
+   bool OpenFolder(ZFolder *folder, bool readOnly = false) override;
+   void SetFolder(MailFolder *mf) override;
+   bool SelectNextUnread(bool next = true) override;
+   void OnViewerWindowChange(wxWindow *win) override;
+
+   void OnFolderDeleteEvent(const wxString& folderName) override;
+   void OnFolderExpungeEvent(ZEventFolderExpungeData& event) override;
+   void OnFolderClosedEvent(ZEventFolderClosedData& event) override;
+   void OnMsgStatusEvent(ZEventMsgStatusData& event) override;
+   void OnASFolderResultEvent(ZEventASFolderResultData& event) override;
+
+   /// The view's splitter.
+   wxWindow *GetWindow() const;
+   wxFrame *GetFrame() const { return m_parentFrame; }
+   bool HasFolder() const { return m_ASMailFolder != nullptr; }
+   bool HasPreviewMessage() const;
+   long GetPreviewUId() const;
+   const wxString& GetFullName() const { return m_fullName; }
+   wxFolderListCtrl *GetListCtrl() const { return m_listCtrl; }
+   MessageView *GetMessagePreview() const { return m_MessagePreview; }
+   const FolderViewSettings& GetSettings() const { return m_settings; }
+
+   /// Builds the "&View" menu and appends it to the bar.
+   void CreateViewMenu(wxMenuBar *bar);
+   /// Menu and tool commands routed here by the frame; false when not handled.
+   bool OnCommandEvent(wxCommandEvent& event);
+   /// Column header menu commands 3000..3022.
+   void OnHeaderPopupMenu(int id);
+
+   void Clear(bool keepSettings = false);
+   void Update() override;
+
+   void ShowMessage(unsigned long uid);
+   void SelectAll(bool select = true);
+   void SelectAllByStatus(int flag, bool set = true);
+   void ExpungeMessages();
+   void UpdateTitleAndStatusBars();
+
+   void ReadProfileSettings(FolderViewSettings *settings);
+   void ApplyLayout();
+   void OnOptionsChange(ZEventOptionsChangeData& event);
+
+protected:
+   explicit wxFolderView(wxWindow *parent);
+
+   void ShowFolder(MailFolder *mf);
+   void SelectInitialMessage();
+
+   wxString m_fullName;
+   long m_deletedCount = -1;
+   wxWindow *m_parentWindow = nullptr;
+   wxFrame *m_parentFrame = nullptr;
+   wxFolderSplitterWindow *m_viewSplitter = nullptr;
+   wxFolderListCtrl *m_listCtrl = nullptr;
+   wxFolderMsgWindow *m_previewPanel = nullptr;
+   MessageView *m_MessagePreview = nullptr;
+   FolderViewSettings m_settings;
+
+private:
+   ZEventManager::Handle m_regOptionsChange = nullptr;
+   // set while ShowFolder() runs so that a SetFolder(nullptr) from its own
+   // dispatch is postponed instead of deleting what it works on
+   bool m_inShowFolder = false;
+   bool m_clearPending = false;
+};
 
 /// Opens the configured folder in a new folder-view frame; false when it cannot.
 bool OpenFolderViewFrame(ZFolder *folder, wxWindow *parent, bool readOnly = false);
