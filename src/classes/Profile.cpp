@@ -11,6 +11,8 @@
 #include <wx/tokenzr.h>
 
 #include <set>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -87,9 +89,17 @@ protected:
 
    bool DoWriteEntry(const LookupData& data);
 
+   /// Notes which groups on the way to the profile each source lacks, before
+   /// the first pending write creates them.
+   void NoteMissingGroups();
+   /// Removes the groups noted that the discarded changes left empty.
+   void RemoveEmptiedGroups();
+
    wxString m_path;
    int m_suspended = 0;
    bool m_written = false;
+   // groups that only the pending changes brought into being, deepest first
+   std::vector<std::pair<ConfigSource *, wxString>> m_newGroups;
    Profile *m_identity = nullptr;
 };
 
@@ -262,6 +272,8 @@ bool ProfileImpl::DoWriteEntry(const LookupData& data)
    if ( m_suspended > 0 )
    {
       path << "/" << SUSPENDED;
+      if ( !m_written )
+         NoteMissingGroups();
       m_written = true;
    }
 
@@ -402,10 +414,55 @@ void ProfileImpl::Discard()
    if ( --m_suspended == 0 && m_written )
    {
       AllConfigSources::Get()->DeleteGroup(m_path + "/" + SUSPENDED);
+      RemoveEmptiedGroups();
       m_written = false;
    }
 
    gs_suspendCount--;
+}
+
+void ProfileImpl::NoteMissingGroups()
+{
+   m_newGroups.clear();
+
+   AllConfigSources *all = AllConfigSources::Get();
+   for ( size_t n = 0; n < all->GetSourceCount(); n++ )
+   {
+      ConfigSource *source = all->GetSource(n);
+      for ( wxString group = m_path; !group.empty(); group = group.BeforeLast('/') )
+      {
+         if ( source->HasGroup(group) )
+            break;
+         m_newGroups.emplace_back(source, group);
+      }
+   }
+}
+
+void ProfileImpl::RemoveEmptiedGroups()
+{
+   AllConfigSources *all = AllConfigSources::Get();
+   for ( const auto& g : m_newGroups )
+   {
+      // the source may have gone since
+      bool known = false;
+      for ( size_t n = 0; n < all->GetSourceCount() && !known; n++ )
+         known = all->GetSource(n) == g.first;
+      if ( !known || !g.first->HasGroup(g.second) )
+         continue;
+
+      ConfigSource::EnumState state;
+      wxString name;
+      if ( g.first->GetFirstEntry(g.second, name, state) )
+         continue;
+      state = ConfigSource::EnumState();
+      if ( g.first->GetFirstGroup(g.second, name, state) )
+         continue;
+
+      // left behind empty, it would be written as an empty group
+      g.first->DeleteGroup(g.second);
+   }
+
+   m_newGroups.clear();
 }
 
 // ----------------------------------------------------------------------------

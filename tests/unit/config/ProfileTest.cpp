@@ -444,6 +444,71 @@ TEST_F(SuspendTest, PendingValueOfAGroupAboveIsSeen)
    parent->Discard();
 }
 
+namespace
+{
+
+const char *UNTOUCHED = "[Profiles/F]\nK=old\n[Profiles/Empty]\n[Other]\nX=1\n";
+
+class DiscardFileTest : public FileConfigTest
+{
+protected:
+   DiscardFileTest() : FileConfigTest(UNTOUCHED) { }
+};
+
+} // anonymous namespace
+
+TEST_F(DiscardFileTest, DiscardedChangesLeaveTheFileAsItWas)
+{
+   // a profile whose groups exist, whose group is an empty one already in the
+   // file, whose group is new, and one several new levels down
+   for ( const char *name : { "F", "Empty", "New", "Deep/Er/Child" } )
+   {
+      SCOPED_TRACE(name);
+      {
+         Ref p(Profile::CreateProfile(name));
+         p->Suspend();
+         ASSERT_TRUE(p->writeEntry("K", wxString("pending")));
+         p->Suspend();
+         ASSERT_TRUE(p->writeEntry("L", 1L));
+         p->Discard();
+         p->Discard();
+      }
+      ASSERT_TRUE(Profile::FlushAll());
+      EXPECT_EQ(ReadFile(m_file), UNTOUCHED);
+   }
+
+   // and a profile destroyed while suspended too
+   {
+      Ref p(Profile::CreateProfile("Gone/Too"));
+      p->Suspend();
+      p->writeEntry("K", wxString("pending"));
+   }
+   ASSERT_TRUE(Profile::FlushAll());
+   EXPECT_EQ(ReadFile(m_file), UNTOUCHED);
+}
+
+TEST_F(DiscardFileTest, CommittedChangesKeepTheGroupsTheyMade)
+{
+   Ref p(Profile::CreateProfile("New/Child"));
+   p->Suspend();
+   p->writeEntry("K", wxString("kept"));
+   p->Commit();
+   ASSERT_TRUE(Profile::FlushAll());
+
+   const std::string text = ReadFile(m_file);
+   EXPECT_NE(text.find("[Profiles/New/Child]\nK=kept\n"), std::string::npos) << text;
+   EXPECT_EQ(text.find("__suspended__"), std::string::npos) << text;
+   EXPECT_NE(text.find("[Profiles/F]\nK=old\n[Profiles/Empty]\n"), std::string::npos);
+   EXPECT_NE(text.find("[Other]\nX=1\n"), std::string::npos);
+
+   // a later discard on the same profile keeps what was committed
+   p->Suspend();
+   p->writeEntry("K", wxString("dropped"));
+   p->Discard();
+   ASSERT_TRUE(Profile::FlushAll());
+   EXPECT_EQ(ReadFile(m_file), text);
+}
+
 // ----------------------------------------------------------------------------
 // temporary profiles
 // ----------------------------------------------------------------------------
