@@ -180,6 +180,8 @@ public:
 
    /// Forgets a module being destroyed: it leaves the module registry.
    void RemoveModule(ZModuleCommon *module);
+   /// Releases the modules queued for unloading (ZModule::QueueUnload()).
+   void ProcessModulesToUnload();
 
 protected:
    enum { StatusFieldCount = 4 };

@@ -98,8 +98,17 @@ public:
    static ZModuleListing *ListAvailableModules(const wxString& interfaceName = wxString());
    /// The modules created so far; the caller owns the listing.
    static ZModuleListing *ListLoadedModules();
-   /// Releases every module the registry holds and destroys the registry.
+   /// Releases every module the registry holds and destroys the registry; the
+   /// modules queued for unloading go first.
    static void UnloadAll();
+
+   /// Takes over one reference of the caller, to be released at the next idle
+   /// time rather than now: a module may ask for its own unloading while its
+   /// code still runs.
+   static void QueueUnload(ZModule *module);
+   /// Releases the references queued by QueueUnload(), also those queued while
+   /// doing so; true when there were any.
+   static bool ProcessUnloadQueue();
 
    /// Forgets a module being destroyed: drops every record that holds it.
    static void RemoveFromRegistry(const ZModuleCommon *module);

@@ -978,3 +978,8 @@ void ZAppBase::RemoveModule(ZModuleCommon *module)
 
    ZModule::RemoveFromRegistry(module);
 }
+
+void ZAppBase::ProcessModulesToUnload()
+{
+   ZModule::ProcessUnloadQueue();
+}

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cstring>
 #include <list>
+#include <vector>
 
 namespace
 {
@@ -34,6 +35,9 @@ typedef std::list<ModuleRecord> ModuleRegistry;
 // Zero-initialised before any static constructor runs, so registrations from
 // other files' static initialisers find it in a defined state.
 ModuleRegistry *gs_registry = nullptr;
+
+// the references to release at idle time
+std::vector<ZModule *> gs_unloadQueue;
 
 ModuleRegistry::iterator FindRecord(const wxString& name)
 {
@@ -172,8 +176,34 @@ ZModuleListing *ZModule::ListLoadedModules()
    return DoListModules(wxString(), true);
 }
 
+void ZModule::QueueUnload(ZModule *module)
+{
+   wxCHECK_RET( module, "NULL module queued for unloading" );
+
+   gs_unloadQueue.push_back(module);
+}
+
+bool ZModule::ProcessUnloadQueue()
+{
+   if ( gs_unloadQueue.empty() )
+      return false;
+
+   // a module's destructor may queue others: take the queue before releasing
+   while ( !gs_unloadQueue.empty() )
+   {
+      std::vector<ZModule *> queued;
+      queued.swap(gs_unloadQueue);
+      for ( ZModule *module : queued )
+         module->DecRef();
+   }
+
+   return true;
+}
+
 void ZModule::UnloadAll()
 {
+   ProcessUnloadQueue();
+
    if ( !gs_registry )
       return;
 

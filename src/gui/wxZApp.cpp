@@ -1029,6 +1029,9 @@ int wxZApp::FilterEvent(wxEvent& event)
 
 void wxZApp::OnIdle(wxIdleEvent& event)
 {
+   // modules that asked to go while their code ran
+   ProcessModulesToUnload();
+
    if ( BgAllowed() )
    {
       ZEventManager::DispatchPendingChecked();

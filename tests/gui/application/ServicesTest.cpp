@@ -7,6 +7,7 @@
 
 #include "Profile.h"
 #include "ZAppBase.h"
+#include "ZInterface.h"
 #include "ZModule.h"
 #include "gui/wxZApp.h"
 
@@ -65,6 +66,50 @@ ZModule *CreateNothing(int, int, int, ZInterface *, int *errorCode)
    if ( errorCode )
       *errorCode = 1;
    return nullptr;
+}
+
+// A module that asks to be unloaded from its own menu command and, when it
+// goes, lets go of the module it was given.
+class SelfUnloadingModule : public ZModule
+{
+public:
+   SelfUnloadingModule(bool *gone, ZModule *held = nullptr)
+      : ZModule(ZInterface_Get()), m_gone(gone), m_held(held) { }
+
+   wxString GetName() const override { return "TestSelfUnloading"; }
+   wxString GetInterface() const override { return "Test"; }
+   wxString GetDescription() const override { return "unloads itself"; }
+   wxString GetVersion() const override { return "1.00"; }
+   void GetZVersion(int *major, int *minor, int *release) const override
+      { *major = 0; *minor = 68; *release = 0; }
+   int Entry(int request, ...) override
+   {
+      if ( request != Entry_MenuCommand )
+         return 0;
+      QueueUnload(this);
+      // still here: this runs after the request
+      m_commands++;
+      return m_commands == 1 ? 0 : -1;
+   }
+
+protected:
+   ~SelfUnloadingModule() override
+   {
+      *m_gone = true;
+      if ( m_held )
+         QueueUnload(m_held);
+   }
+
+private:
+   bool *m_gone;
+   ZModule *m_held;
+   int m_commands = 0;
+};
+
+ZModule *CreateSelfUnloading(int, int, int, ZInterface *, int *)
+{
+   static bool gone;
+   return new SelfUnloadingModule(&gone);
 }
 
 // A help book of one page, as the toolkit's help viewer reads it.
@@ -225,6 +270,45 @@ TEST(Services, SafeModeLoadsNoStartupModule)
    EXPECT_EQ(FailingModule::inits, 0);
    EXPECT_FALSE(session.Logged("TestStartupFails"));
    EXPECT_EQ(session.Close(), 0);
+}
+
+TEST(Services, ModulesAskingToGoAreUnloadedAtIdleTime)
+{
+   zmtest::AppSession session;
+   session.TraceMask("zmodule");
+   ASSERT_TRUE(session.Start());
+
+   // the module asks from its own code; it goes once that has returned, and
+   // what its destructor queues goes in the same round
+   bool innerGone = false, outerGone = false;
+   ZModule *outer = new SelfUnloadingModule(&outerGone,
+                                            new SelfUnloadingModule(&innerGone));
+   EXPECT_EQ(outer->Entry(ZModule::Entry_MenuCommand, ZModule::MenuId_First), 0);
+   EXPECT_FALSE(outerGone);
+   session.Settle();
+   EXPECT_TRUE(outerGone);
+   EXPECT_TRUE(innerGone);
+   EXPECT_TRUE(session.Logged(wxString::Format("Unloading module %p",
+                                               static_cast<void *>(outer))));
+   EXPECT_FALSE(ZModule::ProcessUnloadQueue());
+
+   // a registered module gives up only the reference queued: the registry's
+   // own keeps it loaded
+   ZModule_Register("TestSelfUnloading", "Test", "unloads itself", "1.00",
+                    &CreateSelfUnloading);
+   ZModule *loaded = ZModule::LoadModule("TestSelfUnloading");
+   ASSERT_TRUE(loaded);
+   EXPECT_EQ(loaded->GetRefCount(), 2u);
+   ZModule::QueueUnload(loaded);
+   session.Settle();
+   EXPECT_EQ(loaded->GetRefCount(), 1u);
+   ZModule *again = ZModule::LoadModule("TestSelfUnloading");
+   EXPECT_EQ(again, loaded);
+   // queued and not yet released at exit: the clean-up releases it
+   ZModule::QueueUnload(again);
+
+   EXPECT_EQ(session.Close(), 0);
+   EXPECT_FALSE(ZModule::ProcessUnloadQueue());
 }
 
 TEST(Services, HelpWithoutItsBookAsksForTheDirectoryEachTime)
