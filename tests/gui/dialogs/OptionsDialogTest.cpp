@@ -232,10 +232,7 @@ TEST_F(OptionsDialogTest, CancelAfterApplyUndoesAndAnnouncesWhileTheDialogIsTher
    EXPECT_TRUE(receiver.dialogThere[1]);
    EXPECT_EQ(profile->readEntry("TestPlain", wxString("none")), "none");
    // nothing of it stored, not even the geometry
-   const std::string after = FileText(session.Config().Path());
-   EXPECT_EQ(after.find("TestPlain"), std::string::npos);
-   EXPECT_EQ(after.find("TestOptions"), std::string::npos);
-   EXPECT_EQ(after.substr(0, before.size()), before);
+   EXPECT_EQ(FileText(session.Config().Path()), before);
 
    // Cancel alone announces nothing
    receiver.kinds.clear();

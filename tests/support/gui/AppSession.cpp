@@ -117,6 +117,48 @@ void ScriptedAppDialogs::OnShowTip(wxWindow *)
 }
 
 // ----------------------------------------------------------------------------
+// the toolkit's renderer across sessions
+// ----------------------------------------------------------------------------
+
+namespace
+{
+
+// The toolkit's native renderer is made once a process and keeps a reference
+// to the generic renderer it draws some parts with (list headers), which the
+// toolkit's clean-up deletes: a later session drew through freed memory. The
+// first generic renderer is kept instead, for the whole process; it holds no
+// resources of a display.
+void *gs_keptRenderer = nullptr;
+
+void **GenericRendererSlot()
+{
+   static void **slot = static_cast<void **>(
+      dlsym(RTLD_DEFAULT, "_ZN17wxRendererGeneric18sm_rendererGenericE"));
+   return slot;
+}
+
+void KeepGenericRenderer()
+{
+   void **slot = GenericRendererSlot();
+   if ( !slot )
+      return;
+   if ( !gs_keptRenderer )
+      gs_keptRenderer = *slot;
+   // the clean-up then finds none to delete
+   if ( *slot && *slot == gs_keptRenderer )
+      *slot = nullptr;
+}
+
+void ReuseGenericRenderer()
+{
+   void **slot = GenericRendererSlot();
+   if ( slot && !*slot )
+      *slot = gs_keptRenderer;
+}
+
+} // anonymous namespace
+
+// ----------------------------------------------------------------------------
 // AppSession
 // ----------------------------------------------------------------------------
 
@@ -211,6 +253,7 @@ bool AppSession::Start(const AppOptions& options)
    // becomes the toolkit's application object, as the program's entry makes it
    new wxZApp;
    m_toolkit = true;
+   ReuseGenericRenderer();
    if ( !wxEntryStart(m_argc, m_argv.data()) )
    {
       ADD_FAILURE() << "the toolkit did not start";
@@ -392,6 +435,7 @@ int AppSession::Finish()
 
    if ( m_toolkit )
    {
+      KeepGenericRenderer();
       wxEntryCleanup();
       m_toolkit = false;
    }
