@@ -267,14 +267,26 @@ bool FileIsLocked(const std::string& path)
    return locked;
 }
 
-// Whether another process of this host that can be looked at has the file
-// open: a deliverer that takes only the dot-lock still holds the file.
-bool FileIsOpenElsewhere(const std::string& path)
+// Whether the descriptor of a process was opened for writing.
+bool OpenForWriting(const std::string& fdInfo)
 {
-   struct stat target;
-   if ( stat(path.c_str(), &target) != 0 )
+   FILE *f = fopen(fdInfo.c_str(), "re");
+   if ( !f )
       return false;
+   char line[128];
+   unsigned long flags = 0;
+   bool found = false;
+   while ( !found && fgets(line, sizeof(line), f) )
+      found = sscanf(line, "flags: %lo", &flags) == 1;
+   fclose(f);
+   return !found || (flags & O_ACCMODE) != O_RDONLY;
+}
 
+// Whether another process of this host that can be looked at has the file
+// open (for writing, when only writers count): a deliverer that takes only the
+// dot-lock still holds the file.
+bool FileIsOpenElsewhere(const struct stat& target, bool writersOnly = false)
+{
    DIR *procs = opendir("/proc");
    if ( !procs )
       return false;
@@ -289,7 +301,8 @@ bool FileIsOpenElsewhere(const std::string& path)
       const long pid = strtol(p->d_name, &end, 10);
       if ( *end || pid <= 0 || pid == self )
          continue;
-      const std::string fdDir = std::string("/proc/") + p->d_name + "/fd";
+      const std::string proc = std::string("/proc/") + p->d_name;
+      const std::string fdDir = proc + "/fd";
       DIR *fds = opendir(fdDir.c_str());
       if ( !fds )
          continue;
@@ -297,7 +310,8 @@ bool FileIsOpenElsewhere(const std::string& path)
       {
          struct stat st;
          if ( f->d_name[0] != '.' && stat((fdDir + "/" + f->d_name).c_str(), &st) == 0 &&
-              st.st_dev == target.st_dev && st.st_ino == target.st_ino )
+              st.st_dev == target.st_dev && st.st_ino == target.st_ino &&
+              (!writersOnly || OpenForWriting(proc + "/fdinfo/" + f->d_name)) )
          {
             found = true;
             break;
@@ -307,6 +321,12 @@ bool FileIsOpenElsewhere(const std::string& path)
    }
    closedir(procs);
    return found;
+}
+
+bool FileIsOpenElsewhere(const std::string& path)
+{
+   struct stat target;
+   return stat(path.c_str(), &target) == 0 && FileIsOpenElsewhere(target);
 }
 
 // The pid (and host, when one is given) written in a lock file; false when it
@@ -343,14 +363,17 @@ bool SameFile(const struct stat& a, const struct stat& b)
    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
-// The dot-lock this code takes for itself while it puts a mailbox back, with
-// its pid and host in it as other programs write theirs.
+} // anonymous namespace
+
+// The dot-lock this code takes for itself while it writes a mailbox, with its
+// pid and host in it as other programs write theirs; it waits about as many
+// tenths of a second as given for a live holder.
 class OwnDotLock
 {
 public:
-   explicit OwnDotLock(const std::string& path) : m_lock(path + ".lock")
+   explicit OwnDotLock(const std::string& path, int tenths = 50) : m_lock(path + ".lock")
    {
-      for ( int attempt = 0; attempt < 50; attempt++ )
+      for ( int attempt = 0; attempt < tenths; attempt++ )
       {
          const int fd = open(m_lock.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
          if ( fd >= 0 )
@@ -364,6 +387,7 @@ public:
             m_held = true;
             return;
          }
+         m_err = errno;
          if ( errno != EEXIST )
             return;
          if ( !TakeOverStaleLock(path) )
@@ -378,11 +402,16 @@ public:
    }
 
    bool IsHeld() const { return m_held; }
+   int Error() const { return m_err; }
 
 private:
    std::string m_lock;
    bool m_held = false;
+   int m_err = 0;
 };
+
+namespace
+{
 
 // The point and the passage count of the test hook.
 struct CrashPlan
@@ -597,6 +626,10 @@ void Recover(const std::string& path)
       Journal j;
       if ( ParseJournal(base, e->d_name, j) )
       {
+         // c-client's dot-lock of a new file, and the name it makes it under
+         const std::string lockOfNew = HostName() + ".lock";
+         if ( j.kind == "new" && j.host.compare(0, lockOfNew.size(), lockOfNew) == 0 )
+            j.host = HostName();
          if ( j.host != HostName() || IsAlive(j.pid, j.start) )
             continue;
          j.file = dir + "/" + e->d_name;
@@ -606,7 +639,8 @@ void Recover(const std::string& path)
             appends.push_back(j);
          else
          {
-            // a copy that was never finished: the mailbox was not touched yet
+            // a new file that never took the mailbox's place, or a copy never
+            // finished: the file at the name is whole
             wxLogTrace(TRACE_LOCAL, "Removing the unfinished copy %s", Text(j.file));
             unlink(j.file.c_str());
          }
@@ -717,10 +751,128 @@ bool PrepareWrite(const std::string& path, void (**oldXfsz)(int), struct stat *s
    return stat(path.c_str(), st) == 0;
 }
 
+// The lock file in /tmp that c-client's MBX, MTX and Tenex drivers take for a
+// file while they parse or write it, and the unix driver for the session of a
+// stream that may write: named after the file's device and inode.
+std::string TmpLockName(const struct stat& st)
+{
+   char buf[64];
+   snprintf(buf, sizeof(buf), "/tmp/.%lx.%lx", (unsigned long)st.st_dev,
+            (unsigned long)st.st_ino);
+   return buf;
+}
+
+// Takes that lock as c-client does; the holder that lets go removes the file,
+// so the name must still be the file locked. -1 when it cannot be had.
+int TakeTmpLock(const std::string& name)
+{
+   for ( int attempt = 0; attempt < 100; attempt++ )
+   {
+      const int fd = open(name.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
+      if ( fd < 0 )
+         return -1;
+      // others must be able to take it after us, as c-client makes it
+      if ( fchmod(fd, 0666) != 0 )
+         wxLogTrace(TRACE_LOCAL, "The lock %s keeps its mode", Text(name));
+      int rc;
+      while ( (rc = flock(fd, LOCK_EX)) != 0 && errno == EINTR )
+         ;
+      struct stat held, named;
+      if ( rc == 0 && fstat(fd, &held) == 0 && lstat(name.c_str(), &named) == 0 &&
+           SameFile(held, named) )
+         return fd;
+      close(fd);
+      if ( rc != 0 )
+         return -1;
+   }
+   return -1;
+}
+
+// Lets go of it as c-client does: the file goes while it is still held.
+void ReleaseTmpLock(int fd, const std::string& name)
+{
+   unlink(name.c_str());
+   flock(fd, LOCK_UN);
+   close(fd);
+}
+
+// This process's descriptors open on the file.
+std::vector<int> OwnDescriptorsOf(const struct stat& target)
+{
+   std::vector<int> found;
+   DIR *d = opendir("/proc/self/fd");
+   if ( !d )
+      return found;
+   const int own = dirfd(d);
+   while ( dirent *e = readdir(d) )
+   {
+      if ( e->d_name[0] == '.' )
+         continue;
+      const int fd = atoi(e->d_name);
+      struct stat st;
+      if ( fd != own && fstat(fd, &st) == 0 && SameFile(st, target) )
+         found.push_back(fd);
+   }
+   closedir(d);
+   return found;
+}
+
+// The unix driver's session lock tells other c-client programs that the
+// mailbox is open for writing; it is found by the file's inode, so it moves
+// with the file to the new one (c-client still holds it).
+void MoveSessionLock(const struct stat& from, const struct stat& to)
+{
+   const std::string oldName = TmpLockName(from);
+   struct stat lock;
+   if ( lstat(oldName.c_str(), &lock) != 0 || !S_ISREG(lock.st_mode) ||
+        OwnDescriptorsOf(lock).empty() )
+      return;
+   if ( rename(oldName.c_str(), TmpLockName(to).c_str()) != 0 )
+      wxLogTrace(TRACE_LOCAL, "The session lock %s stays: %s", Text(oldName), Why(errno));
+}
+
+// Adds the bytes of one file from the offset on to the end of another; an
+// error number or 0.
+int AppendRange(int from, long long offset, int to)
+{
+   std::vector<char> buf(1 << 20);
+   for ( ;; )
+   {
+      const ssize_t n = pread(from, buf.data(), buf.size(), off_t(offset));
+      if ( n == 0 )
+         return 0;
+      if ( n < 0 )
+      {
+         if ( errno == EINTR )
+            continue;
+         return errno;
+      }
+      for ( ssize_t done = 0; done < n; )
+      {
+         const ssize_t w = write(to, buf.data() + done, size_t(n - done));
+         if ( w < 0 )
+         {
+            if ( errno == EINTR )
+               continue;
+            return errno;
+         }
+         done += w;
+      }
+      offset += n;
+   }
+}
+
+void ReportNoCopy(const std::string& path, const char *what, int err)
+{
+   wxLogError(_("The mailbox '%s' was left as it was: no copy of it could be made "
+                "to keep it safe while it is rewritten (%s): %s"),
+              Text(path), wxString(what), Why(err));
+}
+
 } // anonymous namespace
 
-RewriteGuard::RewriteGuard(const std::string& path, const char *what)
-   : m_path(path)
+RewriteGuard::RewriteGuard(MAILSTREAM *stream, const std::string& path, const char *what)
+   : m_stream(stream), m_path(path)
 {
    struct stat st;
    if ( !PrepareWrite(path, &m_oldXfsz, &st) )
@@ -730,7 +882,287 @@ RewriteGuard::RewriteGuard(const std::string& path, const char *what)
       return;
    }
 
-   const std::string part = JournalName(path, "part");
+   struct stat link;
+   if ( !stream || !stream->mailbox || !stream->local || lstat(path.c_str(), &link) != 0 ||
+        !S_ISREG(link.st_mode) || link.st_nlink != 1 )
+   {
+      // a new file would take the name away from what else it names
+      MakeBackup(st, what);
+      return;
+   }
+
+   int err = 0;
+   if ( StartNewFile(st, err) )
+   {
+      m_ok = true;
+      if ( !m_temp.empty() )
+      {
+         wxLogTrace(TRACE_LOCAL, "%s rewritten into %s (%s)", Text(path), Text(m_temp), what);
+         CrashPoint("copy-written");
+      }
+      return;
+   }
+
+   if ( err == EEXIST )
+   {
+      wxLogError(_("The mailbox '%s' was left as it was: another program holds its "
+                   "lock (%s)."), Text(path), wxString(what));
+   }
+   else if ( err == ENOTUNIQ )
+   {
+      // more than this stream has the file open: the old way
+      MakeBackup(st, what);
+      return;
+   }
+   else
+   {
+      ReportNoCopy(path, what, err);
+   }
+}
+
+// Locks the mailbox, copies it and points the stream at the copy; true when
+// this is done or not needed (m_temp then stays empty), else false with an
+// error number (EEXIST: locked by another, ENOTUNIQ: not for this route).
+bool RewriteGuard::StartNewFile(const struct stat& st, int& err)
+{
+   m_byName = WritesHeadersLater(m_stream);
+
+   // the drivers that keep the file open write through their own descriptor
+   int streamFd = -1;
+   if ( !m_byName )
+   {
+      const std::vector<int> fds = OwnDescriptorsOf(st);
+      if ( fds.size() != 1 )
+      {
+         err = ENOTUNIQ;
+         return false;
+      }
+      streamFd = fds[0];
+   }
+
+   const std::string temp = JournalName(m_path, "new");
+   const int copyFd = open(temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC,
+                           st.st_mode & 07777);
+   if ( copyFd < 0 )
+   {
+      err = errno;
+      if ( err != EACCES && err != EPERM && err != EROFS )
+         return false;
+      // a spool directory where only the delivery may create files: c-client
+      // writes as it always did
+      wxLogTrace(TRACE_LOCAL, "No new file beside %s (%s): rewritten in place",
+                 Text(m_path), Why(err));
+      err = 0;
+      return true;
+   }
+   m_temp = temp;
+
+   auto fail = [&](int e)
+   {
+      err = e ? e : EIO;
+      close(copyFd);
+      unlink(m_temp.c_str());
+      m_temp.clear();
+      Release();
+      return false;
+   };
+
+   // nobody else writes the file from now on: deliverers wait for the lock
+   // as they wait for c-client's
+   if ( m_byName )
+   {
+      m_dotLock.reset(new OwnDotLock(m_path, 100));
+      if ( !m_dotLock->IsHeld() )
+         return fail(m_dotLock->Error());
+      m_oldFd = open(m_path.c_str(), O_RDONLY | O_CLOEXEC);
+      if ( m_oldFd < 0 || flock(m_oldFd, LOCK_EX) != 0 )
+         return fail(errno);
+   }
+   else
+   {
+      m_tmpLock = TmpLockName(st);
+      m_tmpLockFd = TakeTmpLock(m_tmpLock);
+      if ( m_tmpLockFd < 0 )
+         return fail(errno);
+      m_oldFd = open(m_path.c_str(), O_RDONLY | O_CLOEXEC);
+      if ( m_oldFd < 0 )
+         return fail(errno);
+
+      // c-client moves messages only when no other process has the file open,
+      // and a reader elsewhere keeps the old file: then it only marks them
+      struct stat now;
+      if ( fstat(m_oldFd, &now) != 0 || !SameFile(now, st) ||
+           flock(streamFd, LOCK_EX | LOCK_NB) != 0 )
+      {
+         fail(0);
+         err = 0;
+         return true;
+      }
+      flock(streamFd, LOCK_SH);
+   }
+
+   struct stat now;
+   if ( fstat(m_oldFd, &now) != 0 )
+      return fail(errno);
+   errno = 0;
+   if ( !CopyAll(m_oldFd, copyFd) )
+      return fail(errno);
+   m_copied = now.st_size;
+   m_oldStat = now;
+   // the group of a spool file; refused for another's, which changes nothing
+   if ( fchown(copyFd, uid_t(-1), now.st_gid) != 0 )
+      wxLogTrace(TRACE_LOCAL, "The copy of %s keeps its group", Text(m_path));
+   // c-client tells new mail and changes by the times of the file
+   const struct timespec times[2] = { now.st_atim, now.st_mtim };
+   if ( futimens(copyFd, times) != 0 )
+      return fail(errno);
+
+   if ( !m_byName )
+   {
+      // the flock c-client holds on its descriptor for the session, taken
+      // again on the new file
+      if ( dup2(copyFd, streamFd) < 0 )
+         return fail(errno);
+      flock(streamFd, LOCK_SH);
+   }
+   close(copyFd);
+
+   // c-client sets the times of the file by its name
+   m_savedName = m_stream->mailbox;
+   m_stream->mailbox = cpystr(m_temp.c_str());
+   return true;
+}
+
+void RewriteGuard::Commit()
+{
+   // the stream's name back, whatever came of the call
+   if ( m_savedName )
+   {
+      fs_give(reinterpret_cast<void **>(&m_stream->mailbox));
+      m_stream->mailbox = m_savedName;
+      m_savedName = nullptr;
+   }
+
+   const std::string temp = m_temp;
+   m_temp.clear();
+   if ( !m_stream->local )
+   {
+      // c-client gave the stream up in the call: the old file is as it was
+      wxLogTrace(TRACE_LOCAL, "%s: the stream ended, the new file is dropped", Text(m_path));
+      unlink(temp.c_str());
+      return;
+   }
+
+   int err = 0;
+   const int fd = open(temp.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+   if ( fd < 0 )
+      err = errno;
+
+   // mail that a program that locks nothing added to the old file meanwhile
+   struct stat old;
+   if ( !err && fstat(m_oldFd, &old) == 0 && old.st_size > m_copied )
+   {
+      err = AppendRange(m_oldFd, m_copied, fd);
+      m_copied = old.st_size;
+   }
+   if ( !err && fsync(fd) != 0 )
+      err = errno;
+   if ( fd >= 0 && close(fd) != 0 && !err )
+      err = errno;
+   CrashPoint("rewrite-written");
+
+   struct stat now;
+   if ( !err && stat(temp.c_str(), &now) != 0 )
+      err = errno;
+   if ( !err && rename(temp.c_str(), m_path.c_str()) != 0 )
+      err = errno;
+   if ( err )
+   {
+      unlink(temp.c_str());
+      wxLogError(_("The rewritten mailbox '%s' could not take the place of the old "
+                   "file, which was left as it was: %s"), Text(m_path), Why(err));
+      return;
+   }
+   CrashPoint("renamed");
+   SyncDir(m_path);
+   m_newStat = now;
+   if ( m_byName )
+      MoveSessionLock(m_oldStat, now);
+}
+
+void RewriteGuard::Release()
+{
+   if ( m_tmpLockFd >= 0 )
+   {
+      ReleaseTmpLock(m_tmpLockFd, m_tmpLock);
+      m_tmpLockFd = -1;
+   }
+   if ( m_oldFd >= 0 && m_byName )
+      flock(m_oldFd, LOCK_UN);
+   m_dotLock.reset();
+}
+
+// A program that opened the old file before it was replaced and then waited
+// for the lock (as c-client's MBX append does) adds its mail to the old file:
+// it is carried over to the new one once that program is done.
+void RewriteGuard::CarryLateMail()
+{
+   if ( m_oldFd < 0 || !m_newStat.st_ino )
+      return;
+   for ( int wait = 0; wait < 200 && FileIsOpenElsewhere(m_oldStat, true); wait++ )
+      usleep(10000);
+
+   struct stat old;
+   if ( fstat(m_oldFd, &old) != 0 || old.st_size <= m_copied )
+      return;
+
+   std::unique_ptr<OwnDotLock> dotLock;
+   int tmpLockFd = -1;
+   std::string tmpLock;
+   if ( m_byName )
+   {
+      dotLock.reset(new OwnDotLock(m_path, 100));
+   }
+   else
+   {
+      tmpLock = TmpLockName(m_newStat);
+      tmpLockFd = TakeTmpLock(tmpLock);
+   }
+
+   int err = 0;
+   const int fd = open(m_path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+   struct stat st;
+   if ( fd < 0 || fstat(fd, &st) != 0 || !SameFile(st, m_newStat) )
+      err = fd < 0 ? errno : ESTALE;
+   else if ( m_byName && flock(fd, LOCK_EX) != 0 )
+      err = errno;
+   if ( !err )
+      err = AppendRange(m_oldFd, m_copied, fd);
+   if ( !err && fsync(fd) != 0 )
+      err = errno;
+   if ( fd >= 0 )
+      close(fd);
+   if ( tmpLockFd >= 0 )
+      ReleaseTmpLock(tmpLockFd, tmpLock);
+
+   if ( err )
+   {
+      wxLogError(_("Mail added to the mailbox '%s' while it was rewritten could not be "
+                   "kept: %s"), Text(m_path), Why(err));
+   }
+   else
+   {
+      wxLogTrace(TRACE_LOCAL, "%s: %lld bytes added while it was rewritten carried over",
+                 Text(m_path), (long long)(old.st_size - m_copied));
+   }
+}
+
+// The old way, for a file that other names link to and a mailbox that more
+// than one stream of this process holds: a copy kept beside the file while
+// c-client rewrites it in place, which the next open after a kill puts back.
+void RewriteGuard::MakeBackup(const struct stat& st, const char *what)
+{
+   const std::string part = JournalName(m_path, "part");
    int err = 0;
    const int to = open(part.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
                        st.st_mode & 07777);
@@ -739,23 +1171,21 @@ RewriteGuard::RewriteGuard(const std::string& path, const char *what)
       err = errno;
       if ( err == EACCES || err == EPERM || err == EROFS )
       {
-         // a spool directory where only the delivery may create files: c-client
-         // writes as it always did
          wxLogTrace(TRACE_LOCAL, "No copy of %s beside it (%s): rewritten unguarded",
-                    Text(path), Why(err));
+                    Text(m_path), Why(err));
          m_ok = true;
          return;
       }
    }
    else
    {
-      const int from = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+      const int from = open(m_path.c_str(), O_RDONLY | O_CLOEXEC);
+      errno = 0;
       if ( from < 0 || !CopyAll(from, to) )
          err = errno ? errno : EIO;
       if ( from >= 0 )
          close(from);
 
-      // c-client tells new mail by the times of the file
       const struct timespec times[2] = { st.st_atim, st.st_mtim };
       if ( !err )
          futimens(to, times);
@@ -765,29 +1195,34 @@ RewriteGuard::RewriteGuard(const std::string& path, const char *what)
       if ( close(to) != 0 && !err )
          err = errno;
 
-      const std::string backup = JournalName(path, "backup");
+      const std::string backup = JournalName(m_path, "backup");
       if ( !err && rename(part.c_str(), backup.c_str()) != 0 )
          err = errno;
       if ( !err )
       {
-         SyncDir(path);
+         SyncDir(m_path);
          m_backup = backup;
          m_ok = true;
          wxLogTrace(TRACE_LOCAL, "Copy of %s kept while it is rewritten (%s)",
-                    Text(path), what);
+                    Text(m_path), what);
          CrashPoint("backup-committed");
          return;
       }
       unlink(part.c_str());
    }
 
-   wxLogError(_("The mailbox '%s' was left as it was: no copy of it could be made "
-                "to keep it safe while it is rewritten (%s): %s"),
-              Text(path), wxString(what), Why(err));
+   ReportNoCopy(m_path, what, err);
 }
 
 RewriteGuard::~RewriteGuard()
 {
+   if ( !m_temp.empty() )
+      Commit();
+   Release();
+   CarryLateMail();
+   if ( m_oldFd >= 0 )
+      close(m_oldFd);
+
    if ( !m_backup.empty() )
    {
       CrashPoint("rewrite-done");
@@ -874,8 +1309,18 @@ std::unique_ptr<RewriteGuard> GuardFor(MAILSTREAM *stream, const std::string& pa
          }
          break;
    }
+   if ( !writes )
+      return nullptr;
 
-   return writes ? std::unique_ptr<RewriteGuard>(new RewriteGuard(path, what)) : nullptr;
+   std::unique_ptr<RewriteGuard> guard(new RewriteGuard(stream, path, what));
+   if ( op == Rewrite::Close && guard->IsOk() )
+   {
+      // the stream itself is gone after the close: its changes are written
+      // by a checkpoint first, and the close finds nothing left to write
+      mail_check(stream);
+      guard.reset();
+   }
+   return guard;
 }
 
 void CrashPoint(const char *name)

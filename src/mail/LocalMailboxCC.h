@@ -5,11 +5,16 @@
 // that follows new mail or the first open (X-UID, X-IMAPbase and Status
 // headers); MBX, MTX and Tenex files on expunge (the messages that stay move
 // down). Killed half-way, the file holds some messages twice, loses others or
-// tears one. Before such a call a complete copy of the file is made beside it
-// (synced, then committed by a rename); after the call the copy goes. A run
-// killed in between leaves the copy, and the next open puts it back in place
-// of the half-written file. Appends only add at the end: the size before is
-// noted beside the file, and a half-written append is cut off again.
+// tears one. So before such a call the mailbox is locked as the other mail
+// programs lock it and copied to a new file beside it, and c-client is pointed
+// at the copy: a unix stream by its mailbox name (it opens the file again by
+// name for every rewrite), an MBX, MTX or Tenex stream by its own descriptor
+// (it keeps one for the whole session). c-client rewrites the copy; after the
+// call the copy is synced and renamed over the old file. At every instant the
+// name holds the old file or the complete new one; a killed run leaves at most
+// the unfinished copy, which the next open removes. Appends only add at the
+// end: the size before is noted beside the file, and a half-written append is
+// cut off again.
 //
 // Private to the c-client backend.
 #ifndef MAIL_LOCALMAILBOXCC_H
@@ -17,6 +22,8 @@
 
 #include <memory>
 #include <string>
+
+#include <sys/stat.h>
 
 struct mail_stream;
 
@@ -55,21 +62,45 @@ void Recover(const std::string& path);
 /// a live one holds it.
 bool TakeOverStaleLock(const std::string& path);
 
-/// Keeps a complete copy of the file while c-client rewrites it in place.
+class OwnDotLock;
+
+/// Makes c-client rewrite a new file that replaces the mailbox's file when the
+/// call is over, with the mailbox locked meanwhile.
 class RewriteGuard
 {
 public:
-   /// Makes and commits the copy; what names the operation for the messages.
-   RewriteGuard(const std::string& path, const char *what);
-   /// Removes the copy: the rewrite is over, done or refused.
+   /// Locks the mailbox, copies it and points the stream at the copy; what
+   /// names the operation for the messages.
+   RewriteGuard(mail_stream *stream, const std::string& path, const char *what);
+   /// Puts the rewritten copy in place of the file (or drops it when the
+   /// stream died in the call) and unlocks the mailbox.
    ~RewriteGuard();
 
-   /// False when the copy could not be made (reported): the file must not be
-   /// rewritten then.
+   /// False when the mailbox could not be locked or copied (reported): the
+   /// file must not be rewritten then.
    bool IsOk() const { return m_ok; }
 
 private:
-   std::string m_path, m_backup;
+   bool StartNewFile(const struct stat& st, int& err);
+   bool PointStreamAtCopy(int copyFd, const struct stat& st);
+   void Commit();
+   void Release();
+   void CarryLateMail();
+   void MakeBackup(const struct stat& st, const char *what);
+
+   mail_stream *m_stream = nullptr;
+   std::string m_path, m_backup, m_temp;
+   // the stream's own name of the file while it works on the copy
+   char *m_savedName = nullptr;
+   // the old file (locked while c-client works), the lock of the formats
+   // that lock through a file of their own in /tmp, and its name
+   int m_oldFd = -1, m_tmpLockFd = -1;
+   std::string m_tmpLock;
+   // the old file and the new one in its place
+   struct stat m_oldStat{}, m_newStat{};
+   std::unique_ptr<OwnDotLock> m_dotLock;
+   long long m_copied = -1;
+   bool m_byName = false;
    bool m_ok = false;
    void (*m_oldXfsz)(int) = nullptr;
 
@@ -108,7 +139,8 @@ enum class Rewrite
 };
 
 /// A guard (made) when c-client will rewrite the file for the operation, null
-/// when it will not write it in place.
+/// when it will not write it. A close's changes are written at once, by a
+/// checkpoint under the guard: null comes back then, or the guard that failed.
 std::unique_ptr<RewriteGuard> GuardFor(mail_stream *stream, const std::string& path,
                                        Rewrite op);
 

@@ -44,7 +44,7 @@ bool MailFolderCC::PingStream()
 
    bool ok;
    {
-      LocalMailboxCC::RewriteGuard guard(m_localFile, "new mail");
+      LocalMailboxCC::RewriteGuard guard(m_MailStream, m_localFile, "new mail");
       // without the copy the new mail waits: c-client would write unguarded
       if ( !guard.IsOk() )
          return true;

@@ -374,6 +374,30 @@ protected:
    {
       SCOPED_TRACE(std::string(op.name) + " (" + (m_mbx ? "mbx" : "mbox") + "), " + how);
 
+      // what another program finds at the names before this one opens them
+      // again: a rewritten file whole, old or new; an appended one with its
+      // old messages unchanged (a half-written append is cut at the next open)
+      const std::string atName = ReadFile(Path(m_source));
+      if ( op.appendsToSource )
+      {
+         EXPECT_TRUE(StartsWith(WithoutVolatile(atName, m_mbx),
+                                WithoutVolatile(before.source, m_mbx)))
+            << "the messages before the append changed at the name";
+      }
+      else
+      {
+         EXPECT_TRUE(Comparable(atName) == Comparable(before.source) ||
+                     Comparable(atName) == Comparable(after.source))
+            << "at the name, before any open: neither old nor new: " << atName.size()
+            << " bytes, old " << before.source.size() << ", new " << after.source.size();
+      }
+      if ( op.targetFolder )
+      {
+         EXPECT_TRUE(StartsWith(WithoutVolatile(ReadFile(Path(op.targetFile)), m_mbx),
+                                WithoutVolatile(before.target, m_mbx)))
+            << "the target's old messages changed at the name";
+      }
+
       // the next open puts things in order at once: no wait for a stale lock
       const Clock::time_point t0 = Clock::now();
       bool opened = false;
@@ -532,7 +556,7 @@ Sequence SequenceOf(const UIdArray& uids)
 }
 
 const std::vector<std::string> REWRITE_POINTS = {
-   "backup-written", "backup-committed", "rewrite-done"
+   "copy-written", "rewrite-written", "renamed"
 };
 
 } // anonymous namespace
@@ -571,7 +595,7 @@ TEST_P(CrashSafeTest, CopyAppendsWholeMessages)
    // an MBX source keeps its flags in fixed fields: only mbox is rewritten
    std::vector<std::string> points = { "append-noted", "append-done@3" };
    if ( !GetParam() )
-      points.push_back("backup-committed");
+      points.push_back("renamed");
    KillRepeatedly(op, points);
 }
 
@@ -582,8 +606,8 @@ TEST_P(CrashSafeTest, MoveThroughTheTrashLosesNothing)
       const UIdArray uids = EveryNth(mf, 4, 1);
       mf->DeleteOrTrashMessages(&uids);
    } };
-   KillRepeatedly(op, { "append-noted@2", "append-done@5", "backup-written",
-                        "backup-committed", "rewrite-done", "rewrite-done@2" });
+   KillRepeatedly(op, { "append-noted@2", "append-done@5", "copy-written",
+                        "rewrite-written", "renamed", "renamed@2" });
 }
 
 TEST_P(CrashSafeTest, AppendOfLargeMessagesAddsWholeOnes)
