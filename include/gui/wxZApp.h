@@ -94,6 +94,8 @@ public:
    bool HasIdleTimer() const { return m_IdleTimer != nullptr; }
    /// Whether the away timer was ever made (tests).
    static bool HasAwayTimer();
+   /// The away timer, null before its first start (tests).
+   static wxTimer *GetAwayTimer();
 
 private:
    /// What went wrong choosing the language of the messages.

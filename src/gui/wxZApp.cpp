@@ -925,6 +925,11 @@ bool wxZApp::HasAwayTimer()
    return gs_timerAway != nullptr;
 }
 
+wxTimer *wxZApp::GetAwayTimer()
+{
+   return gs_timerAway;
+}
+
 bool wxZApp::StartTimer(int id)
 {
    switch ( id )

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+
 #include <wx/button.h>
 #include <wx/frame.h>
 #include <wx/textctrl.h>
@@ -78,6 +80,97 @@ bool HasAssert(const std::vector<zmtest::AssertReport>& asserts, const std::stri
    }
    return false;
 }
+
+// The toolkit shows its assertion box as a dialog of the native library, which
+// the toolkit's window list does not hold: it is found and answered through
+// that library, looked up at run time since the tests link only the toolkit.
+class NativeAssertBox
+{
+public:
+   /// Clicks "Continue" in the box; false when none is shown.
+   static bool Continue()
+   {
+      auto toplevels = Fn<List *(*)()>("gtk_window_list_toplevels");
+      auto freeList = Fn<void (*)(List *)>("g_list_free");
+      if ( !toplevels || !freeList )
+         return false;
+      void *button = nullptr;
+      List *all = toplevels();
+      for ( List *l = all; l && !button; l = l->next )
+         Visit(l->data, &button);
+      freeList(all);
+      if ( !button )
+         return false;
+      Fn<void (*)(void *)>("gtk_button_clicked")(button);
+      return true;
+   }
+
+private:
+   struct List { void *data; List *next; List *prev; };
+
+   template <class F> static F Fn(const char *name)
+   {
+      return reinterpret_cast<F>(dlsym(RTLD_DEFAULT, name));
+   }
+
+   static bool IsA(void *widget, const char *typeFunc)
+   {
+      auto type = Fn<unsigned long (*)()>(typeFunc);
+      auto check = Fn<int (*)(void *, unsigned long)>("g_type_check_instance_is_a");
+      return type && check && check(widget, type());
+   }
+
+   static wxString Text(void *widget, const char *func)
+   {
+      auto get = Fn<const char *(*)(void *)>(func);
+      const char *text = get ? get(widget) : nullptr;
+      wxString s = text ? wxString::FromUTF8(text) : wxString();
+      s.Replace("_", "");
+      return s;
+   }
+
+   // depth first, internal children included: the button box is one
+   static void Visit(void *widget, void *found)
+   {
+      void **button = static_cast<void **>(found);
+      if ( *button || !Fn<int (*)(void *)>("gtk_widget_get_visible")(widget) )
+         return;
+      if ( IsA(widget, "gtk_button_get_type") &&
+           Text(widget, "gtk_button_get_label") == "Continue" )
+      {
+         *button = widget;
+         return;
+      }
+      if ( IsA(widget, "gtk_label_get_type") && Text(widget, "gtk_label_get_text") == "Continue" )
+      {
+         *button = Fn<void *(*)(void *, unsigned long)>("gtk_widget_get_ancestor")(
+                      widget, Fn<unsigned long (*)()>("gtk_button_get_type")());
+         return;
+      }
+      if ( IsA(widget, "gtk_container_get_type") )
+         Fn<void (*)(void *, void (*)(void *, void *), void *)>("gtk_container_forall")(
+            widget, &NativeAssertBox::Visit, found);
+   }
+};
+
+// Runs while the assertion box is shown: notes what it finds and answers it.
+class AssertBoxAnswer : public wxTimer
+{
+public:
+   AssertBoxAnswer() { Start(100); }
+
+   void Notify() override
+   {
+      if ( !NativeAssertBox::Continue() )
+         return;
+      Stop();
+      answered = true;
+      allowedMeanwhile = zApp->AllowBgProcessing();
+   }
+
+   bool answered = false;
+   bool allowedMeanwhile = true;
+};
 
 } // anonymous namespace
 
@@ -245,6 +338,28 @@ TEST(Timers, YieldRunsInsideACriticalSection)
    EXPECT_EQ(session.Close(), 0);
 }
 
+TEST(Timers, AssertionBoxIsShownInsideACriticalSection)
+{
+   zmtest::AppSession session;
+   ASSERT_TRUE(session.Start());
+
+   // the toolkit's own handling, as a run with assertion reports on has it
+   AssertBoxAnswer answer;
+   CountingReceiver receiver(gs_testEventId);
+   ZEventManager::Send(new ZEventData(gs_testEventId));
+   const wxAssertHandler_t old = wxSetAssertHandler(nullptr);
+   wxSetDefaultAssertHandler();
+   wxFAIL_MSG("an assertion of the test");
+   wxSetAssertHandler(old);
+
+   EXPECT_TRUE(answer.answered);
+   EXPECT_FALSE(answer.allowedMeanwhile);
+   EXPECT_EQ(receiver.count, 0);
+   EXPECT_TRUE(zApp->AllowBgProcessing());
+   EXPECT_TRUE(session.WaitUntil([&receiver] { return receiver.count == 1; }, 2000));
+   EXPECT_EQ(session.Close(), 0);
+}
+
 TEST(Timers, InputEndsAwayModeButAMiddleClickDoesNot)
 {
    zmtest::AppSession session;
@@ -269,6 +384,50 @@ TEST(Timers, InputEndsAwayModeButAMiddleClickDoesNot)
    EXPECT_TRUE(zmtest::PressKey(session, w.text, 'x'));
    EXPECT_TRUE(session.WaitUntil([] { return !zApp->IsInAwayMode(); }, 2000));
 
+   EXPECT_EQ(session.Close(), 0);
+}
+
+TEST(Timers, AwayTimerEntersAwayModeAndInputLeavesIt)
+{
+   zmtest::AppSession session;
+   session.Config().SetGlobal("AutoAway", 1L);
+   session.TraceMask("timer");
+   ASSERT_TRUE(session.Start());
+   const zmtest::TestControls w = zmtest::AddTestControls(session);
+
+   wxTimer *timer = wxZApp::GetAwayTimer();
+   ASSERT_TRUE(timer);
+   EXPECT_TRUE(timer->IsRunning());
+   EXPECT_FALSE(timer->IsOneShot());
+   EXPECT_EQ(timer->GetInterval(), 60000);
+   EXPECT_FALSE(zApp->IsInAwayMode());
+
+   // input before it fires starts the interval again, as configured
+   timer->Start(30000);
+   EXPECT_TRUE(zmtest::PressKey(session, w.text, 'a'));
+   EXPECT_EQ(timer->GetInterval(), 60000);
+   EXPECT_FALSE(zApp->IsInAwayMode());
+
+   // its firing (the minute made short) enters away mode
+   timer->Start(150);
+   EXPECT_TRUE(session.WaitUntil([] { return zApp->IsInAwayMode(); }, 3000));
+   EXPECT_TRUE(session.Logged("Going away on timer"));
+
+   // and the next input leaves it
+   EXPECT_TRUE(zmtest::PressKey(session, w.text, 'b'));
+   EXPECT_TRUE(session.WaitUntil([] { return !zApp->IsInAwayMode(); }, 2000));
+
+   // falling due inside a critical section, it waits for the section's end
+   timer->Start(100);
+   {
+      ZAppCriticalGuard guard;
+      session.RunFor(400, true);
+      EXPECT_FALSE(zApp->IsInAwayMode());
+   }
+   EXPECT_TRUE(session.WaitUntil([] { return zApp->IsInAwayMode(); }, 2000));
+
+   timer->Stop();
+   zApp->SetAwayMode(false);
    EXPECT_EQ(session.Close(), 0);
 }
 
