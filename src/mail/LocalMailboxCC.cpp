@@ -419,6 +419,8 @@ struct CrashPlan
    std::string point;
    unsigned long nth = 1;
    unsigned long seen = 0;
+   // "stop:name" stops the process there once instead
+   bool stop = false;
 };
 
 CrashPlan *GetCrashPlan()
@@ -434,6 +436,11 @@ CrashPlan *GetCrashPlan()
       if ( env && *env )
       {
          s_plan.point = env;
+         if ( s_plan.point.compare(0, 5, "stop:") == 0 )
+         {
+            s_plan.stop = true;
+            s_plan.point.erase(0, 5);
+         }
          const size_t at = s_plan.point.find('@');
          if ( at != std::string::npos )
          {
@@ -1328,8 +1335,8 @@ void CrashPoint(const char *name)
    CrashPlan *plan = GetCrashPlan();
    if ( !plan || plan->point != name )
       return;
-   if ( ++plan->seen >= plan->nth )
-      raise(SIGKILL);
+   if ( plan->stop ? ++plan->seen == plan->nth : ++plan->seen >= plan->nth )
+      raise(plan->stop ? SIGSTOP : SIGKILL);
 }
 
 } // namespace LocalMailboxCC

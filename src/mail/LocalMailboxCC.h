@@ -145,7 +145,8 @@ std::unique_ptr<RewriteGuard> GuardFor(mail_stream *stream, const std::string& p
                                        Rewrite op);
 
 /// Test hook: when the environment's ZM_CRASH_POINT names this point (or
-/// "name@N" its Nth passage), the process kills itself here.
+/// "name@N" its Nth passage), the process kills itself here; "stop:name"
+/// stops it there once, for another process to act meanwhile.
 void CrashPoint(const char *name);
 
 } // namespace LocalMailboxCC

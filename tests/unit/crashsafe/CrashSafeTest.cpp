@@ -555,6 +555,124 @@ Sequence SequenceOf(const UIdArray& uids)
    return seq;
 }
 
+
+// The name of the lock c-client keeps in /tmp for a file (MBX parsing and
+// appending, the unix driver's session of a stream that may write).
+std::string TmpLockOf(const struct stat& st)
+{
+   char buf[64];
+   snprintf(buf, sizeof(buf), "/tmp/.%lx.%lx", (unsigned long)st.st_dev,
+            (unsigned long)st.st_ino);
+   return buf;
+}
+
+// Delivers one message to the mailbox as another mail program would, and
+// ends the process: for mbox the dot-lock first and then the file (as
+// c-client and procmail do) or the file first (as some deliverers do); for
+// MBX the file first and then c-client's lock of its inode.
+[[noreturn]] void Deliver(const std::string& path, bool mbx, bool openFirst,
+                          const std::string& text)
+{
+   const std::string dotLock = path + ".lock";
+   int fd = -1;
+   if ( openFirst )
+      fd = open(path.c_str(), O_WRONLY | O_APPEND);
+   int lockFd = -1;
+   std::string tmpLock;
+   if ( mbx )
+   {
+      struct stat st;
+      if ( fd < 0 || fstat(fd, &st) != 0 )
+         _exit(10);
+      tmpLock = TmpLockOf(st);
+      for ( ;; )
+      {
+         lockFd = open(tmpLock.c_str(), O_RDWR | O_CREAT, 0666);
+         struct stat held, named;
+         if ( lockFd < 0 || flock(lockFd, LOCK_EX) != 0 )
+            _exit(11);
+         if ( fstat(lockFd, &held) == 0 && stat(tmpLock.c_str(), &named) == 0 &&
+              held.st_ino == named.st_ino )
+            break;
+         close(lockFd);
+      }
+   }
+   else
+   {
+      for ( int i = 0; ; i++ )
+      {
+         const int l = open(dotLock.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+         if ( l >= 0 )
+         {
+            close(l);
+            break;
+         }
+         if ( i > 3000 )
+            _exit(12);
+         usleep(10000);
+      }
+      if ( !openFirst )
+         fd = open(path.c_str(), O_WRONLY | O_APPEND);
+      if ( fd < 0 || flock(fd, LOCK_EX) != 0 )
+         _exit(13);
+   }
+
+   std::string bytes;
+   if ( mbx )
+   {
+      std::string crlf;
+      for ( char c : text )
+         crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+      bytes = " 1-Jan-2004 10:00:00 +0000," + std::to_string(crlf.size()) +
+              ";000000000000-00000000\r\n" + crlf;
+   }
+   else
+   {
+      bytes = "From deliverer@example.org Thu Jan  1 10:00:00 2004\n" + text + "\n";
+   }
+   const bool ok = write(fd, bytes.data(), bytes.size()) == ssize_t(bytes.size()) &&
+                   fsync(fd) == 0;
+   if ( mbx )
+   {
+      unlink(tmpLock.c_str());
+      flock(lockFd, LOCK_UN);
+   }
+   else
+   {
+      flock(fd, LOCK_UN);
+      unlink(dotLock.c_str());
+   }
+   close(fd);
+   _exit(ok ? 0 : 14);
+}
+
+// Waits until the process stopped itself; false when it ended instead.
+bool WaitStopped(pid_t pid)
+{
+   int status = 0;
+   return waitpid(pid, &status, WUNTRACED) == pid && WIFSTOPPED(status);
+}
+
+// Whether the process has the file open.
+bool HoldsOpen(pid_t pid, const struct stat& file)
+{
+   const std::string dir = "/proc/" + std::to_string(pid) + "/fd";
+   DIR *d = opendir(dir.c_str());
+   bool found = false;
+   while ( d && !found )
+   {
+      dirent *e = readdir(d);
+      if ( !e )
+         break;
+      struct stat st;
+      found = e->d_name[0] != '.' && stat((dir + "/" + e->d_name).c_str(), &st) == 0 &&
+              st.st_dev == file.st_dev && st.st_ino == file.st_ino;
+   }
+   if ( d )
+      closedir(d);
+   return found;
+}
+
 const std::vector<std::string> REWRITE_POINTS = {
    "copy-written", "rewrite-written", "renamed"
 };
@@ -702,6 +820,125 @@ TEST_P(CrashSafeTest, FullDiskLeavesTheOldMailboxAndSaysSo)
    EXPECT_EQ(Leftovers(m_source), std::vector<std::string>());
    bool opened = false;
    EXPECT_EQ(ReadTexts(m_sourceFolder, &opened).size(), size_t(m_count));
+}
+
+
+// Mail that another program delivers while the file is being rewritten waits
+// for the lock and is in the mailbox afterwards, once, whether that program
+// opened the file before or after taking the lock.
+TEST_P(CrashSafeTest, MailDeliveredDuringTheRewriteIsKept)
+{
+   MakeSource();
+   const std::string old = ReadFile(Path(m_source));
+   Operation op{ "expunge", nullptr, nullptr, false, [](MailFolder *mf, const char *)
+   {
+      mf->SetSequenceFlag(SequenceOf(EveryNth(mf, 3)), MailFolder::MSG_STAT_DELETED);
+      mf->ExpungeMessages();
+   } };
+   ASSERT_EQ(RunChild(op, nullptr, std::string(), 0), 0);
+   const std::vector<std::string> expunged = ReadTexts(m_sourceFolder);
+   ASSERT_LT(expunged.size(), size_t(m_count));
+
+   const std::string delivered = MessageText(300000);
+   // MBX is appended to by c-client only with the file opened first
+   const std::vector<bool> orders = m_mbx ? std::vector<bool>{ true }
+                                          : std::vector<bool>{ false, true };
+   for ( const bool openFirst : orders )
+   {
+      SCOPED_TRACE(openFirst ? "file opened before the lock" : "lock before the file");
+      ASSERT_TRUE(WriteFile(Path(m_source), old));
+
+      // the rewrite stops once the mailbox is locked and copied
+      ZEventManager::DispatchPending();
+      fflush(nullptr);
+      const pid_t writer = fork();
+      if ( writer == 0 )
+      {
+         setenv("ZM_CRASH_POINT", "stop:copy-written", 1);
+         MailFolder *mf = Open(m_sourceFolder);
+         if ( mf )
+         {
+            op.run(mf, nullptr);
+            mf->DecRef();
+         }
+         Close(m_sourceFolder);
+         _exit(mf ? 0 : 3);
+      }
+      ASSERT_TRUE(WaitStopped(writer));
+
+      struct stat file;
+      ASSERT_EQ(stat(Path(m_source).c_str(), &file), 0);
+      const pid_t deliverer = fork();
+      if ( deliverer == 0 )
+         Deliver(Path(m_source), m_mbx, openFirst, delivered);
+      // the deliverer waits for the lock; with the file opened first, it has it
+      const Clock::time_point t0 = Clock::now();
+      while ( openFirst && !HoldsOpen(deliverer, file) &&
+              Clock::now() - t0 < std::chrono::seconds(10) )
+         usleep(5000);
+      usleep(100000);
+      int status = 0;
+      EXPECT_EQ(waitpid(deliverer, &status, WNOHANG), 0) << "delivered despite the lock";
+
+      kill(writer, SIGCONT);
+      ASSERT_EQ(waitpid(writer, &status, 0), writer);
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+      ASSERT_EQ(waitpid(deliverer, &status, 0), deliverer);
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+
+      const std::vector<std::string> texts = ReadTexts(m_sourceFolder);
+      ASSERT_EQ(texts.size(), expunged.size() + 1);
+      for ( size_t i = 0; i < expunged.size(); i++ )
+         ASSERT_TRUE(texts[i] == expunged[i]) << "message " << i + 1;
+      EXPECT_NE(texts.back().find("Subject: Message number 300000"), std::string::npos);
+      EXPECT_NE(texts.back().find("Line 23 of message 300000"), std::string::npos);
+      EXPECT_EQ(Leftovers(m_source), std::vector<std::string>());
+   }
+}
+
+// While a stream may write the mailbox, another c-client program finds the
+// mailbox in use by the lock it looks for: named after the file's inode, which
+// a rewrite changes.
+TEST_P(CrashSafeTest, SessionLockFollowsTheNewFile)
+{
+   if ( m_mbx )
+      GTEST_SKIP() << "MBX marks its use by a shared lock on the file itself, taken again on the new one";
+
+   MakeSource();
+   struct stat before;
+   ASSERT_EQ(stat(Path(m_source).c_str(), &before), 0);
+
+   ZEventManager::DispatchPending();
+   fflush(nullptr);
+   const pid_t writer = fork();
+   if ( writer == 0 )
+   {
+      MailFolder *mf = Open(m_sourceFolder);
+      if ( !mf )
+         _exit(3);
+      mf->SetSequenceFlag(SequenceOf(EveryNth(mf, 3)), MailFolder::MSG_STAT_DELETED);
+      mf->ExpungeMessages();
+      raise(SIGSTOP);
+      _exit(0);
+   }
+   ASSERT_TRUE(WaitStopped(writer));
+
+   struct stat after;
+   ASSERT_EQ(stat(Path(m_source).c_str(), &after), 0);
+   EXPECT_NE(after.st_ino, before.st_ino) << "not rewritten into a new file";
+   const int fd = open(TmpLockOf(after).c_str(), O_RDWR);
+   EXPECT_GE(fd, 0) << "no session lock for the new file";
+   if ( fd >= 0 )
+   {
+      EXPECT_NE(flock(fd, LOCK_EX | LOCK_NB), 0) << "the session lock is not held";
+      close(fd);
+   }
+   EXPECT_NE(access(TmpLockOf(before).c_str(), F_OK), 0) << "the old inode's lock stayed";
+
+   kill(writer, SIGKILL);
+   int status;
+   waitpid(writer, &status, 0);
+   unlink(TmpLockOf(after).c_str());
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, CrashSafeTest, ::testing::Values(false, true),
