@@ -998,14 +998,16 @@ bool RewriteGuard::StartNewFile(const struct stat& st, int& err)
       // c-client moves messages only when no other process has the file open,
       // and a reader elsewhere keeps the old file: then it only marks them
       struct stat now;
-      if ( fstat(m_oldFd, &now) != 0 || !SameFile(now, st) ||
-           flock(streamFd, LOCK_EX | LOCK_NB) != 0 )
+      const bool alone = fstat(m_oldFd, &now) == 0 && SameFile(now, st) &&
+                         flock(streamFd, LOCK_EX | LOCK_NB) == 0;
+      // back to c-client's shared lock, which a refused change may have dropped
+      flock(streamFd, LOCK_SH);
+      if ( !alone )
       {
          fail(0);
          err = 0;
          return true;
       }
-      flock(streamFd, LOCK_SH);
    }
 
    struct stat now;

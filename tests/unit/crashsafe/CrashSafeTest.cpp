@@ -941,6 +941,55 @@ TEST_P(CrashSafeTest, SessionLockFollowsTheNewFile)
    unlink(TmpLockOf(after).c_str());
 }
 
+// An MBX file that another program holds open keeps its inode: that program
+// would go on reading the old file, so c-client only marks the messages
+// expunged in it, as it does without this code.
+TEST_P(CrashSafeTest, MbxHeldByAnotherReaderIsNotReplaced)
+{
+   if ( !m_mbx )
+      GTEST_SKIP() << "an mbox reader opens the file again by name for every look";
+
+   MakeSource();
+   struct stat before;
+   ASSERT_EQ(stat(Path(m_source).c_str(), &before), 0);
+   // the reader, as c-client's MBX driver holds the file for a session
+   int ready[2], done[2];
+   ASSERT_EQ(pipe(ready), 0);
+   ASSERT_EQ(pipe(done), 0);
+   fflush(nullptr);
+   const pid_t reader = fork();
+   if ( reader == 0 )
+   {
+      const int fd = open(Path(m_source).c_str(), O_RDONLY);
+      char c = 'x';
+      if ( fd < 0 || flock(fd, LOCK_SH) != 0 || write(ready[1], &c, 1) != 1 )
+         _exit(1);
+      _exit(read(done[0], &c, 1) == 1 ? 0 : 2);
+   }
+   char c;
+   ASSERT_EQ(read(ready[0], &c, 1), 1);
+
+   MailFolder *mf = Open(m_sourceFolder);
+   ASSERT_TRUE(mf);
+   const UIdArray gone = EveryNth(mf, 3);
+   mf->SetSequenceFlag(SequenceOf(gone), MailFolder::MSG_STAT_DELETED);
+   mf->ExpungeMessages();
+   mf->DecRef();
+   Close(m_sourceFolder);
+
+   struct stat after;
+   ASSERT_EQ(stat(Path(m_source).c_str(), &after), 0);
+   EXPECT_EQ(after.st_ino, before.st_ino);
+   ASSERT_EQ(write(done[1], "x", 1), 1);
+   int status;
+   waitpid(reader, &status, 0);
+   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+   for ( int fd : { ready[0], ready[1], done[0], done[1] } )
+      close(fd);
+   EXPECT_EQ(ReadTexts(m_sourceFolder).size(), size_t(m_count) - gone.size());
+   EXPECT_EQ(Leftovers(m_source), std::vector<std::string>());
+}
+
 INSTANTIATE_TEST_SUITE_P(Formats, CrashSafeTest, ::testing::Values(false, true),
                          [](const ::testing::TestParamInfo<bool>& info)
                          { return info.param ? std::string("Mbx") : std::string("Mbox"); });
