@@ -1,8 +1,8 @@
 // What keeping a local mbox file safe while it is rewritten costs: expunging
 // every tenth message and closing after flag changes of every tenth, through
-// the folder (which keeps a copy of the file while c-client writes it), next
-// to c-client alone doing the same in place, in the same run and on the same
-// file. Prints each time and its ratio to c-client's own in-place expunge;
+// the folder (where c-client rewrites a copy of the file that then replaces
+// it), next to c-client alone doing the same in place, in the same run and on
+// the same file. Prints each time and its ratio to c-client's own in-place expunge;
 // asserts nothing.
 //
 //    mailbox_write_bench [COUNT]    a generated mbox of COUNT messages (100 000)

@@ -195,6 +195,37 @@ bool SyncDir(const std::string& path)
    return ok;
 }
 
+// Writes the bytes of one file from the offset on into another where it
+// stands; an error number or 0.
+int CopyRange(int from, long long offset, int to)
+{
+   std::vector<char> buf(1 << 20);
+   for ( ;; )
+   {
+      const ssize_t n = pread(from, buf.data(), buf.size(), off_t(offset));
+      if ( n == 0 )
+         return 0;
+      if ( n < 0 )
+      {
+         if ( errno == EINTR )
+            continue;
+         return errno;
+      }
+      for ( ssize_t done = 0; done < n; )
+      {
+         const ssize_t w = write(to, buf.data() + done, size_t(n - done));
+         if ( w < 0 )
+         {
+            if ( errno == EINTR )
+               continue;
+            return errno;
+         }
+         done += w;
+      }
+      offset += n;
+   }
+}
+
 // Copies the whole of one file into another; errno tells why not.
 bool CopyAll(int from, int to)
 {
@@ -212,31 +243,10 @@ bool CopyAll(int from, int to)
       break;
    }
 
-   // a file system that copies nothing in the kernel
-   std::vector<char> buf(1 << 20);
-   for ( ;; )
-   {
-      const ssize_t n = read(from, buf.data(), buf.size());
-      if ( n == 0 )
-         return true;
-      if ( n < 0 )
-      {
-         if ( errno == EINTR )
-            continue;
-         return false;
-      }
-      for ( ssize_t done = 0; done < n; )
-      {
-         const ssize_t w = write(to, buf.data() + done, size_t(n - done));
-         if ( w < 0 )
-         {
-            if ( errno == EINTR )
-               continue;
-            return false;
-         }
-         done += w;
-      }
-   }
+   // a file system that copies nothing in the kernel: on from where it stopped
+   const off_t at = lseek(from, 0, SEEK_CUR);
+   errno = at < 0 ? errno : CopyRange(from, at, to);
+   return errno == 0;
 }
 
 // Whether a process holds a lock on the mailbox file itself, as c-client and
@@ -838,37 +848,6 @@ void MoveSessionLock(const struct stat& from, const struct stat& to)
       wxLogTrace(TRACE_LOCAL, "The session lock %s stays: %s", Text(oldName), Why(errno));
 }
 
-// Adds the bytes of one file from the offset on to the end of another; an
-// error number or 0.
-int AppendRange(int from, long long offset, int to)
-{
-   std::vector<char> buf(1 << 20);
-   for ( ;; )
-   {
-      const ssize_t n = pread(from, buf.data(), buf.size(), off_t(offset));
-      if ( n == 0 )
-         return 0;
-      if ( n < 0 )
-      {
-         if ( errno == EINTR )
-            continue;
-         return errno;
-      }
-      for ( ssize_t done = 0; done < n; )
-      {
-         const ssize_t w = write(to, buf.data() + done, size_t(n - done));
-         if ( w < 0 )
-         {
-            if ( errno == EINTR )
-               continue;
-            return errno;
-         }
-         done += w;
-      }
-      offset += n;
-   }
-}
-
 void ReportNoCopy(const std::string& path, const char *what, int err)
 {
    wxLogError(_("The mailbox '%s' was left as it was: no copy of it could be made "
@@ -1071,7 +1050,7 @@ void RewriteGuard::Commit()
    struct stat old;
    if ( !err && fstat(m_oldFd, &old) == 0 && old.st_size > m_copied )
    {
-      err = AppendRange(m_oldFd, m_copied, fd);
+      err = CopyRange(m_oldFd, m_copied, fd);
       m_copied = old.st_size;
    }
    if ( !err && fsync(fd) != 0 )
@@ -1146,7 +1125,7 @@ void RewriteGuard::CarryLateMail()
    else if ( m_byName && flock(fd, LOCK_EX) != 0 )
       err = errno;
    if ( !err )
-      err = AppendRange(m_oldFd, m_copied, fd);
+      err = CopyRange(m_oldFd, m_copied, fd);
    if ( !err && fsync(fd) != 0 )
       err = errno;
    if ( fd >= 0 )

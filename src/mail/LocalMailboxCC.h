@@ -12,9 +12,11 @@
 // (it keeps one for the whole session). c-client rewrites the copy; after the
 // call the copy is synced and renamed over the old file. At every instant the
 // name holds the old file or the complete new one; a killed run leaves at most
-// the unfinished copy, which the next open removes. Appends only add at the
-// end: the size before is noted beside the file, and a half-written append is
-// cut off again.
+// the unfinished copy, which the next open removes. A file that other names
+// link to, or that more than one descriptor of this process holds, is
+// rewritten in place as before, with a synced copy beside it that the next
+// open after a kill puts back. Appends only add at the end: the size before is
+// noted beside the file, and a half-written append is cut off again.
 //
 // Private to the c-client backend.
 #ifndef MAIL_LOCALMAILBOXCC_H
