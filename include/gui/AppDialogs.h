@@ -11,13 +11,17 @@ class wxWindow;
 /// frame exists and after it went); the toolkit's answer (wxYES, wxNO, ...).
 int ZSystemMessageBox(const wxString& text, const wxString& title, long style);
 
-/// A directory chosen by the user, empty when cancelled.
+/// A directory chosen by the user, empty when cancelled; with a configuration
+/// name the last choice is offered when no default is given.
 wxString ZDialog_DirRequester(const wxString& prompt, const wxString& def = wxString(),
                               wxWindow *parent = nullptr,
                               const wxString& configName = wxString());
 
-/// The tip of the day.
+/// The tip of the day; the check box of showing tips at start-up and the next
+/// tip are written back to the options.
 void ShowTip(wxWindow *parent);
+/// The tips file: "doc/Tips_<locale>.txt" in the data directory, else "Tips.txt".
+wxString ZDialog_TipsFile();
 
 /// Replacements of the functions above; a null member keeps the real one.
 struct ZAppDialogHooks

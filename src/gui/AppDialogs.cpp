@@ -1,8 +1,17 @@
 #include "gui/AppDialogs.h"
 
-#include <wx/dirdlg.h>
+#include "Options.h"
+#include "Profile.h"
+#include "ZAppBase.h"
+#include "gui/ZDialogs.h"
+
+#include <wx/filename.h>
+#include <wx/intl.h>
 #include <wx/log.h>
 #include <wx/msgdlg.h>
+#include <wx/tipdlg.h>
+
+#include <memory>
 
 namespace
 {
@@ -32,8 +41,26 @@ wxString ZDialog_DirRequester(const wxString& prompt, const wxString& def,
    if ( gs_hooks.dirRequester )
       return gs_hooks.dirRequester(prompt, def, parent, configName);
 
-   return wxDirSelector(prompt, def, wxDD_DEFAULT_STYLE | wxDD_DIR_MUST_EXIST,
-                        wxDefaultPosition, parent);
+   return wxPDirSelector(configName, prompt, def, parent);
+}
+
+wxString ZDialog_TipsFile()
+{
+   wxString dir = zApp ? zApp->GetDataDir() : wxString();
+   if ( dir.empty() )
+      dir = "..";
+   dir += "/doc/";
+
+   wxString name = "Tips";
+   if ( const wxLocale *locale = wxGetLocale() )
+   {
+      if ( !locale->GetName().empty() )
+         name += "_" + locale->GetName();
+   }
+   name += ".txt";
+   if ( !wxFileName::FileExists(dir + name) )
+      name = "Tips.txt";
+   return dir + name;
 }
 
 void ShowTip(wxWindow *parent)
@@ -44,6 +71,24 @@ void ShowTip(wxWindow *parent)
       return;
    }
 
-   // the tips window comes with the common windows
-   wxLogDebug("No tip of the day to show.");
+   Profile *profile = zApp ? zApp->GetProfile() : nullptr;
+   if ( !profile )
+      return;
+
+   // an empty box saying there are no tips would only stand in the way
+   const wxString file = ZDialog_TipsFile();
+   if ( !wxFileName::FileExists(file) )
+   {
+      wxLogDebug("No tips file '%s'.", file);
+      return;
+   }
+
+   const long lastTip = GetNumericOptionValue(profile, ZOPT_LastTip);
+   std::unique_ptr<wxTipProvider> tips(
+      wxCreateFileTipProvider(file, lastTip < 0 ? 0 : size_t(lastTip)));
+
+   const bool show = wxShowTip(parent, tips.get(), true);
+   if ( show != (GetNumericOptionValue(profile, ZOPT_ShowTips) != 0) )
+      profile->writeEntry(GetOptionName(ZOPT_ShowTips), show ? 1L : 0L);
+   profile->writeEntry(GetOptionName(ZOPT_LastTip), long(tips->GetCurrentTip()));
 }

@@ -9,10 +9,8 @@
 #include "gui/wxZApp.h"
 
 #include <wx/confbase.h>
-#include <wx/filedlg.h>
 #include <wx/frame.h>
 #include <wx/msgdlg.h>
-#include <wx/textdlg.h>
 #include <wx/utils.h>
 
 namespace
@@ -145,48 +143,6 @@ int wxZUIServices::YesNoCancel(const wxString& question, wxWindow *parent,
       case wxNO:  return 0;
    }
    return -1;
-}
-
-// The input, password and file questions get their own dialogs with the input
-// and selector windows; until then the toolkit's plain ones ask.
-bool wxZUIServices::InputBox(wxString *result, const wxString& caption,
-                             const wxString& prompt, wxWindow *parent,
-                             const wxString&, const wxString& def, bool password)
-{
-   parent = ZDialog_GetParentWindow(parent);
-   long style = wxOK | wxCANCEL | wxCENTRE;
-   if ( password )
-      style |= wxTE_PASSWORD;
-   wxTextEntryDialog dlg(parent, prompt, BoxTitle(caption), def, style);
-   if ( dlg.ShowModal() != wxID_OK )
-      return false;
-   *result = dlg.GetValue();
-   return true;
-}
-
-bool wxZUIServices::GetFolderPassword(const wxString& folder, wxString *login,
-                                      wxString *password, wxWindow *parent)
-{
-   wxString user = login ? *login : wxString(), pass;
-   const wxString prompt = wxString::Format(_("Folder '%s':"), folder);
-   if ( !InputBox(&user, _("Password required"), prompt + "\n" + _("&Username: "),
-                  parent, wxString(), user, false) )
-      return false;
-   if ( !InputBox(&pass, _("Password required"), prompt + "\n" + _("&Password: "),
-                  parent, wxString(), wxString(), true) )
-      return false;
-   if ( login )
-      *login = user;
-   if ( password )
-      *password = pass;
-   return true;
-}
-
-wxString wxZUIServices::SaveFileRequester(const wxString& filename, wxWindow *parent,
-                                          const wxString&, const wxString& title)
-{
-   return wxFileSelector(title, wxString(), filename, wxString(), wxFileSelectorDefaultWildcardStr,
-                         wxFD_SAVE | wxFD_OVERWRITE_PROMPT, ZDialog_GetParentWindow(parent));
 }
 
 void wxZUIServices::BeginBusyCursor()

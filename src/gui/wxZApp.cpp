@@ -3,6 +3,7 @@
 #include "AllConfigSources.h"
 #include "Composer.h"
 #include "FolderMonitor.h"
+#include "HeaderInfoList.h"
 #include "Options.h"
 #include "Profile.h"
 #include "ZModule.h"
@@ -300,6 +301,7 @@ bool wxZApp::OnInit()
    gs_timerMailCollection = new MailCollectionTimer;
 
    ZProgress_SetFactory(wxProgress_Create);
+   ZListingProgress_SetFactory(ZProgressInfo_ForListing);
 
    if ( !OnStartup() )
    {
