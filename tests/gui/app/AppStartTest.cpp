@@ -1,93 +1,16 @@
 // The program run on a private display: it shows its main frame and exits cleanly
 // when the frame is closed the way a window manager closes it, and it ends with a
 // clear message and a failure status when it cannot start.
-#include "TestSupport.h"
-#include "Xvfb.h"
+#include "ProgramRunner.h"
 
 #include <gtest/gtest.h>
 
-#include <X11/Xlib.h>
-#include <X11/Xatom.h>
-#include <X11/Xutil.h>
-
-#include <chrono>
-#include <csignal>
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <thread>
-#include <unistd.h>
 
 namespace
 {
 
-const char *const gs_mainTitle = "Zelmarin : Mail and news";
-
-// The tree is walked while the program makes and destroys its windows: a window
-// gone between listing and asking is no error here (Xlib's default handler
-// would end the test process).
-int IgnoreXError(Display *, XErrorEvent *)
-{
-   return 0;
-}
-
-std::string WindowName(Display *dpy, Window w)
-{
-   XTextProperty prop;
-   std::string name;
-   if ( XGetWMName(dpy, w, &prop) && prop.value )
-   {
-      name.assign(reinterpret_cast<char *>(prop.value), prop.nitems);
-      XFree(prop.value);
-   }
-   return name;
-}
-
-Window FindWindow(Display *dpy, Window w, const std::string& title)
-{
-   if ( WindowName(dpy, w) == title )
-      return w;
-
-   Window root, parent, *children = nullptr;
-   unsigned int count = 0;
-   if ( !XQueryTree(dpy, w, &root, &parent, &children, &count) )
-      return 0;
-
-   Window found = 0;
-   for ( unsigned int i = 0; i < count && !found; i++ )
-      found = FindWindow(dpy, children[i], title);
-   if ( children )
-      XFree(children);
-   return found;
-}
-
-void SendDeleteWindow(Display *dpy, Window w)
-{
-   XEvent ev = {};
-   ev.xclient.type = ClientMessage;
-   ev.xclient.window = w;
-   ev.xclient.message_type = XInternAtom(dpy, "WM_PROTOCOLS", False);
-   ev.xclient.format = 32;
-   ev.xclient.data.l[0] = XInternAtom(dpy, "WM_DELETE_WINDOW", False);
-   ev.xclient.data.l[1] = CurrentTime;
-   XSendEvent(dpy, w, False, NoEventMask, &ev);
-   XFlush(dpy);
-}
-
-// the exit status, or -1 when the child had to be killed or died of a signal
-int WaitChild(pid_t pid, int seconds)
-{
-   for ( int i = 0; i < seconds * 10; i++ )
-   {
-      int status;
-      if ( waitpid(pid, &status, WNOHANG) == pid )
-         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
-   }
-   kill(pid, SIGKILL);
-   waitpid(pid, nullptr, 0);
-   return -1;
-}
+using zmtest::MAIN_FRAME_TITLE;
 
 struct RunResult
 {
@@ -101,54 +24,11 @@ struct RunResult
 RunResult RunProgram(const std::vector<std::string>& args, const std::string& shot = "")
 {
    RunResult result;
-   if ( !zmtest::Xvfb::Start() )
+   zmtest::ProgramRun run;
+   if ( !run.Start(args) )
       return result;
 
-   zmtest::ScratchDir out("zout");
-   const std::string outFile = out.File("output.txt");
-   const std::string program = std::string(ZM_BINARY_DIR) + "/zelmarin";
-
-   std::vector<char *> argv;
-   argv.push_back(const_cast<char *>(program.c_str()));
-   for ( const std::string& a : args )
-      argv.push_back(const_cast<char *>(a.c_str()));
-   argv.push_back(nullptr);
-
-   pid_t pid = fork();
-   if ( pid < 0 )
-      return result;
-   if ( pid == 0 )
-   {
-      int fd = open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-      if ( fd >= 0 )
-      {
-         dup2(fd, 1);
-         dup2(fd, 2);
-      }
-      execv(program.c_str(), argv.data());
-      _exit(127);
-   }
-
-   Display *dpy = XOpenDisplay(zmtest::Xvfb::Display().c_str());
-   XSetErrorHandler(IgnoreXError);
-   Window w = 0;
-   // a loaded machine can take a while to bring the first window up
-   for ( int i = 0; dpy && i < 600 && !w; i++ )
-   {
-      int status;
-      if ( waitpid(pid, &status, WNOHANG) == pid )
-      {
-         // ended without a window
-         result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-         pid = 0;
-         break;
-      }
-      w = FindWindow(dpy, DefaultRootWindow(dpy), gs_mainTitle);
-      if ( !w )
-         std::this_thread::sleep_for(std::chrono::milliseconds(100));
-   }
-
-   if ( w )
+   if ( Window w = run.WaitForWindow(MAIN_FRAME_TITLE) )
    {
       result.window = true;
       if ( !shot.empty() )
@@ -157,14 +37,10 @@ RunResult RunProgram(const std::vector<std::string>& args, const std::string& sh
          std::this_thread::sleep_for(std::chrono::milliseconds(700));
          EXPECT_FALSE(zmtest::Xvfb::Screenshot(shot).empty());
       }
-      SendDeleteWindow(dpy, w);
+      run.CloseWindow(w);
    }
-   if ( pid )
-      result.status = WaitChild(pid, 30);
-   if ( dpy )
-      XCloseDisplay(dpy);
-
-   result.output = zmtest::ReadFile(outFile);
+   result.status = run.Wait(30);
+   result.output = run.Output();
    return result;
 }
 
@@ -182,7 +58,7 @@ TEST(AppStartTest, MainFrameShowsAndClosesCleanly)
 
    const RunResult run = RunProgram({ "--config", config, "--noremote" },
                                     "zelmarin-main-frame");
-   ASSERT_TRUE(run.window) << "no window titled \"" << gs_mainTitle << "\" appeared\n"
+   ASSERT_TRUE(run.window) << "no window titled \"" << MAIN_FRAME_TITLE << "\" appeared\n"
                            << run.output;
    EXPECT_EQ(run.status, 0) << "the program did not exit cleanly on close\n" << run.output;
 

@@ -1,0 +1,256 @@
+// The real program run as a child process on the private display, and the means
+// of treating it as a person and a window manager do: its top-level windows
+// found by title, closed by the window manager's request, given pointer and key
+// input through the X test extension.
+#ifndef ZMTEST_PROGRAMRUNNER_H
+#define ZMTEST_PROGRAMRUNNER_H
+
+#include "TestSupport.h"
+#include "Xvfb.h"
+
+// before Xlib, whose macros would break it
+#include <gtest/gtest.h>
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <utility>
+#include <vector>
+
+namespace zmtest
+{
+
+const char *const MAIN_FRAME_TITLE = "Zelmarin : Mail and news";
+
+// The tree is walked while the program makes and destroys its windows: a window
+// gone between listing and asking is no error here (Xlib's default handler
+// would end the test process).
+inline int IgnoreXError(Display *, XErrorEvent *)
+{
+   return 0;
+}
+
+inline std::string WindowName(Display *dpy, Window w)
+{
+   XTextProperty prop;
+   std::string name;
+   if ( XGetWMName(dpy, w, &prop) && prop.value )
+   {
+      name.assign(reinterpret_cast<char *>(prop.value), prop.nitems);
+      XFree(prop.value);
+   }
+   return name;
+}
+
+inline Window FindXWindow(Display *dpy, Window w, const std::string& title)
+{
+   if ( WindowName(dpy, w) == title )
+      return w;
+
+   Window root, parent, *children = nullptr;
+   unsigned int count = 0;
+   if ( !XQueryTree(dpy, w, &root, &parent, &children, &count) )
+      return 0;
+
+   Window found = 0;
+   for ( unsigned int i = 0; i < count && !found; i++ )
+      found = FindXWindow(dpy, children[i], title);
+   if ( children )
+      XFree(children);
+   return found;
+}
+
+/// The program started with the arguments (and environment variables set for
+/// it alone); killed when still running at the end.
+class ProgramRun
+{
+public:
+   ProgramRun() : m_out("zout") { }
+   ~ProgramRun()
+   {
+      if ( m_pid > 0 )
+      {
+         kill(m_pid, SIGKILL);
+         waitpid(m_pid, nullptr, 0);
+      }
+      if ( m_dpy )
+         XCloseDisplay(m_dpy);
+   }
+
+   bool Start(const std::vector<std::string>& args,
+              const std::vector<std::pair<std::string, std::string>>& env = {})
+   {
+      if ( !Xvfb::Start() )
+         return false;
+
+      const std::string outFile = m_out.File("output.txt");
+      const std::string program = std::string(ZM_BINARY_DIR) + "/zelmarin";
+      std::vector<char *> argv;
+      argv.push_back(const_cast<char *>(program.c_str()));
+      for ( const std::string& a : args )
+         argv.push_back(const_cast<char *>(a.c_str()));
+      argv.push_back(nullptr);
+
+      m_pid = fork();
+      if ( m_pid < 0 )
+         return false;
+      if ( m_pid == 0 )
+      {
+         int fd = open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+         if ( fd >= 0 )
+         {
+            dup2(fd, 1);
+            dup2(fd, 2);
+         }
+         for ( const auto& e : env )
+            setenv(e.first.c_str(), e.second.c_str(), 1);
+         execv(program.c_str(), argv.data());
+         _exit(127);
+      }
+
+      m_dpy = XOpenDisplay(Xvfb::Display().c_str());
+      XSetErrorHandler(IgnoreXError);
+      return m_dpy != nullptr;
+   }
+
+   Display *Dpy() const { return m_dpy; }
+
+   /// Whether the program is still running (its status is kept when it ended).
+   bool Running()
+   {
+      int status;
+      if ( m_pid > 0 && waitpid(m_pid, &status, WNOHANG) == m_pid )
+      {
+         m_status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+         m_pid = 0;
+      }
+      return m_pid > 0;
+   }
+
+   /// The top-level window of that title once shown, 0 when the program ended
+   /// or the time ran out (a loaded machine can take a while).
+   Window WaitForWindow(const std::string& title, int seconds = 60)
+   {
+      for ( int i = 0; m_dpy && i < seconds * 10 && Running(); i++ )
+      {
+         if ( Window w = FindXWindow(m_dpy, DefaultRootWindow(m_dpy), title) )
+            return w;
+         std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      }
+      return 0;
+   }
+
+   /// Asks the window to close as a window manager does.
+   void CloseWindow(Window w)
+   {
+      XEvent ev = {};
+      ev.xclient.type = ClientMessage;
+      ev.xclient.window = w;
+      ev.xclient.message_type = XInternAtom(m_dpy, "WM_PROTOCOLS", False);
+      ev.xclient.format = 32;
+      ev.xclient.data.l[0] = XInternAtom(m_dpy, "WM_DELETE_WINDOW", False);
+      ev.xclient.data.l[1] = CurrentTime;
+      XSendEvent(m_dpy, w, False, NoEventMask, &ev);
+      XFlush(m_dpy);
+   }
+
+   /// The exit status, -1 when the program had to be killed or died of a
+   /// signal. While waiting, notes whether a window of the title showed up.
+   int Wait(int seconds, const std::string& watchedTitle = std::string(),
+            bool *watchedShown = nullptr)
+   {
+      for ( int i = 0; i < seconds * 10 && Running(); i++ )
+      {
+         if ( watchedShown && !*watchedShown &&
+              FindXWindow(m_dpy, DefaultRootWindow(m_dpy), watchedTitle) )
+            *watchedShown = true;
+         std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      }
+      if ( m_pid > 0 )
+      {
+         kill(m_pid, SIGKILL);
+         waitpid(m_pid, nullptr, 0);
+         m_pid = 0;
+         m_status = -1;
+      }
+      return m_status;
+   }
+
+   /// Standard output and error so far.
+   std::string Output() const { return ReadFile(m_out.File("output.txt")); }
+
+private:
+   ScratchDir m_out;
+   pid_t m_pid = 0;
+   int m_status = -1;
+   Display *m_dpy = nullptr;
+};
+
+/// Pointer and key input through the X test extension, as from a person at the
+/// display; the library is looked up at run time.
+class FakeInput
+{
+public:
+   explicit FakeInput(Display *dpy) : m_dpy(dpy)
+   {
+      // never unloaded: the library hooks itself into the closing of every
+      // display it was used on
+      static void *lib = dlopen("libXtst.so.6", RTLD_NOW);
+      if ( lib )
+      {
+         m_key = reinterpret_cast<KeyFn>(dlsym(lib, "XTestFakeKeyEvent"));
+         m_button = reinterpret_cast<ButtonFn>(dlsym(lib, "XTestFakeButtonEvent"));
+         m_motion = reinterpret_cast<MotionFn>(dlsym(lib, "XTestFakeMotionEvent"));
+      }
+   }
+
+   bool IsOk() const { return m_dpy && m_key && m_button && m_motion; }
+
+   /// Clicks the left button at the point of the screen.
+   void Click(int x, int y)
+   {
+      m_motion(m_dpy, -1, x, y, 0);
+      XSync(m_dpy, False);
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      m_button(m_dpy, 1, True, 0);
+      m_button(m_dpy, 1, False, 0);
+      XSync(m_dpy, False);
+   }
+
+   /// Presses and releases the key, with the modifier key held when given.
+   void Key(KeySym key, KeySym modifier = NoSymbol)
+   {
+      const unsigned mod = modifier != NoSymbol ? XKeysymToKeycode(m_dpy, modifier) : 0;
+      const unsigned code = XKeysymToKeycode(m_dpy, key);
+      if ( mod )
+         m_key(m_dpy, mod, True, 0);
+      m_key(m_dpy, code, True, 0);
+      m_key(m_dpy, code, False, 0);
+      if ( mod )
+         m_key(m_dpy, mod, False, 0);
+      XSync(m_dpy, False);
+   }
+
+private:
+   typedef int (*KeyFn)(Display *, unsigned, int, unsigned long);
+   typedef int (*ButtonFn)(Display *, unsigned, int, unsigned long);
+   typedef int (*MotionFn)(Display *, int, int, int, unsigned long);
+
+   Display *m_dpy;
+   KeyFn m_key = nullptr;
+   ButtonFn m_button = nullptr;
+   MotionFn m_motion = nullptr;
+};
+
+} // namespace zmtest
+
+#endif // ZMTEST_PROGRAMRUNNER_H
