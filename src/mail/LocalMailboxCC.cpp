@@ -870,9 +870,10 @@ RewriteGuard::RewriteGuard(MAILSTREAM *stream, const std::string& path, const ch
 
    struct stat link;
    if ( !stream || !stream->mailbox || !stream->local || lstat(path.c_str(), &link) != 0 ||
-        !S_ISREG(link.st_mode) || link.st_nlink != 1 )
+        !S_ISREG(link.st_mode) || link.st_nlink != 1 || link.st_uid != geteuid() )
    {
-      // a new file would take the name away from what else it names
+      // a new file would take the name away from what else it names, or be
+      // another user's file no more
       MakeBackup(st, what);
       return;
    }
@@ -1037,6 +1038,17 @@ void RewriteGuard::Commit()
    {
       // c-client gave the stream up in the call: the old file is as it was
       wxLogTrace(TRACE_LOCAL, "%s: the stream ended, the new file is dropped", Text(m_path));
+      unlink(temp.c_str());
+      return;
+   }
+
+   // a unix stream opens the file again only when it parses it: a ping that
+   // found nothing to do still reads the old file, and wrote nothing new
+   struct stat copy;
+   if ( m_byName && (stat(temp.c_str(), &copy) != 0 || OwnDescriptorsOf(copy).empty()) )
+   {
+      wxLogTrace(TRACE_LOCAL, "%s: not taken up by c-client, the new file is dropped",
+                 Text(m_path));
       unlink(temp.c_str());
       return;
    }
