@@ -69,9 +69,26 @@ protected:
 
    bool Start(zmtest::ProgramRun& run)
    {
+      mkdir(dir.File("run").c_str(), 0700);
       return run.Start({ "--noremote" },
                        { { "HOME", home }, { "XDG_CONFIG_HOME", configDir },
                          { "XDG_RUNTIME_DIR", dir.File("run") } });
+   }
+
+   // closes the main frame as a window manager does once it is shown; the
+   // window of the question then asked, 0 when none came
+   Window CloseAndWaitForQuestion(zmtest::ProgramRun& run)
+   {
+      const Window frame = run.WaitForWindow(zmtest::MAIN_FRAME_TITLE);
+      EXPECT_TRUE(frame) << run.Output();
+      if ( !frame )
+         return 0;
+      run.CloseWindow(frame);
+      const Window question = run.WaitForWindow(QUESTION_TITLE, 30);
+      EXPECT_TRUE(question) << run.Output();
+      // drawn before it is answered
+      std::this_thread::sleep_for(std::chrono::milliseconds(500));
+      return question;
    }
 
    zmtest::ScratchDir dir{"ztrash"};
@@ -82,18 +99,11 @@ protected:
 
 TEST_F(EmptyTrashTest, TickedYesEmptiesTheTrashAndIsNotAskedAgain)
 {
-   ASSERT_EQ(mkdir(dir.File("run").c_str(), 0700), 0);
    {
       zmtest::ProgramRun run;
       ASSERT_TRUE(Start(run));
-      const Window frame = run.WaitForWindow(zmtest::MAIN_FRAME_TITLE);
-      ASSERT_TRUE(frame) << run.Output();
-      run.CloseWindow(frame);
-
-      const Window question = run.WaitForWindow(QUESTION_TITLE, 30);
-      ASSERT_TRUE(question) << run.Output();
-      // let it draw before the picture is taken and it is answered
-      std::this_thread::sleep_for(std::chrono::milliseconds(700));
+      const Window question = CloseAndWaitForQuestion(run);
+      ASSERT_TRUE(question);
       EXPECT_FALSE(zmtest::Xvfb::Screenshot("empty-trash-question").empty());
 
       // No is the default, so Return alone would keep the trash. The check box
@@ -106,9 +116,7 @@ TEST_F(EmptyTrashTest, TickedYesEmptiesTheTrashAndIsNotAskedAgain)
       input.Click(at.x + at.width / 2, at.y + at.height - 13);
       std::this_thread::sleep_for(std::chrono::milliseconds(300));
       EXPECT_FALSE(zmtest::Xvfb::Screenshot("empty-trash-question-ticked").empty());
-      XSetInputFocus(run.Dpy(), question, RevertToParent, CurrentTime);
-      XSync(run.Dpy(), False);
-      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+      run.Focus(question);
       input.Key(XK_ISO_Left_Tab, XK_Shift_L);
       std::this_thread::sleep_for(std::chrono::milliseconds(200));
       input.Key(XK_space);
@@ -118,9 +126,7 @@ TEST_F(EmptyTrashTest, TickedYesEmptiesTheTrashAndIsNotAskedAgain)
       const Window hint = run.WaitForWindow(HINT_TITLE, 30);
       ASSERT_TRUE(hint) << run.Output();
       std::this_thread::sleep_for(std::chrono::milliseconds(500));
-      XSetInputFocus(run.Dpy(), hint, RevertToParent, CurrentTime);
-      XSync(run.Dpy(), False);
-      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+      run.Focus(hint);
       input.Key(XK_Return);
 
       EXPECT_EQ(run.Wait(30), 0) << run.Output();
@@ -147,4 +153,26 @@ TEST_F(EmptyTrashTest, TickedYesEmptiesTheTrashAndIsNotAskedAgain)
       EXPECT_FALSE(asked);
    }
    EXPECT_EQ(zmtest::ReadFile(trash).find("Deleted second"), std::string::npos);
+}
+
+TEST_F(EmptyTrashTest, ReturnAnswersTheDefaultNoAndKeepsTheTrash)
+{
+   {
+      zmtest::ProgramRun run;
+      ASSERT_TRUE(Start(run));
+      const Window question = CloseAndWaitForQuestion(run);
+      ASSERT_TRUE(question);
+      run.Focus(question);
+      zmtest::FakeInput input(run.Dpy());
+      ASSERT_TRUE(input.IsOk()) << "no X test extension library";
+      input.Key(XK_Return);
+
+      EXPECT_EQ(run.Wait(30), 0) << run.Output();
+   }
+
+   const std::string mailbox = zmtest::ReadFile(trash);
+   EXPECT_NE(mailbox.find("Deleted first one"), std::string::npos) << mailbox;
+   EXPECT_NE(mailbox.find("Deleted first two"), std::string::npos) << mailbox;
+   const std::string saved = zmtest::ReadFile(ConfigFile());
+   EXPECT_NE(IniValue(saved, "Settings/MessageBox", "EmptyTrashOnExit"), "2") << saved;
 }

@@ -163,6 +163,14 @@ public:
       XFlush(m_dpy);
    }
 
+   /// Gives the window the X input focus, as a window manager would.
+   void Focus(Window w)
+   {
+      XSetInputFocus(m_dpy, w, RevertToParent, CurrentTime);
+      XSync(m_dpy, False);
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+   }
+
    /// The exit status, -1 when the program had to be killed or died of a
    /// signal. While waiting, notes whether a window of the title showed up.
    int Wait(int seconds, const std::string& watchedTitle = std::string(),
