@@ -1,12 +1,21 @@
-// The main frame of the program.
+// The main frame of the program: the folder tree beside the view of the folder
+// chosen in it, the full menu bar, the main tool bar with the identity choice.
 #ifndef GUI_WXMAINFRAME_H
 #define GUI_WXMAINFRAME_H
 
 #include "gui/wxZFrame.h"
 
+#include "ZEvent.h"
+
+class wxMainFolderTree;
+class wxMainFolderView;
+class wxFolderTree;
+class wxFolderView;
+class wxMenu;
+class wxPSplitterWindow;
 class ZFolder;
 
-class wxMainFrame : public wxZFrame
+class wxMainFrame : public wxZFrame, public ZEventReceiver
 {
 public:
    wxMainFrame(const wxString& name, wxFrame *parent = nullptr);
@@ -15,14 +24,56 @@ public:
    /// Shows the configured folder in the frame's folder view.
    bool OpenFolder(ZFolder *folder, bool readOnly = false);
 
+   /// Appends an entry to "&Tools", creating that menu first.
+   void AddModulesMenu(const wxString& label, const wxString& help, int id);
+   /// Appends a submenu to "&Tools"; -1 takes a fresh id.
+   void AddModulesMenu(const wxString& label, const wxString& help, wxMenu *submenu,
+                       int id = -1);
+
+   /// The full name of the folder shown, empty when none.
+   const wxString& GetShownFolderName() const { return m_folderName; }
+   void ForgetShownFolder() { m_folderName.clear(); }
+
+   wxFolderTree *GetFolderTree() const;
+   wxFolderView *GetFolderView() const;
+
+   /// Enables the "&Folder" menu's entries for the folder.
+   void UpdateFolderMenuUI(ZFolder *folder);
+
+   /// The window icon by its icon manager name.
+   void SetFrameIcon(const wxString& name);
+   const wxString& GetFrameIconName() const { return m_iconName; }
+
    // wxZFrame
+   Profile *GetFolderProfile() const override;
    void MakeToolBar() override;
    void MakeStatusBar() override;
    /// What the application asks before the program ends.
    bool CanClose() const override;
 
+   // ZEventReceiver
+   bool OnZEvent(ZEventData& event) override;
+
 protected:
    void OnClosing() override;
+
+private:
+   void OnCommandEvent(wxCommandEvent& event);
+   void OnFolderCommand(int id);
+   void OnIdle(wxIdleEvent& event);
+   void OnUpdateUIEnableIfHasFolder(wxUpdateUIEvent& event);
+   void OnUpdateUIEnableIfHasPreview(wxUpdateUIEvent& event);
+   void OnIdentChange(wxCommandEvent& event);
+   wxMenu *GetModulesMenu();
+
+   wxMainFolderTree *m_FolderTree = nullptr;
+   wxMainFolderView *m_FolderView = nullptr;
+   wxPSplitterWindow *m_splitter = nullptr;
+   wxString m_folderName;
+   wxMenu *m_ModulesMenu = nullptr;
+   wxString m_iconName;
+   // what the menus were last switched to; the first check compares with on
+   bool m_hadFolder = true, m_hadMessage = true;
 };
 
 #endif // GUI_WXMAINFRAME_H

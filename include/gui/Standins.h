@@ -1,0 +1,42 @@
+// Entry points of windows that other parts of the program will supply. Until
+// then each one only records that it was called (the tests read the record)
+// and answers as a cancelled dialog does.
+#ifndef GUI_STANDINS_H
+#define GUI_STANDINS_H
+
+#include <wx/string.h>
+
+#include <vector>
+
+class Profile;
+class wxWindow;
+class ZFolder;
+
+/// The names of the stand-ins called so far, in order.
+std::vector<wxString>& StandinCalls();
+
+// waiting for the folder dialogs: null / false as when cancelled
+ZFolder *ShowFolderCreateDialog(wxWindow *parent, ZFolder *parentFolder);
+bool ShowFolderPropertiesDialog(ZFolder *folder, wxWindow *parent);
+bool RunImportFoldersWizard(wxWindow *parent);
+
+// waiting for the folder tools
+bool ShowFolderSubfoldersDialog(ZFolder *folder, wxWindow *parent);
+/// The new folder and mailbox names; false when cancelled.
+bool ShowFolderRenameDialog(ZFolder *folder, wxString *folderName, wxString *mboxName,
+                            wxWindow *parent);
+
+// waiting for the choosers: the chosen folder with a reference, or null
+ZFolder *ZDialog_ChooseFolder(wxWindow *parent, ZFolder *preselect = nullptr, int flags = 0);
+
+// waiting for the options notebook
+void ShowOptionsDialog(wxWindow *parent, int page = -1);
+
+// waiting for the filter dialogs
+void ConfigureAllFilters(wxWindow *parent);
+bool ConfigureFiltersForFolder(ZFolder *folder, wxWindow *parent);
+bool CreateQuickFilter(ZFolder *folder, const wxString& from, const wxString& subject,
+                       const wxString& to, wxWindow *parent);
+void FindFiltersForFolder(ZFolder *folder, wxWindow *parent);
+
+#endif // GUI_STANDINS_H

@@ -1,0 +1,34 @@
+// Recorders standing in for windows that are not built yet.
+#include "gui/Standins.h"
+
+std::vector<wxString>& StandinCalls()
+{
+   static std::vector<wxString> s_calls;
+   return s_calls;
+}
+
+namespace
+{
+void Record(const char *name) { StandinCalls().push_back(name); }
+} // anonymous namespace
+
+// waits for the folder dialogs
+ZFolder *ShowFolderCreateDialog(wxWindow *, ZFolder *) { Record("ShowFolderCreateDialog"); return nullptr; }
+bool ShowFolderPropertiesDialog(ZFolder *, wxWindow *) { Record("ShowFolderPropertiesDialog"); return false; }
+bool RunImportFoldersWizard(wxWindow *) { Record("RunImportFoldersWizard"); return false; }
+
+// waits for the folder tools
+bool ShowFolderSubfoldersDialog(ZFolder *, wxWindow *) { Record("ShowFolderSubfoldersDialog"); return false; }
+bool ShowFolderRenameDialog(ZFolder *, wxString *, wxString *, wxWindow *) { Record("ShowFolderRenameDialog"); return false; }
+
+// waits for the choosers
+ZFolder *ZDialog_ChooseFolder(wxWindow *, ZFolder *, int) { Record("ZDialog_ChooseFolder"); return nullptr; }
+
+// waits for the options notebook
+void ShowOptionsDialog(wxWindow *, int) { Record("ShowOptionsDialog"); }
+
+// wait for the filter dialogs
+void ConfigureAllFilters(wxWindow *) { Record("ConfigureAllFilters"); }
+bool ConfigureFiltersForFolder(ZFolder *, wxWindow *) { Record("ConfigureFiltersForFolder"); return false; }
+bool CreateQuickFilter(ZFolder *, const wxString&, const wxString&, const wxString&, wxWindow *) { Record("CreateQuickFilter"); return false; }
+void FindFiltersForFolder(ZFolder *, wxWindow *) { Record("FindFiltersForFolder"); }
