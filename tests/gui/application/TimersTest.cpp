@@ -413,7 +413,8 @@ TEST(Timers, AwayTimerEntersAwayModeAndInputLeavesIt)
    EXPECT_TRUE(session.WaitUntil([] { return zApp->IsInAwayMode(); }, 3000));
    EXPECT_TRUE(session.Logged("Going away on timer"));
 
-   // and the next input leaves it
+   // and the next input leaves it (the short interval would soon bring it back)
+   timer->Start(60000);
    EXPECT_TRUE(zmtest::PressKey(session, w.text, 'b'));
    EXPECT_TRUE(session.WaitUntil([] { return !zApp->IsInAwayMode(); }, 2000));
 
