@@ -341,6 +341,8 @@ bool wxMainFrame::OpenFolder(ZFolder *folder, bool readOnly)
       }
       m_folderName = fullName;
       m_FolderTree->SelectFolder(folder);
+      // also when it was not opened from the tree, at start-up say
+      m_FolderTree->GetTreeCtrl()->SetOpenFolderName(fullName);
    }
    else
    {

@@ -3,6 +3,7 @@
 #include "MainFrameTestUtil.h"
 
 #include "gui/Standins.h"
+#include "gui/wxFolderView.h"
 
 #include "ConfigFixture.h"
 #include "MailFolder.h"
@@ -268,6 +269,13 @@ TEST_F(FolderMenu, DoubleClickOpensTheFolderBesideTheTreeInBold)
    EXPECT_TRUE(main->GetShownFolderName().empty());
    EXPECT_FALSE(tree->IsBold(item));
    EXPECT_FALSE(bar->IsEnabledTop(3));
+
+   // opened from elsewhere than the tree, as at start-up, it is marked too
+   ASSERT_TRUE(main->OpenFolder(folder.Get()));
+   EXPECT_TRUE(tree->IsBold(item));
+   EXPECT_EQ(tree->GetSelection(), item);
+   main->GetFolderView()->SetFolder(nullptr);
+   EXPECT_TRUE(main->GetShownFolderName().empty());
 }
 
 TEST_F(FolderMenu, CancelledLoginIsReported)
