@@ -6,6 +6,8 @@
 #define MAIL_MAILFOLDERCMN_H
 
 #include "MailFolder.h"
+#include "SortParams.h"
+#include "ThreadParams.h"
 
 #include <wx/longlong.h>
 #include <wx/string.h>
@@ -20,15 +22,20 @@ class MfCmnEventReceiver;
 class FilterRule;
 class Profile;
 
-/// The settings every folder reads from its profile. The sorting and threading
-/// settings join it together with the header listing.
+/// The settings every folder reads from its profile: how its listing is sorted
+/// and threaded, and the keep-alive interval.
 struct CommonFolderOptions
 {
+   SortParams m_SortParams;
+   ThreadParams m_ThrParams;
    /// Seconds between keep-alive pings; 0 for none.
    int keepAliveInterval = 0;
 
    bool operator==(const CommonFolderOptions& other) const
-      { return keepAliveInterval == other.keepAliveInterval; }
+   {
+      return m_SortParams == other.m_SortParams && m_ThrParams == other.m_ThrParams &&
+             keepAliveInterval == other.keepAliveInterval;
+   }
    bool operator!=(const CommonFolderOptions& other) const { return !(*this == other); }
 };
 

@@ -423,6 +423,9 @@ wxFrame *MailFolderCmn::GetInteractiveFrame() const
 
 void MailFolderCmn::ReadConfig(CommonFolderOptions& config)
 {
+   const Profile *profile = GetProfile();
+   config.m_SortParams.Read(profile);
+   config.m_ThrParams.Read(profile);
    if ( m_keepAliveWanted )
       config.keepAliveInterval = int(ReadNumber(GetProfile(), ZOPT_UpdateInterval));
 }
@@ -474,10 +477,23 @@ void MailFolderCmn::OnOptionsChange(int /* kind */)
    if ( config == m_config )
       return;
 
+   // the listing re-sorts or re-threads only when its order really changed
+   bool listingChanged = false;
+   if ( m_headers )
+   {
+      if ( m_headers->SetSortOrder(config.m_SortParams) )
+         listingChanged = true;
+      if ( m_headers->SetThreadParameters(config.m_ThrParams) )
+         listingChanged = true;
+   }
+
    const int oldInterval = m_config.keepAliveInterval;
    m_config = config;
    if ( m_config.keepAliveInterval != oldInterval )
       UpdateKeepAliveTimer();
+
+   if ( listingChanged )
+      RequestUpdate();
 }
 
 void MailFolderCmn::DiscardExpungeData()

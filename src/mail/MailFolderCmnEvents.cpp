@@ -57,6 +57,8 @@ HeaderInfoList *MailFolderCmn::GetHeaders() const
       m_headers = HeaderInfoList::Create(const_cast<MailFolderCmn *>(this));
       if ( !m_headers )
          return nullptr;
+      m_headers->SetSortOrder(m_config.m_SortParams);
+      m_headers->SetThreadParameters(m_config.m_ThrParams);
    }
    m_headers->IncRef();
    return m_headers;
