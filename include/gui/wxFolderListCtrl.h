@@ -1,5 +1,6 @@
 // The message list of a folder view: a virtual list that asks the listing
-// only for the rows it shows.
+// only for the rows it shows and fetches what is missing in one request per
+// idle event.
 #ifndef GUI_WXFOLDERLISTCTRL_H
 #define GUI_WXFOLDERLISTCTRL_H
 
@@ -9,9 +10,14 @@
 #include <wx/listctrl.h>
 #include <wx/timer.h>
 
+#include <vector>
+
 class HeaderInfo;
 class HeaderInfoList;
 class Sequence;
+
+/// The built-in column widths, in kind order.
+extern const char *const FOLDER_LISTCTRL_WIDTHS;
 
 /// The kind shown at a screen position, WXFLC_NONE when none.
 int GetFieldAtColumn(const int *columns, int pos);
@@ -25,12 +31,15 @@ void WriteColumnsInfo(Profile *profile, const int *columns);
 wxString GetUserColWidths();
 /// The widths string a folder uses; nullptr: the application's.
 wxString GetColumnWidths(const Profile *profile);
-/// Exactly six width strings (more when given more), completed from the defaults.
+/// Six width strings at least (a longer string keeps its extra ones),
+/// completed from the user's defaults.
 wxArrayString NormalizeColumnWidths(const wxString& widths);
 /// Sort criterion of a column kind, 0 when it cannot sort.
 int SortOrderFromCol(int kind);
 /// The column of a sort criterion, WXFLC_NONE when it has none.
 int ColFromSortOrder(int criterion);
+/// Runs the columns dialog for the profile; true when it was accepted.
+bool ConfigureFolderViewHeaders(Profile *profile, wxWindow *parent);
 
 class wxFolderListCtrl : public wxListView
 {
@@ -38,16 +47,21 @@ public:
    wxFolderListCtrl(wxWindow *parent, wxFolderView *fv);
    ~wxFolderListCtrl() override;
 
-   /// Takes a reference of its own; nullptr empties the list.
+   /// Takes over the caller's reference.
    void SetListing(HeaderInfoList *listing);
+   /// A new listing replaces the old one and the view chooses the first
+   /// message; the same one again refreshes the rows. Takes over the reference.
+   void UpdateListing(HeaderInfoList *listing);
+   void ReleaseListing();
    HeaderInfoList *GetListing() const { return m_headers; }
-   void InvalidateCache();
+   long GetHeadersCount() const;
 
-   /// The entry of a list position, nullptr when it is outside or not fetched
-   /// yet (then it is queued for the next idle event).
+   /// The entry of a list position; nullptr when it is not fetched yet (then
+   /// it is queued for the next idle event) or there is none.
    HeaderInfo *GetHeaderInfo(long item) const;
    UIdType GetUIdFromIndex(long item) const;
    long GetPosFromUId(UIdType uid) const;
+   UIdType GetFocusedUId(long *pos = nullptr) const;
 
    void CreateColumns();
    void ApplyColumnWidths();
@@ -67,65 +81,86 @@ public:
    bool SelectNextUnreadAfter(long start, int flag, bool set);
    bool SelectNextByStatus(int flag, bool set);
 
-   void PreviewMessage(long item);
-   void SetPreviewMsg(long item, UIdType uid);
+   bool SetPreviewMsg(long item, UIdType uid);
+   bool PreviewMessage(long item, UIdType uid);
    void InvalidatePreview();
-   long GetPreviewPos() const { return m_itemPreviewed; }
-   UIdType GetPreviewUId() const { return m_uidPreviewed; }
+   long GetPreviewPos() const { return m_previewItem; }
+   UIdType GetPreviewUId() const { return m_previewedUId; }
+   bool IsPreviewed(long item) const { return item == m_previewItem; }
    void SetPreviewOnSelect(bool on) { m_previewOnSelect = on; }
-   void SetPreviewDelay(unsigned long ms) { m_previewDelay = ms; }
-   void SuppressOnSelect(bool suppress) { m_suppressOnSelect = suppress; }
+   void SetPreviewDelay(unsigned long ms) { m_previewDelayMs = ms; }
 
-   /// Fetches the queued positions; what the idle handler runs.
-   void FetchQueued();
+   /// Program-made selection changes are not acted on while one lives.
+   class SuppressOnSelect
+   {
+   public:
+      explicit SuppressOnSelect(wxFolderListCtrl *lc)
+         : m_lc(lc), m_old(lc->m_selectionHandlingOn)
+         { m_lc->m_selectionHandlingOn = false; }
+      ~SuppressOnSelect() { m_lc->m_selectionHandlingOn = m_old; }
+
+   private:
+      wxFolderListCtrl *m_lc;
+      bool m_old;
+   };
+
+   /// The idle work: fetch the queued rows, status bar, selection, focus.
+   void OnIdleWork();
    void UpdateStatusBar();
+   void UpdateFocus();
+   void UpdateSelectionState();
 
    const int *GetColumnOrder() const { return m_columnOrder; }
    int GetSortColumn() const { return m_sortColumn; }
 
-protected:
+   // what a row shows
    wxString OnGetItemText(long item, long column) const override;
+   int OnGetItemImage(long) const override { return -1; }
    wxListItemAttr *OnGetItemAttr(long item) const override;
 
 private:
    void OnIdle(wxIdleEvent& event);
    void OnSelected(wxListEvent& event);
-   void OnDeselected(wxListEvent& event);
    void OnActivated(wxListEvent& event);
    void OnColumnClick(wxListEvent& event);
    void OnColumnRightClick(wxListEvent& event);
+   void OnListKeyDown(wxListEvent& event);
    void OnChar(wxKeyEvent& event);
+   void OnDoubleClick(wxMouseEvent& event);
+   void OnMouseMove(wxMouseEvent& event);
    void OnPreviewTimer(wxTimerEvent& event);
    void OnMenu(wxCommandEvent& event);
 
    void ShowStatus(const wxString& text) const;
    Profile *GetProfile() const;
    void SetHeaderImage(int kind, int image);
-   void ShowPreviewFor(long item);
+   void ClearHeaderCache() const;
+   wxString GetFromText(const HeaderInfo *hi) const;
 
-   wxFolderView *m_FolderView;
    HeaderInfoList *m_headers = nullptr;
+   // set while the control calls into the listing, which may fetch from the
+   // server and run the event loop meanwhile
+   mutable bool m_inListingCall = false;
+   mutable HeaderInfo *m_cachedHeader = nullptr;
+   mutable long m_cachedHeaderIndex = -1;
+   mutable unsigned long m_listingStamp = 0;
+   mutable std::vector<long> m_positionsToFetch;
+   mutable wxListItemAttr *m_itemAttr = nullptr;
+   wxFolderView *m_view;
+   mutable UIdType m_focusedUId = UID_ILLEGAL;
+   UIdType m_previewedUId = UID_ILLEGAL;
+   long m_itemFocus = -1;
+   long m_previewItem = -1;
+   int m_selectionState = -1;
    int m_columnOrder[WXFLC_NUMENTRIES];
    wxString m_columnWidthsSet;
    int m_sortColumn = WXFLC_NONE;
-
-   // one-row cache: a row's six cell requests cost one lookup
-   mutable long m_cachedItem = -1;
-   mutable HeaderInfo *m_cachedInfo = nullptr;
-   mutable unsigned long m_cachedLastMod = 0;
-   mutable bool m_cacheValid = false;
-   mutable Sequence *m_positionsToFetch;
-   mutable bool m_inListingCall = false;
-   mutable wxListItemAttr m_attr;
-
-   long m_itemPreviewed = -1;
-   UIdType m_uidPreviewed = UID_ILLEGAL;
-   long m_itemPending = -1;
    bool m_previewOnSelect = true;
-   unsigned long m_previewDelay = 500;
-   bool m_suppressOnSelect = false;
-   long m_lastSelectedCount = -1;
+   unsigned long m_previewDelayMs = 500;
+   UIdType m_pendingPreviewUId = UID_ILLEGAL;
    wxTimer m_previewTimer;
+   bool m_selectionHandlingOn = true;
+   long m_lastSelectedCount = 0;
 
    wxDECLARE_EVENT_TABLE();
 };

@@ -3,10 +3,13 @@
 #define GUI_WXFOLDERVIEW_H
 
 #include "ZEvent.h"
+#include "mail/MailTypes.h"
 
 #include <wx/colour.h>
 #include <wx/string.h>
 #include <wx/arrstr.h>
+#include <wx/weakref.h>
+#include <wx/window.h>
 
 class wxCommandEvent;
 class wxFrame;
@@ -96,6 +99,8 @@ public:
    /// New reference or nullptr.
    MailFolder *GetMailFolder() const;
    ASMailFolder *GetASMailFolder() const { return m_ASMailFolder; }
+   /// The shown folder's profile, no reference added; nullptr when none.
+   Profile *GetViewProfile() const { return m_Profile; }
    const wxString& GetFolderName() const { return m_folderName; }
 
    virtual void Update() = 0;
@@ -166,11 +171,16 @@ public:
    void ApplyLayout();
    void OnOptionsChange(ZEventOptionsChangeData& event);
 
+   /// The list chose its first message after a new listing arrived.
+   void SelectInitialMessage();
+   /// The focused list item changed (-1 and UID_ILLEGAL: none).
+   void OnFocusChange(long item, UIdType uid);
+   UIdArray GetSelections() const;
+
 protected:
    explicit wxFolderView(wxWindow *parent);
 
    void ShowFolder(MailFolder *mf);
-   void SelectInitialMessage();
 
    wxString m_fullName;
    long m_deletedCount = -1;
@@ -181,6 +191,8 @@ protected:
    wxFolderMsgWindow *m_previewPanel = nullptr;
    MessageView *m_MessagePreview = nullptr;
    FolderViewSettings m_settings;
+   // the windows may go with their parent before the view is deleted
+   wxWeakRef<wxWindow> m_splitterRef;
 
 private:
    ZEventManager::Handle m_regOptionsChange = nullptr;

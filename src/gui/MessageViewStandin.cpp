@@ -12,6 +12,7 @@
 
 #include <wx/log.h>
 #include <wx/textctrl.h>
+#include <wx/weakref.h>
 
 namespace
 {
@@ -34,9 +35,8 @@ public:
    {
       if ( m_asmf )
          m_asmf->DecRef();
-      if ( m_folderView )
-         m_folderView->OnViewerWindowChange(nullptr);
-      m_text->Destroy();
+      if ( m_text )
+         m_text->Destroy();
    }
 
    void Clear() override
@@ -129,7 +129,7 @@ private:
    }
 
    FolderView *m_folderView;
-   wxTextCtrl *m_text;
+   wxWeakRef<wxTextCtrl> m_text;
    ASMailFolder *m_asmf = nullptr;
    UIdType m_uid = UID_ILLEGAL;
    unsigned long m_shown = 0;
