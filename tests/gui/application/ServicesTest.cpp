@@ -34,16 +34,31 @@ std::vector<int> FieldWidths(wxStatusBar *bar)
    return widths;
 }
 
-// A "Startup" module whose initialisation fails.
-class FailingModule : public ZModule
+// What a module of the tests says of itself.
+class TestModule : public ZModule
 {
 public:
-   wxString GetName() const override { return "TestStartupFails"; }
-   wxString GetInterface() const override { return "Startup"; }
-   wxString GetDescription() const override { return "fails to initialise"; }
+   TestModule(const char *name, const char *interfaceName, const char *desc,
+              ZInterface *zif = nullptr)
+      : ZModule(zif), m_name(name), m_interface(interfaceName), m_desc(desc) { }
+
+   wxString GetName() const override { return m_name; }
+   wxString GetInterface() const override { return m_interface; }
+   wxString GetDescription() const override { return m_desc; }
    wxString GetVersion() const override { return "1.00"; }
    void GetZVersion(int *major, int *minor, int *release) const override
       { *major = 0; *minor = 68; *release = 0; }
+
+private:
+   const char *m_name, *m_interface, *m_desc;
+};
+
+// A "Startup" module whose initialisation fails.
+class FailingModule : public TestModule
+{
+public:
+   FailingModule() : TestModule("TestStartupFails", "Startup", "fails to initialise") { }
+
    int Entry(int request, ...) override
    {
       if ( request == Entry_Init )
@@ -70,18 +85,13 @@ ZModule *CreateNothing(int, int, int, ZInterface *, int *errorCode)
 
 // A module that asks to be unloaded from its own menu command and, when it
 // goes, lets go of the module it was given.
-class SelfUnloadingModule : public ZModule
+class SelfUnloadingModule : public TestModule
 {
 public:
    SelfUnloadingModule(bool *gone, ZModule *held = nullptr)
-      : ZModule(ZInterface_Get()), m_gone(gone), m_held(held) { }
+      : TestModule("TestSelfUnloading", "Test", "unloads itself", ZInterface_Get()),
+        m_gone(gone), m_held(held) { }
 
-   wxString GetName() const override { return "TestSelfUnloading"; }
-   wxString GetInterface() const override { return "Test"; }
-   wxString GetDescription() const override { return "unloads itself"; }
-   wxString GetVersion() const override { return "1.00"; }
-   void GetZVersion(int *major, int *minor, int *release) const override
-      { *major = 0; *minor = 68; *release = 0; }
    int Entry(int request, ...) override
    {
       if ( request != Entry_MenuCommand )
