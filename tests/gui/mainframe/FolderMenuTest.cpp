@@ -244,12 +244,8 @@ TEST_F(FolderMenu, DoubleClickOpensTheFolderBesideTheTreeInBold)
    ASSERT_TRUE(Select("Dove/INBOX"));
    const wxTreeItemId item = tree->GetTreeItemFromName("Dove/INBOX");
    ms_session->Settle();
-   ASSERT_TRUE(GiveFocus(*ms_session, tree));
-   wxRect rect;
-   ASSERT_TRUE(tree->GetBoundingRect(item, rect, true));
-   wxUIActionSimulator sim;
-   sim.MouseMove(tree->ClientToScreen(rect.GetPosition() + wxPoint(5, rect.height / 2)));
-   sim.MouseDblClick();
+   ASSERT_TRUE(PointAtItem(*ms_session, tree, item));
+   wxUIActionSimulator().MouseDblClick();
    ASSERT_TRUE(ms_session->WaitUntil([&] { return main->GetShownFolderName() == "Dove/INBOX"; },
                                      15000)) << ms_session->AllLogged();
    ms_session->Settle();

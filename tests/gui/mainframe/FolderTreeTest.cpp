@@ -139,12 +139,8 @@ TEST_F(FolderTree, ExpandingABranchBuildsItsChildrenInIndexThenNameOrder)
    wxMainFrame *main = MainOf(*ms_session);
    main->SetSize(0, 0, 800, 600);
    ms_session->Settle();
-   ASSERT_TRUE(GiveFocus(*ms_session, tree));
-
-   wxRect rect;
-   ASSERT_TRUE(tree->GetBoundingRect(lists, rect, true));
+   ASSERT_TRUE(PointAtItem(*ms_session, tree, lists));
    wxUIActionSimulator sim;
-   sim.MouseMove(tree->ClientToScreen(rect.GetPosition() + wxPoint(5, rect.height / 2)));
    sim.MouseClick();
    ASSERT_TRUE(ms_session->WaitUntil([&] { return tree->GetSelection() == lists; }));
    ZFolder_obj selected(main->GetFolderTree()->GetSelection());

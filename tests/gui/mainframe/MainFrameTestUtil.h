@@ -15,6 +15,7 @@
 #include "ZFolder.h"
 
 #include <wx/treectrl.h>
+#include <wx/uiaction.h>
 
 #include <string>
 #include <vector>
@@ -50,6 +51,18 @@ inline std::vector<wxString> Labels(std::initializer_list<const char *> list)
    for ( const char *s : list )
       v.push_back(wxString::FromUTF8(s));
    return v;
+}
+
+/// Gives the tree the focus and moves the pointer over the item's label;
+/// false when the item is not shown.
+inline bool PointAtItem(AppSession& s, wxTreeCtrl *tree, const wxTreeItemId& item)
+{
+   wxRect rect;
+   if ( !GiveFocus(s, tree) || !tree->GetBoundingRect(item, rect, true) )
+      return false;
+   wxUIActionSimulator sim;
+   sim.MouseMove(tree->ClientToScreen(rect.GetPosition() + wxPoint(5, rect.height / 2)));
+   return true;
 }
 
 /// Delivers what was queued, as idle time would.
