@@ -1232,6 +1232,35 @@ RewriteGuard::~RewriteGuard()
    signal(SIGXFSZ, m_oldXfsz);
 }
 
+KeepInPlace::KeepInPlace(const std::string& path)
+{
+   if ( path.empty() )
+      return;
+   const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+   if ( fd < 0 )
+      return;
+   char magic[7];
+   if ( pread(fd, magic, sizeof(magic), 0) != ssize_t(sizeof(magic)) ||
+        memcmp(magic, "*mbx*\r\n", sizeof(magic)) != 0 || flock(fd, LOCK_SH) != 0 )
+   {
+      close(fd);
+      return;
+   }
+   m_fd = fd;
+}
+
+KeepInPlace::~KeepInPlace()
+{
+   if ( m_fd >= 0 )
+      close(m_fd);
+}
+
+RewriteGuard::RewriteGuard(KeepInPlace *hold)
+   : m_hold(hold), m_ok(true)
+{
+   m_oldXfsz = signal(SIGXFSZ, SIG_IGN);
+}
+
 AppendGuard::AppendGuard(const std::string& path)
    : m_path(path)
 {
@@ -1285,6 +1314,35 @@ AppendGuard::~AppendGuard()
    signal(SIGXFSZ, m_oldXfsz);
 }
 
+namespace
+{
+
+// Whether an MBX file still holds messages expunged while another program had
+// it open: c-client's MBX driver reclaims their space, when it has the file to
+// itself, by moving the following messages down. The stream knows where each
+// message it shows is; anything between them is such space.
+bool HasReclaimableSpace(MAILSTREAM *stream, const std::string& path)
+{
+   if ( !stream->dtb || strcmp(stream->dtb->name, "mbx") != 0 )
+      return false;
+   struct stat st;
+   if ( stat(path.c_str(), &st) != 0 )
+      return false;
+   // after the file's own header of 2048 bytes
+   unsigned long long end = 2048;
+   for ( unsigned long i = 1; i <= stream->nmsgs; i++ )
+   {
+      MESSAGECACHE *elt = mail_elt(stream, i);
+      if ( elt->cclientPrivate.special.offset != end )
+         return true;
+      end += elt->cclientPrivate.special.text.size + elt->rfc822_size;
+   }
+   // (mail added since the last look counts too: a guard more, never one less)
+   return end != (unsigned long long)st.st_size;
+}
+
+} // anonymous namespace
+
 std::unique_ptr<RewriteGuard> GuardFor(MAILSTREAM *stream, const std::string& path,
                                        Rewrite op)
 {
@@ -1292,16 +1350,22 @@ std::unique_ptr<RewriteGuard> GuardFor(MAILSTREAM *stream, const std::string& pa
       return nullptr;
 
    bool writes = WritesHeadersLater(stream) && HasUnsavedChanges(stream);
+   const bool holes = HasReclaimableSpace(stream, path);
    const char *what = "close";
    switch ( op )
    {
       case Rewrite::Close:
+         // c-client would move the messages over the space in place
+         if ( holes )
+            return std::unique_ptr<RewriteGuard>(new RewriteGuard(new KeepInPlace(path)));
          break;
       case Rewrite::Checkpoint:
          what = "checkpoint";
          break;
       case Rewrite::Expunge:
          what = "expunge";
+         // the expunge reclaims the space, whatever it removes
+         writes = writes || holes;
          for ( unsigned long i = 1; !writes && i <= stream->nmsgs; i++ )
          {
             if ( mail_elt(stream, i)->deleted )

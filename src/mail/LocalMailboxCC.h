@@ -64,7 +64,33 @@ void Recover(const std::string& path);
 /// a live one holds it.
 bool TakeOverStaleLock(const std::string& path);
 
+/// What c-client is about to do with a stream on a local file.
+enum class Rewrite
+{
+   Close,        // the close writes unsaved flags of unix and mmdf files
+   Checkpoint,   // as does the checkpoint
+   Expunge       // every format moves the remaining messages
+};
+
 class OwnDotLock;
+
+/// Holds a shared lock on an MBX file for as long as it lives, as another
+/// reader would: c-client then leaves the space of messages expunged while
+/// another program had the file open where it is, instead of moving the
+/// messages down over it in place when it opens or closes the file (a guarded
+/// expunge reclaims it). Does nothing for files of other formats.
+class KeepInPlace
+{
+public:
+   explicit KeepInPlace(const std::string& path);
+   ~KeepInPlace();
+
+private:
+   int m_fd = -1;
+
+   KeepInPlace(const KeepInPlace&) = delete;
+   KeepInPlace& operator=(const KeepInPlace&) = delete;
+};
 
 /// Makes c-client rewrite a new file that replaces the mailbox's file when the
 /// call is over, with the mailbox locked meanwhile.
@@ -83,8 +109,11 @@ public:
    bool IsOk() const { return m_ok; }
 
 private:
+   friend std::unique_ptr<RewriteGuard> GuardFor(mail_stream *, const std::string&, Rewrite);
+   // only keeps the file in place while c-client closes it
+   explicit RewriteGuard(KeepInPlace *hold);
+
    bool StartNewFile(const struct stat& st, int& err);
-   bool PointStreamAtCopy(int copyFd, const struct stat& st);
    void Commit();
    void Release();
    void CarryLateMail();
@@ -103,6 +132,7 @@ private:
    std::unique_ptr<OwnDotLock> m_dotLock;
    long long m_copied = -1;
    bool m_byName = false;
+   std::unique_ptr<KeepInPlace> m_hold;
    bool m_ok = false;
    void (*m_oldXfsz)(int) = nullptr;
 
@@ -130,14 +160,6 @@ private:
 
    AppendGuard(const AppendGuard&) = delete;
    AppendGuard& operator=(const AppendGuard&) = delete;
-};
-
-/// What c-client is about to do with a stream on a local file.
-enum class Rewrite
-{
-   Close,        // the close writes unsaved flags of unix and mmdf files
-   Checkpoint,   // as does the checkpoint
-   Expunge       // every format moves the remaining messages
 };
 
 /// A guard (made) when c-client will rewrite the file for the operation, null

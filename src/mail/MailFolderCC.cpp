@@ -236,8 +236,12 @@ bool MailFolderCC::Open(OpenMode mode)
       CCCurrentFolderSetter current(this);
 
       // a local file that a killed run left half-written is put back in order
-      // first, and a lock left by a process that no longer runs goes
-      LocalMailboxCC::Recover(LocalMailboxCC::FileOfLocalName(CClient_MailboxBytes(m_ImapSpec)));
+      // first, and a lock left by a process that no longer runs goes; an MBX
+      // open moves nothing in place meanwhile
+      const std::string localFile =
+         LocalMailboxCC::FileOfLocalName(CClient_MailboxBytes(m_ImapSpec));
+      LocalMailboxCC::Recover(localFile);
+      LocalMailboxCC::KeepInPlace keep(localFile);
 
       long options = 0;
       bool tryOpen = true;

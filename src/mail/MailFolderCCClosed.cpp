@@ -215,9 +215,14 @@ long MailFolderCC::ClearFolder(const ZFolder *folder)
             stream = entry->TakeStream();
       }
 
-      // a local file that a killed run left half-written is put back first
-      LocalMailboxCC::Recover(LocalMailboxCC::FileOfLocalName(CClient_MailboxBytes(spec)));
-      stream = CClient_Open(stream, spec, NIL);
+      // a local file that a killed run left half-written is put back first;
+      // an MBX open moves nothing in place meanwhile
+      const std::string file = LocalMailboxCC::FileOfLocalName(CClient_MailboxBytes(spec));
+      LocalMailboxCC::Recover(file);
+      {
+         LocalMailboxCC::KeepInPlace keep(file);
+         stream = CClient_Open(stream, spec, NIL);
+      }
       CClient_ClearLoginData();
 
       // a server that refuses the mailbox leaves the connection half open

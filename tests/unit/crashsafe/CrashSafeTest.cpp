@@ -943,7 +943,9 @@ TEST_P(CrashSafeTest, SessionLockFollowsTheNewFile)
 
 // An MBX file that another program holds open keeps its inode: that program
 // would go on reading the old file, so c-client only marks the messages
-// expunged in it, as it does without this code.
+// expunged in it, as it does without this code. The space they take is not
+// reclaimed in place by a later open or close, only by the next expunge, into
+// a new file.
 TEST_P(CrashSafeTest, MbxHeldByAnotherReaderIsNotReplaced)
 {
    if ( !m_mbx )
@@ -986,7 +988,29 @@ TEST_P(CrashSafeTest, MbxHeldByAnotherReaderIsNotReplaced)
    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
    for ( int fd : { ready[0], ready[1], done[0], done[1] } )
       close(fd);
-   EXPECT_EQ(ReadTexts(m_sourceFolder).size(), size_t(m_count) - gone.size());
+   const size_t left = size_t(m_count) - gone.size();
+   EXPECT_EQ(ReadTexts(m_sourceFolder).size(), left);
+
+   // alone with the file now
+   mf = Open(m_sourceFolder);
+   ASSERT_TRUE(mf);
+   mf->DecRef();
+   Close(m_sourceFolder);
+   struct stat reopened;
+   ASSERT_EQ(stat(Path(m_source).c_str(), &reopened), 0);
+   EXPECT_EQ(reopened.st_ino, before.st_ino);
+   EXPECT_EQ(reopened.st_size, after.st_size) << "messages moved in place";
+
+   mf = Open(m_sourceFolder);
+   ASSERT_TRUE(mf);
+   mf->ExpungeMessages();
+   mf->DecRef();
+   Close(m_sourceFolder);
+   struct stat reclaimed;
+   ASSERT_EQ(stat(Path(m_source).c_str(), &reclaimed), 0);
+   EXPECT_NE(reclaimed.st_ino, before.st_ino);
+   EXPECT_LT(reclaimed.st_size, after.st_size);
+   EXPECT_EQ(ReadTexts(m_sourceFolder).size(), left);
    EXPECT_EQ(Leftovers(m_source), std::vector<std::string>());
 }
 
