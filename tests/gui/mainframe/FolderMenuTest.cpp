@@ -6,6 +6,7 @@
 #include "gui/wxFolderView.h"
 
 #include "ConfigFixture.h"
+#include "FixtureUtil.h"
 #include "MailFolder.h"
 #include "Profile.h"
 
@@ -67,7 +68,10 @@ protected:
       {
          ConfigFixture& c = s.Config();
          const std::string dir = MailDirOf(s);
-         c.MboxTree(dir, { "Gone", "Kept", "Closing" });
+         c.MboxTree(dir, { "Gone", "Kept", "Closing", "Top" });
+         // the subfolder's file lies beside its parent's
+         fixture::WriteFileMode(dir + "/TopSub", std::string(), 0600);
+         c.MboxFolder("Top/Sub", dir + "/TopSub");
          c.Set(GroupOf("Pop"), "Type", 2L);
          c.Set(GroupOf("Pop"), "Pop3Host", "localhost");
 
@@ -147,6 +151,21 @@ TEST_F(FolderMenu, DeleteRemovesTheMailboxFileAndRemoveKeepsIt)
    EXPECT_EQ(ms_session->UI().Calls().back().box, "ConfirmFolderPhysDelete");
    EXPECT_TRUE(Exists(dir + "/Kept"));
    EXPECT_FALSE(ZFolder_obj(ZFolder::Get("Kept")));
+}
+
+TEST_F(FolderMenu, DeletingAFolderWithSubfoldersDeletesTheirMailboxesAsItSays)
+{
+   const std::string dir = MailDirOf(*ms_session);
+   ASSERT_TRUE(Exists(dir + "/Top") && Exists(dir + "/TopSub"));
+   ASSERT_TRUE(Select("Top"));
+   ms_session->UI().AnswerYes();
+   Command(135);
+   EXPECT_TRUE(Asked("Do you really want to delete folder 'Top' and all of its\n"
+                     "subfolders? All messages contained in them will be permanently lost!"));
+   EXPECT_FALSE(Exists(dir + "/TopSub"));
+   EXPECT_FALSE(Exists(dir + "/Top"));
+   EXPECT_FALSE(ZFolder_obj(ZFolder::Get("Top/Sub")));
+   EXPECT_FALSE(ZFolder_obj(ZFolder::Get("Top")));
 }
 
 TEST_F(FolderMenu, DeletingAnEntryWhoseMailboxWeCannotDeleteOnlyRemovesIt)

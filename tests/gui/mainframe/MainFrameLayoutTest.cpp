@@ -117,6 +117,9 @@ TEST_F(MainFrameLayout, UpdateSubtreeWithoutSelectionUpdatesEveryOpenableFolder)
                                                    openable.count)))
       << ms_session->AllLogged();
    EXPECT_TRUE(ms_session->UI().Calls().empty());
+   wxFolderTreeImpl *tree = TreeOf(*ms_session);
+   EXPECT_EQ(tree->GetItemText(tree->GetTreeItemFromName("One")), "One (0, 0)");
+   EXPECT_EQ(tree->GetItemText(tree->GetTreeItemFromName("G/Three")), "Three (0, 0)");
 }
 
 TEST_F(MainFrameLayout, ClosingWithNothingShownForgetsTheMainFolder)
