@@ -971,16 +971,29 @@ TEST_P(CrashSafeTest, MbxHeldByAnotherReaderIsNotReplaced)
    char c;
    ASSERT_EQ(read(ready[0], &c, 1), 1);
 
-   MailFolder *mf = Open(m_sourceFolder);
-   ASSERT_TRUE(mf);
-   const UIdArray gone = EveryNth(mf, 3);
-   mf->SetSequenceFlag(SequenceOf(gone), MailFolder::MSG_STAT_DELETED);
-   mf->ExpungeMessages();
-   mf->DecRef();
-   Close(m_sourceFolder);
+   // opens the folder, lets it act and closes it; the file afterwards
+   auto session = [&](const std::function<void(MailFolder *)>& act)
+   {
+      MailFolder *mf = Open(m_sourceFolder);
+      EXPECT_TRUE(mf);
+      if ( mf )
+      {
+         act(mf);
+         mf->DecRef();
+      }
+      Close(m_sourceFolder);
+      struct stat st {};
+      EXPECT_EQ(stat(Path(m_source).c_str(), &st), 0);
+      return st;
+   };
 
-   struct stat after;
-   ASSERT_EQ(stat(Path(m_source).c_str(), &after), 0);
+   UIdArray gone;
+   const struct stat after = session([&](MailFolder *mf)
+   {
+      gone = EveryNth(mf, 3);
+      mf->SetSequenceFlag(SequenceOf(gone), MailFolder::MSG_STAT_DELETED);
+      mf->ExpungeMessages();
+   });
    EXPECT_EQ(after.st_ino, before.st_ino);
    ASSERT_EQ(write(done[1], "x", 1), 1);
    int status;
@@ -992,22 +1005,11 @@ TEST_P(CrashSafeTest, MbxHeldByAnotherReaderIsNotReplaced)
    EXPECT_EQ(ReadTexts(m_sourceFolder).size(), left);
 
    // alone with the file now
-   mf = Open(m_sourceFolder);
-   ASSERT_TRUE(mf);
-   mf->DecRef();
-   Close(m_sourceFolder);
-   struct stat reopened;
-   ASSERT_EQ(stat(Path(m_source).c_str(), &reopened), 0);
+   const struct stat reopened = session([](MailFolder *) {});
    EXPECT_EQ(reopened.st_ino, before.st_ino);
    EXPECT_EQ(reopened.st_size, after.st_size) << "messages moved in place";
 
-   mf = Open(m_sourceFolder);
-   ASSERT_TRUE(mf);
-   mf->ExpungeMessages();
-   mf->DecRef();
-   Close(m_sourceFolder);
-   struct stat reclaimed;
-   ASSERT_EQ(stat(Path(m_source).c_str(), &reclaimed), 0);
+   const struct stat reclaimed = session([](MailFolder *mf) { mf->ExpungeMessages(); });
    EXPECT_NE(reclaimed.st_ino, before.st_ino);
    EXPECT_LT(reclaimed.st_size, after.st_size);
    EXPECT_EQ(ReadTexts(m_sourceFolder).size(), left);
