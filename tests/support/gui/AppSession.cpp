@@ -15,9 +15,12 @@
 #include <wx/frame.h>
 #include <wx/init.h>
 #include <wx/log.h>
+#include <wx/menu.h>
 #include <wx/panel.h>
 #include <wx/sizer.h>
+#include <wx/statusbr.h>
 #include <wx/textctrl.h>
+#include <wx/toolbar.h>
 #include <wx/toplevel.h>
 #include <wx/uiaction.h>
 #include <wx/utils.h>
@@ -526,6 +529,18 @@ TestControls AddTestControls(AppSession& session)
    sizer->Add(c.text, 0, wxEXPAND | wxALL, 5);
    sizer->Add(c.button, 0, wxALL, 5);
    panel->SetSizer(sizer);
+
+   // the frame's own contents make way: it fills a frame only as its one child
+   for ( wxWindow *child : frame->GetChildren() )
+   {
+      if ( child != panel && child != frame->GetStatusBar() &&
+           child != frame->GetToolBar() && child != frame->GetMenuBar() &&
+           !child->IsTopLevel() )
+         child->Hide();
+   }
+   wxBoxSizer *frameSizer = new wxBoxSizer(wxVERTICAL);
+   frameSizer->Add(panel, 1, wxEXPAND);
+   frame->SetSizer(frameSizer);
    frame->Layout();
    session.Settle();
    return c;
