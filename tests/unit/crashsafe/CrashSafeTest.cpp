@@ -1016,6 +1016,44 @@ TEST_P(CrashSafeTest, MbxHeldByAnotherReaderIsNotReplaced)
    EXPECT_EQ(Leftovers(m_source), std::vector<std::string>());
 }
 
+// New mail in an open mbox gets its UIDs written at the next ping, through a
+// new file like every rewrite.
+TEST_P(CrashSafeTest, NewMailIsTakenUpThroughANewFile)
+{
+   if ( m_mbx )
+      GTEST_SKIP() << "MBX writes only fixed-width fields in place for new mail";
+
+   MakeSource();
+   MailFolder *mf = Open(m_sourceFolder);
+   ASSERT_TRUE(mf);
+   struct stat before;
+   ASSERT_EQ(stat(Path(m_source).c_str(), &before), 0);
+
+   fflush(nullptr);
+   const pid_t deliverer = fork();
+   if ( deliverer == 0 )
+      Deliver(Path(m_source), false, false, MessageText(300001));
+   int status;
+   ASSERT_EQ(waitpid(deliverer, &status, 0), deliverer);
+   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+
+   EXPECT_TRUE(mf->Ping());
+   ZEventManager::DispatchPending();
+   EXPECT_EQ(mf->GetMessageCount(), MsgnoType(m_count + 1));
+   struct stat after;
+   ASSERT_EQ(stat(Path(m_source).c_str(), &after), 0);
+   EXPECT_NE(after.st_ino, before.st_ino) << "new mail's UIDs written in place";
+   EXPECT_NE(ReadFile(Path(m_source)).find("X-UID: " + std::to_string(m_count + 1)),
+             std::string::npos);
+   mf->DecRef();
+   Close(m_sourceFolder);
+
+   const std::vector<std::string> texts = ReadTexts(m_sourceFolder);
+   ASSERT_EQ(texts.size(), size_t(m_count + 1));
+   EXPECT_NE(texts.back().find("Line 23 of message 300001"), std::string::npos);
+   EXPECT_EQ(Leftovers(m_source), std::vector<std::string>());
+}
+
 INSTANTIATE_TEST_SUITE_P(Formats, CrashSafeTest, ::testing::Values(false, true),
                          [](const ::testing::TestParamInfo<bool>& info)
                          { return info.param ? std::string("Mbx") : std::string("Mbox"); });
