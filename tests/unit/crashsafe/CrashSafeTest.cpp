@@ -1,9 +1,10 @@
 // Local mailboxes killed in the middle of each operation that writes them: the
 // operation runs in a child process, which is killed at random moments and at
-// fixed points of the code that keeps the file safe; afterwards the file must
-// be the old one or the new one byte for byte (appended files: the old one and
-// whole messages after it), and the folder must open at once and show every
-// message whole.
+// fixed points of the code that keeps the file safe; right after the kill,
+// before anything opens it again, the file at the mailbox's name must be the
+// old one or the new one byte for byte (appended files: the old messages
+// unchanged), and then the folder must open at once and show every message
+// whole, a half-written append cut off.
 //
 // ZM_CRASHSAFE_LONG=1 runs the long version: 20 000 messages and 40 random kills
 // per operation (ZM_CRASHSAFE_KILLS and ZM_CRASHSAFE_MESSAGES change the figures).
