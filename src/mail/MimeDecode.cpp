@@ -77,6 +77,28 @@ wxFontEncoding LookupCharset(const wxString& name)
    return enc;
 }
 
+// Encodings whose bytes mean something else after a shift sequence: a
+// converter of theirs may keep the shift of its last use.
+bool IsStateful(wxFontEncoding enc)
+{
+   return enc == wxFONTENCODING_UTF7 || enc == wxFONTENCODING_ISO2022_JP;
+}
+
+// The toolkit's converter of a stateless encoding, made once per thread (each
+// thread its own, as a converter is no object to share): making one opens an
+// iconv descriptor and loads the charset's module, and closing it unloads the
+// module again, which cost more than decoding the word. Null when the
+// toolkit cannot convert that encoding.
+const wxCSConv *KeptConverter(wxFontEncoding enc)
+{
+   // at most one an encoding, and there are fewer than wxFONTENCODING_MAX
+   thread_local std::unordered_map<int, std::unique_ptr<wxCSConv>> t_kept;
+   std::unique_ptr<wxCSConv>& conv = t_kept[enc];
+   if ( !conv )
+      conv.reset(new wxCSConv(enc));
+   return conv->IsOk() ? conv.get() : nullptr;
+}
+
 // Converts between text and the bytes of one encoding. The default encoding
 // and Latin-1 map bytes to characters one to one; the others use the toolkit.
 class Converter
@@ -85,13 +107,20 @@ public:
    explicit Converter(wxFontEncoding enc)
       : m_enc(enc == wxFONTENCODING_SYSTEM ? SystemEncoding() : enc)
    {
-      if ( m_enc != wxFONTENCODING_DEFAULT && m_enc != wxFONTENCODING_ISO8859_1 &&
-           m_enc < wxFONTENCODING_MAX )
+      if ( m_enc == wxFONTENCODING_DEFAULT || m_enc == wxFONTENCODING_ISO8859_1 ||
+           m_enc >= wxFONTENCODING_MAX )
+         return;
+
+      if ( !IsStateful(m_enc) )
       {
-         m_conv.reset(new wxCSConv(m_enc));
-         if ( !m_conv->IsOk() )
-            m_conv.reset();
+         m_conv = KeptConverter(m_enc);
+         return;
       }
+
+      // a shifting encoding starts from its initial state every time
+      m_own.reset(new wxCSConv(m_enc));
+      if ( m_own->IsOk() )
+         m_conv = m_own.get();
    }
 
    // bytes to text; false when they aren't valid in the encoding
@@ -161,7 +190,8 @@ private:
       { return m_enc == wxFONTENCODING_DEFAULT || m_enc == wxFONTENCODING_ISO8859_1; }
 
    wxFontEncoding m_enc;
-   std::unique_ptr<wxCSConv> m_conv;
+   std::unique_ptr<wxCSConv> m_own;
+   const wxCSConv *m_conv = nullptr;
 };
 
 int HexValue(wxChar c)

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <random>
+#include <thread>
 
 namespace
 {
@@ -414,4 +416,48 @@ TEST(HeaderDecoding, StopsAfterAFewPasses)
    EXPECT_EQ(levels[4], expected);
    EXPECT_EQ(levels[4], DecodeHeader(levels[12]));
    EXPECT_EQ("x", DecodeHeader(levels[3]));
+}
+
+TEST(HeaderDecoding, AShiftLeftOpenDoesNotReachTheNextValue)
+{
+   // a JIS word that ends still shifted into two-byte characters (ESC $ B
+   // without ESC ( B), then plain letters in the same charset
+   wxFontEncoding enc;
+   const wxString shifted = DecodeHeader("=?ISO-2022-JP?B?GyRCMCE=?=", &enc);
+   ASSERT_EQ(wxFONTENCODING_ISO2022_JP, enc);
+   EXPECT_EQ(U8("\xe4\xba\x9c"), shifted);
+   for ( int n = 0; n < 2; n++ )
+      EXPECT_EQ("abc", DecodeHeader("=?ISO-2022-JP?B?YWJj?=")) << n;
+   EXPECT_EQ(U8("\xe4\xba\x9c"), DecodeHeader("=?ISO-2022-JP?B?GyRCMCE=?="));
+}
+
+TEST(HeaderDecoding, ThreadsDecodeAndEncodeAtOnce)
+{
+   // the GUI thread lists while the sending thread encodes; each charset's
+   // converter is kept, so they must not be one object for both
+   struct Word { const char *in; const char *out; };
+   const Word words[] = {
+      { "=?ISO-8859-2?B?S/ZsbiCj82S8?=", "K\xc3\xb6ln \xc5\x81\xc3\xb3" "d\xc5\xba" },
+      { "=?KOI8-R?B?8NLJ18XU?=", "\xd0\x9f\xd1\x80\xd0\xb8\xd0\xb2\xd0\xb5\xd1\x82" },
+      { "=?ISO-8859-15?Q?=A4uro?=", "\xe2\x82\xac" "uro" },
+   };
+   const wxString latin2 = U8("\xc5\x81\xc3\xb3" "d\xc5\xba");
+
+   std::atomic<int> wrong(0);
+   auto work = [&](int seed)
+   {
+      for ( int n = 0; n < 2000; n++ )
+      {
+         const Word& w = words[(n + seed) % WXSIZEOF(words)];
+         if ( DecodeHeader(L1(w.in)) != U8(w.out) )
+            wrong++;
+         if ( DecodeHeader(Encoded(latin2, wxFONTENCODING_ISO8859_2)) != latin2 )
+            wrong++;
+      }
+   };
+   std::thread a(work, 0), b(work, 1);
+   work(2);
+   a.join();
+   b.join();
+   EXPECT_EQ(0, wrong.load());
 }
