@@ -181,6 +181,7 @@ protected:
    explicit wxFolderView(wxWindow *parent);
 
    void ShowFolder(MailFolder *mf);
+   void EnableMenus(bool enable);
 
    wxString m_fullName;
    long m_deletedCount = -1;

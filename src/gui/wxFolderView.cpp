@@ -641,11 +641,17 @@ void wxFolderView::ShowFolder(MailFolder *mf)
       if ( !m_listCtrl->GetHeadersCount() )
          Update();
       m_listCtrl->SetFocus();
-      if ( m_parentFrame )
-      {
-         EnableZMenu(3, m_parentFrame, true);
-         EnableZMenu(4, m_parentFrame, true);
-      }
+      EnableMenus(true);
+   }
+}
+
+void wxFolderView::EnableMenus(bool enable)
+{
+   // the Message and View menus of a frame that has them
+   if ( m_parentFrame && m_parentFrame->GetMenuBar() )
+   {
+      EnableZMenu(3, m_parentFrame, enable);
+      EnableZMenu(4, m_parentFrame, enable);
    }
 }
 
@@ -781,11 +787,7 @@ void wxFolderView::Clear(bool keepSettings)
       ApplyLayout();
    }
 
-   if ( m_parentFrame )
-   {
-      EnableZMenu(3, m_parentFrame, false);
-      EnableZMenu(4, m_parentFrame, false);
-   }
+   EnableMenus(false);
    if ( zApp )
       zApp->RemoveStatusField(1);
 }

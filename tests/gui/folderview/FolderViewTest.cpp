@@ -749,11 +749,17 @@ TEST_F(FolderViewTest, PreviewWaitsForTheSelectionToRest)
    Session().RunFor(700);
    EXPECT_EQ(Preview()->GetShowCount(), 2u);
 
-   // several rows: nothing is previewed, the count shows in the status bar
+   // several rows: nothing is previewed, not even when the delay of the first
+   // click runs out; the count shows in the status bar
+   wxConfigBase::Get()->Write("/Profiles/Local/FViewPreviewDelay", 1500L);
+   ZEventManager::Send(new ZEventOptionsChangeData(zApp->GetProfile(), 3));
+   Session().Settle();
    ClickRow(5);
    ClickRow(7, wxMOD_SHIFT);
    ASSERT_EQ(list->GetSelectedItemCount(), 3);
-   Session().RunFor(700);
+   Session().RunFor(1700);
+   wxConfigBase::Get()->DeleteEntry("/Profiles/Local/FViewPreviewDelay");
+   ZEventManager::Send(new ZEventOptionsChangeData(zApp->GetProfile(), 3));
    EXPECT_EQ(Preview()->GetShowCount(), 2u);
    EXPECT_EQ(Preview()->GetUId(), list->GetUIdFromIndex(3));
    ASSERT_TRUE(Session().WaitUntil([&] { return StatusText() == "3 messages selected"; }))

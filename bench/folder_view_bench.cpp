@@ -1,0 +1,392 @@
+// Showing a folder in the real folder view, on a private display: the time
+// from the open to the first painted screen of lines (every visible row with
+// its data) and the peak memory, next to c-client alone opening the same
+// mailbox (folder_bench_bare) in the same run, each side in a fresh process of
+// its own. Then what a reader does next: scrolling to the end, sorting by date
+// and reversing it, each with the headers it fetched; none of them may fetch
+// the whole folder again.
+//
+//    folder_view_bench [COUNT]      a generated mbox of COUNT messages (2000),
+//                                   and as many messages on a dovecot of its own
+//    --local-only                   without the IMAP folder
+//    --runs R                       runs of each side (1)
+//
+// The mbox is written by folder_bench --write, the yardstick is
+// folder_bench_bare: both next to this program. Prints its figures; asserts
+// nothing.
+#include "AppSession.h"
+#include "ConfigFixture.h"
+#include "Fixtures.h"
+
+#include "HeaderInfoList.h"
+#include "MailFolder.h"
+#include "Profile.h"
+#include "ZAppBase.h"
+#include "ZEvent.h"
+#include "ZFolder.h"
+#include "gui/wxFolderListCtrl.h"
+#include "gui/wxFolderView.h"
+
+#include <wx/frame.h>
+#include <wx/regex.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <ftw.h>
+#include <limits.h>
+#include <unistd.h>
+
+namespace
+{
+
+typedef std::map<std::string, double> Figures;
+
+double Ms(clockid_t clock)
+{
+   timespec ts;
+   clock_gettime(clock, &ts);
+   return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
+}
+
+long StatusKb(const char *field)
+{
+   FILE *f = fopen("/proc/self/status", "r");
+   if ( !f )
+      return -1;
+   char line[256];
+   long kb = -1;
+   const size_t len = strlen(field);
+   while ( fgets(line, sizeof(line), f) )
+      if ( strncmp(line, field, len) == 0 )
+         kb = strtol(line + len, nullptr, 10);
+   fclose(f);
+   return kb;
+}
+
+std::string SelfDir()
+{
+   char buf[PATH_MAX];
+   const ssize_t len = readlink("/proc/self/exe", buf, sizeof(buf) - 1);
+   if ( len <= 0 )
+      return ".";
+   buf[len] = '\0';
+   const std::string path(buf);
+   return path.substr(0, path.rfind('/'));
+}
+
+// Runs the command line (our own paths and numbers only) and reads its
+// "key value" lines.
+bool RunChild(const std::string& command, Figures *figures)
+{
+   FILE *pipe = popen(command.c_str(), "r");
+   if ( !pipe )
+      return false;
+   char line[512];
+   while ( fgets(line, sizeof(line), pipe) )
+   {
+      char key[256];
+      double value;
+      if ( sscanf(line, "%255s %lf", key, &value) == 2 )
+         (*figures)[key] = value;
+   }
+   const int status = pclose(pipe);
+   if ( status != 0 )
+      fprintf(stderr, "%s failed (status %d)\n", command.c_str(), status);
+   return status == 0;
+}
+
+void KeepBest(Figures& best, const Figures& run)
+{
+   for ( const auto& kv : run )
+   {
+      const auto it = best.find(kv.first);
+      if ( it == best.end() || kv.second < it->second )
+         best[kv.first] = kv.second;
+   }
+}
+
+double Get(const Figures& f, const std::string& key)
+{
+   const auto i = f.find(key);
+   return i == f.end() ? 0 : i->second;
+}
+
+int RemoveEntry(const char *path, const struct stat *, int, FTW *)
+{
+   return remove(path);
+}
+
+// ----------------------------------------------------------------------------
+// our side
+// ----------------------------------------------------------------------------
+
+// the headers the listing fetched, from its progress lines
+unsigned long HeadersFetched(const wxString& logged)
+{
+   static wxRegEx re("Retrieving ([0-9]+) headers\\.\\.\\.($|[^ ])");
+   unsigned long total = 0;
+   wxString rest = logged;
+   size_t start, len;
+   while ( re.Matches(rest) && re.GetMatch(&start, &len, 0) )
+   {
+      unsigned long n = 0;
+      re.GetMatch(rest, 1).ToULong(&n);
+      total += n;
+      rest = rest.Mid(start + len);
+   }
+   return total;
+}
+
+class Phase
+{
+public:
+   explicit Phase(zmtest::AppSession& session) : m_session(session) { Restart(); }
+
+   void Restart()
+   {
+      m_wall = Ms(CLOCK_MONOTONIC);
+      m_cpu = Ms(CLOCK_PROCESS_CPUTIME_ID);
+      m_fetched = HeadersFetched(m_session.AllLogged());
+   }
+
+   void End(const char *key)
+   {
+      printf("%s_ms %.3f\n%s_cpu %.3f\n%s_headers %lu\n", key,
+             Ms(CLOCK_MONOTONIC) - m_wall, key, Ms(CLOCK_PROCESS_CPUTIME_ID) - m_cpu,
+             key, HeadersFetched(m_session.AllLogged()) - m_fetched);
+      Restart();
+   }
+
+private:
+   zmtest::AppSession& m_session;
+   double m_wall = 0, m_cpu = 0;
+   unsigned long m_fetched = 0;
+};
+
+// every row of the screen is fetched, then drawn
+bool ScreenShown(zmtest::AppSession& session, wxFolderListCtrl *list)
+{
+   const bool ok = session.WaitUntil([list]
+   {
+      HeaderInfoList *hil = list->GetListing();
+      if ( !hil || !list->GetItemCount() )
+         return false;
+      const long top = list->GetTopItem();
+      const long end = std::min(long(list->GetItemCount()), top + list->GetCountPerPage());
+      for ( long n = top; n < end; n++ )
+         if ( !hil->IsInCache(MsgnoType(n)) )
+            return false;
+      return true;
+   }, 600000);
+   list->Update();
+   return ok;
+}
+
+int RunOurs(const std::string& home, const std::string& spec)
+{
+   zmtest::AppSession session;
+   zmtest::ConfigFixture& config = session.Config();
+   if ( spec.compare(0, 5, "imap:") == 0 )
+   {
+      // imap:HOST:PORT:USER:PASSWORD
+      std::vector<std::string> parts;
+      size_t from = 5, colon;
+      while ( (colon = spec.find(':', from)) != std::string::npos && parts.size() < 3 )
+      {
+         parts.push_back(spec.substr(from, colon - from));
+         from = colon + 1;
+      }
+      parts.push_back(spec.substr(from));
+      if ( parts.size() != 4 )
+         return 2;
+      config.ImapFolder("Bench", parts[0] + ":" + parts[1], "INBOX", parts[2], parts[3]);
+   }
+   else
+   {
+      config.MboxFolder("Bench", home + "/" + spec);
+   }
+   // the order of arrival, as the yardstick's overview
+   config.Set("/Profiles/Bench", "ThreadMessages", 0L);
+   config.Set("/Profiles/Bench", "SortMessagesBy", 0L);
+
+   zmtest::AppOptions options;
+   options.home = home;
+   if ( !session.Start(options) )
+      return 2;
+
+   wxFrame *frame = new wxFrame(nullptr, wxID_ANY, "Bench", wxDefaultPosition,
+                                wxSize(1000, 800));
+   wxFolderView *view = wxFolderView::Create(frame);
+   frame->Show();
+   session.Settle();
+   wxFolderListCtrl *list = view->GetListCtrl();
+
+   const long before = StatusKb("VmRSS:");
+   ZFolder *folder = ZFolder::Get("Bench");
+   if ( !folder )
+      return 2;
+
+   Phase phase(session);
+   const bool opened = view->OpenFolder(folder, true);
+   folder->DecRef();
+   if ( !opened || !ScreenShown(session, list) )
+   {
+      fprintf(stderr, "the folder was not shown\n%s\n",
+              (const char *)session.AllLogged().utf8_str());
+      return 1;
+   }
+   const long firstPeak = StatusKb("VmHWM:");
+   phase.End("first_screen");
+   printf("messages %ld\nrows_per_screen %d\n", long(list->GetItemCount()),
+          list->GetCountPerPage());
+   printf("window_rss_kb %ld\nfirst_peak_kb %ld\n", before, firstPeak);
+
+   list->EnsureVisible(list->GetItemCount() - 1);
+   ScreenShown(session, list);
+   phase.End("scroll_end");
+
+   Profile *profile = view->GetFolderProfile();
+   const long orders[] = { 2, 3 };
+   const char *keys[] = { "sort_date", "sort_date_reverse" };
+   for ( int n = 0; n < 2; n++ )
+   {
+      HeaderInfoList *hil = list->GetListing();
+      const HeaderInfoList::LastMod stamp = hil ? hil->GetLastMod() : 0;
+      profile->writeEntry("SortMessagesBy", orders[n]);
+      ZEventManager::Send(new ZEventOptionsChangeData(profile, ZEventOptionsChangeData::Ok));
+      session.WaitUntil([&] { return list->GetListing() &&
+                                     list->GetListing()->HasChanged(stamp); }, 600000);
+      ScreenShown(session, list);
+      phase.End(keys[n]);
+   }
+   profile->DecRef();
+   printf("peak_kb %ld\n", StatusKb("VmHWM:"));
+
+   delete view;
+   frame->Destroy();
+   session.ForceClose();
+   return 0;
+}
+
+// ----------------------------------------------------------------------------
+// the parent
+// ----------------------------------------------------------------------------
+
+void Report(const char *what, const Figures& ours, const Figures& bare, bool imap)
+{
+   printf("\n%s: %.0f messages, %.0f rows a screen\n", what, Get(ours, "messages"),
+          Get(ours, "rows_per_screen"));
+   const double bareOpen = Get(bare, "open_ms"),
+                bareScreen = bareOpen + (imap ? Get(bare, "first_ms") : 0);
+   const double oursFirst = Get(ours, "first_screen_ms");
+   printf("  first screen  %9.1f ms   bare open%s %9.1f ms   ratio %5.2f  (target %s)\n",
+          oursFirst, imap ? " + first FETCH" : "", bareScreen,
+          bareScreen > 0 ? oursFirst / bareScreen : 0, imap ? "3" : "1.3");
+
+   const double window = Get(ours, "window_rss_kb"),
+                peak = Get(ours, "first_peak_kb"),
+                barePeak = Get(bare, "open_peak_kb");
+   printf("  peak memory   %9.0f kB of which the program and its windows before "
+          "the open %.0f kB;\n", peak, window);
+   const double bareAll = Get(bare, "all_peak_kb");
+   printf("                the folder's part %9.0f kB   bare peak after the open %9.0f kB"
+          "   ratio %5.2f  (target %s)\n", peak - window, barePeak,
+          barePeak > 0 ? (peak - window) / barePeak : 0, imap ? "1.3" : "1.1");
+   printf("                bare peak with every line %9.0f kB   ratio %5.2f\n", bareAll,
+          bareAll > 0 ? (peak - window) / bareAll : 0);
+
+   const char *phases[] = { "first_screen", "scroll_end", "sort_date", "sort_date_reverse" };
+   for ( const char *p : phases )
+      printf("  %-18s %9.1f ms  %9.1f cpu  %8.0f headers fetched\n", p,
+             Get(ours, std::string(p) + "_ms"), Get(ours, std::string(p) + "_cpu"),
+             Get(ours, std::string(p) + "_headers"));
+   printf("  whole run peak %9.0f kB\n", Get(ours, "peak_kb"));
+}
+
+} // anonymous namespace
+
+int main(int argc, char **argv)
+{
+   std::vector<std::string> args(argv + 1, argv + argc);
+   if ( args.size() == 3 && args[0] == "--child" )
+      return RunOurs(args[1], args[2]);
+
+   unsigned long count = 2000;
+   int runs = 1;
+   bool imap = true;
+   for ( size_t i = 0; i < args.size(); i++ )
+   {
+      if ( args[i] == "--runs" && i + 1 < args.size() )
+         runs = std::max(1, atoi(args[++i].c_str()));
+      else if ( args[i] == "--local-only" )
+         imap = false;
+      else
+         count = strtoul(args[i].c_str(), nullptr, 10);
+   }
+
+   const char *tmp = getenv("TMPDIR");
+   std::string dir = std::string(tmp && *tmp ? tmp : "/tmp") + "/zm-view-bench-XXXXXX";
+   if ( !mkdtemp(&dir[0]) )
+      return 1;
+   setenv("HOME", dir.c_str(), 1);
+
+   const std::string self = SelfDir();
+   Figures written;
+   bool ok = RunChild(self + "/folder_bench --write " + std::to_string(count) + " " +
+                      dir + "/box", &written);
+
+   Figures oursLocal, bareLocal, oursImap, bareImap;
+   for ( int r = 0; ok && r < runs; r++ )
+   {
+      Figures run;
+      ok = RunChild(self + "/folder_bench_bare box", &run);
+      KeepBest(bareLocal, run);
+      run.clear();
+      ok = ok && RunChild(self + "/folder_view_bench --child " + dir + " box", &run);
+      KeepBest(oursLocal, run);
+   }
+
+   std::unique_ptr<zmtest::Dovecot> dovecot;
+   if ( ok && imap )
+   {
+      dovecot.reset(new zmtest::Dovecot);
+      ok = dovecot->Ok() && dovecot->SeedMbox(dovecot->User(), "INBOX", count);
+      if ( !ok )
+         fprintf(stderr, "no dovecot: %s\n", dovecot->Error().c_str());
+      const std::string port = std::to_string(dovecot->ImapPort());
+      setenv("ZM_BENCH_PASSWORD", dovecot->Password().c_str(), 1);
+      const std::string spec = "'{127.0.0.1:" + port + "/imap/notls/user=" +
+                               dovecot->User() + "}INBOX'";
+      for ( int r = 0; ok && r < runs; r++ )
+      {
+         Figures run;
+         ok = RunChild(self + "/folder_bench_bare " + spec, &run);
+         KeepBest(bareImap, run);
+         run.clear();
+         ok = ok && RunChild(self + "/folder_view_bench --child " + dir + " imap:127.0.0.1:" +
+                             port + ":" + dovecot->User() + ":" + dovecot->Password(),
+                             &run);
+         KeepBest(oursImap, run);
+      }
+      dovecot.reset();
+   }
+
+   nftw(dir.c_str(), RemoveEntry, 16, FTW_DEPTH | FTW_PHYS);
+   if ( !ok )
+      return 1;
+
+   printf("folder view: first painted screen and memory against c-client alone; "
+          "best of %d runs\n", runs);
+   Report("local mbox", oursLocal, bareLocal, false);
+   if ( imap )
+      Report("IMAP folder on dovecot", oursImap, bareImap, true);
+   return 0;
+}
