@@ -122,12 +122,16 @@ TEST_F(MainFrameLayout, UpdateSubtreeWithoutSelectionUpdatesEveryOpenableFolder)
    EXPECT_EQ(tree->GetItemText(tree->GetTreeItemFromName("G/Three")), "Three (0, 0)");
 }
 
-TEST_F(MainFrameLayout, ClosingWithNothingShownForgetsTheMainFolder)
+TEST_F(MainFrameLayout, ClosingRemembersTheFolderShown)
 {
-   ms_session->Config();
-   zApp->GetProfile()->writeEntry("MainFolder", "One");
+   wxMainFrame *main = MainOf(*ms_session);
+   ASSERT_TRUE(main);
+   ZFolder_obj one(ZFolder::Get("One"));
+   ASSERT_TRUE(main->OpenFolder(one.Get()));
+   ms_session->Settle();
+
    const std::string path = ms_session->File("z.conf");
    EXPECT_EQ(ms_session->Close(), 0);
    const std::string saved = ReadFile(path);
-   EXPECT_NE(saved.find("MainFolder=\n"), std::string::npos) << saved;
+   EXPECT_NE(saved.find("MainFolder=One\n"), std::string::npos) << saved;
 }
