@@ -53,9 +53,10 @@ wxString Bytes(const char *s)
 // nothing but white space): those need no decoding pass
 bool NeedsDecoding(const wxString& text)
 {
-   if ( text.find("=?") != wxString::npos )
+   // wide literals: a narrow one would go through the locale's converter
+   if ( text.find(L"=?") != wxString::npos )
       return true;
-   return !text.empty() && text.find_first_not_of(" \t\r\n") == wxString::npos;
+   return !text.empty() && text.find_first_not_of(L" \t\r\n") == wxString::npos;
 }
 
 wxString Decoded(const wxString& text, wxFontEncoding *encoding = nullptr)
@@ -92,8 +93,13 @@ wxString FormatAddresses(const ADDRESS *adr, wxFontEncoding *encoding)
       text = list->GetAddresses();
       list->DecRef();
    }
-   // the list hands out decoded text: the charset comes from the raw names
-   Decoded(RawPersonals(adr), encoding);
+   // the list hands out decoded text: the charset comes from the raw names,
+   // when one of them has an encoded word at all
+   bool encodedName = false;
+   for ( const ADDRESS *a = adr; a && !encodedName; a = a->next )
+      encodedName = a->personal && strstr(a->personal, "=?");
+   if ( encodedName )
+      Decoded(RawPersonals(adr), encoding);
    return Decoded(text);
 }
 
