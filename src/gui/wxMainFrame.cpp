@@ -8,7 +8,6 @@
 #include "gui/wxFolderView.h"
 #include "gui/wxIconManager.h"
 
-#include "ASMailFolder.h"
 #include "MailFolder.h"
 #include "Options.h"
 #include "Profile.h"
@@ -83,43 +82,10 @@ public:
    wxMainFolderView(wxWindow *parent, wxMainFrame *frame)
       : wxFolderView(parent), m_frame(frame) { }
 
-   ~wxMainFolderView() override
-   {
-      DropOwnFolder();
-   }
-
-   // Until the view opens folders itself, the folder is opened here and kept
-   // as the view's own.
-   bool OpenFolder(ZFolder *folder, bool readOnly) override
-   {
-      wxCHECK_MSG( folder, false, "can't open NULL folder" );
-      if ( zApp )
-         zApp->SetLastError(0);
-
-      MailFolder *mf = MailFolder::OpenFolder(folder, readOnly ? MailFolder::ReadOnly
-                                                               : MailFolder::Normal,
-                                              m_frame);
-      if ( !mf )
-         return false;
-
-      SetFolder(mf);
-      if ( !HasFolder() )
-      {
-         m_ASMailFolder = ASMailFolder::Create(mf);
-         m_fullName = folder->GetFullName();
-         m_ownFolder = true;
-      }
-      mf->DecRef();
-      return HasFolder();
-   }
-
    void SetFolder(MailFolder *mf) override
    {
       if ( !mf )
-      {
          m_frame->ForgetShownFolder();
-         DropOwnFolder();
-      }
       wxFolderView::SetFolder(mf);
    }
 
@@ -156,21 +122,7 @@ public:
    void RememberOpenFolder() override { }
 
 private:
-   void DropOwnFolder()
-   {
-      if ( !m_ownFolder )
-         return;
-      m_ownFolder = false;
-      if ( m_ASMailFolder )
-      {
-         m_ASMailFolder->DecRef();
-         m_ASMailFolder = nullptr;
-      }
-      m_fullName.clear();
-   }
-
    wxMainFrame *m_frame;
-   bool m_ownFolder = false;
 };
 
 // ----------------------------------------------------------------------------
