@@ -7,6 +7,7 @@
 #include "AppSession.h"
 #include "ConfigFixture.h"
 #include "Fixtures.h"
+#include "FolderViewTestUtil.h"
 
 #include "HeaderInfoList.h"
 #include "MailFolder.h"
@@ -69,12 +70,13 @@ protected:
       zmtest::ConfigFixture& c = ms_session->Config();
       c.ImapFolder("INBOX", d.Host() + ":" + std::to_string(d.ImapPort()), "INBOX", gs_user,
                    gs_password);
-      const std::string dir = ms_session->File("home/mail");
-      std::filesystem::create_directories(dir);
+      const std::string dir = zmtest::SharedHomeDir("prog");
       ASSERT_TRUE(zmtest::WriteMbox(dir + "/Local", Messages(50)));
       c.MboxFolder("Local", dir + "/Local");
       c.SetGlobal("AutoShowFirstUnread", 0L);
-      ASSERT_TRUE(ms_session->Start()) << ms_session->AllLogged();
+      zmtest::AppOptions options;
+      options.home = zmtest::SharedHome();
+      ASSERT_TRUE(ms_session->Start(options)) << ms_session->AllLogged();
    }
 
    static void TearDownTestSuite()

@@ -5,6 +5,7 @@
 #include "AppSession.h"
 #include "ConfigFixture.h"
 #include "FixtureUtil.h"
+#include "FolderViewTestUtil.h"
 
 #include "HeaderInfo.h"
 #include "HeaderInfoList.h"
@@ -239,8 +240,7 @@ protected:
       zmtest::AppSession& s = *ms_session;
       zmtest::ConfigFixture& config = s.Config();
 
-      const std::string mail = s.File("home/mail");
-      std::filesystem::create_directories(mail);
+      const std::string mail = zmtest::SharedHomeDir("mail");
       ASSERT_TRUE(zmtest::WriteMbox(mail + "/Local", LocalMessages(gs_localCount)));
       config.MboxFolder("Local", mail + "/Local");
       // neither threaded nor sorted: only what is shown is fetched
@@ -267,7 +267,9 @@ protected:
       // the tests choose what the view previews
       config.SetGlobal("AutoShowFirstUnread", 0L);
       config.SetGlobal("AutoShowLastSel", 0L);
-      ASSERT_TRUE(s.Start()) << s.AllLogged();
+      zmtest::AppOptions options;
+      options.home = zmtest::SharedHome();
+      ASSERT_TRUE(s.Start(options)) << s.AllLogged();
    }
 
    static void TearDownTestSuite()
