@@ -14,6 +14,9 @@
 
 #include <dlfcn.h>
 
+// readable failures
+inline void PrintTo(const wxString& s, std::ostream *os) { *os << '"' << s.utf8_str() << '"'; }
+
 namespace zmtest
 {
 
@@ -53,11 +56,11 @@ inline void FocusX(void *widget)
 }
 
 /// The folder a file chooser shows, empty while it has none yet.
-inline wxString CurrentFolder(wxWindow *chooser)
+inline wxString CurrentFolder(void *chooser)
 {
    static auto get = Sym<char *(*)(void *)>("gtk_file_chooser_get_current_folder");
    static auto gfree = Sym<void (*)(void *)>("g_free");
-   char *dir = get ? get(chooser->GetHandle()) : nullptr;
+   char *dir = get ? get(chooser) : nullptr;
    const wxString result = dir ? wxString::FromUTF8(dir) : wxString();
    if ( dir )
       gfree(dir);
@@ -65,46 +68,162 @@ inline wxString CurrentFolder(wxWindow *chooser)
 }
 
 /// The name in a save chooser's name field.
-inline wxString CurrentName(wxWindow *chooser)
+inline wxString CurrentName(void *chooser)
 {
    static auto get = Sym<char *(*)(void *)>("gtk_file_chooser_get_current_name");
    static auto gfree = Sym<void (*)(void *)>("g_free");
-   char *name = get ? get(chooser->GetHandle()) : nullptr;
+   char *name = get ? get(chooser) : nullptr;
    const wxString result = name ? wxString::FromUTF8(name) : wxString();
    if ( name )
       gfree(name);
    return result;
 }
 
-/// A shown window that GTK keeps above the given one (its question), or null.
-inline void *TransientOf(wxWindow *owner)
+struct GList { void *data; GList *next, *prev; };
+
+/// Calls f for every shown GTK toplevel window until it answers true; the
+/// window it stopped at, or null.
+template <class F>
+void *FindToplevel(F f)
 {
-   struct GList { void *data; GList *next, *prev; };
    static auto list = Sym<GList *(*)()>("gtk_window_list_toplevels");
    static auto freeList = Sym<void (*)(GList *)>("g_list_free");
-   static auto transientFor = Sym<void *(*)(void *)>("gtk_window_get_transient_for");
    static auto mapped = Sym<int (*)(void *)>("gtk_widget_get_mapped");
    void *found = nullptr;
    GList *all = list();
-   for ( GList *l = all; l; l = l->next )
+   for ( GList *l = all; l && !found; l = l->next )
    {
-      if ( transientFor(l->data) == owner->GetHandle() && mapped(l->data) )
+      if ( mapped(l->data) && f(l->data) )
          found = l->data;
    }
    freeList(all);
    return found;
 }
 
+inline wxString TitleOf(void *window)
+{
+   static auto get = Sym<const char *(*)(void *)>("gtk_window_get_title");
+   const char *title = get(window);
+   return title ? wxString::FromUTF8(title) : wxString();
+}
+
+/// The shown window of that title, or null.
+inline void *FindByTitle(const wxString& title)
+{
+   return FindToplevel([&](void *w) { return TitleOf(w) == title; });
+}
+
+inline bool IsA(void *widget, const char *getType)
+{
+   static auto isA = Sym<int (*)(void *, unsigned long)>("g_type_check_instance_is_a");
+   auto type = Sym<unsigned long (*)()>(getType);
+   return type && isA(widget, type());
+}
+
+/// The question GTK shows above the given window, or null (its completion
+/// pop-ups are not questions).
+inline void *QuestionOf(void *owner)
+{
+   static auto transientFor = Sym<void *(*)(void *)>("gtk_window_get_transient_for");
+   return FindToplevel([&](void *w) {
+      return transientFor(w) == owner && IsA(w, "gtk_message_dialog_get_type");
+   });
+}
+
+/// Ends a GTK dialog as cancelled.
+inline void Cancel(void *dialog)
+{
+   static auto respond = Sym<void (*)(void *, int)>("gtk_dialog_response");
+   respond(dialog, -6);   // GTK_RESPONSE_CANCEL
+}
+
+
 } // namespace gtk
+
+/// Runs the script on GTK's own dialog of that title (the file chooser: it is
+/// not among the toolkit's windows) once it is shown; arm it before asking.
+/// A chooser still shown when it goes is cancelled, so a failed script ends
+/// its test, not the run.
+class GtkDialogScript : public wxTimer
+{
+public:
+   using Script = std::function<void(AppSession&, void *)>;
+
+   GtkDialogScript(AppSession& session, const wxString& title, Script script,
+                   int timeoutMs = 15000)
+      : GtkDialogScript(session, [title] { return gtk::FindByTitle(title); },
+                        std::move(script), timeoutMs)
+   {
+   }
+   /// On the window the finder finds: a question GTK asks in a loop of its own
+   /// while another script waits, say.
+   GtkDialogScript(AppSession& session, std::function<void *()> finder, Script script,
+                   int timeoutMs = 15000)
+      : m_session(session), m_finder(std::move(finder)), m_script(std::move(script)),
+        m_deadline(wxGetLocalTimeMillis() + timeoutMs)
+   {
+      Start(50);
+   }
+   ~GtkDialogScript() override { Stop(); }
+
+   bool Ran() const { return m_ran; }
+
+   void Notify() override
+   {
+      // the script runs the loop itself, this timer included
+      if ( m_running )
+         return;
+
+      void *dlg = m_finder();
+      const wxLongLong now = wxGetLocalTimeMillis();
+      if ( m_ran || now > m_deadline )
+      {
+         // a chooser the script left up, or one that never came to it
+         if ( dlg && (now > m_deadline || now > m_ended + 8000) )
+            gtk::Cancel(dlg);
+         if ( now > m_deadline )
+            Stop();
+         return;
+      }
+      if ( !dlg )
+         return;
+
+      m_ran = m_running = true;
+      m_script(m_session, dlg);
+      m_running = false;
+      m_ended = wxGetLocalTimeMillis();
+   }
+
+private:
+   AppSession& m_session;
+   std::function<void *()> m_finder;
+   Script m_script;
+   wxLongLong m_deadline, m_ended;
+   bool m_ran = false, m_running = false;
+};
+
+/// A picture of a GTK window as the session's screenshots are kept.
+inline std::string ShotGtk(AppSession& session, const std::string& name, void *widget)
+{
+   session.RunFor(200, true);
+   Display *dpy = static_cast<Display *>(wxGetDisplay());
+   XSync(dpy, False);
+   const std::string path = std::string(ZM_TEST_OUTPUT_DIR) + "/" + name + ".png";
+   const std::string id = std::to_string(gtk::XidOf(widget));
+   if ( Run({ "import", "-display", Xvfb::Display(), "-window", id, path }) != 0 )
+      return std::string();
+   return path;
+}
+
 
 /// Types into a GTK file chooser shown modally: the path into its name field
 /// (save) or, after Ctrl-L, its location field (open, directories), then Return.
-inline void TypePathAndReturn(AppSession& session, wxDialog *chooser, const wxString& path,
+inline void TypePathAndReturn(AppSession& session, void *chooser, const wxString& path,
                               bool locationField)
 {
    // it fills its folder after it is shown
    session.RunFor(300, true);
-   gtk::FocusX(chooser->GetHandle());
+   gtk::FocusX(chooser);
    session.RunFor(100, true);
    wxUIActionSimulator sim;
    if ( locationField )
@@ -160,6 +279,8 @@ class CommonWinSuite : public ::testing::Test
 protected:
    static void SetUpTestSuite()
    {
+      // GTK's file chooser keeps its settings in memory, not in a dconf it cannot reach
+      setenv("GSETTINGS_BACKEND", "memory", 1);
       ms_session = new AppSession;
       ASSERT_TRUE(ms_session->Start()) << ms_session->AllLogged();
       // the real directory requester and tip of the day
