@@ -168,7 +168,9 @@ void ZTextDialog::OnSave(wxCommandEvent&)
    if ( path.empty() )
       return;
 
-   const wxScopedCharBuffer data = m_text->GetValue().utf8_str();
+   // the buffer may point into the string, which must outlive it
+   const wxString text = m_text->GetValue();
+   const wxScopedCharBuffer data = text.utf8_str();
    // the text may be a whole message: for the owner only
    const int fd = open(path.fn_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
    bool ok = fd != -1;
