@@ -177,7 +177,17 @@ Message *MailFolderCC::GetMessage(UIdType uid) const
       return nullptr;
    }
 
-   Message *msg = MessageCC::Create(const_cast<MailFolderCC *>(this), *entry);
+   // a line the server sent no envelope for has no UID of its own; the
+   // message is still the one asked for
+   Message *msg;
+   if ( entry->GetUId() == uid )
+      msg = MessageCC::Create(const_cast<MailFolderCC *>(this), *entry);
+   else
+   {
+      HeaderInfo line(*entry);
+      line.SetUId(uid);
+      msg = MessageCC::Create(const_cast<MailFolderCC *>(this), line);
+   }
    headers->DecRef();
    return msg;
 }

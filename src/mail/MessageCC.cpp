@@ -36,6 +36,15 @@ std::string ToBytes(const wxString& text)
    return std::string(buf.data(), buf.length());
 }
 
+// The message's number as it is now, 0 when the folder no longer has it.
+// c-client's own look-up of a UID on a server, which its fetches by UID use,
+// makes an entry for every message of the folder: the folder's finds it among
+// the entries there are or asks the server once.
+unsigned long MsgnoOf(const MailFolderCC *folder, UIdType uid)
+{
+   return uid == UID_ILLEGAL ? 0 : folder->GetMsgnoFromUID(uid);
+}
+
 } // anonymous namespace
 
 // ----------------------------------------------------------------------------
@@ -182,8 +191,10 @@ void MessageCC::FetchStructure(bool withBody, const char *lockError) const
    }
 
    BODY *body = nullptr;
-   ENVELOPE *env = mail_fetch_structure(m_folder->GetStream(), m_uid,
-                                        withBody ? &body : nullptr, FT_UID);
+   const unsigned long msgno = MsgnoOf(m_folder, m_uid);
+   ENVELOPE *env = msgno ? mail_fetch_structure(m_folder->GetStream(), msgno,
+                                                withBody ? &body : nullptr, 0)
+                         : nullptr;
    m_folder->UnLock();
 
    if ( env )
@@ -323,7 +334,7 @@ MESSAGECACHE *GetElt(MailFolderCC *folder, UIdType uid)
       return nullptr;
 
    MESSAGECACHE *elt = nullptr;
-   const unsigned long msgno = mail_msgno(folder->GetStream(), uid);
+   const unsigned long msgno = MsgnoOf(folder, uid);
    if ( msgno )
       elt = mail_elt(folder->GetStream(), msgno);
    folder->UnLock();
@@ -380,8 +391,10 @@ wxString MessageCC::GetHeader() const
    }
 
    unsigned long len = 0;
-   const char *header = mail_fetch_header(m_folder->GetStream(), m_uid, nullptr,
-                                          nullptr, &len, FT_UID | FT_PEEK);
+   const unsigned long msgno = MsgnoOf(m_folder, m_uid);
+   const char *header = msgno ? mail_fetch_header(m_folder->GetStream(), msgno, nullptr,
+                                                  nullptr, &len, FT_PEEK)
+                              : "";
    m_folder->UnLock();
 
    return Latin1(header, len);
@@ -405,8 +418,10 @@ wxString MessageCC::FetchText() const
       }
 
       unsigned long len = 0;
-      const char *text = mail_fetch_text(m_folder->GetStream(), m_uid, nullptr, &len,
-                                         FT_UID | FT_PEEK);
+      const unsigned long msgno = MsgnoOf(m_folder, m_uid);
+      const char *text = msgno ? mail_fetch_text(m_folder->GetStream(), msgno, nullptr,
+                                                 &len, FT_PEEK)
+                               : "";
       m_folder->UnLock();
 
       if ( !text )
@@ -439,8 +454,10 @@ bool MessageCC::WriteToString(wxString& str, bool headerToo) const
       if ( m_folder->Lock() )
       {
          unsigned long len = 0;
-         const char *header = mail_fetch_header(m_folder->GetStream(), m_uid, nullptr,
-                                                nullptr, &len, FT_UID | FT_PEEK);
+         const unsigned long msgno = MsgnoOf(m_folder, m_uid);
+         const char *header = msgno ? mail_fetch_header(m_folder->GetStream(), msgno,
+                                                        nullptr, nullptr, &len, FT_PEEK)
+                                    : "";
          m_folder->UnLock();
          str = Latin1(header, len);
       }
@@ -478,8 +495,10 @@ wxArrayString MessageCC::GetHeaderLines(const char **headers, wxArrayInt *encodi
    }
 
    unsigned long len = 0;
-   const char *text = mail_fetch_header(m_folder->GetStream(), m_uid, nullptr, lines,
-                                        &len, FT_UID | FT_PEEK);
+   const unsigned long msgno = MsgnoOf(m_folder, m_uid);
+   const char *text = msgno ? mail_fetch_header(m_folder->GetStream(), msgno, nullptr,
+                                                lines, &len, FT_PEEK)
+                            : "";
    m_folder->UnLock();
    mail_free_stringlist(&lines);
 
@@ -562,9 +581,10 @@ const void *MessageCC::DoGetPartAny(const MimePartCC& part, unsigned long *len,
    // no FT_PEEK: reading a part marks the message seen
    const std::string spec = ToBytes(part.GetPartSpec());
    unsigned long size = 0;
-   const char *data = mimeHeader
-      ? mail_fetch_mime(m_folder->GetStream(), m_uid, (char *)spec.c_str(), &size, FT_UID)
-      : mail_fetch_body(m_folder->GetStream(), m_uid, (char *)spec.c_str(), &size, FT_UID);
+   const unsigned long msgno = MsgnoOf(m_folder, m_uid);
+   const char *data = !msgno ? nullptr : mimeHeader
+      ? mail_fetch_mime(m_folder->GetStream(), msgno, (char *)spec.c_str(), &size, 0)
+      : mail_fetch_body(m_folder->GetStream(), msgno, (char *)spec.c_str(), &size, 0);
    m_folder->UnLock();
 
    if ( len )

@@ -178,3 +178,35 @@ TEST_F(OpenSearchTest, ASearchForgetsTheMarksOfTheOneBefore)
    for ( unsigned long m = 4; m <= UNTOUCHED; m++ )
       EXPECT_EQ(ExistingElt(stream, m), nullptr) << m;
 }
+
+TEST_F(OpenSearchTest, AMessageReadByItselfMakesNoEntryForTheOthers)
+{
+   MailFolder_obj mf(Open("ReadAlone", 0));
+   ASSERT_TRUE(mf);
+   MAILSTREAM *stream = CC(mf.Get())->GetStream();
+   ASSERT_TRUE(stream);
+
+   // message 40 (UID 40) with no line of the listing held before
+   const unsigned long which = 40;
+   Message *msg = mf->GetMessage(which);
+   ASSERT_TRUE(msg);
+   EXPECT_EQ(msg->Subject(), "message 40");
+   EXPECT_TRUE(msg->GetHeader().Contains("Message-ID: <40.open@example.org>"))
+      << msg->GetHeader();
+   const char *names[] = { "Message-ID", nullptr };
+   const wxArrayString lines = msg->GetHeaderLines(names);
+   ASSERT_EQ(lines.size(), 1u);
+   EXPECT_EQ(lines[0], "<40.open@example.org>");
+   EXPECT_TRUE(msg->FetchText().StartsWith("body 40")) << msg->FetchText();
+   ASSERT_EQ(msg->CountParts(), 1);
+   unsigned long len = 0;
+   const char *part = static_cast<const char *>(msg->GetPartContent(0, &len));
+   ASSERT_TRUE(part);
+   EXPECT_EQ(std::string(part, len).substr(0, 7), "body 40");
+   EXPECT_TRUE(msg->GetStatus() & MailFolder::MSG_STAT_SEEN);
+   msg->DecRef();
+
+   // c-client's look-ahead may read on from the message, never back to the start
+   for ( unsigned long m = 1; m < which; m++ )
+      EXPECT_EQ(ExistingElt(stream, m), nullptr) << m;
+}
