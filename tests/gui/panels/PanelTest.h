@@ -1,62 +1,21 @@
-// What the panel and chooser tests share: one program session per test
-// program with the real dialogs, a frame to build panels in, and the helpers
-// of the dialog tests.
+// What the panel and chooser tests share: the common-window tests' session
+// and GTK helpers, a frame to build panels in, and GTK's file chooser found
+// and answered whatever its title.
 #ifndef ZMTEST_PANELTEST_H
 #define ZMTEST_PANELTEST_H
 
-#include "../dialogs/DialogDriver.h"
+#include "../commonwin/CommonWinTest.h"
 
 #include "Profile.h"
 
-#include <wx/config.h>
 #include <wx/frame.h>
-#include <wx/log.h>
 
 namespace zmtest
 {
 
-/// The warnings and errors logged while it lives.
-class LogRecorder : public wxLog
-{
-public:
-   LogRecorder() : m_old(wxLog::SetActiveTarget(this)) { }
-   ~LogRecorder() override { wxLog::SetActiveTarget(m_old); }
-
-   std::vector<wxString> warnings, errors;
-
-protected:
-   void DoLogRecord(wxLogLevel level, const wxString& msg,
-                    const wxLogRecordInfo& info) override
-   {
-      if ( level == wxLOG_Warning )
-         warnings.push_back(msg);
-      else if ( level == wxLOG_Error )
-         errors.push_back(msg);
-      else if ( m_old )
-         m_old->LogRecord(level, msg, info);
-   }
-
-private:
-   wxLog *m_old;
-};
-
-class PanelSuite : public ::testing::Test
+class PanelSuite : public CommonWinSuite
 {
 protected:
-   static void SetUpTestSuite()
-   {
-      ms_session = new AppSession;
-      ASSERT_TRUE(ms_session->Start()) << ms_session->AllLogged();
-   }
-   static void TearDownTestSuite()
-   {
-      delete ms_session;
-      ms_session = nullptr;
-   }
-
-   static AppSession& Session() { return *ms_session; }
-   static wxConfigBase *Config() { return wxConfigBase::Get(false); }
-
    /// A shown frame of that client size to put test windows in; destroyed
    /// with the test.
    wxFrame *MakeFrame(const wxSize& size)
@@ -77,14 +36,37 @@ protected:
       }
    }
 
-   RealDialogs real;
-   Watchdog guard{30000};        // a failed script ends its test, not the run
-
-   static inline AppSession *ms_session = nullptr;
-
 private:
    wxFrame *m_frame = nullptr;
 };
+
+/// The shown GTK file or directory chooser, null when none.
+inline void *ShownFileChooser()
+{
+   return gtk::FindToplevel([](void *w) { return gtk::IsA(w, "gtk_file_chooser_get_type"); });
+}
+
+/// Runs the script on GTK's file chooser, whatever its title, once it is shown.
+class ChooserScript : public GtkDialogScript
+{
+public:
+   ChooserScript(AppSession& session, Script script)
+      : GtkDialogScript(session, ShownFileChooser, std::move(script)) { }
+};
+
+/// Types the path into the chooser (see TypePathAndReturn); an empty path
+/// presses Escape.
+inline void AnswerChooser(AppSession& s, void *chooser, const wxString& path,
+                          bool locationField)
+{
+   if ( path.empty() )
+   {
+      s.RunFor(300, true);
+      KeyInGtk(s, chooser, WXK_ESCAPE);
+   }
+   else
+      TypePathAndReturn(s, chooser, path, locationField);
+}
 
 /// A fresh profile below the folder tree with a reference, its group cleared.
 inline Profile *FreshProfile(const wxString& name)

@@ -218,7 +218,7 @@ public:
 
 TEST_F(SelectionDialogs, AddingRefusesTheSameTextButNotAnotherCase)
 {
-   LogRecorder log;
+   ErrorRecorder log;
    DialogScript run(Session(), ORDER_TITLE, [&](AppSession& s, wxDialog *dlg) {
       wxCheckListBox *list = ListOf(dlg);
       auto *text = dynamic_cast<wxTextCtrl *>(dlg->FindWindow(1003));
@@ -245,8 +245,7 @@ TEST_F(SelectionDialogs, AddingRefusesTheSameTextButNotAnotherCase)
    AddingDialog dlg;
    EXPECT_EQ(dlg.ShowModal(), wxID_OK);
    EXPECT_TRUE(run.Ran());
-   ASSERT_EQ(log.warnings.size(), 1u);
-   EXPECT_EQ(log.warnings[0], "The string \"abc\" is already present in the list.");
+   EXPECT_EQ(log.all, "The string \"abc\" is already present in the list.\n");
    // adding is no change of the order
    EXPECT_FALSE(dlg.HasChanges());
 }
