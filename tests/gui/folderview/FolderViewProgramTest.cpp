@@ -12,6 +12,10 @@
 #include "HeaderInfoList.h"
 #include "MailFolder.h"
 #include "gui/MessageView.h"
+#include "gui/Standins.h"
+#include "Profile.h"
+#include "ZEvent.h"
+#include "ZFolder.h"
 #include "gui/wxFolderListCtrl.h"
 #include "gui/wxFolderView.h"
 #include "gui/wxMainFrame.h"
@@ -22,6 +26,8 @@
 #include <wx/textctrl.h>
 #include <wx/uiaction.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -54,6 +60,21 @@ int Unread(int count)
    return (count + 6) / 7;
 }
 
+// arrival order is not date order: message k is dated day (k * 5) % 12 + 1
+std::vector<std::string> DatedMessages()
+{
+   std::vector<std::string> msgs;
+   for ( int k = 0; k < 12; k++ )
+   {
+      char date[64];
+      snprintf(date, sizeof(date), "Date: %02d Nov 2026 10:00:00 +0000\n", (k * 5) % 12 + 1);
+      msgs.push_back("From: Dated <d@example.org>\nTo: fview@example.org\nSubject: Dated " +
+                     std::to_string(k) + "\n" + date + "Message-ID: <dated" +
+                     std::to_string(k) + "@example.org>\nStatus: RO\n\nText.\n");
+   }
+   return msgs;
+}
+
 } // anonymous namespace
 
 class FolderViewProgram : public ::testing::Test
@@ -65,6 +86,7 @@ protected:
       ASSERT_TRUE(d.Ok()) << d.Error();
       ASSERT_TRUE(d.AddUser(gs_user, gs_password));
       ASSERT_TRUE(d.SeedMbox(gs_user, "INBOX", Messages(gs_count)));
+      ASSERT_TRUE(d.SeedMbox(gs_user, "Dated", DatedMessages()));
 
       ms_session = new zmtest::AppSession;
       zmtest::ConfigFixture& c = ms_session->Config();
@@ -73,6 +95,23 @@ protected:
       const std::string dir = zmtest::SharedHomeDir("prog");
       ASSERT_TRUE(zmtest::WriteMbox(dir + "/Local", Messages(50)));
       c.MboxFolder("Local", dir + "/Local");
+      const std::string server = d.Host() + ":" + std::to_string(d.ImapPort());
+
+      // the same messages sorted by the server and by us
+      c.ImapFolder("Dated", server, "Dated", gs_user, gs_password);
+      c.Set("/Profiles/Dated", "MailDebug", 1L);
+      ASSERT_TRUE(zmtest::WriteMbox(dir + "/DatedLocal", DatedMessages()));
+      c.MboxFolder("DatedLocal", dir + "/DatedLocal");
+      for ( const char *g : { "/Profiles/Dated", "/Profiles/DatedLocal" } )
+         c.Set(g, "ThreadMessages", 0L);
+
+      // a login that fails, on a folder whose settings were changed since it last failed
+      // (another user: a connection of ours is reused without a new login)
+      c.ImapFolder("BadLogin", server, "INBOX", d.Users().at(1).first, "not the password");
+      c.Set("/Profiles/BadLogin", "Type", long(ZF_IMAP | ZF_FLAG_OPEN_FAILED | ZF_FLAG_CHANGED));
+
+      // a server entry without a mailbox
+      c.ImapFolder("Server", server, "", gs_user, gs_password);
       c.SetGlobal("AutoShowFirstUnread", 0L);
       zmtest::AppOptions options;
       options.home = zmtest::SharedHome();
@@ -177,4 +216,113 @@ TEST_F(FolderViewProgram, LocalMboxShowsLinesAndPreview)
    EXPECT_EQ(main->GetTitle(), wxString::Format("Zelmarin : Local (%d unread, 0 new)",
                                                 Unread(50)));
    ms_session->Screenshot("folderview-program-local", main);
+}
+
+namespace
+{
+
+// the subjects of the rows, in order, once every row has its data
+std::vector<wxString> Subjects(zmtest::AppSession& s, wxFolderListCtrl *list)
+{
+   const int col = list->GetColumnOrder()[WXFLC_SUBJECT];
+   std::vector<wxString> rows;
+   s.WaitUntil([&]
+   {
+      rows.clear();
+      for ( long n = 0; n < list->GetItemCount(); n++ )
+      {
+         rows.push_back(list->GetItemText(n, col));
+         if ( rows.back() == "..." )
+            return false;
+      }
+      return !rows.empty();
+   });
+   return rows;
+}
+
+// opens the folder in the view, sorts it by date as an options change does
+// and gives the rows then shown
+std::vector<wxString> SortedByDate(zmtest::AppSession& s, wxFolderView *view, const char *name)
+{
+   ZFolder_obj folder(ZFolder::Get(name));
+   if ( !folder || !view->OpenFolder(folder.Get()) )
+      return {};
+   wxFolderListCtrl *list = view->GetListCtrl();
+   Subjects(s, list);
+   HeaderInfoList *hil = list->GetListing();
+   const HeaderInfoList::LastMod stamp = hil->GetLastMod();
+   Profile *profile = view->GetFolderProfile();
+   profile->writeEntry("SortMessagesBy", 2L);
+   ZEventManager::Send(new ZEventOptionsChangeData(profile, ZEventOptionsChangeData::Ok));
+   profile->DecRef();
+   s.WaitUntil([&] { return list->GetListing() && list->GetListing()->HasChanged(stamp); });
+   s.Settle();
+   return Subjects(s, list);
+}
+
+} // anonymous namespace
+
+TEST_F(FolderViewProgram, ServerSortShowsTheOrderOfTheLocalSort)
+{
+   zmtest::ViewFrame *frame = new zmtest::ViewFrame("FViewSorted");
+   const std::vector<wxString> local = SortedByDate(*ms_session, frame->view, "DatedLocal");
+   ASSERT_EQ(local.size(), 12u);
+   EXPECT_EQ(local.front(), "Dated 0");
+   EXPECT_EQ(local.back(), "Dated 7");
+
+   const size_t logged = ms_session->AllLogged().length();
+   const std::vector<wxString> server = SortedByDate(*ms_session, frame->view, "Dated");
+   EXPECT_EQ(server, local);
+   EXPECT_TRUE(ms_session->AllLogged().Mid(logged).Contains(" SORT (")) << "no server sort";
+   frame->Destroy();
+   ms_session->Settle();
+}
+
+TEST_F(FolderViewProgram, FailedLoginMarksTheFolderAndOffersItsSettings)
+{
+   zmtest::ViewFrame *frame = new zmtest::ViewFrame("FViewBadLogin");
+   ms_session->UI().ClearCalls();
+   ZFolder_obj folder(ZFolder::Get("BadLogin"));
+   ASSERT_TRUE(folder);
+   // the password prompt after the refusal gives the same wrong password
+   for ( int n = 0; n < 3; n++ )
+      ms_session->UI().AnswerLogin(zmtest::Dovecot::Shared().Users().at(1).first,
+                                   "not the password");
+   EXPECT_FALSE(frame->view->OpenFolder(folder.Get()));
+   EXPECT_FALSE(frame->view->HasFolder());
+   EXPECT_EQ(folder->GetFlags() & (ZF_FLAG_OPEN_FAILED | ZF_FLAG_CHANGED), ZF_FLAG_OPEN_FAILED);
+
+   bool asked = false;
+   for ( const zmtest::UICall& c : ms_session->UI().Calls() )
+      asked = asked || c.text == "The folder 'BadLogin' could not be opened, would you like "
+                                 "to change its settings?";
+   EXPECT_TRUE(asked) << ms_session->AllLogged();
+   while ( ms_session->UI().PendingAnswers() )
+      ms_session->UI().YesNo("drain", nullptr, wxString(), 0, ZMsgBoxName(), wxString());
+   frame->Destroy();
+   ms_session->Settle();
+}
+
+TEST_F(FolderViewProgram, ServerEntryWithoutMailboxOffersToBrowseIt)
+{
+   zmtest::ViewFrame *frame = new zmtest::ViewFrame("FViewServer");
+   ZFolder_obj folder(ZFolder::Get("Server"));
+   ASSERT_TRUE(folder);
+
+   // Yes: the server's mailboxes go into the tree, nothing is shown
+   ms_session->UI().ClearCalls();
+   ms_session->UI().AnswerYes();
+   EXPECT_FALSE(frame->view->OpenFolder(folder.Get()));
+   ASSERT_FALSE(ms_session->UI().Calls().empty());
+   EXPECT_EQ(ms_session->UI().Calls().front().box, "BrowseImapServers");
+   EXPECT_FALSE(frame->view->HasFolder());
+   const std::vector<wxString>& calls = StandinCalls();
+   EXPECT_NE(std::find(calls.begin(), calls.end(), "AddAllSubfoldersToTree"), calls.end());
+
+   // No: the server's INBOX opens
+   ms_session->UI().AnswerNo();
+   EXPECT_TRUE(frame->view->OpenFolder(folder.Get())) << ms_session->AllLogged();
+   EXPECT_EQ(frame->view->GetListCtrl()->GetItemCount(), gs_count);
+   frame->Destroy();
+   ms_session->Settle();
 }

@@ -81,29 +81,6 @@ const char *const gs_cellMessages[] =
    "Status: RO\n\nText.\n",
 };
 
-/// A frame holding one folder view, as a folder window does.
-class ViewFrame : public wxZFrame
-{
-public:
-   explicit ViewFrame(const wxString& name) : wxZFrame(name, nullptr)
-   {
-      CreateStatusBar(1, wxSTB_DEFAULT_STYLE, 0, "status_line");
-      SetSize(900, 600);
-      view = wxFolderView::Create(this);
-      Show();
-   }
-
-   ~ViewFrame() override
-   {
-      delete view;
-   }
-
-   void MakeToolBar() override { }
-   void MakeStatusBar() override { }
-
-   wxFolderView *view = nullptr;
-};
-
 /// Wraps a real listing and records every CachePositions() call: at which
 /// idle event it came and whether the list was painting then.
 class CountingListing : public HeaderInfoList
@@ -230,6 +207,8 @@ wxString ReadString(const std::string& path)
 }
 
 } // anonymous namespace
+
+using zmtest::ViewFrame;
 
 class FolderViewTest : public ::testing::Test
 {

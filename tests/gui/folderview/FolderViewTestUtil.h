@@ -6,6 +6,11 @@
 
 #include "TestSupport.h"
 
+#include "gui/wxFolderView.h"
+#include "gui/wxZFrame.h"
+
+#include <wx/statusbr.h>
+
 #include <filesystem>
 #include <string>
 
@@ -25,6 +30,29 @@ inline std::string SharedHomeDir(const std::string& sub)
    std::filesystem::create_directories(dir);
    return dir;
 }
+
+/// A frame holding one folder view, as a folder window does.
+class ViewFrame : public wxZFrame
+{
+public:
+   explicit ViewFrame(const wxString& name) : wxZFrame(name, nullptr)
+   {
+      CreateStatusBar(1, wxSTB_DEFAULT_STYLE, 0, "status_line");
+      SetSize(900, 600);
+      view = wxFolderView::Create(this);
+      Show();
+   }
+
+   ~ViewFrame() override
+   {
+      delete view;
+   }
+
+   void MakeToolBar() override { }
+   void MakeStatusBar() override { }
+
+   wxFolderView *view = nullptr;
+};
 
 } // namespace zmtest
 
