@@ -240,6 +240,42 @@ inline void TypePathAndReturn(AppSession& session, void *chooser, const wxString
    session.RunFor(300, true);
 }
 
+// Showing a dialog again runs its transfer to the window again, which would
+// undo what was typed: these focus a control of a shown modal dialog without it.
+
+/// Gives the control of a modal dialog the X and the keyboard focus.
+inline bool FocusControl(AppSession& session, wxWindow *window)
+{
+   gtk::FocusX(wxGetTopLevelParent(window)->GetHandle());
+   window->SetFocus();
+   return session.WaitUntil([window] {
+      wxWindow *focus = wxWindow::FindFocus();
+      return focus == window || (focus && focus->GetParent() == window);
+   }, 3000, true);
+}
+
+/// Types into a control of a modal dialog (whose loop runs meanwhile).
+inline bool TypeIn(AppSession& session, wxWindow *window, const wxString& text)
+{
+   if ( !FocusControl(session, window) )
+      return false;
+   wxUIActionSimulator sim;
+   const bool ok = sim.Text(text.utf8_str());
+   session.RunFor(200, true);
+   return ok;
+}
+
+/// Presses a key in a control of a modal dialog.
+inline bool KeyInto(AppSession& session, wxWindow *window, int key, int modifiers = 0)
+{
+   if ( !FocusControl(session, window) )
+      return false;
+   wxUIActionSimulator sim;
+   const bool ok = sim.Char(key, modifiers);
+   session.RunFor(200, true);
+   return ok;
+}
+
 /// Presses a key in a GTK window given by its widget.
 inline void KeyInGtk(AppSession& session, void *widget, int key)
 {
@@ -277,11 +313,16 @@ private:
 class CommonWinSuite : public ::testing::Test
 {
 protected:
-   static void SetUpTestSuite()
+   static void SetUpTestSuite() { StartSession(nullptr); }
+
+   /// Starts the session after letting prepare fill its configuration.
+   static void StartSession(void (*prepare)(AppSession&))
    {
       // GTK's file chooser keeps its settings in memory, not in a dconf it cannot reach
       setenv("GSETTINGS_BACKEND", "memory", 1);
       ms_session = new AppSession;
+      if ( prepare )
+         prepare(*ms_session);
       ASSERT_TRUE(ms_session->Start()) << ms_session->AllLogged();
       // the real directory requester and tip of the day
       ms_oldHooks = ZAppDialogs_SetHooks(ZAppDialogHooks());
