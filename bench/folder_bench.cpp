@@ -5,8 +5,11 @@
 // of it forward and back twice, sorting by subject, sender and date again,
 // threading; the peak covers all of it. Each side runs in a fresh process of
 // its own, so that both memories are measured from the same start; the better
-// of the runs is shown. For an IMAP folder one more run counts the FETCH
-// commands of every phase: the listing asks for no line twice.
+// of the runs is shown, then each run's ratios against the bare run just before
+// it (smallest, median, largest). The library's set-up, once a process, is
+// timed apart on both sides; the bare side also times the envelopes of its first
+// 100 messages, what our first page fetches. For an IMAP folder one more run
+// counts the FETCH commands of every phase: the listing asks for no line twice.
 //
 //    folder_bench [COUNT]           a generated mbox of COUNT messages (2000)
 //    folder_bench FILE              a local mbox file
@@ -32,6 +35,7 @@
 #include "ZFolder.h"
 #include "mail/MfStatusCache.h"
 #include "mail/Sequence.h"
+#include "mail/ZFDriver.h"
 
 #include <wx/filefn.h>
 #include <wx/init.h>
@@ -410,6 +414,9 @@ ZFolder *MakeFolder(const Target& t, bool protocolLog)
    {
       p->writeEntry("Path", wxGetHomeDir() + "/" + wxString(t.mailbox));
    }
+   // the first lines come in the order of arrival, as the bare side's overview
+   // does; threading, on by default, is a phase of its own further on
+   p->writeEntry("ThreadMessages", 0L);
    if ( protocolLog )
       p->writeEntry("MailDebug", 1L);
    p->DecRef();
@@ -526,6 +533,14 @@ int RunOurs(const Target& t, bool countFetches)
       if ( !folder )
          return 2;
 
+      // c-client's set-up runs once a process, at the first use of the mail
+      // layer, as the bare side's does before its clock: timed apart
+      const Stamp tInit;
+      ZFDriver *driver = MailFolder::Init() ? ZFDriver::Find("cclient") : nullptr;
+      if ( !driver )
+         return 2;
+      ZFDriver::Init(driver);
+
       const Stamp t0;
       Phases phases(counter);
       MailFolder *mf = MailFolder::OpenFolder(folder.Get(), MailFolder::ReadOnly);
@@ -620,6 +635,7 @@ int RunOurs(const Target& t, bool countFetches)
          mf->Close(false);
          const Stamp tClosed;
 
+         PrintSince("init", tInit, t0);
          PrintSince("open", t0, tOpen);
          PrintSince("first", t0, tFirst);
          PrintSince("all", t0, tAll);
@@ -861,14 +877,17 @@ int main(int argc, char **argv)
    const std::string self = SelfDir();
    const std::string& mailbox = t.mailbox;
    Figures ours, bare, counts;
+   std::vector<Figures> oursRuns, bareRuns;
    for ( int r = 0; ok && r < runs; r++ )
    {
       Figures run;
       ok = RunChild({ self + "/folder_bench_bare", mailbox }, &run);
       KeepBest(bare, run);
+      bareRuns.push_back(run);
       run.clear();
       ok = ok && RunChild({ self + "/folder_bench", "--child", mailbox }, &run);
       KeepBest(ours, run);
+      oursRuns.push_back(run);
    }
    if ( ok && t.imap )
       ok = RunChild({ self + "/folder_bench", "--child-count", mailbox }, &counts);
@@ -884,8 +903,10 @@ int main(int argc, char **argv)
           (unsigned long)ours["all_lines"], (unsigned long)bare["overviewed"]);
    printf("  %-24s %9s %9s %9s %9s  %-16s %5s %5s\n", "(ms)", "ours", "ours cpu",
           "bare", "bare cpu", "bare figure", "ratio", "cpu");
+   Row(ours, bare, "c-client set-up", "init", { "init" }, "(once a process)", 0);
    Row(ours, bare, "open", "open", { "open" }, "open", 0);
    Row(ours, bare, "open + first 100 lines", "first", { "open" }, "open", 1.2);
+   Row(ours, bare, "", "first", { "open", "first" }, "open + 100 env.", 0);
    Row(ours, bare, "open + all lines", "all", { "open", "overview" }, "open + overview",
        1.3);
    if ( ours["sorted"] )
@@ -911,6 +932,42 @@ int main(int argc, char **argv)
    memory("peak memory (MB)", "peak_kb", "peak_kb", "peak", t.imap ? 1.3 : 1.1);
    printf("  (the peak is the highest of the whole run: the sort, scrolling all lines\n"
           "   forward and back twice, sorting by subject, sender and date, threading)\n");
+
+   // the runs one by one, ours against the bare run just before it: how far the
+   // ratios move on a machine that others use too
+   printf("  %-44s %5s %6s %5s  (of %d runs)\n", "ours / bare in the same run", "min",
+          "median", "max", runs);
+   auto spread = [&](const char *what, const std::vector<std::string>& oursKeys,
+                     const std::vector<std::string>& bareKeys, double target)
+   {
+      std::vector<double> ratios;
+      for ( size_t r = 0; r < oursRuns.size() && r < bareRuns.size(); r++ )
+      {
+         double o = 0, b = 0;
+         for ( const std::string& k : oursKeys )
+            o += oursRuns[r][k];
+         for ( const std::string& k : bareKeys )
+            b += bareRuns[r][k];
+         if ( b > 0 )
+            ratios.push_back(o / b);
+      }
+      if ( ratios.empty() )
+         return;
+      std::sort(ratios.begin(), ratios.end());
+      const size_t m = ratios.size();
+      const double median = m % 2 ? ratios[m / 2] : (ratios[m / 2 - 1] + ratios[m / 2]) / 2;
+      printf("  %-44s %5.2f %6.2f %5.2f", what, ratios.front(), median, ratios.back());
+      if ( target > 0 )
+         printf("  (target %.1f)", target);
+      printf("\n");
+   };
+   spread("open / bare open", { "open_ms" }, { "open_ms" }, 0);
+   spread("open + first 100 lines / bare open", { "first_ms" }, { "open_ms" }, 1.2);
+   spread("open + first 100 lines / bare open + 100 env.", { "first_ms" },
+          { "open_ms", "first_ms" }, 0);
+   spread("open + all lines / bare open + overview", { "all_ms" },
+          { "open_ms", "overview_ms" }, 1.3);
+   spread("peak memory", { "peak_kb" }, { "peak_kb" }, t.imap ? 1.3 : 1.1);
 
    // what the phases after the sort took
    printf("  %-24s %9s %9s\n", "later phases (ms)", "ours", "ours cpu");

@@ -4,6 +4,11 @@
 // "key value" line per figure. The password of an IMAP mailbox comes from
 // ZM_BENCH_PASSWORD, the user from the mailbox name's "/user=".
 //
+// The overview starts with the envelopes of the first 100 messages fetched in
+// one command (c-client's look-ahead), as a listing's first page does, timed
+// by themselves ("first"); "overview" covers them and all the others. The
+// library's set-up before the open is timed too ("init").
+//
 //    folder_bench_bare MAILBOX
 #include <cstdio>
 #include <cstdlib>
@@ -61,6 +66,9 @@ long PeakKb()
    return StatusKb("VmHWM:");
 }
 
+// the lines of a listing's first page
+const unsigned long FIRST_PAGE = 100;
+
 unsigned long gs_overviewed = 0;
 
 void CountOverview(MAILSTREAM *, unsigned long, OVERVIEW *ov, unsigned long)
@@ -117,6 +125,7 @@ int main(int argc, char **argv)
       return 2;
    }
 
+   const Stamp tInit;
    mail_link(&imapdriver);
    mail_link(&mbxdriver);
    mail_link(&unixdriver);
@@ -138,6 +147,7 @@ int main(int argc, char **argv)
    std::string mailbox = argv[1];
 
    const Stamp t0;
+   PrintSince("init", tInit, t0);
    MAILSTREAM *stream = mail_open(NIL, &mailbox[0], OP_READONLY);
    if ( !stream )
    {
@@ -148,6 +158,21 @@ int main(int argc, char **argv)
    const long openPeak = PeakKb();
 
    const unsigned long n = stream->nmsgs;
+   const unsigned long first = n < FIRST_PAGE ? n : FIRST_PAGE;
+   unsigned long firstFetched = 0;
+   if ( first )
+   {
+      const long lookAheadWas = (long) mail_parameters(stream, GET_LOOKAHEAD, NIL);
+      // the first message and as many after it
+      mail_parameters(stream, SET_LOOKAHEAD, (void *) (first - 1));
+      for ( unsigned long msgno = 1; msgno <= first; msgno++ )
+      {
+         if ( mail_fetch_structure(stream, msgno, NIL, NIL) )
+            firstFetched++;
+      }
+      mail_parameters(stream, SET_LOOKAHEAD, (void *) lookAheadWas);
+   }
+   const Stamp tFirst;
    if ( n )
    {
       std::string seq = "1:" + std::to_string(n);
@@ -180,6 +205,8 @@ int main(int argc, char **argv)
 
    printf("messages %lu\n", n);
    PrintSince("open", t0, t1);
+   PrintSince("first", t1, tFirst);
+   printf("first_fetched %lu\n", firstFetched);
    PrintSince("overview", t1, t2);
    printf("overviewed %lu\n", gs_overviewed);
    PrintSince("sort", t2, t3);
