@@ -41,7 +41,7 @@
 #include <vector>
 
 #include <ftw.h>
-#include <limits.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace
@@ -56,30 +56,11 @@ double Ms(clockid_t clock)
    return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
 }
 
-long StatusKb(const char *field)
+// the peak of the process so far, in kB
+long PeakKb()
 {
-   FILE *f = fopen("/proc/self/status", "r");
-   if ( !f )
-      return -1;
-   char line[256];
-   long kb = -1;
-   const size_t len = strlen(field);
-   while ( fgets(line, sizeof(line), f) )
-      if ( strncmp(line, field, len) == 0 )
-         kb = strtol(line + len, nullptr, 10);
-   fclose(f);
-   return kb;
-}
-
-std::string SelfDir()
-{
-   char buf[PATH_MAX];
-   const ssize_t len = readlink("/proc/self/exe", buf, sizeof(buf) - 1);
-   if ( len <= 0 )
-      return ".";
-   buf[len] = '\0';
-   const std::string path(buf);
-   return path.substr(0, path.rfind('/'));
+   rusage ru;
+   return getrusage(RUSAGE_SELF, &ru) == 0 ? ru.ru_maxrss : -1;
 }
 
 // Runs the command line (our own paths and numbers only) and reads its
@@ -229,7 +210,7 @@ int RunOurs(const std::string& home, const std::string& spec)
    session.Settle();
    wxFolderListCtrl *list = view->GetListCtrl();
 
-   const long before = StatusKb("VmRSS:");
+   const long before = PeakKb();
    ZFolder *folder = ZFolder::Get("Bench");
    if ( !folder )
       return 2;
@@ -243,7 +224,7 @@ int RunOurs(const std::string& home, const std::string& spec)
               (const char *)session.AllLogged().utf8_str());
       return 1;
    }
-   const long firstPeak = StatusKb("VmHWM:");
+   const long firstPeak = PeakKb();
    phase.End("first_screen");
    printf("messages %ld\nrows_per_screen %d\n", long(list->GetItemCount()),
           list->GetCountPerPage());
@@ -268,7 +249,7 @@ int RunOurs(const std::string& home, const std::string& spec)
       phase.End(keys[n]);
    }
    profile->DecRef();
-   printf("peak_kb %ld\n", StatusKb("VmHWM:"));
+   printf("peak_kb %ld\n", PeakKb());
 
    delete view;
    frame->Destroy();
@@ -295,7 +276,7 @@ void Report(const char *what, const Figures& ours, const Figures& bare, bool ima
                 peak = Get(ours, "first_peak_kb"),
                 barePeak = Get(bare, "open_peak_kb");
    printf("  peak memory   %9.0f kB of which the program and its windows before "
-          "the open %.0f kB;\n", peak, window);
+          "the open %.0f kB (their peak);\n", peak, window);
    const double bareAll = Get(bare, "all_peak_kb");
    printf("                the folder's part %9.0f kB   bare peak after the open %9.0f kB"
           "   ratio %5.2f  (target %s)\n", peak - window, barePeak,
@@ -338,7 +319,10 @@ int main(int argc, char **argv)
       return 1;
    setenv("HOME", dir.c_str(), 1);
 
-   const std::string self = SelfDir();
+   // the other programs lie beside this one
+   const std::string argv0 = argv[0];
+   const std::string self = argv0.find('/') == std::string::npos
+                               ? std::string(".") : argv0.substr(0, argv0.rfind('/'));
    Figures written;
    bool ok = RunChild(self + "/folder_bench --write " + std::to_string(count) + " " +
                       dir + "/box", &written);

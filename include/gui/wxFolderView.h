@@ -98,6 +98,8 @@ public:
 
    /// New reference or nullptr.
    MailFolder *GetMailFolder() const;
+   /// The event is about the folder shown here.
+   bool IsShownFolder(const ZEventWithFolderData& event) const;
    ASMailFolder *GetASMailFolder() const { return m_ASMailFolder; }
    /// The shown folder's profile, no reference added; nullptr when none.
    Profile *GetViewProfile() const { return m_Profile; }

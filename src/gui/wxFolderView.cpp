@@ -145,38 +145,46 @@ void FolderView::DeregisterEvents()
    m_regCookieAppExit = nullptr;
 }
 
+namespace
+{
+
+// the payload as the kind its id says, checked all the same
+template <class T, class F>
+void Deliver(ZEventData& event, F handler)
+{
+   if ( T *data = dynamic_cast<T *>(&event) )
+      handler(*data);
+}
+
+} // anonymous namespace
+
 bool FolderView::OnZEvent(ZEventData& event)
 {
    switch ( event.GetId() )
    {
       case ZEventId_MsgStatus:
-         OnMsgStatusEvent(static_cast<ZEventMsgStatusData&>(event));
+         Deliver<ZEventMsgStatusData>(event, [this](auto& e) { OnMsgStatusEvent(e); });
          break;
-
       case ZEventId_FolderExpunge:
-         OnFolderExpungeEvent(static_cast<ZEventFolderExpungeData&>(event));
+         Deliver<ZEventFolderExpungeData>(event, [this](auto& e) { OnFolderExpungeEvent(e); });
          break;
-
       case ZEventId_FolderUpdate:
-         OnFolderUpdateEvent(static_cast<ZEventFolderUpdateData&>(event));
+         Deliver<ZEventFolderUpdateData>(event, [this](auto& e) { OnFolderUpdateEvent(e); });
          break;
-
       case ZEventId_ASFolderResult:
-         OnASFolderResultEvent(static_cast<ZEventASFolderResultData&>(event));
+         Deliver<ZEventASFolderResultData>(event,
+                                           [this](auto& e) { OnASFolderResultEvent(e); });
          break;
-
       case ZEventId_FolderClosed:
-         OnFolderClosedEvent(static_cast<ZEventFolderClosedData&>(event));
+         Deliver<ZEventFolderClosedData>(event, [this](auto& e) { OnFolderClosedEvent(e); });
          break;
-
       case ZEventId_FolderTreeChange:
-      {
-         auto& change = static_cast<ZEventFolderTreeChangeData&>(event);
-         if ( change.GetChangeKind() == ZEventFolderTreeChangeData::Delete )
-            OnFolderDeleteEvent(change.GetFolderFullName());
+         Deliver<ZEventFolderTreeChangeData>(event, [this](auto& e)
+         {
+            if ( e.GetChangeKind() == ZEventFolderTreeChangeData::Delete )
+               OnFolderDeleteEvent(e.GetFolderFullName());
+         });
          break;
-      }
-
       case ZEventId_MainFrameClose:
          RememberOpenFolder();
          break;
@@ -205,14 +213,19 @@ void FolderView::OnViewerWindowChange(wxWindow *)
 {
 }
 
-void FolderView::OnFolderUpdateEvent(ZEventFolderUpdateData& event)
+bool FolderView::IsShownFolder(const ZEventWithFolderData& event) const
 {
    MailFolder *mf = GetMailFolder();
    if ( !mf )
-      return;
+      return false;
    const bool mine = event.GetFolder() == mf;
    mf->DecRef();
-   if ( mine )
+   return mine;
+}
+
+void FolderView::OnFolderUpdateEvent(ZEventFolderUpdateData& event)
+{
+   if ( IsShownFolder(event) )
       Update();
 }
 
@@ -435,7 +448,7 @@ bool wxFolderView::OnZEvent(ZEventData& event)
 {
    if ( event.GetId() == ZEventId_OptionsChange )
    {
-      OnOptionsChange(static_cast<ZEventOptionsChangeData&>(event));
+      Deliver<ZEventOptionsChangeData>(event, [this](auto& e) { OnOptionsChange(e); });
       return true;
    }
    return FolderView::OnZEvent(event);
@@ -808,12 +821,7 @@ void wxFolderView::OnFolderDeleteEvent(const wxString& folderName)
 
 void wxFolderView::OnFolderClosedEvent(ZEventFolderClosedData& event)
 {
-   MailFolder *mf = GetMailFolder();
-   if ( !mf )
-      return;
-   const bool mine = event.GetFolder() == mf;
-   mf->DecRef();
-   if ( mine )
+   if ( IsShownFolder(event) )
    {
       wxLogTrace(TRACE_FVUPDATE, "wxFolderView::Clear()");
       SetFolder(nullptr);
@@ -827,12 +835,7 @@ void wxFolderView::OnFolderExpungeEvent(ZEventFolderExpungeData&)
 
 void wxFolderView::OnMsgStatusEvent(ZEventMsgStatusData& event)
 {
-   MailFolder *mf = GetMailFolder();
-   if ( !mf )
-      return;
-   const bool mine = event.GetFolder() == mf;
-   mf->DecRef();
-   if ( !mine )
+   if ( !IsShownFolder(event) )
       return;
 
    // the rows read their status from the listing: redraw what is shown

@@ -289,6 +289,17 @@ protected:
       return m_frame;
    }
 
+   /// The folder open with its first rows shown and fetched.
+   bool OpenAtTop(const char *folderName)
+   {
+      Open(folderName);
+      if ( !WaitForRows() )
+         return false;
+      List()->EnsureVisible(0);
+      Session().Settle();
+      return true;
+   }
+
    void CloseFrame()
    {
       if ( !m_frame )
@@ -424,11 +435,8 @@ TEST_F(FolderViewTest, OpenShowsRowsTitleAndStatusAndFetchesOnIdleOnly)
 
 TEST_F(FolderViewTest, OneCachePositionsPerIdleEventForANewPageAndNoneFromAPaint)
 {
-   Open("Local");
+   ASSERT_TRUE(OpenAtTop("Local"));
    wxFolderListCtrl *list = List();
-   ASSERT_TRUE(WaitForRows());
-   list->EnsureVisible(0);
-   Session().Settle();
 
    MailFolder *mf = m_frame->view->GetMailFolder();
    ASSERT_TRUE(mf);
@@ -702,11 +710,8 @@ TEST_F(FolderViewTest, HeaderMenuSortCommandsFollowTheTable)
 
 TEST_F(FolderViewTest, PreviewWaitsForTheSelectionToRest)
 {
-   Open("Local");
+   ASSERT_TRUE(OpenAtTop("Local"));
    wxFolderListCtrl *list = List();
-   ASSERT_TRUE(WaitForRows());
-   list->EnsureVisible(0);
-   Session().Settle();
 
    ClickRow(0);
    ASSERT_TRUE(Session().WaitUntil([&] { return Preview()->GetShowCount() == 1; }));
