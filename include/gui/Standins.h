@@ -26,8 +26,8 @@ bool ShowFolderSubfoldersDialog(ZFolder *folder, wxWindow *parent);
 bool ShowFolderRenameDialog(ZFolder *folder, wxString *folderName, wxString *mboxName,
                             wxWindow *parent);
 
-// waiting for the choosers: the chosen folder with a reference, or null
-ZFolder *ZDialog_ChooseFolder(wxWindow *parent, ZFolder *preselect = nullptr, int flags = 0);
+// the folder chooser is in place
+#include "gui/FolderChooser.h"
 
 // waiting for the options notebook
 void ShowOptionsDialog(wxWindow *parent, int page = -1);
