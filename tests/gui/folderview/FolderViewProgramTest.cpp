@@ -84,6 +84,13 @@ protected:
    {
       zmtest::Dovecot& d = zmtest::Dovecot::Shared();
       ASSERT_TRUE(d.Ok()) << d.Error();
+      zmtest::NntpServer& news = zmtest::NntpServer::Shared();
+      ASSERT_TRUE(news.Ok()) << news.Error();
+      ASSERT_TRUE(news.CreateGroup("local.fview"));
+      for ( int n = 1; n <= 3; n++ )
+         ASSERT_FALSE(news.Post("From: poster@example.invalid\nNewsgroups: local.fview\n"
+                                "Subject: article " + std::to_string(n) + "\n\nbody\n")
+                      .empty()) << news.LastError();
       ASSERT_TRUE(d.AddUser(gs_user, gs_password));
       ASSERT_TRUE(d.SeedMbox(gs_user, "INBOX", Messages(gs_count)));
       ASSERT_TRUE(d.SeedMbox(gs_user, "Dated", DatedMessages()));
@@ -109,6 +116,12 @@ protected:
       // (another user: a connection of ours is reused without a new login)
       c.ImapFolder("BadLogin", server, "INBOX", d.Users().at(1).first, "not the password");
       c.Set("/Profiles/BadLogin", "Type", long(ZF_IMAP | ZF_FLAG_OPEN_FAILED | ZF_FLAG_CHANGED));
+
+      // a newsgroup read anonymously
+      c.Set("/Profiles/News", "Type", long(ZF_NNTP | ZF_FLAG_ANONYMOUS));
+      c.Set("/Profiles/News", "NewsHost", "localhost:" + std::to_string(news.Port()));
+      c.Set("/Profiles/News", "Path", "local.fview");
+      c.Set("/Profiles/News", "UseSSL", 0L);
 
       // a server entry without a mailbox
       c.ImapFolder("Server", server, "", gs_user, gs_password);
@@ -323,6 +336,44 @@ TEST_F(FolderViewProgram, ServerEntryWithoutMailboxOffersToBrowseIt)
    ms_session->UI().AnswerNo();
    EXPECT_TRUE(frame->view->OpenFolder(folder.Get())) << ms_session->AllLogged();
    EXPECT_EQ(frame->view->GetListCtrl()->GetItemCount(), gs_count);
+   frame->Destroy();
+   ms_session->Settle();
+}
+
+TEST_F(FolderViewProgram, ClosingANewsgroupWithDeletedArticlesOffersToMarkThemRead)
+{
+   zmtest::ViewFrame *frame = new zmtest::ViewFrame("FViewNews");
+   ZFolder_obj folder(ZFolder::Get("News"));
+   ASSERT_TRUE(folder);
+   ASSERT_TRUE(frame->view->OpenFolder(folder.Get())) << ms_session->AllLogged();
+   ASSERT_EQ(frame->view->GetListCtrl()->GetItemCount(), 3);
+
+   // nothing deleted: closed without a question
+   ms_session->UI().ClearCalls();
+   frame->view->Clear();
+   EXPECT_TRUE(ms_session->UI().Calls().empty());
+
+   ASSERT_TRUE(frame->view->OpenFolder(folder.Get()));
+   MailFolder *mf = frame->view->GetMailFolder();
+   ASSERT_TRUE(mf);
+   const UIdType uid = frame->view->GetListCtrl()->GetUIdFromIndex(0);
+   ASSERT_TRUE(mf->DeleteMessage(uid));
+   mf->DecRef();
+   ms_session->Settle();
+
+   // the question comes first, then the expunge question
+   ms_session->UI().ClearCalls();
+   ms_session->UI().AnswerNo();
+   ms_session->UI().AnswerNo();
+   frame->view->Clear();
+   const std::vector<zmtest::UICall>& calls = ms_session->UI().Calls();
+   ASSERT_FALSE(calls.empty());
+   EXPECT_EQ(calls.front().text, "Mark all articles in\n'News'\nas read?");
+   EXPECT_EQ(calls.front().box, "MarkRead");
+   EXPECT_EQ(calls.front().folder, "News");
+   EXPECT_FALSE(frame->view->HasFolder());
+   while ( ms_session->UI().PendingAnswers() )
+      ms_session->UI().YesNo("drain", nullptr, wxString(), 0, ZMsgBoxName(), wxString());
    frame->Destroy();
    ms_session->Settle();
 }
