@@ -216,6 +216,19 @@ inline std::string ShotGtk(AppSession& session, const std::string& name, void *w
 }
 
 
+/// A picture of the window taken from the X server without running the loop.
+inline std::string ShootNow(const std::string& name, wxWindow *window)
+{
+   XSync(static_cast<Display *>(wxGetDisplay()), False);
+   const wxRect r = window->GetScreenRect();
+   const std::string path = std::string(ZM_TEST_OUTPUT_DIR) + "/" + name + ".png";
+   const std::string geometry = std::to_string(r.width) + "x" + std::to_string(r.height) +
+                                "+" + std::to_string(r.x) + "+" + std::to_string(r.y);
+   EXPECT_EQ(Run({ "import", "-display", Xvfb::Display(), "-window", "root",
+                   "-crop", geometry, "+repage", path }), 0);
+   return path;
+}
+
 /// Types into a GTK file chooser shown modally: the path into its name field
 /// (save) or, after Ctrl-L, its location field (open, directories), then Return.
 inline void TypePathAndReturn(AppSession& session, void *chooser, const wxString& path,

@@ -13,19 +13,6 @@ namespace
 class ProgressInfo : public CommonWinSuite
 {
 protected:
-   // a picture of the window taken from the X server without running the loop
-   static std::string ShootNow(const std::string& name, wxWindow *window)
-   {
-      XSync(static_cast<Display *>(wxGetDisplay()), False);
-      const wxRect r = window->GetScreenRect();
-      const std::string path = std::string(ZM_TEST_OUTPUT_DIR) + "/" + name + ".png";
-      const std::string geometry = std::to_string(r.width) + "x" + std::to_string(r.height) +
-                                   "+" + std::to_string(r.x) + "+" + std::to_string(r.y);
-      EXPECT_EQ(zmtest::Run({ "import", "-display", Xvfb::Display(), "-window", "root",
-                      "-crop", geometry, "+repage", path }), 0);
-      return path;
-   }
-
    static bool SamePicture(const std::string& a, const std::string& b)
    {
       return zmtest::Run({ "compare", "-metric", "AE", a, b, "null:" }) == 0;
