@@ -44,6 +44,30 @@ bool ConfigureFolderViewHeaders(Profile *profile, wxWindow *parent);
 class wxFolderListCtrl : public wxListView
 {
 public:
+   /// The commands of the column header menu.
+   enum
+   {
+      ID_SORT_CONFIGURE = 3000,
+      ID_SORT_NONE,
+      ID_THREAD_TOGGLE,
+      ID_THREAD_CONFIGURE,
+      ID_COLUMNS,
+      ID_SIZE_AUTO,
+      ID_SIZE_AUTOBYTES,
+      ID_SIZE_BYTES,
+      ID_SIZE_KBYTES,
+      ID_SIZE_MBYTES,
+      ID_DATE_FORMAT,
+      ID_NAMES_ONLY,
+      ID_REPLACE_FROM,
+      ID_SORT_BY_FIRST,                                          // 3013 + kind
+      ID_SORT_REV_FIRST = ID_SORT_BY_FIRST + WXFLC_NUMENTRIES - 1,  // 3018 + kind
+      ID_HEADER_LAST = ID_SORT_REV_FIRST + WXFLC_NUMENTRIES - 2
+   };
+
+   /// The pictures of the column headers.
+   enum { IMG_SORT_UP, IMG_SORT_DOWN, IMG_THREAD };
+
    wxFolderListCtrl(wxWindow *parent, wxFolderView *fv);
    ~wxFolderListCtrl() override;
 
