@@ -13,20 +13,32 @@
 class MailFolder;
 class ZFolder;
 
-/// Result bits of FilterRule::Apply().
-enum
-{
-   FilterRule_Expunge = 0x0001,  // a rule asked for an expunge
-   FilterRule_Deleted = 0x0002,  // rules deleted messages
-   FilterRule_Error = 0xf000     // any of these: the rules failed
-};
-
 class FilterRule : public ZObjectRC
 {
 public:
+   /// Result bits of Apply().
+   enum
+   {
+      Expunge = 0x0001,       // a rule asked for an expunge and the actions ran
+      ActionsDone = 0x0002,   // the actions ran and messages were deleted
+      Error = 0xf000          // any of these: the rules failed
+   };
+
+   /// Whether a result of Apply() (or of the folders' ApplyFilterRules) is a
+   /// failure: any error bit counts, also beside actions done.
+   static bool Failed(int rc) { return (rc & Error) != 0; }
+
    /// Applies the rules to the messages (UIDs) of the opened folder, removing
    /// from the array those the rules moved away or deleted.
    virtual int Apply(MailFolder *mf, UIdArray& uids) = 0;
+};
+
+// the older names of the result bits
+enum
+{
+   FilterRule_Expunge = FilterRule::Expunge,
+   FilterRule_Deleted = FilterRule::ActionsDone,
+   FilterRule_Error = FilterRule::Error
 };
 
 /// The compiled rule of the folder's filter list with one reference for the

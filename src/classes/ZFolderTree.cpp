@@ -8,6 +8,7 @@
 #include "Upgrade.h"
 #include "ZAppBase.h"
 #include "ZEvent.h"
+#include "ZFilter.h"
 #include "ZFolder.h"
 #include "strutil.h"
 
@@ -149,59 +150,43 @@ bool FilterSettingsText::Read(const wxString& stored)
    action = -1;
    argument.clear();
 
-   wxString text = stored;
-   bool ok;
-   const long count = strutil_readNumber(text, &ok);
-   if ( !ok )
-      return false;
-
-   for ( long n = 0; n < count && ok; n++ )
+   ZFDialogSettings *settings = ZFDialogSettings::Create();
+   const bool ok = settings->ReadSettings(stored);
+   if ( ok )
    {
-      Test t;
-      t.logical = strutil_readNumber(text, &ok);
-      if ( ok )
-         t.negated = strutil_readNumber(text, &ok);
-      if ( ok )
-         t.test = strutil_readNumber(text, &ok);
-      if ( ok )
-         t.argument = strutil_extractQuoted(text, &ok);
-      if ( ok )
-         t.target = strutil_readNumber(text, &ok);
-      if ( ok && t.target == FilterTarget_HeaderLine )
-         t.header = strutil_extractQuoted(text, &ok);
-      if ( ok )
-         tests.push_back(t);
+      for ( size_t n = 0; n < settings->CountTests(); n++ )
+      {
+         tests.push_back({ settings->GetLogical(n), settings->IsInverted(n) ? 1L : 0L,
+                           settings->GetTest(n), settings->GetTestArgument(n),
+                           settings->GetTestTarget(n), settings->GetHeaderName(n) });
+      }
+      action = settings->GetAction();
+      argument = settings->GetActionArgument();
    }
-
-   if ( tests.empty() )
-      return false;
-
-   action = strutil_readNumber(text, &ok);
-   if ( !ok )
-      return false;
-
-   argument = strutil_extractQuoted(text, &ok);
+   settings->DecRef();
    return ok;
 }
 
 wxString FilterSettingsText::Write() const
 {
    // the stored fields are ints: a number beyond them can't come back sensibly
-   auto number = [](long v)
-      { return wxString::Format("%d", v < INT_MIN || v > INT_MAX ? -1 : int(v)); };
-   // built by joining: a format would end a text at a NUL in it
-   auto quoted = [](const wxString& v) { return "\"" + strutil_escapeQuotes(v) + "\""; };
+   auto number = [](long v) { return v < INT_MIN || v > INT_MAX ? -1 : int(v); };
 
-   wxString text = wxString::Format("%u ", unsigned(tests.size()));
+   ZFDialogSettings *settings = ZFDialogSettings::Create();
    for ( const Test& t : tests )
    {
-      text << number(t.logical) << ' ' << (t.negated ? "1" : "0") << ' ' << number(t.test)
-           << ' ' << quoted(t.argument) << ' ' << number(t.target);
-      if ( t.target == FilterTarget_HeaderLine )
-         text << ' ' << quoted(t.header);
-      text << ' ';
+      ZFDialogComponent c;
+      c.logical = number(t.logical);
+      c.negated = t.negated != 0;
+      c.m_Test = number(t.test);
+      c.m_Target = number(t.target);
+      c.argument = t.argument;
+      c.header = t.header;
+      settings->AddComponent(c);
    }
-   text << number(action) << ' ' << quoted(argument);
+   settings->SetAction(number(action), argument);
+   wxString text = settings->WriteSettings();
+   settings->DecRef();
    return text;
 }
 

@@ -185,14 +185,32 @@ bool MailFolderCmn::FilterNewMail(FilterRule *rule, UIdArray& uidsNew)
    // the new messages are the last ones: their headers come in one request
    CacheLastMessages(uidsNew.size());
 
+   const UIdArray before(uidsNew);
    const int rc = rule->Apply(this, uidsNew);
-   if ( !(rc & FilterRule_Error) )
+   if ( !FilterRule::Failed(rc) )
    {
-      bool expunge = (rc & FilterRule_Expunge) != 0;
-      if ( !expunge && (rc & FilterRule_Deleted) )
+      bool expunge = (rc & FilterRule::Expunge) != 0;
+      if ( !expunge && (rc & FilterRule::ActionsDone) )
          expunge = Number(AppProfile(), ZOPT_SafeFilters) == 0;
+
+      // only what the rules deleted goes: messages the user marked deleted
+      // and kept stay on the server
       if ( expunge )
-         ExpungeMessages();
+      {
+         // the rules leave the kept ones in their order
+         UIdArray deleted;
+         size_t kept = 0;
+         for ( UIdType uid : before )
+         {
+            if ( kept < uidsNew.size() && uidsNew[kept] == uid )
+               kept++;
+            else
+               deleted.push_back(uid);
+         }
+         if ( !deleted.empty() && !ExpungeSelected(deleted) )
+            wxLogWarning(_("The messages deleted by the filters in folder '%s' could not "
+                           "be expunged."), GetName());
+      }
    }
 
    wxLogTrace(TRACE_NEW, "MF(%s)::FilterNewMail(): %lu msgs left", GetName(),

@@ -34,15 +34,6 @@ FilterRuleImpl::~FilterRuleImpl()
       m_module->DecRef();
 }
 
-int FilterRuleImpl::Apply(MailFolder *mf, UIdArray& /* uids */)
-{
-   // the application to a folder's messages is not part of this program yet:
-   // say so rather than claim the rules ran
-   wxLogTrace("filters", "Filter rules can't be applied to folder '%s' yet.",
-              mf ? mf->GetName() : wxString());
-   return FilterRule_Error;
-}
-
 Value FilterRuleImpl::Evaluate(Message *msg, MailFolder *folder, UIdType uid)
 {
    return Evaluate(m_program, msg, folder, uid);
