@@ -1,0 +1,78 @@
+// Where the message commands reach other windows. The folder chooser and the
+// selection dialog are the real ones; the template chooser, the composer's
+// edit, the address collector, the message frame and the MIME tree dialog are
+// recorders until their windows exist: each notes its call and answers as a
+// cancelled dialog does.
+#include "gui/MsgCmdProc.h"
+
+#include "ASMailFolder.h"
+#include "Message.h"
+#include "gui/FolderChooser.h"
+#include "gui/SelectionDialogs.h"
+
+#include <wx/gdicmn.h>
+
+std::vector<MsgCmdSeamCall>& MsgCmdSeamCalls()
+{
+   static std::vector<MsgCmdSeamCall> s_calls;
+   return s_calls;
+}
+
+namespace
+{
+
+void Record(const wxString& name, const wxString& detail)
+{
+   MsgCmdSeamCalls().push_back({ name, detail });
+}
+
+} // anonymous namespace
+
+MsgCmdSeams MsgCmdSeams::Defaults()
+{
+   MsgCmdSeams s;
+   s.chooseTemplate = [](int kind, wxWindow *, wxMenu *)
+   {
+      Record("ChooseTemplateFor", wxString::Format("%d", kind));
+      return wxString();
+   };
+   s.editMessage = [](Profile *, Message *msg)
+   {
+      Record("Composer::EditMessage", msg ? msg->Subject() : wxString());
+   };
+   s.collectAddresses = [](const wxArrayString& addresses, const wxString& book,
+                           const wxString& folder, wxWindow *)
+   {
+      Record("InteractivelyCollectAddresses",
+             book + "|" + folder + "|" + wxJoin(addresses, ',', '\0'));
+   };
+   s.showMessageFrame = [](wxWindow *, ASMailFolder *asmf, UIdType uid)
+   {
+      Record("ShowMessageViewFrame",
+             (asmf ? asmf->GetName() : wxString()) + wxString::Format("|%lu",
+                                                                   (unsigned long)uid));
+   };
+   s.showMimeTree = [](const MimePart *, wxWindow *, MessageView *view)
+   {
+      Record("ShowMIMETreeDialog", view ? "view" : "");
+   };
+   s.chooseFolder = [](wxWindow *parent)
+   {
+      return ZDialog_ChooseFolder(parent, nullptr, 0);
+   };
+   s.getSelections = [](const wxString& message, const wxString& caption,
+                        const wxArrayString& choices, wxArrayInt *selections,
+                        wxWindow *parent, const wxString& configName)
+   {
+      wxSize size = wxDefaultSize;
+      return ZDialog_GetSelections(message, caption, choices, selections, parent,
+                                   configName, size);
+   };
+   return s;
+}
+
+MsgCmdSeams& MsgCmdSeams::Get()
+{
+   static MsgCmdSeams s_seams = Defaults();
+   return s_seams;
+}

@@ -1,0 +1,538 @@
+// The command processor on dovecot folders in the running program: copies and
+// moves with their results held in the queue, deleting, zapping, flags,
+// templates and quoting of replies, and the commands that work on their own.
+#include "MsgCmdTestUtil.h"
+
+#include "ConfigFixture.h"
+#include "Profile.h"
+#include "Message.h"
+#include "ZAppBase.h"
+#include "ZEvent.h"
+#include "ZProgress.h"
+#include "ZUI.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/log.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+using namespace zmtest;
+
+namespace zmtest
+{
+
+Composer *RecordingComposers::CreateReplyMessage(const MailFolder::Params& params, Profile *,
+                                                 Message *original)
+{
+   calls.push_back({ "reply", params.kind, params.templateName, params.messageView != nullptr,
+                     original ? original->Subject() : wxString() });
+   return nullptr;
+}
+
+Composer *RecordingComposers::CreateFwdMessage(const MailFolder::Params& params, Profile *,
+                                               Message *original)
+{
+   calls.push_back({ "forward", params.kind, params.templateName,
+                     params.messageView != nullptr,
+                     original ? original->Subject() : wxString() });
+   return nullptr;
+}
+
+} // namespace zmtest
+
+namespace
+{
+
+// each test works on mailboxes of its own
+const char *const gs_mailboxes[][2] =
+{
+   // configured name, seeded messages ("0": created empty)
+   { "CopySrc", "5" }, { "CopyDst", "0" },
+   { "MoveSrc", "5" }, { "MoveDst", "0" },
+   { "FailSrc", "4" }, { "GoneDst", "0" },
+   { "SwitchA", "4" }, { "SwitchB", "4" }, { "SwitchDst", "0" },
+   { "ZapBox", "5" }, { "DelTrash", "3" }, { "DelMark", "3" }, { "Trash", "0" },
+   { "Flags", "4" }, { "Replies", "2" }, { "Addresses", "12" },
+};
+
+/// Restores the seams a test replaced.
+struct SeamsGuard
+{
+   ~SeamsGuard() { MsgCmdSeams::Get() = MsgCmdSeams::Defaults(); }
+};
+
+} // anonymous namespace
+
+class MsgCmdProcTest : public ::testing::Test
+{
+protected:
+   static void SetUpTestSuite()
+   {
+      Dovecot& d = Dovecot::Shared();
+      ASSERT_TRUE(d.Ok()) << d.Error();
+      ASSERT_TRUE(d.AddUser(gs_cmdUser, gs_cmdPassword));
+
+      ms_session = new AppSession;
+      ConfigFixture& c = ms_session->Config();
+      const std::string server = d.Host() + ":" + std::to_string(d.ImapPort());
+      for ( const auto& box : gs_mailboxes )
+      {
+         const int count = std::stoi(box[1]);
+         ASSERT_TRUE(d.SeedMbox(gs_cmdUser, box[0], CmdMessages(box[0], count)));
+         c.ImapFolder(box[0], server, box[0], gs_cmdUser, gs_cmdPassword);
+      }
+      // "Addresses": message 3 repeats message 2's sender, message 4 has none
+      c.SetGlobal("UseTrash", 0L);
+      c.Set("/Profiles/DelTrash", "UseTrash", 1L);
+      c.Set("/Profiles/DelTrash", "TrashFolder", "Trash");
+      c.SetGlobal("AutoShowFirstUnread", 0L);
+      AppOptions options;
+      ASSERT_TRUE(ms_session->Start(options)) << ms_session->AllLogged();
+   }
+
+   static void TearDownTestSuite()
+   {
+      delete ms_session;
+      ms_session = nullptr;
+   }
+
+   void TearDown() override
+   {
+      // no question left unanswered for the next test
+      while ( ms_session && ms_session->UI().PendingAnswers() )
+         ms_session->UI().YesNo("drain", nullptr, wxString(), 0, ZMsgBoxName(), wxString());
+      if ( ms_session )
+         ms_session->UI().ClearCalls();
+      MsgCmdSeamCalls().clear();
+   }
+
+   static UIdArray First(const UIdArray& uids, size_t n)
+   {
+      return UIdArray(uids.begin(), uids.begin() + std::min(n, uids.size()));
+   }
+
+   static inline AppSession *ms_session = nullptr;
+};
+
+TEST_F(MsgCmdProcTest, CopyOfThreeReachesTheTargetWithTheDoneText)
+{
+   CmdHarness h("CopySrc");
+   ASSERT_TRUE(h.Ok());
+   StatusRecorder status;
+   ZFolder_obj target(ZFolder::Get("CopyDst"));
+   ASSERT_TRUE(h.proc->ProcessCommand(203, First(h.Uids(), 3), target.Get()));
+   ASSERT_TRUE(ms_session->WaitUntil([&] { return status.Has(
+      "Saving 3 message(s) to 'CopyDst'... done."); }, 5000, true));
+   EXPECT_EQ(ServerCount("CopyDst"), 3u);
+   EXPECT_EQ(ServerCount("CopySrc"), 5u);
+   // a copy with a handler shows no text of its own
+   EXPECT_FALSE(status.Has("Copied 3 message(s)."));
+}
+
+TEST_F(MsgCmdProcTest, CopyWithTheChooserCancelledStartsNothing)
+{
+   SeamsGuard guard;
+   CmdHarness h("CopySrc");
+   ASSERT_TRUE(h.Ok());
+   bool asked = false;
+   MsgCmdSeams::Get().chooseFolder = [&](wxWindow *) -> ZFolder * { asked = true; return nullptr; };
+   StatusRecorder status;
+   EXPECT_FALSE(h.proc->ProcessCommand(203, First(h.Uids(), 2)));
+   EXPECT_TRUE(asked);
+   EXPECT_TRUE(status.texts.empty());
+}
+
+TEST_F(MsgCmdProcTest, MoveDeletesTheSourceOnlyAfterTheCopyResult)
+{
+   SeamsGuard guard;
+   CmdHarness h("MoveSrc");
+   ASSERT_TRUE(h.Ok());
+   MsgCmdSeams::Get().chooseFolder = [](wxWindow *) { return ZFolder::Get("MoveDst"); };
+   StatusRecorder status;
+   const UIdArray moved = First(h.Uids(), 3);
+   ASSERT_TRUE(h.proc->ProcessCommand(204, moved));
+
+   // the copy has run, its result is still in the queue: nothing is deleted yet
+   EXPECT_EQ(ServerCount("MoveDst"), 3u);
+   for ( const auto& f : ServerFlags("MoveSrc") )
+      EXPECT_FALSE(HasFlag(f.second, "\\Deleted")) << f.first;
+
+   ASSERT_TRUE(ms_session->WaitUntil([&] { return status.Has("Moved 3 message(s)."); }, 5000, true));
+   ms_session->Settle(true);
+   const auto flags = ServerFlags("MoveSrc");
+   size_t gone = 0;
+   for ( UIdType uid : moved )
+      gone += !flags.count(uid) || HasFlag(flags.at(uid), "\\Deleted");
+   EXPECT_EQ(gone, 3u);
+   EXPECT_EQ(flags.size() - std::count_if(flags.begin(), flags.end(), [](const auto& f)
+                { return HasFlag(f.second, "\\Deleted"); }), 2u);
+
+   // the handler's text comes first, then the move's
+   auto done = std::find(status.texts.begin(), status.texts.end(),
+                         "Saving 3 message(s) to 'MoveDst'... done.");
+   auto movedText = std::find(status.texts.begin(), status.texts.end(), "Moved 3 message(s).");
+   EXPECT_TRUE(done < movedText);
+}
+
+TEST_F(MsgCmdProcTest, MoveToAMailboxDeletedOnTheServerDeletesNothing)
+{
+   CmdHarness h("FailSrc");
+   ASSERT_TRUE(h.Ok());
+   ASSERT_EQ(Dovecot::Shared().Doveadm({ "mailbox", "delete", "-u", gs_cmdUser, "GoneDst" }), 0);
+   StatusRecorder status;
+   ZFolder_obj target(ZFolder::Get("GoneDst"));
+   h.proc->ProcessCommand(204, First(h.Uids(), 2), target.Get());
+   ASSERT_TRUE(ms_session->WaitUntil([&] { return status.Has("Moving messages failed."); }, 5000, true));
+   ms_session->Settle(true);
+   const auto flags = ServerFlags("FailSrc");
+   EXPECT_EQ(flags.size(), 4u);
+   for ( const auto& f : flags )
+      EXPECT_FALSE(HasFlag(f.second, "\\Deleted")) << f.first;
+   EXPECT_TRUE(status.Has("Failed to save messages to the folder 'GoneDst'."));
+}
+
+TEST_F(MsgCmdProcTest, MoveDeletesInItsSourceWhenTheViewSwitchedFolders)
+{
+   CmdHarness h("SwitchA");
+   ASSERT_TRUE(h.Ok());
+   ZFolder_obj otherFolder(ZFolder::Get("SwitchB"));
+   MailFolder *other = MailFolder::OpenFolder(otherFolder.Get());
+   ASSERT_TRUE(other);
+   ASMailFolder *otherAs = ASMailFolder::Create(other);
+
+   StatusRecorder status;
+   ZFolder_obj target(ZFolder::Get("SwitchDst"));
+   const UIdArray moved = First(h.Uids(), 2);
+   ASSERT_TRUE(h.proc->ProcessCommand(204, moved, target.Get()));
+   // the user opened another folder before the copy's result was delivered
+   h.proc->SetFolder(otherAs);
+   ASSERT_TRUE(ms_session->WaitUntil([&] { return status.Has("Moved 2 message(s)."); }, 5000, true));
+   ms_session->Settle(true);
+
+   const auto a = ServerFlags("SwitchA");
+   for ( UIdType uid : moved )
+      EXPECT_TRUE(!a.count(uid) || HasFlag(a.at(uid), "\\Deleted")) << uid;
+   const auto b = ServerFlags("SwitchB");
+   EXPECT_EQ(b.size(), 4u);
+   for ( const auto& f : b )
+      EXPECT_FALSE(HasFlag(f.second, "\\Deleted")) << f.first;
+
+   h.proc->SetFolder(nullptr);
+   otherAs->DecRef();
+   other->DecRef();
+}
+
+TEST_F(MsgCmdProcTest, ZapAsksWithoutPretickingAndRemovesExactlyTheNamedMessages)
+{
+   CmdHarness h("ZapBox");
+   ASSERT_TRUE(h.Ok());
+   const UIdArray uids = h.Uids();
+   ASSERT_EQ(uids.size(), 5u);
+   // marked deleted earlier by the user: the zap leaves it alone
+   ASSERT_TRUE(h.mf->SetMessageFlag(uids[4], MailFolder::MSG_STAT_DELETED, true));
+
+   ms_session->UI().AnswerNo();
+   EXPECT_FALSE(h.proc->ProcessCommand(206, First(uids, 2)));
+   ms_session->Settle(true);
+   EXPECT_EQ(ServerCount("ZapBox"), 5u);
+   ASSERT_EQ(ms_session->UI().Calls().size(), 1u);
+   const UICall call = ms_session->UI().Calls()[0];
+   EXPECT_EQ(call.box, "ConfirmZap");
+   EXPECT_EQ(call.text, "Do you really want to permanently delete the 2 selected messages?"
+                        "\n\nNote that it will be impossible to restore them!");
+   EXPECT_TRUE(call.flags & ZDlg_NoDefault);
+   EXPECT_FALSE(call.flags & ZDlg_CheckBoxTicked);
+
+   StatusRecorder status;
+   ms_session->UI().AnswerYes();
+   EXPECT_TRUE(h.proc->ProcessCommand(206, First(uids, 2)));
+   ASSERT_TRUE(ms_session->WaitUntil([&] { return status.Has(
+      "Permanently deleting messages... done."); }, 5000, true));
+   const auto flags = ServerFlags("ZapBox");
+   EXPECT_EQ(flags.size(), 3u);
+   EXPECT_FALSE(flags.count(uids[0]));
+   EXPECT_FALSE(flags.count(uids[1]));
+   ASSERT_TRUE(flags.count(uids[4]));
+   EXPECT_TRUE(HasFlag(flags.at(uids[4]), "\\Deleted"));
+}
+
+TEST_F(MsgCmdProcTest, DeleteMovesToTheTrashOnlyWithUseTrash)
+{
+   {
+      CmdHarness h("DelTrash");
+      ASSERT_TRUE(h.Ok());
+      StatusRecorder status;
+      ASSERT_TRUE(h.proc->ProcessCommand(205, First(h.Uids(), 2)));
+      ASSERT_TRUE(ms_session->WaitUntil([&] { return status.Has("Deleting messages... done."); }, 5000, true));
+      EXPECT_EQ(ServerCount("Trash"), 2u);
+      EXPECT_EQ(ServerCount("DelTrash"), 1u);
+   }
+   {
+      CmdHarness h("DelMark");
+      ASSERT_TRUE(h.Ok());
+      StatusRecorder status;
+      const UIdArray uids = h.Uids();
+      ASSERT_TRUE(h.proc->ProcessCommand(205, First(uids, 2)));
+      ASSERT_TRUE(ms_session->WaitUntil([&] { return status.Has("Deleting messages... done."); }, 5000, true));
+      const auto flags = ServerFlags("DelMark");
+      ASSERT_EQ(flags.size(), 3u);
+      EXPECT_TRUE(HasFlag(flags.at(uids[0]), "\\Deleted"));
+      EXPECT_TRUE(HasFlag(flags.at(uids[1]), "\\Deleted"));
+      EXPECT_FALSE(HasFlag(flags.at(uids[2]), "\\Deleted"));
+      EXPECT_EQ(ServerCount("Trash"), 2u);
+   }
+}
+
+TEST_F(MsgCmdProcTest, FlagCommandsFlipAMixedSelectionByEachMessagesState)
+{
+   CmdHarness h("Flags");
+   ASSERT_TRUE(h.Ok());
+   const UIdArray uids = h.Uids();
+   ASSERT_EQ(uids.size(), 4u);
+   // 0 and 1 flagged and read, 2 and 3 neither; 1 deleted
+   UIdArray first2 = First(uids, 2);
+   ASSERT_TRUE(h.mf->SetFlag(&first2, MailFolder::MSG_STAT_FLAGGED, true));
+   ASSERT_TRUE(h.mf->SetFlag(&first2, MailFolder::MSG_STAT_SEEN, true));
+   ASSERT_TRUE(h.mf->SetMessageFlag(uids[1], MailFolder::MSG_STAT_DELETED, true));
+   ms_session->Settle(true);
+
+   struct Case
+   {
+      int id;
+      std::string flag;
+      // expected per message after the command
+      bool after[4];
+   };
+   const Case cases[] =
+   {
+      { 214, "\\Flagged", { false, false, true, true } },
+      { 216, "\\Seen", { true, true, true, true } },
+      { 217, "\\Seen", { false, false, false, false } },
+      { 207, "\\Deleted", { false, false, false, false } },
+      { 215, "\\Answered", { true, true, true, true } },
+   };
+   for ( const Case& c : cases )
+   {
+      ASSERT_TRUE(h.proc->ProcessCommand(c.id, uids)) << c.id;
+      ms_session->Settle(true);
+      // the listing follows the server before the next toggle reads it
+      ASSERT_TRUE(ms_session->WaitUntil([&]
+      {
+         const auto flags = ServerFlags("Flags");
+         for ( size_t i = 0; i < 4; i++ )
+            if ( HasFlag(flags.at(uids[i]), c.flag) != c.after[i] )
+               return false;
+         return true;
+      }, 5000, true)) << c.id;
+   }
+}
+
+TEST_F(MsgCmdProcTest, TemplateCommandsAskForTheirKindAndAnEmptyNameCancels)
+{
+   SeamsGuard guard;
+   RecordingComposers composers;
+   CmdHarness h("Replies");
+   ASSERT_TRUE(h.Ok());
+   ms_session->Config();
+   std::vector<int> kinds;
+   wxString answer = "Formal";
+   MsgCmdSeams::Get().chooseTemplate = [&](int kind, wxWindow *, wxMenu *)
+   {
+      kinds.push_back(kind);
+      return answer;
+   };
+   // always quote, so that no question comes between
+   h.view->GetProfile()->writeEntry("ReplyQuoteInsert", 2L);
+
+   struct Case
+   {
+      int id, kind;
+      std::string what;
+      int replyKind;
+   };
+   const Case cases[] =
+   {
+      { 186, 2, "reply", MailFolder::REPLY },
+      { 188, 2, "reply", MailFolder::REPLY_SENDER },
+      { 190, 2, "reply", MailFolder::REPLY_ALL },
+      { 192, 2, "reply", MailFolder::REPLY_LIST },
+      { 194, 4, "forward", MailFolder::REPLY },
+   };
+   const UIdArray one = First(h.Uids(), 1);
+   for ( const Case& c : cases )
+   {
+      kinds.clear();
+      composers.calls.clear();
+      ASSERT_TRUE(h.proc->ProcessCommand(c.id, one)) << c.id;
+      ms_session->Settle(true);
+      ASSERT_EQ(kinds, std::vector<int>{ c.kind }) << c.id;
+      ASSERT_EQ(composers.calls.size(), 1u) << c.id;
+      EXPECT_EQ(composers.calls[0].what, c.what) << c.id;
+      EXPECT_EQ(composers.calls[0].kind, c.replyKind) << c.id;
+      EXPECT_EQ(composers.calls[0].templ, "Formal") << c.id;
+   }
+
+   answer.clear();
+   composers.calls.clear();
+   EXPECT_TRUE(h.proc->ProcessCommand(186, one));
+   ms_session->Settle(true);
+   EXPECT_TRUE(composers.calls.empty());
+   h.view->GetProfile()->DeleteEntry("ReplyQuoteInsert");
+}
+
+TEST_F(MsgCmdProcTest, ReplyAsksAboutQuotingWhenToldTo)
+{
+   RecordingComposers composers;
+   CmdHarness h("Replies");
+   ASSERT_TRUE(h.Ok());
+   h.view->GetProfile()->writeEntry("ReplyQuoteInsert", 1L);
+   const UIdArray one = First(h.Uids(), 1);
+
+   struct Case
+   {
+      int answer;          // 1 yes, 0 no, -1 cancel
+      size_t replies;
+      bool withView;
+   };
+   const Case cases[] = { { 1, 1, true }, { 0, 1, false }, { -1, 0, false } };
+   for ( const Case& c : cases )
+   {
+      composers.calls.clear();
+      ms_session->UI().ClearCalls();
+      if ( c.answer == 1 )
+         ms_session->UI().AnswerYes();
+      else if ( c.answer == 0 )
+         ms_session->UI().AnswerNo();
+      else
+         ms_session->UI().AnswerCancel();
+      EXPECT_TRUE(h.proc->ProcessCommand(185, one));
+      ms_session->Settle(true);
+      ASSERT_EQ(ms_session->UI().Calls().size(), 1u);
+      EXPECT_EQ(ms_session->UI().Calls()[0].text,
+                "Do you want to include the original message text in your reply?");
+      ASSERT_EQ(composers.calls.size(), c.replies) << c.answer;
+      if ( c.replies )
+      {
+         EXPECT_EQ(composers.calls[0].withView, c.withView) << c.answer;
+         EXPECT_EQ(composers.calls[0].kind, MailFolder::REPLY);
+         EXPECT_EQ(composers.calls[0].subject, "Replies 0");
+      }
+   }
+   h.view->GetProfile()->DeleteEntry("ReplyQuoteInsert");
+}
+
+TEST_F(MsgCmdProcTest, CommandsWithoutAFolderOrMessagesAreRefused)
+{
+   CmdHarness h("Replies");
+   ASSERT_TRUE(h.Ok());
+   const UIdArray one = First(h.Uids(), 1);
+   h.proc->SetFolder(nullptr);
+   EXPECT_FALSE(h.proc->ProcessCommand(216, one));
+   EXPECT_EQ(h.proc->GetFolderName(), "");
+   h.proc->SetFolder(h.asmf);
+   EXPECT_EQ(h.proc->GetFolderName(), "Replies");
+   EXPECT_EQ(MsgCmdProc::Create(nullptr), nullptr);
+}
+
+TEST_F(MsgCmdProcTest, PrintWithNothingPreviewedAsksForAPreview)
+{
+   CmdHarness h("Replies");
+   ASSERT_TRUE(h.Ok());
+   StatusRecorder log;
+   EXPECT_TRUE(h.proc->ProcessCommand(181, h.Uids()));
+   EXPECT_TRUE(log.HasError("Please preview a message before printing it."));
+}
+
+TEST_F(MsgCmdProcTest, OpenShowsEachMessageInOrderAndRawTextTakesTheFirst)
+{
+   CmdHarness h("Replies");
+   ASSERT_TRUE(h.Ok());
+   const UIdArray uids = h.Uids();
+   ASSERT_EQ(uids.size(), 2u);
+   EXPECT_TRUE(h.proc->ProcessCommand(179, uids));
+   ASSERT_EQ(MsgCmdSeamCalls().size(), 2u);
+   EXPECT_EQ(MsgCmdSeamCalls()[0].detail, wxString::Format("Replies|%lu", (unsigned long)uids[0]));
+   EXPECT_EQ(MsgCmdSeamCalls()[1].detail, wxString::Format("Replies|%lu", (unsigned long)uids[1]));
+
+   MsgCmdSeamCalls().clear();
+   EXPECT_TRUE(h.proc->ProcessCommand(234, uids));
+   ASSERT_EQ(MsgCmdSeamCalls().size(), 1u);
+   EXPECT_EQ(MsgCmdSeamCalls()[0].name, "ShowMIMETreeDialog");
+}
+
+namespace
+{
+
+/// Counts the progress windows the core asks for.
+struct ProgressSpy
+{
+   ProgressSpy() { s_spy = this; m_old = ZProgress_SetFactory(&Make); }
+   ~ProgressSpy() { ZProgress_SetFactory(m_old); s_spy = nullptr; }
+
+   struct Shown : public ZProgressImpl
+   {
+      bool Update(int value, const wxString&) override
+      {
+         s_spy->updates++;
+         return value < s_spy->abortAt;
+      }
+   };
+
+   static ZProgressImpl *Make(const wxString& title, const wxString&, int maximum,
+                              wxWindow *, int style)
+   {
+      s_spy->titles.push_back(title);
+      s_spy->maximum = maximum;
+      s_spy->style = style;
+      s_spy->bgWhileShown = zApp->AllowBgProcessing();
+      return new Shown;
+   }
+
+   std::vector<wxString> titles;
+   int maximum = 0, style = 0, updates = 0, abortAt = 1000;
+   bool bgWhileShown = true;
+   ZProgressFactory m_old;
+   static inline ProgressSpy *s_spy = nullptr;
+};
+
+} // anonymous namespace
+
+TEST_F(MsgCmdProcTest, ExtractAddressesShowsProgressOnlyAboveTenAndDropsDuplicates)
+{
+   CmdHarness h("Addresses");
+   ASSERT_TRUE(h.Ok());
+   const UIdArray uids = h.Uids();
+   ASSERT_EQ(uids.size(), 12u);
+   {
+      ProgressSpy spy;
+      EXPECT_TRUE(h.proc->ProcessCommand(226, First(uids, 10)));
+      EXPECT_TRUE(spy.titles.empty());
+      ASSERT_EQ(MsgCmdSeamCalls().size(), 1u);
+      const wxString detail = MsgCmdSeamCalls()[0].detail;
+      EXPECT_TRUE(detail.StartsWith("autocollect.adb|Addresses|")) << detail;
+      // every message has the same To: once, and its own From
+      wxArrayString list = wxSplit(detail.AfterLast('|'), ',', '\0');
+      EXPECT_EQ(list.size(), 11u) << detail;
+      EXPECT_EQ(std::count(list.begin(), list.end(), "msgcmd@example.org"), 1);
+      EXPECT_EQ(std::count(list.begin(), list.end(), ""), 0);
+   }
+   MsgCmdSeamCalls().clear();
+   {
+      ProgressSpy spy;
+      spy.abortAt = 3;
+      EXPECT_TRUE(h.proc->ProcessCommand(226, First(uids, 11)));
+      ASSERT_EQ(spy.titles, std::vector<wxString>{ "Extracting addresses" });
+      EXPECT_EQ(spy.maximum, 11);
+      EXPECT_TRUE(spy.style & ZProgress_CanAbort);
+      EXPECT_FALSE(spy.bgWhileShown);
+      EXPECT_TRUE(zApp->AllowBgProcessing());
+      // aborted after the fourth message: what was found is still offered
+      EXPECT_EQ(spy.updates, 4);
+      ASSERT_EQ(MsgCmdSeamCalls().size(), 1u);
+      wxArrayString list = wxSplit(MsgCmdSeamCalls()[0].detail.AfterLast('|'), ',', '\0');
+      EXPECT_EQ(list.size(), 5u);
+   }
+}
