@@ -270,6 +270,8 @@ TEST_F(MailOpsTest, CacheLastMessages)
       { 2, { false, true, true } },
       { 10, { true, true, true } },   // more than there are: all of them
    };
+   // a threaded listing needs every header at once
+   SetOption("Box", "ThreadMessages", 0L);
    for ( const auto& c : cases )
    {
       WriteBox({ MSG_LUNCH, MSG_REPLY, MSG_OTHER });
