@@ -81,6 +81,31 @@ wxStaticText *LabelFor(wxWindow *canvas, wxControl *control, const wxString& lab
    return text;
 }
 
+// a control across the canvas, below the previous one
+void SetFullWidthBelow(wxWindow *canvas, wxWindow *win, wxControl *last)
+{
+   auto *c = new wxLayoutConstraints;
+   c->left.SameAs(canvas, wxLeft, 5);
+   c->right.SameAs(canvas, wxRight, 5);
+   TopConstraint(canvas, c, last, 0);
+   c->height.AsIs();
+   win->SetConstraints(c);
+}
+
+// a label in the label column, centred on the control it names
+wxStaticText *LabelCentredOn(wxWindow *canvas, const wxString& label, long width,
+                             wxWindow *control)
+{
+   auto *text = MakeLabel(canvas, label);
+   auto *c = new wxLayoutConstraints;
+   c->left.SameAs(canvas, wxLeft, 5);
+   c->width.Absolute(width);
+   c->centreY.SameAs(control, wxCentreY);
+   c->height.AsIs();
+   text->SetConstraints(c);
+   return text;
+}
+
 wxTextCtrl *TextWithLabel(wxWindow *canvas, const wxString& label, long widthMax,
                           wxControl *last, wxCoord nRightMargin, int style)
 {
@@ -468,12 +493,7 @@ wxStaticText *wxEnhancedPanel::CreateMessage(const wxString& text, wxControl *la
    wxWindow *canvas = GetCanvas();
    auto *msg = new wxStaticText(canvas, wxID_ANY, text, wxDefaultPosition, wxDefaultSize,
                                 wxALIGN_LEFT, "staticText");
-   auto *c = new wxLayoutConstraints;
-   c->left.SameAs(canvas, wxLeft, 5);
-   c->right.SameAs(canvas, wxRight, 5);
-   TopConstraint(canvas, c, last, 0);
-   c->height.AsIs();
-   msg->SetConstraints(c);
+   SetFullWidthBelow(canvas, msg, last);
    return msg;
 }
 
@@ -494,14 +514,7 @@ wxRadioBox *wxEnhancedPanel::CreateRadioBox(const wxString& labelFull, long widt
    c->height.AsIs();
    radio->SetConstraints(c);
 
-   auto *text = MakeLabel(canvas, label);
-   c = new wxLayoutConstraints;
-   c->left.SameAs(canvas, wxLeft, 5);
-   c->centreY.SameAs(radio, wxCentreY);
-   c->width.Absolute(widthMax - 10);
-   c->height.AsIs();
-   text->SetConstraints(c);
-   text->MoveBeforeInTabOrder(radio);
+   LabelCentredOn(canvas, label, widthMax - 10, radio)->MoveBeforeInTabOrder(radio);
 
    return radio;
 }
@@ -565,18 +578,14 @@ wxListBox *wxEnhancedPanel::CreateListbox(const wxString& label, wxControl *last
    wxWindow *canvas = GetCanvas();
    auto *box = new wxStaticBox(canvas, wxID_ANY, label, wxDefaultPosition, wxDefaultSize,
                                0, "groupBox");
-   auto *c = new wxLayoutConstraints;
-   TopConstraint(canvas, c, last, 0);
-   c->left.SameAs(canvas, wxLeft, 5);
-   c->right.SameAs(canvas, wxRight, 5);
-   c->height.Absolute(150);
-   box->SetConstraints(c);
+   SetFullWidthBelow(canvas, box, last);
+   box->GetConstraints()->height.Absolute(150);
 
    const wxString labels[] = { _("&Add..."), _("&Modify..."), _("&Delete") };
    const long widthBtn = GetMaxLabelWidth(wxArrayString(3, labels), canvas) + 15;
 
    auto *btnModify = new wxButton(canvas, wxEnhancedPanel_BtnModify, labels[1]);
-   c = new wxLayoutConstraints;
+   auto *c = new wxLayoutConstraints;
    c->centreY.SameAs(box, wxCentreY);
    c->right.SameAs(box, wxRight, 10);
    c->width.Absolute(widthBtn);
@@ -623,12 +632,7 @@ wxButton *wxEnhancedPanel::CreateButton(const wxString& labelAndId, wxControl *l
    wxWindow *canvas = GetCanvas();
    auto *btn = new wxButton(canvas, id, label, wxDefaultPosition, wxDefaultSize, 0,
                             wxDefaultValidator, "button");
-   auto *c = new wxLayoutConstraints;
-   c->left.SameAs(canvas, wxLeft, 5);
-   c->right.SameAs(canvas, wxRight, 5);
-   TopConstraint(canvas, c, last, 0);
-   c->height.AsIs();
-   btn->SetConstraints(c);
+   SetFullWidthBelow(canvas, btn, last);
    return btn;
 }
 
@@ -639,17 +643,11 @@ wxXFaceButton *wxEnhancedPanel::CreateXFaceButton(const wxString& labelAndId, lo
    const wxString label = SplitLabelAndId(labelAndId, &id);
 
    wxWindow *canvas = GetCanvas();
-   auto *text = MakeLabel(canvas, label);
    auto *btn = new wxXFaceButton(canvas, id, wxString());
+   wxStaticText *text = LabelCentredOn(canvas, label, widthMax, btn);
+   text->MoveBeforeInTabOrder(btn);
 
    auto *c = new wxLayoutConstraints;
-   c->left.SameAs(canvas, wxLeft, 5);
-   c->width.Absolute(widthMax);
-   c->centreY.SameAs(btn, wxCentreY);
-   c->height.AsIs();
-   text->SetConstraints(c);
-
-   c = new wxLayoutConstraints;
    TopConstraint(canvas, c, last, 5);
    c->left.RightOf(text, 5);
    c->width.AsIs();
@@ -663,22 +661,16 @@ wxStaticBitmap *wxEnhancedPanel::CreateIconWithLabel(const wxString& label, long
                                                      wxIconBrowseButton *button)
 {
    wxWindow *canvas = GetCanvas();
-   auto *text = MakeLabel(canvas, label);
    auto *bitmap = new wxStaticBitmap(canvas, wxID_ANY, wxBitmap(), wxDefaultPosition,
                                      wxSize(32, 32), 0, "staticBitmap");
+   wxStaticText *text = LabelCentredOn(canvas, label, widthMax, bitmap);
+   text->MoveBeforeInTabOrder(bitmap);
    auto *c = new wxLayoutConstraints;
    TopConstraint(canvas, c, last, 5);
    c->left.RightOf(text, 5);
    c->width.Absolute(32);
    c->height.Absolute(32);
    bitmap->SetConstraints(c);
-
-   c = new wxLayoutConstraints;
-   c->left.SameAs(canvas, wxLeft, 5);
-   c->width.Absolute(widthMax);
-   c->centreY.SameAs(bitmap, wxCentreY);
-   c->height.AsIs();
-   text->SetConstraints(c);
 
    if ( button )
    {

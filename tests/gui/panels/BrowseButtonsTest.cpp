@@ -76,34 +76,42 @@ TEST_F(BrowseButtons, FileButtonsWriteTheChosenPathAndSaveOnesTakeNewNames)
    wxTextBrowseButton *openBtn = nullptr, *saveBtn = nullptr;
    wxTextCtrl *open = panel->CreateFileEntry("Open:", 60, nullptr, &openBtn, true, true);
    wxTextCtrl *save = panel->CreateFileEntry("Log to file:", 60, open, &saveBtn, false);
-   ASSERT_TRUE(openBtn && saveBtn);
+   wxTextBrowseButton *dirBtn = nullptr;
+   wxTextCtrl *dirText = panel->CreateDirEntry("Directory:", 60, save, &dirBtn);
+   ASSERT_TRUE(openBtn && saveBtn && dirBtn);
+   wxFileName::Mkdir(Path("sub"), 0700);
+   // the directory chooser starts at the entry's directory
+   dirText->ChangeValue(wxString::FromUTF8(dir.Path()));
    LayOut(panel);
    Shot(Session(), "browse-file-entries", panel);
 
+   enum Kind { Open, Save, Dir };
    static const struct
    {
-      bool save;
+      Kind kind;
       const char *typed;        // the name typed, empty: Escape
       bool changes;
    } cases[] =
    {
-      { false, "existing.txt", true },
-      { false, "", false },
-      { true, "brand-new.log", true },     // a file to write need not exist
-      { true, "", false },
+      { Open, "existing.txt", true },
+      { Open, "", false },
+      { Save, "brand-new.log", true },     // a file to write need not exist
+      { Save, "", false },
+      { Dir, "sub", true },
    };
    for ( const auto& c : cases )
    {
-      SCOPED_TRACE(testing::Message() << c.save << " " << c.typed);
-      wxTextCtrl *text = c.save ? save : open;
+      SCOPED_TRACE(testing::Message() << c.kind << " " << c.typed);
+      wxTextCtrl *text = c.kind == Save ? save : c.kind == Dir ? dirText : open;
+      wxTextBrowseButton *btn = c.kind == Save ? saveBtn : c.kind == Dir ? dirBtn : openBtn;
       const wxString before = text->GetValue();
       const wxString typed = *c.typed ? Path(c.typed) : wxString();
       ChooserScript script(Session(), [&](AppSession& s, void *chooser) {
-         if ( c.save && !typed.empty() )
+         if ( c.kind == Save && !typed.empty() )
             ShotGtk(s, "browse-file-save-chooser", chooser);
-         AnswerChooser(s, chooser, typed, !c.save);
+         AnswerChooser(s, chooser, typed, c.kind != Save);
       });
-      ClickIn(Session(), c.save ? saveBtn : openBtn);
+      ClickIn(Session(), btn);
       ASSERT_TRUE(Session().WaitUntil([&] {
          return script.Ran() && !ShownFileChooser();
       }, 5000, true));

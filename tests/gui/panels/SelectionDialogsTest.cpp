@@ -8,6 +8,7 @@
 #include "gui/SelectionDialogs.h"
 
 #include <wx/checklst.h>
+#include <wx/listbox.h>
 #include <wx/textctrl.h>
 
 using namespace zmtest;
@@ -37,6 +38,29 @@ const char *const MULTI_TITLE = "Pick some";
 const char *const ORDER_TITLE = "Zelmarin: Order them";
 
 } // anonymous namespace
+
+TEST_F(SelectionDialogs, SingleChoiceStartsAtTheFirstAndCancelGivesMinusOne)
+{
+   const wxString items[] = { "one", "two", "three" };
+   const wxArrayString choices(3, items);
+   for ( bool ok : { true, false } )
+   {
+      SCOPED_TRACE(ok);
+      int first = -2;
+      DialogScript run(Session(), "Pick one", [&](AppSession& s, wxDialog *dlg) {
+         auto *list = FindChildOf<wxListBox>(dlg);
+         ASSERT_TRUE(list);
+         first = list->GetSelection();
+         GiveFocus(s, list);
+         Key(s, list, WXK_DOWN);
+         Key(s, list, WXK_DOWN);
+         ClickButton(s, dlg, ok ? wxID_OK : wxID_CANCEL);
+      });
+      EXPECT_EQ(ZDialog_GetSelection("Choose", "Pick one", choices, nullptr), ok ? 2 : -1);
+      EXPECT_TRUE(run.Ran());
+      EXPECT_EQ(first, 0);
+   }
+}
 
 TEST_F(SelectionDialogs, NothingToChooseShowsNothing)
 {
