@@ -235,22 +235,31 @@ inline void TypePathAndReturn(AppSession& session, void *chooser, const wxString
                               bool locationField)
 {
    // it fills its folder after it is shown
-   session.RunFor(300, true);
+   session.WaitUntil([chooser] { return !gtk::CurrentFolder(chooser).empty(); }, 5000, true);
+   session.RunFor(200, true);
    gtk::FocusX(chooser);
    session.RunFor(100, true);
    wxUIActionSimulator sim;
    if ( locationField )
    {
       sim.Char('l', wxMOD_CONTROL);
-      session.RunFor(200, true);
+      session.RunFor(300, true);
    }
    // what is there already goes
    sim.Char('a', wxMOD_CONTROL);
    session.RunFor(100, true);
    sim.Text(path.utf8_str());
-   session.RunFor(300, true);
+   if ( locationField )
+      session.RunFor(800, true);
+   else
+      session.WaitUntil([&] { return gtk::CurrentName(chooser) == path; }, 5000, true);
+   session.RunFor(200, true);
    sim.Char(WXK_RETURN);
-   session.RunFor(300, true);
+   // gone, or asking
+   session.WaitUntil([chooser] {
+      return !gtk::FindToplevel([chooser](void *w) { return w == chooser; }) ||
+             gtk::QuestionOf(chooser);
+   }, 5000, true);
 }
 
 // Showing a dialog again runs its transfer to the window again, which would
