@@ -409,7 +409,6 @@ void wxMainFrame::OnFolderCommand(int id)
 
       case 152:
          // the search in several folders comes with its own dialog
-         wxLogStatus(this, _("Searching in several folders is not available yet."));
          break;
 
       case 154:
