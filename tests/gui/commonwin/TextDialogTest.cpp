@@ -68,6 +68,17 @@ protected:
       return nullptr;
    }
 
+   // the dialog over the text with its find dialog open, and the check box
+   // of the find option
+   bool OpenWithOption(const wxString& text, const wxString& option, ZTextDialog **dlg,
+                       wxFindReplaceDialog **find, wxCheckBox **check)
+   {
+      *dlg = Open(text);
+      *find = *dlg ? OpenFind(*dlg) : nullptr;
+      *check = *find ? Check(*find, option) : nullptr;
+      return *check != nullptr;
+   }
+
    // types the search text afresh and presses Find
    void Search(wxFindReplaceDialog *find, const wxString& what)
    {
@@ -146,29 +157,26 @@ TEST_F(TextDialog, FindWalksTheMatchesAndWrapsAround)
 
 TEST_F(TextDialog, MatchCaseRecompilesAndGoesOnFromTheLastMatch)
 {
-   ZTextDialog *dlg = Open("xbxBxbxB");
-   ASSERT_TRUE(dlg);
-   wxFindReplaceDialog *find = OpenFind(dlg);
-   ASSERT_TRUE(find);
-   wxCheckBox *matchCase = Check(find, "match case");
-   ASSERT_TRUE(matchCase);
+   ZTextDialog *dlg;
+   wxFindReplaceDialog *find;
+   wxCheckBox *matchCase;
+   ASSERT_TRUE(OpenWithOption("xbxBxbxB", "match case", &dlg, &find, &matchCase));
 
-   Search(find, "B");
-   EXPECT_EQ(Selection(dlg), Sel(1, 2));      // case ignored: the small one
+   Search(find, "b");
+   EXPECT_EQ(Selection(dlg), Sel(1, 2));
    ASSERT_TRUE(Click(Session(), matchCase));
    ASSERT_TRUE(matchCase->GetValue());
-   Search(find, "B");
-   EXPECT_EQ(Selection(dlg), Sel(3, 4));      // not 1 again, and not 5
+   // the same text, compiled again: not the capital at 3, and not 1 again
+   Search(find, "b");
+   EXPECT_EQ(Selection(dlg), Sel(5, 6));
 }
 
 TEST_F(TextDialog, WholeWordDoesNotMatchInsideAWord)
 {
-   ZTextDialog *dlg = Open("cabd ab");
-   ASSERT_TRUE(dlg);
-   wxFindReplaceDialog *find = OpenFind(dlg);
-   ASSERT_TRUE(find);
-   wxCheckBox *word = Check(find, "whole word");
-   ASSERT_TRUE(word);
+   ZTextDialog *dlg;
+   wxFindReplaceDialog *find;
+   wxCheckBox *word;
+   ASSERT_TRUE(OpenWithOption("cabd ab", "whole word", &dlg, &find, &word));
    ASSERT_TRUE(Click(Session(), word));
 
    ErrorRecorder log;
