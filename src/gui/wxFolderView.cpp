@@ -16,6 +16,7 @@
 #include "gui/FontFamily.h"
 #include "gui/MenuDefs.h"
 #include "gui/MessageView.h"
+#include "gui/MsgCmdProc.h"
 #include "gui/PersMessageBox.h"
 #include "gui/Standins.h"
 #include "gui/ZDialogs.h"
@@ -33,11 +34,16 @@
 #include <wx/statusbr.h>
 
 #include <algorithm>
+#include <map>
+#include <memory>
 
 #define TRACE_FVUPDATE "fvupdate"
 
 namespace
 {
+
+// each view's message command processor, made on its first command
+std::map<const wxFolderView *, std::unique_ptr<MsgCmdProc>> gs_msgCmdProcs;
 
 bool ReadFlag(const Profile *profile, const ZOption& opt)
 {
@@ -407,6 +413,8 @@ wxFolderView::~wxFolderView()
    ZEventManager::Deregister(m_regOptionsChange);
    m_regOptionsChange = nullptr;
    DeregisterEvents();
+
+   gs_msgCmdProcs.erase(this);
 
    const bool windowsAlive = m_splitterRef.get() != nullptr;
    if ( windowsAlive )
@@ -995,6 +1003,22 @@ bool wxFolderView::OnCommandEvent(wxCommandEvent& event)
    {
       OnHeaderPopupMenu(id);
       return true;
+   }
+   if ( m_ASMailFolder && m_MessagePreview )
+   {
+      const UIdArray uids = GetSelections();
+      if ( uids.empty() )
+         return true;
+      std::unique_ptr<MsgCmdProc>& proc = gs_msgCmdProcs[this];
+      if ( !proc )
+         proc.reset(MsgCmdProc::Create(m_MessagePreview, m_listCtrl));
+      proc->SetFrame(m_parentFrame);
+      // results of started operations act on the folder they ran in
+      proc->SetFolder(m_ASMailFolder);
+      const bool done = proc->ProcessCommand(id, uids);
+      proc->SetFolder(nullptr);
+      if ( done )
+         return true;
    }
    if ( m_MessagePreview && m_MessagePreview->DoMenuCommand(id) )
       return true;
