@@ -28,13 +28,14 @@ enum
    ActionMsgFlag = 8
 };
 
-struct TestInfo
+// a word of the vocabulary: its program text and flag byte
+struct VocabularyEntry
 {
    const char *text;
    int flags;
 };
 
-const TestInfo gs_tests[ORC_T_Max] =
+const VocabularyEntry gs_tests[ORC_T_Max] =
 {
    { "1", 0 },
    { "matchi(", 3 },
@@ -65,13 +66,7 @@ const char *const gs_targets[ORC_W_Max] =
 };
 const char *const OldMessageTarget = "message()";
 
-struct ActionInfo
-{
-   const char *text;
-   int flags;
-};
-
-const ActionInfo gs_actions[OAC_T_Max] =
+const VocabularyEntry gs_actions[OAC_T_Max] =
 {
    { "delete(", 0 },
    { "copy(", 5 },

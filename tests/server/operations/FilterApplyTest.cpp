@@ -44,31 +44,42 @@ class FilterApplyTest : public OperationsTest
 {
 protected:
    // the rule compiled, applied to the UIDs of INBOX and released
-   int Apply(MailFolder *mf, const wxString& program, UIdArray& uids,
-             zmtest::LogCapture *log = nullptr)
+   // a user with the six messages and an empty "Junk", both configured, INBOX
+   // opened with its protocol logged
+   MailFolder *OpenSix(const std::string& base, const wxString& name, std::string *user)
+   {
+      *user = UserWith(base, Inbox(SIX));
+      EXPECT_TRUE(Dovecot().SeedMbox(*user, "Junk", std::vector<std::string>()));
+      m_inbox.Attach(ImapFolder(name, *user, "INBOX"));
+      m_junk.Attach(ImapFolder("Junk", *user, "Junk"));
+      if ( !m_inbox || !m_junk )
+         return nullptr;
+      Set(m_inbox.Get(), "MailDebug", 1L);
+      MailFolder *mf = MailFolder::OpenFolder(m_inbox.Get());
+      ZEventManager::DispatchPending();
+      return mf;
+   }
+
+   int Apply(MailFolder *mf, const wxString& program, UIdArray& uids)
    {
       FilterRuleImpl *rule = new FilterRuleImpl(program, nullptr, nullptr);
       EXPECT_TRUE(rule->IsOk()) << program;
       const int rc = rule->Apply(mf, uids);
       EXPECT_EQ(rule->GetRefCount(), 1u);
       rule->DecRef();
-      (void)log;
       return rc;
    }
+
+   ZFolder_obj m_inbox, m_junk;
 };
 
 } // anonymous namespace
 
 TEST_F(FilterApplyTest, MovesAreOneCopyAndOneDeletion)
 {
-   const std::string user = UserWith("fmove", Inbox(SIX));
-   ASSERT_TRUE(Dovecot().SeedMbox(user, "Junk", std::vector<std::string>()));
-   ZFolder_obj inbox(ImapFolder("FInbox", user, "INBOX"));
-   ZFolder_obj junk(ImapFolder("Junk", user, "Junk"));
-   Set(inbox.Get(), "MailDebug", 1L);
-   MailFolder_obj mf(MailFolder::OpenFolder(inbox.Get()));
+   std::string user;
+   MailFolder_obj mf(OpenSix("fmove", "FInbox", &user));
    ASSERT_TRUE(mf);
-   ZEventManager::DispatchPending();
 
    UIdArray uids = Uids(mf.Get());
    ASSERT_EQ(uids.size(), 6u);
@@ -90,14 +101,9 @@ TEST_F(FilterApplyTest, MovesAreOneCopyAndOneDeletion)
 
 TEST_F(FilterApplyTest, DestinationsDifferingInCaseAreTwoGroups)
 {
-   const std::string user = UserWith("fcase", Inbox(SIX));
-   ASSERT_TRUE(Dovecot().SeedMbox(user, "Junk", std::vector<std::string>()));
-   ZFolder_obj inbox(ImapFolder("CInbox", user, "INBOX"));
-   ZFolder_obj upper(ImapFolder("Junk", user, "Junk"));
-   Set(inbox.Get(), "MailDebug", 1L);
-   MailFolder_obj mf(MailFolder::OpenFolder(inbox.Get()));
+   std::string user;
+   MailFolder_obj mf(OpenSix("fcase", "CInbox", &user));
    ASSERT_TRUE(mf);
-   ZEventManager::DispatchPending();
 
    UIdArray uids = Uids(mf.Get());
    zmtest::LogCapture log;
@@ -115,14 +121,10 @@ TEST_F(FilterApplyTest, DestinationsDifferingInCaseAreTwoGroups)
 
 TEST_F(FilterApplyTest, FailedCopyLeavesItsMessagesUndeleted)
 {
-   const std::string user = UserWith("ffail", Inbox(SIX));
-   ASSERT_TRUE(Dovecot().SeedMbox(user, "Junk", std::vector<std::string>()));
-   ZFolder_obj inbox(ImapFolder("EInbox", user, "INBOX"));
-   ZFolder_obj junk(ImapFolder("Junk", user, "Junk"));
-   ZFolder_obj missing(ImapFolder("Missing", user, "NoSuchBox"));
-   MailFolder_obj mf(MailFolder::OpenFolder(inbox.Get()));
+   std::string user;
+   MailFolder_obj mf(OpenSix("ffail", "EInbox", &user));
    ASSERT_TRUE(mf);
-   ZEventManager::DispatchPending();
+   ZFolder_obj missing(ImapFolder("Missing", user, "NoSuchBox"));
 
    UIdArray uids = Uids(mf.Get());
    const UIdArray all = uids;
