@@ -90,6 +90,9 @@ bool WriteText(const wxString& path, const std::string& text)
 
 ZFolder *LocalFolder(const wxString& name, const wxString& file)
 {
+   // made by the first run, used again by the others
+   if ( ZFolder *known = ZFolder::Get(name) )
+      return known;
    ZFolder *folder = ZFolder::Create(name, ZF_FILE, false);
    if ( folder )
    {
