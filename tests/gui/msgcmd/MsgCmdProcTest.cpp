@@ -3,6 +3,10 @@
 // templates and quoting of replies, and the commands that work on their own.
 #include "MsgCmdTestUtil.h"
 
+#include "../mainframe/MainFrameTestUtil.h"
+#include "gui/wxFolderListCtrl.h"
+#include "gui/wxFolderView.h"
+
 #include "ConfigFixture.h"
 #include "Profile.h"
 #include "Message.h"
@@ -14,6 +18,8 @@
 #include <gtest/gtest.h>
 
 #include <wx/log.h>
+#include <wx/statusbr.h>
+#include <wx/uiaction.h>
 
 #include <algorithm>
 #include <string>
@@ -56,6 +62,7 @@ const char *const gs_mailboxes[][2] =
    { "SwitchA", "4" }, { "SwitchB", "4" }, { "SwitchDst", "0" },
    { "ZapBox", "5" }, { "DelTrash", "3" }, { "DelMark", "3" }, { "Trash", "0" },
    { "Flags", "4" }, { "Replies", "2" }, { "Addresses", "12" },
+   { "Road", "5" }, { "RoadCopy", "0" }, { "RoadMove", "0" },
 };
 
 /// Restores the seams a test replaced.
@@ -535,4 +542,97 @@ TEST_F(MsgCmdProcTest, ExtractAddressesShowsProgressOnlyAboveTenAndDropsDuplicat
       wxArrayString list = wxSplit(MsgCmdSeamCalls()[0].detail.AfterLast('|'), ',', '\0');
       EXPECT_EQ(list.size(), 5u);
    }
+}
+
+namespace
+{
+
+/// Clicks the row of the list, with the shift key held when asked.
+bool ClickRow(AppSession& s, wxListCtrl *list, long item, bool shift)
+{
+   list->EnsureVisible(item);
+   s.Settle();
+   wxRect rect;
+   if ( !list->GetItemRect(item, rect) )
+      return false;
+   wxUIActionSimulator sim;
+   sim.MouseMove(list->ClientToScreen(rect.GetPosition() + wxPoint(40, rect.height / 2)));
+   s.Settle();
+   if ( shift )
+      sim.KeyDown(WXK_SHIFT);
+   sim.MouseClick();
+   if ( shift )
+      sim.KeyUp(WXK_SHIFT);
+   s.Settle();
+   return true;
+}
+
+/// A command as the menu or the tool bar sends it to the main frame.
+void SendCommand(wxFrame *frame, int id, bool tool = false)
+{
+   wxCommandEvent event(tool ? wxEVT_TOOL : wxEVT_MENU, id);
+   event.SetEventObject(frame);
+   frame->GetEventHandler()->ProcessEvent(event);
+}
+
+} // anonymous namespace
+
+TEST_F(MsgCmdProcTest, MainFrameCopiesMovesAndRepliesToThreeShiftClickedLines)
+{
+   SeamsGuard guard;
+   RecordingComposers composers;
+   wxMainFrame *main = MainOf(*ms_session);
+   ASSERT_TRUE(main);
+   main->SetSize(0, 0, 1000, 700);
+   ms_session->Settle();
+
+   // open the folder from the tree with a double click
+   wxFolderTreeImpl *tree = TreeOf(*ms_session);
+   ASSERT_TRUE(tree);
+   ZFolder_obj road(ZFolder::Get("Road"));
+   ASSERT_TRUE(main->GetFolderTree()->SelectFolder(road.Get()));
+   ms_session->Settle();
+   ASSERT_TRUE(PointAtItem(*ms_session, tree, tree->GetTreeItemFromName("Road")));
+   wxUIActionSimulator().MouseDblClick();
+   ASSERT_TRUE(ms_session->WaitUntil([&] { return main->GetShownFolderName() == "Road"; },
+                                     15000)) << ms_session->AllLogged();
+   wxFolderListCtrl *list = main->GetFolderView()->GetListCtrl();
+   ASSERT_TRUE(ms_session->WaitUntil([&] { return list->GetItemCount() == 5; }));
+
+   ASSERT_TRUE(ClickRow(*ms_session, list, 0, false));
+   ASSERT_TRUE(ClickRow(*ms_session, list, 2, true));
+   ASSERT_EQ(list->GetSelectedItemCount(), 3);
+
+   // "Me&ssage" > "&Copy to folder..." with the mailbox chosen
+   MsgCmdSeams::Get().chooseFolder = [](wxWindow *) { return ZFolder::Get("RoadCopy"); };
+   StatusRecorder status;
+   SendCommand(main, 203);
+   ASSERT_TRUE(ms_session->WaitUntil([&] { return status.Has(
+      "Saving 3 message(s) to 'RoadCopy'... done."); }, 5000, true));
+   EXPECT_EQ(ServerCount("RoadCopy"), 3u);
+
+   // "&Move to folder...": nothing is deleted before the copy's result is in
+   MsgCmdSeams::Get().chooseFolder = [](wxWindow *) { return ZFolder::Get("RoadMove"); };
+   ZEventManager::Suspend(true);
+   SendCommand(main, 204);
+   EXPECT_EQ(ServerCount("RoadMove"), 3u);
+   for ( const auto& f : ServerFlags("Road") )
+      EXPECT_FALSE(HasFlag(f.second, "\\Deleted")) << f.first;
+   ZEventManager::Suspend(false);
+   ASSERT_TRUE(ms_session->WaitUntil([&] { return status.Has("Moved 3 message(s)."); },
+                                     5000, true));
+   ms_session->Settle(true);
+   size_t gone = 0;
+   for ( const auto& f : ServerFlags("Road") )
+      gone += HasFlag(f.second, "\\Deleted");
+   EXPECT_EQ(gone + 5 - ServerCount("Road"), 3u);
+
+   // Reply on the tool bar reaches the composer factory once
+   ASSERT_TRUE(ClickRow(*ms_session, list, 3, false));
+   main->GetFolderView()->GetMessagePreview()->GetProfile();
+   SendCommand(main, 185, true);
+   ms_session->Settle(true);
+   ASSERT_EQ(composers.calls.size(), 1u) << ms_session->AllLogged();
+   EXPECT_EQ(composers.calls[0].kind, MailFolder::REPLY);
+   ms_session->Screenshot("msgcmd-main-frame-after-move", main);
 }
