@@ -422,6 +422,7 @@ size_t MailFolderCC::GetHeaderInfo(ArrayHeaderInfo& headers, const Sequence& seq
 
       // the server is asked for all the envelopes still missing at once, for
       // those of this sequence only, in ranges where it can
+      SEARCHSET *given = nullptr;
       if ( imap && lookAhead && !elt->cclientPrivate.msg.env )
       {
          SEARCHSET *set = MissingEnvelopes(m_MailStream, msgnos, i + 1);
@@ -432,7 +433,7 @@ size_t MailFolderCC::GetHeaderInfo(ArrayHeaderInfo& headers, const Sequence& seq
             if ( slot )
             {
                mail_free_searchset(slot);
-               *slot = set;
+               *slot = given = set;
             }
             else
             {
@@ -442,6 +443,16 @@ size_t MailFolderCC::GetHeaderInfo(ArrayHeaderInfo& headers, const Sequence& seq
       }
 
       ENVELOPE *env = mail_fetch_structure(m_MailStream, msgno, NIL, NIL);
+
+      // the fetch takes the look-ahead off the stream without freeing it (a
+      // stream that went is left alone: what it held is not known)
+      if ( given && m_MailStream )
+      {
+         SEARCHSET **slot = (SEARCHSET **)
+            mail_parameters(m_MailStream, GET_FETCHLOOKAHEAD, (void *)m_MailStream);
+         if ( slot && *slot != given )
+            mail_free_searchset(&given);
+      }
       if ( !env || !m_MailStream )
          continue;
 
@@ -450,6 +461,15 @@ size_t MailFolderCC::GetHeaderInfo(ArrayHeaderInfo& headers, const Sequence& seq
 
       if ( dropEnvelopes && !hadEnvelope[i] && elt->cclientPrivate.msg.env == env )
          mail_free_envelope(&elt->cclientPrivate.msg.env);
+   }
+
+   // a look-ahead the fetches did not take would stay with the stream
+   if ( imap && m_MailStream )
+   {
+      SEARCHSET **slot = (SEARCHSET **)
+         mail_parameters(m_MailStream, GET_FETCHLOOKAHEAD, (void *)m_MailStream);
+      if ( slot && *slot )
+         mail_free_searchset(slot);
    }
 
    // the setting is the IMAP driver's, not the stream's: it is put back
