@@ -6,6 +6,7 @@
 #include "../../../src/modules/Filters/FilterRuleImpl.h"
 
 #include "FilterRule.h"
+#include "mail/MailFolderCmn.h"
 
 using namespace optest;
 
@@ -173,4 +174,28 @@ TEST_F(FilterApplyTest, NothingDeletedIsNoActionToExpungeFor)
    }
    UIdArray none;
    EXPECT_EQ(Apply(mf.Get(), "{delete();}", none), 0);
+}
+
+TEST_F(FilterApplyTest, NewMailExpungesOnlyWhatTheRulesDeleted)
+{
+   std::string user;
+   MailFolder_obj mf(OpenSix("fnew", "NMInbox", &user));
+   ASSERT_TRUE(mf);
+   // the user marked "Meeting" deleted and kept it
+   EXPECT_EQ(Dovecot().Doveadm({ "flags", "add", "-u", user, "\\Deleted", "mailbox", "INBOX",
+                                 "uid", "2" }), 0);
+   MailFolderCmn *cmn = dynamic_cast<MailFolderCmn *>(mf.Get());
+   ASSERT_NE(cmn, nullptr);
+
+   UIdArray uids = Uids(mf.Get());
+   FilterRuleImpl *rule =
+      new FilterRuleImpl("if(containsi(subject(),\"cheap\")){move(\"Junk\");}", nullptr, nullptr);
+   EXPECT_TRUE(cmn->FilterNewMail(rule, uids));
+   rule->DecRef();
+
+   EXPECT_EQ(uids.size(), 3u);
+   EXPECT_EQ(DoveCount(user, "Junk"), 3u);
+   // the three moved are gone, the kept one is still there
+   EXPECT_EQ(DoveCount(user, "INBOX"), 3u);
+   EXPECT_TRUE(Deleted(DoveFlags(user, "INBOX"), 2));
 }
