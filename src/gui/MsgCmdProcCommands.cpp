@@ -280,6 +280,18 @@ void MsgCmdProcImpl::RemoveAttachments(UIdType uid)
       return;
    }
 
+   // the copy stands for the same message: it keeps its Message-ID, by which
+   // it is found below
+   const wxString id = msg->GetId();
+   if ( !id.empty() )
+   {
+      const wxString eol = text.find("\r\n") != wxString::npos ? "\r\n" : "\n";
+      const size_t endHeader = text.find(eol + eol);
+      const wxString header = "\n" + text.substr(0, endHeader).Lower();
+      if ( header.find("\nmessage-id:") == wxString::npos )
+         text = "Message-ID: " + id + eol + text;
+   }
+
    const MsgnoType before = mf->GetMessageCount();
    if ( !mf->AppendMessage(text) )
    {
@@ -293,7 +305,6 @@ void MsgCmdProcImpl::RemoveAttachments(UIdType uid)
    const int status = msg->GetStatus() &
                       (MailFolder::MSG_STAT_SEEN | MailFolder::MSG_STAT_ANSWERED |
                        MailFolder::MSG_STAT_FLAGGED);
-   const wxString id = msg->GetId();
    bool preserved = false;
    mf->Ping();
    if ( HeaderInfoList *hil = mf->GetHeaders() )

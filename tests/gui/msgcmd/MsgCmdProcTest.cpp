@@ -63,7 +63,23 @@ const char *const gs_mailboxes[][2] =
    { "ZapBox", "5" }, { "DelTrash", "3" }, { "DelMark", "3" }, { "Trash", "0" },
    { "Flags", "4" }, { "Replies", "2" }, { "Addresses", "12" },
    { "Road", "5" }, { "RoadCopy", "0" }, { "RoadMove", "0" },
+   { "Attach", "0" },
 };
+
+// a text with two attachments, read and flagged
+const char *const gs_attached =
+   "From: Sender <s@example.org>\nTo: msgcmd@example.org\nSubject: With files\n"
+   "Date: 05 Dec 2026 10:00:00 +0000\nMessage-ID: <files1@example.org>\n"
+   "MIME-Version: 1.0\nContent-Type: multipart/mixed; boundary=\"XX\"\n"
+   "Status: RO\nX-Status: F\n\n"
+   "--XX\nContent-Type: text/plain\n\nThe text part stays.\n"
+   "--XX\nContent-Type: application/octet-stream; name=\"first.bin\"\n"
+   "Content-Disposition: attachment; filename=\"first.bin\"\n"
+   "Content-Transfer-Encoding: base64\n\nRklSU1RQQVJU\n"
+   "--XX\nContent-Type: application/octet-stream; name=\"second.bin\"\n"
+   "Content-Disposition: attachment; filename=\"second.bin\"\n"
+   "Content-Transfer-Encoding: base64\n\nU0VDT05EUEFSVA==\n"
+   "--XX--\n";
 
 /// Restores the seams a test replaced.
 struct SeamsGuard
@@ -91,6 +107,8 @@ protected:
          ASSERT_TRUE(d.SeedMbox(gs_cmdUser, box[0], CmdMessages(box[0], count)));
          c.ImapFolder(box[0], server, box[0], gs_cmdUser, gs_cmdPassword);
       }
+      ASSERT_TRUE(d.SeedMbox(gs_cmdUser, "Attach",
+                             { CmdMessage("Attach", 0), gs_attached, CmdMessage("Attach", 2) }));
       // "Addresses": message 3 repeats message 2's sender, message 4 has none
       c.SetGlobal("UseTrash", 0L);
       c.Set("/Profiles/DelTrash", "UseTrash", 1L);
@@ -635,4 +653,72 @@ TEST_F(MsgCmdProcTest, MainFrameCopiesMovesAndRepliesToThreeShiftClickedLines)
    ASSERT_EQ(composers.calls.size(), 1u) << ms_session->AllLogged();
    EXPECT_EQ(composers.calls[0].kind, MailFolder::REPLY);
    ms_session->Screenshot("msgcmd-main-frame-after-move", main);
+}
+
+TEST_F(MsgCmdProcTest, RemoveAttachmentsKeepsTheFlagsAndDeletesOnlyTheOriginal)
+{
+   SeamsGuard guard;
+   std::vector<wxArrayString> offered;
+   std::vector<wxArrayInt> preticked;
+   MsgCmdSeams::Get().getSelections = [&](const wxString&, const wxString& caption,
+                                          const wxArrayString& choices,
+                                          wxArrayInt *selections, wxWindow *,
+                                          const wxString& configName) -> size_t
+   {
+      EXPECT_EQ(caption, "Zelmarin: Remove Attachments");
+      EXPECT_EQ(configName, "RemoveAttachments");
+      offered.push_back(choices);
+      preticked.push_back(*selections);
+      return selections->size();
+   };
+   {
+      CmdHarness ro("Attach", MailFolder::ReadOnly);
+      ASSERT_TRUE(ro.Ok());
+      StatusRecorder log;
+      EXPECT_TRUE(ro.proc->ProcessCommand(224, { ro.Uids()[1] }));
+      EXPECT_TRUE(log.HasError("Folder \"Attach\" is read-only, please reopen it in "
+                               "read-write mode.")) << ms_session->AllLogged();
+      EXPECT_TRUE(offered.empty());
+   }
+
+   CmdHarness h("Attach");
+   ASSERT_TRUE(h.Ok());
+   UIdArray uids = h.Uids();
+   ASSERT_EQ(uids.size(), 3u);
+   // marked deleted by the user earlier: it stays
+   ASSERT_TRUE(h.mf->SetMessageFlag(uids[2], MailFolder::MSG_STAT_DELETED, true));
+
+   // several selected: only the first counts
+   const auto before = ServerFlags("Attach");
+   ASSERT_TRUE(HasFlag(before.at(uids[1]), "\\Flagged")) << before.at(uids[1]);
+   StatusRecorder log;
+   ASSERT_TRUE(h.proc->ProcessCommand(224, { uids[1], uids[0] }));
+   ms_session->Settle(true);
+   ASSERT_EQ(offered.size(), 1u);
+   ASSERT_EQ(offered[0].size(), 3u);
+   EXPECT_TRUE(offered[0][1].StartsWith("first.bin (")) << offered[0][1];
+   ASSERT_EQ(preticked[0].size(), 2u);
+   EXPECT_EQ(preticked[0][0], 1);
+   EXPECT_EQ(preticked[0][1], 2);
+
+   const auto flags = ServerFlags("Attach");
+   ASSERT_EQ(flags.size(), 3u);
+   EXPECT_FALSE(flags.count(uids[1]));
+   ASSERT_TRUE(flags.count(uids[2]));
+   EXPECT_TRUE(HasFlag(flags.at(uids[2]), "\\Deleted"));
+   const unsigned long copy = flags.rbegin()->first;
+   EXPECT_GT(copy, uids[2]);
+   std::string hdr;
+   Dovecot::Shared().Doveadm({ "fetch", "-u", gs_cmdUser, "hdr", "mailbox", "Attach", "uid",
+                               std::to_string(copy) }, &hdr);
+   EXPECT_FALSE(log.HasError("Failed to preserve the message flags")) << hdr;
+   EXPECT_TRUE(HasFlag(flags.at(copy), "\\Seen")) << flags.at(copy);
+   EXPECT_TRUE(HasFlag(flags.at(copy), "\\Flagged")) << flags.at(copy);
+
+   std::string text;
+   Dovecot::Shared().Doveadm({ "fetch", "-u", gs_cmdUser, "text", "mailbox", "Attach", "uid",
+                               std::to_string(copy) }, &text);
+   EXPECT_NE(text.find("The text part stays."), std::string::npos) << text;
+   EXPECT_EQ(text.find("first.bin"), std::string::npos) << text;
+   EXPECT_EQ(text.find("second.bin"), std::string::npos) << text;
 }

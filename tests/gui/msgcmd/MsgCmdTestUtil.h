@@ -153,7 +153,8 @@ private:
 class CmdHarness
 {
 public:
-   explicit CmdHarness(const wxString& folderName)
+   explicit CmdHarness(const wxString& folderName,
+                       MailFolder::OpenMode mode = MailFolder::Normal)
    {
       frame = new wxFrame(nullptr, wxID_ANY, "msgcmd " + folderName);
       frame->CreateStatusBar();
@@ -164,7 +165,7 @@ public:
       proc->SetFrame(frame);
       ZFolder_obj folder(ZFolder::Get(folderName));
       if ( folder )
-         mf = MailFolder::OpenFolder(folder.Get());
+         mf = MailFolder::OpenFolder(folder.Get(), mode);
       if ( mf )
       {
          asmf = ASMailFolder::Create(mf);
