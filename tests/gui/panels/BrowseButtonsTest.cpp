@@ -23,19 +23,7 @@ namespace
 class BrowseButtons : public PanelSuite
 {
 protected:
-   wxEnhancedPanel *MakePanel()
-   {
-      auto *panel = new wxEnhancedPanel(MakeFrame(wxSize(500, 300)), false);
-      return panel;
-   }
-
-   void LayOut(wxEnhancedPanel *panel)
-   {
-      panel->GetParent()->SendSizeEvent();
-      Session().Settle();
-      panel->Layout();
-      Session().Settle();
-   }
+   wxEnhancedPanel *MakePanel() { return PanelSuite::MakePanel(false, wxSize(500, 300)); }
 
    wxString Path(const char *name) const { return wxString::FromUTF8(dir.File(name)); }
 

@@ -28,14 +28,7 @@ class DateFormat : public PanelSuite
 protected:
    void SetUp() override
    {
-      profile = FreshProfile("DateTest");
-      ASSERT_TRUE(profile);
-   }
-   void TearDown() override
-   {
-      if ( profile )
-         profile->DecRef();
-      PanelSuite::TearDown();
+      UseProfile("DateTest");
    }
 
    // shows the dialog for the profile, running the script on it
@@ -47,7 +40,6 @@ protected:
       return changed;
    }
 
-   Profile *profile = nullptr;
 };
 
 wxDateTextCtrl *EntryOf(wxDialog *dlg)

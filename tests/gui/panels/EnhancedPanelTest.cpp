@@ -25,22 +25,6 @@ namespace
 
 class EnhancedPanel : public PanelSuite
 {
-protected:
-   // a panel filling a new frame, laid out
-   wxEnhancedPanel *MakePanel(bool scrolling, const wxSize& size = wxSize(500, 600))
-   {
-      wxFrame *frame = MakeFrame(size);
-      auto *panel = new wxEnhancedPanel(frame, scrolling);
-      return panel;
-   }
-
-   void LayOut(wxEnhancedPanel *panel)
-   {
-      panel->GetParent()->SendSizeEvent();
-      Session().Settle();
-      panel->Layout();
-      Session().Settle();
-   }
 };
 
 } // anonymous namespace

@@ -197,12 +197,11 @@ TEST_F(FolderChooser, NoFileButtonWithFlagTwo)
 
 TEST_F(FolderChooser, FolderEntryWritesTheFullNameAndIgnoresTheSameFolder)
 {
-   auto *panel = new wxEnhancedPanel(MakeFrame(wxSize(400, 100)), false);
+   wxEnhancedPanel *panel = MakePanel(false, wxSize(400, 100));
    wxTextCtrl *text = panel->CreateFolderEntry("Folder:", 60, nullptr);
    auto *btn = dynamic_cast<wxFolderBrowseButton *>(text->GetNextSibling());
    ASSERT_TRUE(btn);
-   panel->GetParent()->SendSizeEvent();
-   Session().Settle();
+   LayOut(panel);
 
    for ( int round = 0; round < 2; round++ )
    {

@@ -7,6 +7,7 @@
 #include "../commonwin/CommonWinTest.h"
 
 #include "Profile.h"
+#include "gui/EnhancedPanel.h"
 
 #include <wx/frame.h>
 
@@ -27,14 +28,42 @@ protected:
       return m_frame;
    }
 
+   /// A panel filling a new frame of that size.
+   wxEnhancedPanel *MakePanel(bool scrolling, const wxSize& size = wxSize(500, 600))
+   {
+      return new wxEnhancedPanel(MakeFrame(size), scrolling);
+   }
+
+   /// Lays the panel out as its frame's resizing does.
+   void LayOut(wxEnhancedPanel *panel)
+   {
+      panel->GetParent()->SendSizeEvent();
+      Session().Settle();
+      panel->Layout();
+      Session().Settle();
+   }
+
+   /// A fresh profile of that name below the folder tree, in profile until
+   /// the test ends.
+   void UseProfile(const wxString& name)
+   {
+      Config()->DeleteGroup("/Profiles/" + name);
+      profile = Profile::CreateProfile(name);
+      ASSERT_TRUE(profile);
+   }
+
    void TearDown() override
    {
+      if ( profile )
+         profile->DecRef();
       if ( m_frame )
       {
          m_frame->Destroy();
          Session().Settle();
       }
    }
+
+   Profile *profile = nullptr;
 
 private:
    wxFrame *m_frame = nullptr;
@@ -66,13 +95,6 @@ inline void AnswerChooser(AppSession& s, void *chooser, const wxString& path,
    }
    else
       TypePathAndReturn(s, chooser, path, locationField);
-}
-
-/// A fresh profile below the folder tree with a reference, its group cleared.
-inline Profile *FreshProfile(const wxString& name)
-{
-   wxConfigBase::Get(false)->DeleteGroup("/Profiles/" + name);
-   return Profile::CreateProfile(name);
 }
 
 } // namespace zmtest

@@ -26,8 +26,7 @@ class XFace : public PanelSuite
 protected:
    void SetUp() override
    {
-      profile = FreshProfile("FaceTest");
-      ASSERT_TRUE(profile);
+      UseProfile("FaceTest");
       // a 64 by 64 colour picture: left half dark red, right half pale yellow
       wxImage img(64, 64);
       for ( int y = 0; y < 64; y++ )
@@ -36,13 +35,6 @@ protected:
       png = Path("face.png");
       ASSERT_TRUE(img.SaveFile(png, wxBITMAP_TYPE_PNG));
    }
-   void TearDown() override
-   {
-      if ( profile )
-         profile->DecRef();
-      PanelSuite::TearDown();
-   }
-
    wxString Path(const char *name) const { return wxString::FromUTF8(dir.File(name)); }
 
    bool Show(const DialogScript::Script& script)
@@ -65,7 +57,6 @@ protected:
    }
 
    ScratchDir dir{"xface"};
-   Profile *profile = nullptr;
    wxString png;
 };
 
