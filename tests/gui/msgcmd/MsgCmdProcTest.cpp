@@ -722,3 +722,23 @@ TEST_F(MsgCmdProcTest, RemoveAttachmentsKeepsTheFlagsAndDeletesOnlyTheOriginal)
    EXPECT_EQ(text.find("first.bin"), std::string::npos) << text;
    EXPECT_EQ(text.find("second.bin"), std::string::npos) << text;
 }
+
+TEST_F(MsgCmdProcTest, AProgressDialogHoldsResultsBackUntilItIsDeleted)
+{
+   CmdHarness h("Replies");
+   ASSERT_TRUE(h.Ok());
+   StatusRecorder status;
+   auto *progress = new ZProgressDialog("Copying", "Copying messages...", 10, h.frame);
+   ms_session->RunFor(100, true);
+   EXPECT_TRUE(FindTopLevelByTitle("Zelmarin : Copying"));
+   EXPECT_FALSE(zApp->AllowBgProcessing());
+
+   ASSERT_TRUE(h.proc->ProcessCommand(216, First(h.Uids(), 1)));
+   ms_session->RunFor(300, true);
+   EXPECT_FALSE(status.Has("Marking 1 message(s) as read... done."));
+
+   delete progress;
+   EXPECT_TRUE(zApp->AllowBgProcessing());
+   EXPECT_TRUE(ms_session->WaitUntil([&] { return status.Has(
+      "Marking 1 message(s) as read... done."); }, 5000, true));
+}
