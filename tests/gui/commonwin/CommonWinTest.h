@@ -79,6 +79,10 @@ inline wxString CurrentName(void *chooser)
    return result;
 }
 
+/// The text of the entry that has the focus in the window, empty when the
+/// focus is not in an entry.
+inline wxString FocusedEntryText(void *window);
+
 struct GList { void *data; GList *next, *prev; };
 
 /// Calls f for every shown GTK toplevel window until it answers true; the
@@ -130,6 +134,29 @@ inline void *QuestionOf(void *owner)
    });
 }
 
+/// The entry that has the focus in the window, or null.
+inline void *FocusedEntry(void *window)
+{
+   static auto getFocus = Sym<void *(*)(void *)>("gtk_window_get_focus");
+   void *focus = getFocus ? getFocus(window) : nullptr;
+   return focus && IsA(focus, "gtk_entry_get_type") ? focus : nullptr;
+}
+
+inline bool FocusInEntry(void *window)
+{
+   return FocusedEntry(window) != nullptr;
+}
+
+inline wxString FocusedEntryText(void *window)
+{
+   static auto getText = Sym<const char *(*)(void *)>("gtk_entry_get_text");
+   void *focus = FocusedEntry(window);
+   if ( !focus || !getText )
+      return wxString();
+   const char *text = getText(focus);
+   return text ? wxString::FromUTF8(text) : wxString();
+}
+
 /// Ends a GTK dialog as cancelled.
 inline void Cancel(void *dialog)
 {
@@ -150,7 +177,7 @@ public:
    using Script = std::function<void(AppSession&, void *)>;
 
    GtkDialogScript(AppSession& session, const wxString& title, Script script,
-                   int timeoutMs = 15000)
+                   int timeoutMs = 60000)
       : GtkDialogScript(session, [title] { return gtk::FindByTitle(title); },
                         std::move(script), timeoutMs)
    {
@@ -158,7 +185,7 @@ public:
    /// On the window the finder finds: a question GTK asks in a loop of its own
    /// while another script waits, say.
    GtkDialogScript(AppSession& session, std::function<void *()> finder, Script script,
-                   int timeoutMs = 15000)
+                   int timeoutMs = 60000)
       : m_session(session), m_finder(std::move(finder)), m_script(std::move(script)),
         m_deadline(wxGetLocalTimeMillis() + timeoutMs)
    {
@@ -179,7 +206,7 @@ public:
       if ( m_ran || now > m_deadline )
       {
          // a chooser the script left up, or one that never came to it
-         if ( dlg && (now > m_deadline || now > m_ended + 8000) )
+         if ( dlg && (now > m_deadline || now > m_ended + 20000) )
             gtk::Cancel(dlg);
          if ( now > m_deadline )
             Stop();
@@ -234,8 +261,11 @@ inline std::string ShootNow(const std::string& name, wxWindow *window)
 inline void TypePathAndReturn(AppSession& session, void *chooser, const wxString& path,
                               bool locationField)
 {
+   // the waits end as soon as what they wait for holds: long ones, since a
+   // loaded machine (sanitizers, every test at once) types slowly
+
    // it fills its folder after it is shown
-   session.WaitUntil([chooser] { return !gtk::CurrentFolder(chooser).empty(); }, 5000, true);
+   session.WaitUntil([chooser] { return !gtk::CurrentFolder(chooser).empty(); }, 20000, true);
    session.RunFor(200, true);
    gtk::FocusX(chooser);
    session.RunFor(100, true);
@@ -243,23 +273,23 @@ inline void TypePathAndReturn(AppSession& session, void *chooser, const wxString
    if ( locationField )
    {
       sim.Char('l', wxMOD_CONTROL);
-      session.RunFor(300, true);
+      session.WaitUntil([chooser] { return gtk::FocusInEntry(chooser); }, 20000, true);
    }
    // what is there already goes
    sim.Char('a', wxMOD_CONTROL);
    session.RunFor(100, true);
    sim.Text(path.utf8_str());
    if ( locationField )
-      session.RunFor(800, true);
+      session.WaitUntil([&] { return gtk::FocusedEntryText(chooser) == path; }, 30000, true);
    else
-      session.WaitUntil([&] { return gtk::CurrentName(chooser) == path; }, 5000, true);
+      session.WaitUntil([&] { return gtk::CurrentName(chooser) == path; }, 30000, true);
    session.RunFor(200, true);
    sim.Char(WXK_RETURN);
    // gone, or asking
    session.WaitUntil([chooser] {
       return !gtk::FindToplevel([chooser](void *w) { return w == chooser; }) ||
              gtk::QuestionOf(chooser);
-   }, 5000, true);
+   }, 30000, true);
 }
 
 // Showing a dialog again runs its transfer to the window again, which would
@@ -360,7 +390,7 @@ protected:
    static wxConfigBase *Config() { return wxConfigBase::Get(false); }
 
    RealDialogs real;
-   Watchdog guard{30000};        // a failed script ends its test, not the run
+   Watchdog guard{120000};        // a failed script ends its test, not the run
 
    static inline AppSession *ms_session = nullptr;
    static inline ZAppDialogHooks ms_oldHooks;
