@@ -140,7 +140,12 @@ wxString MsgCmdProcImpl::GetFolderName() const
 
 Profile *MsgCmdProcImpl::GetProfile() const
 {
-   return m_msgView->GetProfile();
+   // the view hands out a reference; the shown folder or the application
+   // keeps the profile alive for as long as a command runs
+   Profile *profile = m_msgView->GetProfile();
+   if ( profile )
+      profile->DecRef();
+   return profile;
 }
 
 MailFolder *MsgCmdProcImpl::GetMailFolder() const

@@ -47,6 +47,7 @@ public:
    wxString GetFolderName() const override;
 
    wxFrame *GetFrame() const { return m_frame; }
+   /// No reference for the caller.
    Profile *GetProfile() const;
    /// New references, or null.
    MailFolder *GetMailFolder() const;

@@ -370,7 +370,8 @@ TEST_F(MsgCmdProcTest, TemplateCommandsAskForTheirKindAndAnEmptyNameCancels)
       return answer;
    };
    // always quote, so that no question comes between
-   h.view->GetProfile()->writeEntry("ReplyQuoteInsert", 2L);
+   Profile *profile = h.view->GetProfile();
+   profile->writeEntry("ReplyQuoteInsert", 2L);
 
    struct Case
    {
@@ -405,7 +406,8 @@ TEST_F(MsgCmdProcTest, TemplateCommandsAskForTheirKindAndAnEmptyNameCancels)
    EXPECT_TRUE(h.proc->ProcessCommand(186, one));
    ms_session->Settle(true);
    EXPECT_TRUE(composers.calls.empty());
-   h.view->GetProfile()->DeleteEntry("ReplyQuoteInsert");
+   profile->DeleteEntry("ReplyQuoteInsert");
+   profile->DecRef();
 }
 
 TEST_F(MsgCmdProcTest, ReplyAsksAboutQuotingWhenToldTo)
@@ -413,7 +415,8 @@ TEST_F(MsgCmdProcTest, ReplyAsksAboutQuotingWhenToldTo)
    RecordingComposers composers;
    CmdHarness h("Replies");
    ASSERT_TRUE(h.Ok());
-   h.view->GetProfile()->writeEntry("ReplyQuoteInsert", 1L);
+   Profile *profile = h.view->GetProfile();
+   profile->writeEntry("ReplyQuoteInsert", 1L);
    const UIdArray one = First(h.Uids(), 1);
 
    struct Case
@@ -446,7 +449,8 @@ TEST_F(MsgCmdProcTest, ReplyAsksAboutQuotingWhenToldTo)
          EXPECT_EQ(composers.calls[0].subject, "Replies 0");
       }
    }
-   h.view->GetProfile()->DeleteEntry("ReplyQuoteInsert");
+   profile->DeleteEntry("ReplyQuoteInsert");
+   profile->DecRef();
 }
 
 TEST_F(MsgCmdProcTest, CommandsWithoutAFolderOrMessagesAreRefused)
@@ -647,7 +651,6 @@ TEST_F(MsgCmdProcTest, MainFrameCopiesMovesAndRepliesToThreeShiftClickedLines)
 
    // Reply on the tool bar reaches the composer factory once
    ASSERT_TRUE(ClickRow(*ms_session, list, 3, false));
-   main->GetFolderView()->GetMessagePreview()->GetProfile();
    SendCommand(main, 185, true);
    ms_session->Settle(true);
    ASSERT_EQ(composers.calls.size(), 1u) << ms_session->AllLogged();
