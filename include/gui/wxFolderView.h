@@ -11,6 +11,8 @@
 #include <wx/weakref.h>
 #include <wx/window.h>
 
+#include <memory>
+
 class wxCommandEvent;
 class wxFrame;
 class wxMenuBar;
@@ -19,6 +21,7 @@ class wxWindow;
 class ASMailFolder;
 class MailFolder;
 class MessageView;
+class MsgCmdProc;
 class Profile;
 class ZFolder;
 
@@ -193,6 +196,8 @@ protected:
    wxFolderListCtrl *m_listCtrl = nullptr;
    wxFolderMsgWindow *m_previewPanel = nullptr;
    MessageView *m_MessagePreview = nullptr;
+   // made on the first command, as it needs the preview and the list
+   std::unique_ptr<MsgCmdProc> m_commandProcessor;
    FolderViewSettings m_settings;
    // the windows may go with their parent before the view is deleted
    wxWeakRef<wxWindow> m_splitterRef;

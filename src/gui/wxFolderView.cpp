@@ -42,9 +42,6 @@
 namespace
 {
 
-// each view's message command processor, made on its first command
-std::map<const wxFolderView *, std::unique_ptr<MsgCmdProc>> gs_msgCmdProcs;
-
 bool ReadFlag(const Profile *profile, const ZOption& opt)
 {
    return GetNumericOptionValue(profile, opt) != 0;
@@ -414,7 +411,8 @@ wxFolderView::~wxFolderView()
    m_regOptionsChange = nullptr;
    DeregisterEvents();
 
-   gs_msgCmdProcs.erase(this);
+   // it holds the preview and the list
+   m_commandProcessor.reset();
 
    const bool windowsAlive = m_splitterRef.get() != nullptr;
    if ( windowsAlive )
@@ -1009,7 +1007,7 @@ bool wxFolderView::OnCommandEvent(wxCommandEvent& event)
       const UIdArray uids = GetSelections();
       if ( uids.empty() )
          return true;
-      std::unique_ptr<MsgCmdProc>& proc = gs_msgCmdProcs[this];
+      std::unique_ptr<MsgCmdProc>& proc = m_commandProcessor;
       if ( !proc )
          proc.reset(MsgCmdProc::Create(m_MessagePreview, m_listCtrl));
       proc->SetFrame(m_parentFrame);
