@@ -368,10 +368,15 @@ void AppSession::Settle(bool allowCritical)
 {
    // what input caused is handled, and the idle time after it
    RunFor(50, allowCritical);
-   if ( m_loop )
+   // the loop running now, a modal dialog's among them: another one refuses
+   // to dispatch (and would be asked again for ever)
+   if ( wxEventLoopBase *loop = m_loop ? wxEventLoopBase::GetActive() : nullptr )
    {
-      while ( m_loop->Pending() )
-         m_loop->Dispatch();
+      for ( int n = 0; n < 10000 && loop->Pending(); n++ )
+      {
+         if ( !loop->Dispatch() )
+            break;
+      }
    }
    if ( wxTheApp )
       wxTheApp->ProcessIdle();
