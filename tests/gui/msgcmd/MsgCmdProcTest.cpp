@@ -8,6 +8,8 @@
 #include "gui/wxFolderView.h"
 
 #include "ConfigFixture.h"
+#include "FilterRule.h"
+#include "ZModule.h"
 #include "Profile.h"
 #include "Message.h"
 #include "ZAppBase.h"
@@ -64,6 +66,8 @@ const char *const gs_mailboxes[][2] =
    { "Flags", "4" }, { "Replies", "2" }, { "Addresses", "12" },
    { "Road", "5" }, { "RoadCopy", "0" }, { "RoadMove", "0" },
    { "Attach", "0" },
+   { "Bounce", "2" }, { "Resend", "0" }, { "Filtered", "3" }, { "FltDst", "0" },
+   { "Many", "1000" }, { "Raw", "1" },
 };
 
 // a text with two attachments, read and flagged
@@ -109,6 +113,23 @@ protected:
       }
       ASSERT_TRUE(d.SeedMbox(gs_cmdUser, "Attach",
                              { CmdMessage("Attach", 0), gs_attached, CmdMessage("Attach", 2) }));
+      // the second is to an address the SMTP server refuses
+      std::vector<std::string> resend = CmdMessages("Resend", 3);
+      const std::string to = "To: msgcmd@example.org";
+      resend[1].replace(resend[1].find(to), to.size(), "To: refused@example.net");
+      ASSERT_TRUE(d.SeedMbox(gs_cmdUser, "Resend", resend));
+      // configured, never created on the server
+      c.ImapFolder("FltMissing", server, "NoSuchBox", gs_cmdUser, gs_cmdPassword);
+      c.Set("/Profiles/Many", "MailDebug", 1L);
+
+      SmtpOptions smtp;
+      smtp.rejectRecipients = { "refused@example.net" };
+      ms_smtp = new SmtpServer(smtp);
+      ASSERT_TRUE(ms_smtp->Ok()) << ms_smtp->Error();
+      c.SetGlobal("MailHost", "localhost:" + std::to_string(ms_smtp->Port()));
+      c.SetGlobal("MailHostSSL", 0L);
+      c.SetGlobal("ReturnAddress", "me@example.invalid");
+      c.SetGlobal("KeepCopies", 0L);
       // "Addresses": message 3 repeats message 2's sender, message 4 has none
       c.SetGlobal("UseTrash", 0L);
       c.Set("/Profiles/DelTrash", "UseTrash", 1L);
@@ -122,6 +143,8 @@ protected:
    {
       delete ms_session;
       ms_session = nullptr;
+      delete ms_smtp;
+      ms_smtp = nullptr;
    }
 
    void TearDown() override
@@ -140,6 +163,7 @@ protected:
    }
 
    static inline AppSession *ms_session = nullptr;
+   static inline SmtpServer *ms_smtp = nullptr;
 };
 
 TEST_F(MsgCmdProcTest, CopyOfThreeReachesTheTargetWithTheDoneText)
@@ -744,4 +768,217 @@ TEST_F(MsgCmdProcTest, AProgressDialogHoldsResultsBackUntilItIsDeleted)
    EXPECT_TRUE(zApp->AllowBgProcessing());
    EXPECT_TRUE(ms_session->WaitUntil([&] { return status.Has(
       "Marking 1 message(s) as read... done."); }, 5000, true));
+}
+
+TEST_F(MsgCmdProcTest, BounceSendsTheMessageToTheAddressEntered)
+{
+   CmdHarness h("Bounce");
+   ASSERT_TRUE(h.Ok());
+   ms_smtp->Clear();
+   StatusRecorder status;
+   ms_session->UI().AnswerText("elsewhere@example.net");
+   EXPECT_TRUE(h.proc->ProcessCommand(197, First(h.Uids(), 1)));
+   EXPECT_TRUE(status.Has("Bounced 1 messages.")) << ms_session->AllLogged();
+   const auto received = ms_smtp->Received();
+   ASSERT_EQ(received.size(), 1u) << ms_session->AllLogged();
+   EXPECT_EQ(received[0].rcpts, std::vector<std::string>{ "elsewhere@example.net" });
+   EXPECT_NE(received[0].raw.find("Subject: Bounce 0"), std::string::npos) << received[0].raw;
+
+   // the address asked for and cancelled: nothing goes out
+   ms_smtp->Clear();
+   ms_session->UI().AnswerCancel();
+   h.proc->ProcessCommand(197, First(h.Uids(), 1));
+   EXPECT_TRUE(ms_smtp->Received().empty());
+}
+
+TEST_F(MsgCmdProcTest, ResendGoesOnPastARefusedMessageAndCountsTheOthers)
+{
+   CmdHarness h("Resend");
+   ASSERT_TRUE(h.Ok());
+   ms_smtp->Clear();
+   StatusRecorder status;
+   ms_session->UI().AnswerYes();
+   EXPECT_TRUE(h.proc->ProcessCommand(198, h.Uids()));
+   EXPECT_TRUE(status.HasError("Failed to resend the message 1.")) << ms_session->AllLogged();
+   EXPECT_TRUE(status.Has("Resent 2 messages.")) << ms_session->AllLogged();
+   const auto received = ms_smtp->Received();
+   ASSERT_EQ(received.size(), 2u);
+   EXPECT_NE(received[0].raw.find("Subject: Resend 0"), std::string::npos);
+   EXPECT_NE(received[1].raw.find("Subject: Resend 2"), std::string::npos);
+
+   // No to the question sends nothing
+   ms_smtp->Clear();
+   ms_session->UI().AnswerNo();
+   h.proc->ProcessCommand(198, h.Uids());
+   EXPECT_TRUE(ms_smtp->Received().empty());
+}
+
+namespace
+{
+
+// the rules of one folder compiled from a program; the others have none (the
+// copies arriving in a target must not be filtered again)
+class ProgramFilters : public FilterProvider
+{
+public:
+   ProgramFilters(const wxString& folder, const wxString& program)
+      : m_folder(folder), m_old(FilterProvider_Set(this))
+   {
+      ZModule *module = ZModule::GetProvider("Filters");
+      if ( auto *filters = dynamic_cast<ZModule_Filters *>(module) )
+         m_rule = filters->GetFilter(program);
+      if ( module )
+         module->DecRef();
+   }
+   ~ProgramFilters() override
+   {
+      FilterProvider_Set(m_old);
+      if ( m_rule )
+         m_rule->DecRef();
+   }
+
+   bool Ok() const { return m_rule != nullptr; }
+
+   FilterRule *GetFilterForFolder(const ZFolder *folder) override
+   {
+      if ( !folder || folder->GetFullName() != m_folder )
+         return nullptr;
+      if ( m_rule )
+         m_rule->IncRef();
+      return m_rule;
+   }
+   void InvalidateFilterForFolder(const ZFolder *) override { }
+
+private:
+   wxString m_folder;
+   FilterRule *m_rule = nullptr;
+   FilterProvider *m_old;
+};
+
+// the commands a protocol log shows sent, "UID STORE" counted as "STORE"
+size_t Sent(const LogCapture& log, const wxString& command)
+{
+   size_t n = 0;
+   for ( const auto& r : log.Records() )
+   {
+      const int at = r.text.Find("Mail log: ");
+      if ( at == wxNOT_FOUND )
+         continue;
+      const wxString line = r.text.Mid(at + 10);
+      if ( line.StartsWith("*") || line.StartsWith("+") )
+         continue;
+      wxString rest = line.AfterFirst(' ');
+      rest.StartsWith("UID ", &rest);
+      if ( rest == command || rest.StartsWith(command + " ") )
+         n++;
+   }
+   return n;
+}
+
+} // anonymous namespace
+
+TEST_F(MsgCmdProcTest, ApplyFiltersFailsWhenARuleFailsAlthoughOthersRan)
+{
+   struct Case
+   {
+      const char *program;
+      bool ok;
+      size_t copied;
+   };
+   const Case cases[] =
+   {
+      { "if(1){copy(\"FltDst\");}", true, 2 },
+      // the first copy succeeds, the second has no folder: 0xF002
+      { "if(1){copy(\"FltDst\");}if(1){copy(\"FltMissing\");}", false, 0 },
+   };
+   CmdHarness h("Filtered");
+   ASSERT_TRUE(h.Ok());
+   for ( const Case& c : cases )
+   {
+      ProgramFilters filters("Filtered", c.program);
+      ASSERT_TRUE(filters.Ok()) << c.program;
+      const size_t before = ServerCount("FltDst");
+      StatusRecorder status;
+      ASSERT_TRUE(h.proc->ProcessCommand(200, First(h.Uids(), 2))) << c.program;
+      const wxString done = "Applied filters to 2 message(s), see log window for details.";
+      const wxString failed = "Failed to apply filter rules.";
+      ASSERT_TRUE(ms_session->WaitUntil([&] { return status.Has(done) || status.Has(failed); },
+                                        5000, true)) << c.program;
+      EXPECT_EQ(status.Has(done), c.ok) << c.program;
+      EXPECT_EQ(status.Has(failed), !c.ok) << c.program;
+      EXPECT_GE(ServerCount("FltDst"), before + c.copied) << c.program << ms_session->AllLogged();
+   }
+}
+
+TEST_F(MsgCmdProcTest, ToggleOfAThousandMixedMessagesIsTwoStores)
+{
+   CmdHarness h("Many");
+   ASSERT_TRUE(h.Ok());
+   const UIdArray uids = h.Uids();
+   ASSERT_EQ(uids.size(), 1000u);
+   // flagged in two blocks: the messages to clear are two ranges, so are those
+   // to set (c-client splits a sequence longer than about 1000 bytes itself)
+   UIdArray flagged;
+   for ( size_t i = 0; i < uids.size(); i++ )
+      if ( i < 300 || (i >= 600 && i < 800) )
+         flagged.push_back(uids[i]);
+   ASSERT_TRUE(h.mf->SetFlag(&flagged, MailFolder::MSG_STAT_FLAGGED, true));
+   ms_session->Settle(true);
+   ASSERT_TRUE(ms_session->WaitUntil([&]
+   {
+      HeaderInfoList *hil = h.mf->GetHeaders();
+      const bool ready = hil && hil->GetItemByMsgno(1) &&
+                         (hil->GetItemByMsgno(1)->GetStatus() & MailFolder::MSG_STAT_FLAGGED);
+      if ( hil )
+         hil->DecRef();
+      return ready;
+   }, 5000, true));
+
+   LogCapture log;
+   ASSERT_TRUE(h.proc->ProcessCommand(214, uids));
+   ASSERT_TRUE(ms_session->WaitUntil([&]
+   {
+      const auto flags = ServerFlags("Many");
+      for ( size_t i = 0; i < uids.size(); i++ )
+         if ( HasFlag(flags.at(uids[i]), "\\Flagged") == (i < 300 || (i >= 600 && i < 800)) )
+            return false;
+      return true;
+   }, 10000, true));
+   EXPECT_EQ(Sent(log, "STORE"), 2u) << log.All().Left(4000);
+}
+
+namespace
+{
+
+// the dialogs of the session, and the texts it was asked to show
+class TextRecordingUI : public ScriptedUI
+{
+public:
+   struct Shown
+   {
+      wxString title, text, configName;
+   };
+   std::vector<Shown> shown;
+
+   void ShowText(wxWindow *, const wxString& title, const wxString& text,
+                 const wxString& configName) override
+   {
+      shown.push_back({ title, text, configName });
+   }
+};
+
+} // anonymous namespace
+
+TEST_F(MsgCmdProcTest, RawTextShowsTheWholeMessage)
+{
+   CmdHarness h("Raw");
+   ASSERT_TRUE(h.Ok());
+   TextRecordingUI ui;
+   EXPECT_TRUE(h.proc->ProcessCommand(233, h.Uids()));
+   ASSERT_EQ(ui.shown.size(), 1u) << ms_session->AllLogged();
+   EXPECT_EQ(ui.shown[0].title, "Raw message text");
+   EXPECT_EQ(ui.shown[0].configName, "RawMsgPreview");
+   // headers and body, as the server holds them
+   EXPECT_TRUE(ui.shown[0].text.Contains("Message-ID: <Raw0@example.org>")) << ui.shown[0].text;
+   EXPECT_TRUE(ui.shown[0].text.Contains("The text of Raw 0.")) << ui.shown[0].text;
 }
