@@ -55,8 +55,10 @@ bool Xvfb::Start()
       dup2(devnull, 2);
       char fdarg[16];
       snprintf(fdarg, sizeof(fdarg), "%d", fds[1]);
+      // -noreset: the server would start over when its last client goes, and
+      // refuse the next one meanwhile (between two runs of the program)
       execlp("Xvfb", "Xvfb", "-displayfd", fdarg, "-screen", "0", "1024x768x24",
-             "-nolisten", "tcp", "-nolisten", "unix", (char *)nullptr);
+             "-nolisten", "tcp", "-nolisten", "unix", "-noreset", (char *)nullptr);
       _exit(127);
    }
 

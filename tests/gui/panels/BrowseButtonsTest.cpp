@@ -142,7 +142,10 @@ TEST_F(BrowseButtons, ColourButtonShowsTheColourAndWritesItsName)
 
    // typing a colour shows it too; an unreadable text keeps the colour
    btn->GetText()->Clear();
-   TypeText(Session(), btn->GetText(), "RGB(255, 255, 0)");
+   ASSERT_TRUE(TypeText(Session(), btn->GetText(), "RGB(255, 255, 0)"));
+   // a loaded machine may still be delivering the keys
+   EXPECT_TRUE(Session().WaitUntil([&] {
+      return btn->GetText()->GetValue() == "RGB(255, 255, 0)"; }, 20000));
    EXPECT_EQ(btn->GetColour(), wxColour(255, 255, 0));
    btn->SetValue("no such colour");
    EXPECT_EQ(btn->GetValue(), "no such colour");

@@ -626,6 +626,8 @@ bool TypeText(AppSession& session, wxWindow *window, const wxString& text, bool 
 
    wxUIActionSimulator sim;
    const bool ok = sim.Text(text.utf8_str());
+   // the server has made the key events once it answers; then they are ours
+   XSync(static_cast<Display *>(wxGetDisplay()), False);
    session.Settle(allowCritical);
    return ok;
 }
@@ -638,6 +640,7 @@ bool PressKey(AppSession& session, wxWindow *window, int key, int modifiers,
 
    wxUIActionSimulator sim;
    const bool ok = sim.Char(key, modifiers);
+   XSync(static_cast<Display *>(wxGetDisplay()), False);
    session.Settle(allowCritical);
    return ok;
 }
