@@ -198,7 +198,10 @@ TEST_F(KeepTest, FolderLingersForItsCloseDelay)
    MfCloser *closer = MfCloser::Get();
    ASSERT_TRUE(closer);
    ZEventManager::DispatchPending();   // the new-mail event holds a reference
+   // the expiry is counted in whole seconds from the moment it is handed over
+   const wxLongLong before = wxGetUTCTime();
    mf->DecRef();
+   const wxLongLong after = wxGetUTCTime();
 
    // still open and shared; the closer's timer runs although the application
    // itself asks for no delay
@@ -209,10 +212,9 @@ TEST_F(KeepTest, FolderLingersForItsCloseDelay)
    EXPECT_EQ(found.Get(), mf);
    found.Attach(nullptr);
 
-   const wxLongLong now = wxGetUTCTime();
-   closer->OnTimerAt(now + 1);
+   closer->OnTimerAt(before + 1);
    EXPECT_TRUE(closer->HasFolder(mf));
-   closer->OnTimerAt(now + 2);   // the expiry time itself
+   closer->OnTimerAt(after + 2);   // the expiry time itself, at the latest
    EXPECT_FALSE(closer->HasFolder(mf));
    EXPECT_FALSE(MailFolder_obj(MailFolder::GetOpenedFolderFor(folder.Get())));
 
