@@ -43,4 +43,9 @@ wxString GetCharsetForEncoding(wxFontEncoding encoding);
 /// names (letters, digits, "-_.:+", at most 64 characters) go there.
 bool IsPlainCharsetName(const wxString& name);
 
+/// The toolkit's font mapper's encoding for a charset name. The mapper and the
+/// configuration it reads are made on first use and are not safe to share
+/// between threads, so every call goes through here, one at a time.
+wxFontEncoding MapCharsetToEncoding(const wxString& name, bool interactive);
+
 #endif // MIMEDECODE_H

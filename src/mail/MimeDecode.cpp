@@ -67,8 +67,7 @@ wxFontEncoding LookupCharset(const wxString& name)
          return i->second;
    }
 
-   const wxFontEncoding enc =
-      wxFontMapperBase::Get()->CharsetToEncoding(name, false /* no questions */);
+   const wxFontEncoding enc = MapCharsetToEncoding(name, false /* no questions */);
 
    std::lock_guard<std::mutex> lock(s_lock);
    if ( s_known.size() < MAX_KNOWN_CHARSETS )
@@ -464,6 +463,16 @@ bool IsWordSeparator(wchar_t c)
 }
 
 } // anonymous namespace
+
+wxFontEncoding MapCharsetToEncoding(const wxString& name, bool interactive)
+{
+   // the GUI thread lists while a sending thread encodes: two first uses at
+   // once would make two mappers (or two configurations of one); recursive,
+   // as the mapper's question runs a loop that may draw more headers
+   static std::recursive_mutex s_mapper;
+   std::lock_guard<std::recursive_mutex> lock(s_mapper);
+   return wxFontMapperBase::Get()->CharsetToEncoding(name, interactive);
+}
 
 // only plain charset names reach the font mapper: it reads its configuration
 // under the name, so a name with "/" or ".." must not become a path there

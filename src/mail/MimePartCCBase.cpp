@@ -366,7 +366,7 @@ wxFontEncoding MimePartCCBase::GetTextEncoding() const
    wxFontEncoding enc = wxFONTENCODING_SYSTEM;
    const wxString charset = GetParam("charset");
    if ( IsPlainCharsetName(charset) )
-      enc = wxFontMapperBase::Get()->CharsetToEncoding(charset, true /* may ask */);
+      enc = MapCharsetToEncoding(charset, true /* may ask */);
 
    if ( enc == wxFONTENCODING_SYSTEM || enc == wxFONTENCODING_DEFAULT )
       enc = wxFONTENCODING_ISO8859_1;
