@@ -3,6 +3,7 @@
 // registered all the same, as a module that answers the common operations and
 // handles no request, so that listings, "ModulesIgnore" and the several-providers
 // warning see the whole set.
+#include "MessageEditor.h"
 #include "ZModule.h"
 
 #include "modules/Filters/FiltersModule.h"
@@ -109,10 +110,16 @@ private:
    const BuiltinModule& m_info;
 };
 
+// the creation functions of modules whose code lives in the window library,
+// given at its start-up
+ZModuleCreateFunc gs_lateCreators[BUILTIN_COUNT];
+
 template <size_t N>
-ZModule *CreatePending(int major, int minor, int /* release */, ZInterface *zif,
+ZModule *CreatePending(int major, int minor, int release, ZInterface *zif,
                        int *errorCode)
 {
+   if ( gs_lateCreators[N] )
+      return gs_lateCreators[N](major, minor, release, zif, errorCode);
    if ( !ZModule_CheckZVersion(major, minor, errorCode) )
       return nullptr;
    return new PendingModule(zif, gs_builtins[N]);
@@ -141,6 +148,20 @@ void ZModule_RegisterBuiltins()
       ZModule_Register(m.name, m.interfaceName, DescriptionOf(m), "1.00",
                        m.create ? m.create : gs_pendingCreators[n]);
    }
+}
+
+void ZModule_SetBuiltinCreateFunc(const wxString& name, ZModuleCreateFunc create)
+{
+   for ( size_t n = 0; n < BUILTIN_COUNT; n++ )
+   {
+      if ( name == gs_builtins[n].name )
+      {
+         gs_lateCreators[n] = create;
+         return;
+      }
+   }
+
+   wxFAIL_MSG( "no built-in module of that name" );
 }
 
 static ZModuleRegistrar gs_builtinModulesRegistrar(&ZModule_RegisterBuiltins);
