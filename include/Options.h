@@ -74,6 +74,10 @@ private:
    Kind m_kind = None;
 };
 
+/// A default text looked up in the message catalogue, kept for the whole run; for
+/// tables of defaults built during static initialisation (before any catalogue).
+const char *TranslatedOptionDefault(const char *text);
+
 /// The key of the option's row.
 const char *GetOptionName(const ZOption& opt);
 /// The text default of the row (empty for numeric rows and rows without one).

@@ -33,20 +33,20 @@ const char gs_allHeaders[] =
    "X-Newsreader:X-Original-Date:X-Originating-IP:X-Priority:X-Sender:X-Species:"
    "X-Status:X-Trace:X-UID:X-UIDL:X-URL:X-WM-Posted-At:";
 
-// The six translated defaults are looked up while the table is built, during static
+} // anonymous namespace
+
+// The translated defaults are looked up while the tables are built, during static
 // initialisation: no catalogue is loaded yet, so they stay English whatever locale
 // is chosen later. The looked-up texts need storage of their own, kept until the
-// very end of the process (never destroyed: the table points into it).
-const char *TranslatedDefault(const char *text)
+// very end of the process (never destroyed: the tables point into it).
+const char *TranslatedOptionDefault(const char *text)
 {
    static std::deque<std::string> *s_texts = new std::deque<std::string>;
    s_texts->push_back(std::string(wxGetTranslation(text).utf8_str().data()));
    return s_texts->back().c_str();
 }
 
-} // anonymous namespace
-
-#define ZM_TRANSLATED(text) TranslatedDefault(text)
+#define ZM_TRANSLATED(text) TranslatedOptionDefault(text)
 #define ZM_NO_DEFAULT static_cast<const char *>(nullptr)
 
 // Every row of the table, in order: the constant's name, the key and the default
@@ -345,7 +345,7 @@ const char *TranslatedDefault(const char *text)
    ZM_ROW(Browser, "Browser", "") \
    ZM_ROW(BrowserIsNetscape, "BrowserIsNetscape", 0L) \
    ZM_ROW(BrowserInNewWindow, "BrowserInNewWindow", 1L) \
-   ZM_ROW(ExternalEditor, "ExternalEditor", "notepad %s") \
+   ZM_ROW(ExternalEditor, "ExternalEditor", "x-terminal-emulator -e sensible-editor %s") \
    ZM_ROW(AlwaysUseExtEditor, "AlwaysUseExtEditor", 0L) \
    ZM_ROW(PGPCommand, "PGPCommand", "gpg") \
    ZM_ROW(PGPKeyServer, "PGPKeyServer", "keys.openpgp.org") \
