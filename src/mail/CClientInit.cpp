@@ -195,7 +195,7 @@ void CClientInit()
    std::unique_lock<std::mutex> lock(gs_initLock);
 
    DRIVER *drivers[] = { &imapdriver, &nntpdriver, &pop3driver, &mbxdriver,
-                         &mtxdriver, &tenexdriver, &unixdriver, &mhdriver,
+                         &mtxdriver, &tenexdriver, &mmdfdriver, &unixdriver, &mhdriver,
                          &dummydriver };
    for ( DRIVER *d : drivers )
    {
