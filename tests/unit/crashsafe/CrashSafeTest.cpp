@@ -83,32 +83,42 @@ bool StartsWith(const std::string& s, const std::string& prefix)
    return s.size() >= prefix.size() && s.compare(0, prefix.size(), prefix) == 0;
 }
 
+// The formats of local mailbox files.
+enum class Format { Mbox, Mbx, Mtx, Tenex, Mmdf };
+
 // An MBX file with the fields blanked that c-client writes in place, each one
 // fixed-width field at a time: the last UID in the header and the flags and
-// UID of each message.
-std::string MaskMbx(std::string s)
+// UID of each message. MTX and Tenex files have no header of their own and
+// the same flag field (without UIDs) after each message's ";".
+std::string MaskFlagFields(std::string s, size_t header, const char *eol)
 {
    // "*mbx*\r\n" and the UID validity stay; the last UID, the keywords and
    // the last writer's pid are written in place
-   for ( size_t i = 15; i < 2048 && i < s.size(); i++ )
+   for ( size_t i = 15; i < header && i < s.size(); i++ )
       s[i] = '?';
-   // the file's header is 2048 bytes; each message starts with
-   // "date,size;FFFFFFFFffff-UUUUUUUU\r\n" and its size in bytes
-   size_t pos = 2048;
+   // each message starts with "date,size;FLAGS" and the line's end, and its
+   // size in bytes follows
+   const size_t eolLen = strlen(eol);
+   size_t pos = header;
    while ( pos < s.size() )
    {
-      const size_t eol = s.find("\r\n", pos);
+      const size_t end = s.find(eol, pos);
       const size_t semi = s.find(';', pos);
       const size_t comma = s.find(',', pos);
-      if ( eol == std::string::npos || semi == std::string::npos || semi > eol ||
+      if ( end == std::string::npos || semi == std::string::npos || semi > end ||
            comma == std::string::npos || comma > semi )
          break;
       const unsigned long size = strtoul(s.c_str() + comma + 1, nullptr, 10);
-      for ( size_t i = semi + 1; i < eol; i++ )
+      for ( size_t i = semi + 1; i < end; i++ )
          s[i] = '?';
-      pos = eol + 2 + size;
+      pos = end + eolLen + size;
    }
    return s;
+}
+
+std::string MaskMbx(const std::string& s)
+{
+   return MaskFlagFields(s, 2048, "\r\n");
 }
 
 // A file as compared after appends: without what c-client writes again on
@@ -179,23 +189,70 @@ struct Operation
    std::function<void(MailFolder *source, const char *target)> run;
 };
 
-class CrashSafeTest : public ::testing::TestWithParam<bool>
+// A message as a file of the format stores it (an MBX file is made through
+// c-client: it has a header of its own).
+std::string StoredMessage(Format format, const std::string& text)
+{
+   std::string crlf;
+   for ( char c : text )
+      crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+   switch ( format )
+   {
+      case Format::Mtx:
+         return " 1-Jan-2004 10:00:00 +0000," + std::to_string(crlf.size()) +
+                ";000000000000\r\n" + crlf;
+      case Format::Tenex:
+         return " 1-Jan-2004 10:00:00 +0000," + std::to_string(text.size()) +
+                ";000000000000\n" + text;
+      case Format::Mmdf:
+         return "\1\1\1\1\nFrom sender@example.org Thu Jan  1 10:00:00 2004\n" + text +
+                "\1\1\1\1\n";
+      case Format::Mbx:
+         return " 1-Jan-2004 10:00:00 +0000," + std::to_string(crlf.size()) +
+                ";000000000000-00000000\r\n" + crlf;
+      case Format::Mbox:
+         break;
+   }
+   return "From sender@example.org Thu Jan  1 10:00:00 2004\n" + text + "\n";
+}
+
+const char *FormatName(Format f)
+{
+   switch ( f )
+   {
+      case Format::Mbox: return "mbox";
+      case Format::Mbx: return "mbx";
+      case Format::Mtx: return "mtx";
+      case Format::Tenex: return "tenex";
+      case Format::Mmdf: return "mmdf";
+   }
+   return "?";
+}
+
+class CrashSafeTest : public ::testing::TestWithParam<Format>
 {
 protected:
    void SetUp() override
    {
       ClearAsserts();
       m_home = wxGetHomeDir().ToStdString();
-      m_mbx = GetParam();
-      m_source = m_mbx ? "mbx" : "box";
+      m_format = GetParam();
+      m_mbx = m_format == Format::Mbx;
+      // the formats whose flags stand in fixed-width fields written in place
+      m_fixedFlags = m_mbx || m_format == Format::Mtx || m_format == Format::Tenex;
+      m_source = FormatName(m_format);
+      m_source = m_format == Format::Mbox ? "box" : m_source;
       m_target = m_mbx ? "mbxcopy" : "copy";
-      m_sourceFolder = m_mbx ? "Mbx" : "Box";
+      m_sourceFolder = m_mbx ? "Mbx" : m_format == Format::Mtx ? "Mtx"
+                     : m_format == Format::Tenex ? "Tenex" : m_format == Format::Mmdf ? "Mmdf"
+                     : "Box";
       m_targetFolder = m_mbx ? "MbxCopy" : "Copy";
 
       std::string config;
       struct { const char *name, *file; int format; } folders[] = {
          { "Box", "box", 1 }, { "Copy", "copy", 1 }, { "Trash", "trash", 1 },
          { "Mbx", "mbx", 0 }, { "MbxCopy", "mbxcopy", 0 },
+         { "Mtx", "mtx", 0 }, { "Tenex", "tenex", 3 }, { "Mmdf", "mmdf", 2 },
       };
       for ( const auto& f : folders )
       {
@@ -263,7 +320,7 @@ protected:
       {
          std::string text;
          for ( int i = 1; i <= m_count; i++ )
-            text += "From sender@example.org Thu Jan  1 10:00:00 2004\n" + MessageText(i) + "\n";
+            text += StoredMessage(m_format, MessageText(i));
          ASSERT_TRUE(WriteFile(Path(m_source), text));
       }
       else
@@ -361,7 +418,11 @@ protected:
    // The file as compared: MBX without the fields written in place.
    std::string Comparable(const std::string& bytes) const
    {
-      return m_mbx ? MaskMbx(bytes) : bytes;
+      if ( m_mbx )
+         return MaskMbx(bytes);
+      if ( m_fixedFlags )
+         return MaskFlagFields(bytes, 0, m_format == Format::Mtx ? "\r\n" : "\n");
+      return bytes;
    }
 
    // Checks the files after a run that may have been killed; "how" says which.
@@ -373,7 +434,7 @@ protected:
                    const std::vector<std::string>& oldTarget,
                    const std::vector<std::string>& newTarget)
    {
-      SCOPED_TRACE(std::string(op.name) + " (" + (m_mbx ? "mbx" : "mbox") + "), " + how);
+      SCOPED_TRACE(std::string(op.name) + " (" + FormatName(m_format) + "), " + how);
 
       // what another program finds at the names before this one opens them
       // again: a rewritten file whole, old or new; an appended one with its
@@ -505,7 +566,7 @@ protected:
 
       // kills until as many came before the end; a run that ended first tells
       // how short the operation can be
-      std::mt19937 random(unsigned(std::hash<std::string>()(op.name)) + (m_mbx ? 1 : 0));
+      std::mt19937 random(unsigned(std::hash<std::string>()(op.name)) + int(m_format));
       std::uniform_real_distribution<double> when(0.02, 1.0);
       int killed = 0, runs = 0;
       for ( ; killed < m_kills && runs < 3 * m_kills; runs++ )
@@ -527,7 +588,7 @@ protected:
 
       printf("[ crashsafe ] %s %s: %d messages, %.1f ms uninterrupted at the shortest, "
              "%zu kills at fixed points, %d at random moments (%d runs), all intact\n",
-             op.name, m_mbx ? "mbx" : "mbox", m_count, took, points.size(), killed, runs);
+             op.name, FormatName(m_format), m_count, took, points.size(), killed, runs);
       putBack();
    }
 
@@ -537,7 +598,8 @@ protected:
    std::unique_ptr<TestApp> m_app;
    ScriptedUI m_ui;
 
-   bool m_mbx = false;
+   Format m_format = Format::Mbox;
+   bool m_mbx = false, m_fixedFlags = false;
    std::string m_source, m_target;
    const char *m_sourceFolder = nullptr, *m_targetFolder = nullptr;
    int m_count = 0, m_kills = 0;
@@ -571,9 +633,11 @@ std::string TmpLockOf(const struct stat& st)
 // ends the process: for mbox the dot-lock first and then the file (as
 // c-client and procmail do) or the file first (as some deliverers do); for
 // MBX the file first and then c-client's lock of its inode.
-[[noreturn]] void Deliver(const std::string& path, bool mbx, bool openFirst,
+[[noreturn]] void Deliver(const std::string& path, Format format, bool openFirst,
                           const std::string& text)
 {
+   // the formats locked through the inode's lock in /tmp
+   const bool mbx = format == Format::Mbx || format == Format::Mtx || format == Format::Tenex;
    const std::string dotLock = path + ".lock";
    int fd = -1;
    if ( openFirst )
@@ -618,19 +682,7 @@ std::string TmpLockOf(const struct stat& st)
          _exit(13);
    }
 
-   std::string bytes;
-   if ( mbx )
-   {
-      std::string crlf;
-      for ( char c : text )
-         crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
-      bytes = " 1-Jan-2004 10:00:00 +0000," + std::to_string(crlf.size()) +
-              ";000000000000-00000000\r\n" + crlf;
-   }
-   else
-   {
-      bytes = "From deliverer@example.org Thu Jan  1 10:00:00 2004\n" + text + "\n";
-   }
+   const std::string bytes = StoredMessage(format, text);
    const bool ok = write(fd, bytes.data(), bytes.size()) == ssize_t(bytes.size()) &&
                    fsync(fd) == 0;
    if ( mbx )
@@ -697,12 +749,15 @@ TEST_P(CrashSafeTest, FlagsOfManyMessagesThenCloseAreOldOrNew)
       mf->SetSequenceFlag(SequenceOf(EveryNth(mf, 2)),
                           MailFolder::MSG_STAT_SEEN | MailFolder::MSG_STAT_FLAGGED);
    } };
-   // MBX writes flags in place, one fixed-width field per message: no copy
-   KillRepeatedly(op, GetParam() ? std::vector<std::string>() : REWRITE_POINTS);
+   // MBX, MTX and Tenex write flags in place, one fixed-width field per
+   // message: no copy
+   KillRepeatedly(op, m_fixedFlags ? std::vector<std::string>() : REWRITE_POINTS);
 }
 
 TEST_P(CrashSafeTest, CopyAppendsWholeMessages)
 {
+   if ( !m_mbx && m_format != Format::Mbox )
+      GTEST_SKIP() << "the older formats are rewritten on the same routes as these two";
    Operation op{ "copy", m_targetFolder, m_target.c_str(), false,
                  [](MailFolder *mf, const char *target)
    {
@@ -713,13 +768,15 @@ TEST_P(CrashSafeTest, CopyAppendsWholeMessages)
    } };
    // an MBX source keeps its flags in fixed fields: only mbox is rewritten
    std::vector<std::string> points = { "append-noted", "append-done@3" };
-   if ( !GetParam() )
+   if ( m_format == Format::Mbox )
       points.push_back("renamed");
    KillRepeatedly(op, points);
 }
 
 TEST_P(CrashSafeTest, MoveThroughTheTrashLosesNothing)
 {
+   if ( !m_mbx && m_format != Format::Mbox )
+      GTEST_SKIP() << "the older formats are rewritten on the same routes as these two";
    Operation op{ "trash", "Trash", "trash", false, [](MailFolder *mf, const char *)
    {
       const UIdArray uids = EveryNth(mf, 4, 1);
@@ -731,6 +788,8 @@ TEST_P(CrashSafeTest, MoveThroughTheTrashLosesNothing)
 
 TEST_P(CrashSafeTest, AppendOfLargeMessagesAddsWholeOnes)
 {
+   if ( !m_mbx && m_format != Format::Mbox )
+      GTEST_SKIP() << "the older formats are rewritten on the same routes as these two";
    Operation op{ "append", nullptr, nullptr, true, [](MailFolder *mf, const char *)
    {
       for ( int i = 0; i < 3; i++ )
@@ -759,8 +818,8 @@ TEST_P(CrashSafeTest, StaleLockIsTakenOverLiveOneRespected)
    EXPECT_EQ(ReadTexts(m_sourceFolder, &opened).size(), size_t(m_count));
    EXPECT_NE(access(lock.c_str(), F_OK), 0);
 
-   if ( m_mbx )
-      return;   // MBX files take no dot-lock
+   if ( m_fixedFlags )
+      return;   // MBX, MTX and Tenex files take no dot-lock
 
    // a live holder: its lock stays until it lets go, and the open waits for it;
    // one writes its pid and locks the file, one (as some deliverers do) only
@@ -842,8 +901,8 @@ TEST_P(CrashSafeTest, MailDeliveredDuringTheRewriteIsKept)
 
    const std::string delivered = MessageText(300000);
    // MBX is appended to by c-client only with the file opened first
-   const std::vector<bool> orders = m_mbx ? std::vector<bool>{ true }
-                                          : std::vector<bool>{ false, true };
+   const std::vector<bool> orders = m_fixedFlags ? std::vector<bool>{ true }
+                                                 : std::vector<bool>{ false, true };
    for ( const bool openFirst : orders )
    {
       SCOPED_TRACE(openFirst ? "file opened before the lock" : "lock before the file");
@@ -871,7 +930,7 @@ TEST_P(CrashSafeTest, MailDeliveredDuringTheRewriteIsKept)
       ASSERT_EQ(stat(Path(m_source).c_str(), &file), 0);
       const pid_t deliverer = fork();
       if ( deliverer == 0 )
-         Deliver(Path(m_source), m_mbx, openFirst, delivered);
+         Deliver(Path(m_source), m_format, openFirst, delivered);
       // the deliverer waits for the lock; with the file opened first, it has it
       const Clock::time_point t0 = Clock::now();
       while ( openFirst && !HoldsOpen(deliverer, file) &&
@@ -902,7 +961,7 @@ TEST_P(CrashSafeTest, MailDeliveredDuringTheRewriteIsKept)
 // a rewrite changes.
 TEST_P(CrashSafeTest, SessionLockFollowsTheNewFile)
 {
-   if ( m_mbx )
+   if ( m_format != Format::Mbox )
       GTEST_SKIP() << "MBX marks its use by a shared lock on the file itself, taken again on the new one";
 
    MakeSource();
@@ -1021,7 +1080,7 @@ TEST_P(CrashSafeTest, MbxHeldByAnotherReaderIsNotReplaced)
 // new file like every rewrite.
 TEST_P(CrashSafeTest, NewMailIsTakenUpThroughANewFile)
 {
-   if ( m_mbx )
+   if ( m_format != Format::Mbox )
       GTEST_SKIP() << "MBX writes only fixed-width fields in place for new mail";
 
    MakeSource();
@@ -1033,7 +1092,7 @@ TEST_P(CrashSafeTest, NewMailIsTakenUpThroughANewFile)
    fflush(nullptr);
    const pid_t deliverer = fork();
    if ( deliverer == 0 )
-      Deliver(Path(m_source), false, false, MessageText(300001));
+      Deliver(Path(m_source), Format::Mbox, false, MessageText(300001));
    int status;
    ASSERT_EQ(waitpid(deliverer, &status, 0), deliverer);
    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
@@ -1055,6 +1114,12 @@ TEST_P(CrashSafeTest, NewMailIsTakenUpThroughANewFile)
    EXPECT_EQ(Leftovers(m_source), std::vector<std::string>());
 }
 
-INSTANTIATE_TEST_SUITE_P(Formats, CrashSafeTest, ::testing::Values(false, true),
-                         [](const ::testing::TestParamInfo<bool>& info)
-                         { return info.param ? std::string("Mbx") : std::string("Mbox"); });
+INSTANTIATE_TEST_SUITE_P(Formats, CrashSafeTest,
+                         ::testing::Values(Format::Mbox, Format::Mbx, Format::Mtx,
+                                           Format::Tenex, Format::Mmdf),
+                         [](const ::testing::TestParamInfo<Format>& info)
+                         {
+                            std::string name = FormatName(info.param);
+                            name[0] = char(toupper(name[0]));
+                            return name;
+                         });
