@@ -1,11 +1,17 @@
 // Filtering new mail: a realistic five-rule program (subject, sender,
 // recipients and header line tests; a tenth of the messages moved) applied to
-// N messages of a local mailbox, next to reading the same header fields of the
-// same messages through the same folder in the same run. Prints the best of a
-// few runs, how many messages were moved and what was left; asserts nothing.
+// N messages of a folder on a dovecot of its own (or of a local mailbox), next
+// to reading the same header fields of the same messages through the same
+// folder in the same run. Prints the best of a few runs, how many messages
+// were moved and what was left, and, from the protocol log of a run of its
+// own, the copies and deletions sent; asserts nothing.
 //
-//   filter_apply_bench [--messages N] [--repeat R]
+//   filter_apply_bench [--messages N] [--repeat R] [--local]
+//   filter_apply_bench --ctest        a small run on dovecot for ctest
 #include "../src/modules/Filters/FilterRuleImpl.h"
+
+#include "Fixtures.h"
+#include "TestSupport.h"
 
 #include "BenchApp.h"
 
@@ -17,6 +23,7 @@
 #include "Profile.h"
 #include "ZEvent.h"
 #include "ZFolder.h"
+#include "mail/MailFolderCmn.h"
 #include "mail/MfStatusCache.h"
 #include "mail/ZFDriver.h"
 
@@ -30,7 +37,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
+#include <vector>
 
 #define REST \
    "if(contains(from(), \"boss@example.org\")){setflag(\"*\");}\n" \
@@ -56,14 +65,14 @@ const char *const NO_MOVE =
    "if(containsi(subject(), \"lottery\")){nop();}\n"
    REST;
 
-std::string Mailbox(int n)
+// the messages, without the mbox "From " line
+std::vector<std::string> Messages(int n)
 {
-   std::string text;
+   std::vector<std::string> msgs;
    for ( int i = 0; i < n; i++ )
    {
       char buf[512];
       snprintf(buf, sizeof(buf),
-               "From sender@example.org Thu Jan  1 10:00:00 2004\n"
                "From: User %d <user%d@example.org>\n"
                "To: me@example.org, team@example.org\n"
                "Cc: other%d@example.org\n"
@@ -74,8 +83,16 @@ std::string Mailbox(int n)
                "\nBody of message %d.\n\n",
                i % 97, i % 97, i % 13, i % 10 == 3 ? "You won the LOTTERY" : "Plans", i, i,
                i % 4 == 0 ? "X-Mailing-List: zm-devel\n" : "", i);
-      text += buf;
+      msgs.push_back(buf);
    }
+   return msgs;
+}
+
+std::string Mailbox(int n)
+{
+   std::string text;
+   for ( const std::string& m : Messages(n) )
+      text += "From sender@example.org Thu Jan  1 10:00:00 2004\n" + m;
    return text;
 }
 
@@ -132,18 +149,52 @@ struct Result
 {
    double read = 0, filter = 0, evaluate = 0;
    size_t moved = 0, left = 0;
+   // from the protocol log: commands sent while filtering
+   size_t copies = 0, stores = 0, expunges = 0;
 };
 
-bool RunOnce(int messages, Result *r)
+// the commands of that name (plain or UID) c-client sent
+size_t Sent(const zmtest::LogCapture& log, const wxString& command)
 {
-   if ( !WriteText(wxGetHomeDir() + "/box", Mailbox(messages)) ||
-        !WriteText(wxGetHomeDir() + "/junk", "") )
-      return false;
+   size_t n = 0;
+   for ( const auto& r : log.Records() )
+   {
+      const int at = r.text.Find("Mail log: ");
+      if ( at == wxNOT_FOUND )
+         continue;
+      wxString rest = r.text.Mid(at + 10).AfterFirst(' ');
+      rest.StartsWith("UID ", &rest);
+      if ( rest.StartsWith(command + " ") || rest == command )
+         n++;
+   }
+   return n;
+}
 
-   ZFolder_obj box(LocalFolder("Box", "box"));
-   ZFolder_obj junk(LocalFolder("Junk", "junk"));
-   MailFolder *mf = box ? MailFolder::OpenFolder(box.Get()) : nullptr;
-   if ( !mf || !junk )
+ZFolder *ImapFolder(const wxString& name, const wxString& mailbox, zmtest::Dovecot& d,
+                    bool debug)
+{
+   ZFolder *folder = ZFolder::Get(name);
+   if ( !folder )
+      folder = ZFolder::Create(name, ZF_IMAP, false);
+   if ( folder )
+   {
+      Profile *p = folder->GetProfile();
+      p->writeEntry("Imap4Host", wxString::Format("127.0.0.1:%d", d.ImapPort()));
+      p->writeEntry("Path", mailbox);
+      p->writeEntry("UseSSL", 0L);
+      p->writeEntry("MailDebug", long(debug));
+      p->DecRef();
+      folder->SetAuthInfo(d.User(), d.Password());
+   }
+   return folder;
+}
+
+// Filters every message of the box: "Junk" is where the rules move to. With
+// a log the commands are counted and the times mean little.
+bool RunOnce(ZFolder *boxFolder, bool newMail, zmtest::LogCapture *log, Result *r)
+{
+   MailFolder *mf = boxFolder ? MailFolder::OpenFolder(boxFolder) : nullptr;
+   if ( !mf )
       return false;
    ZEventManager::DispatchPending();
 
@@ -170,19 +221,60 @@ bool RunOnce(int messages, Result *r)
    if ( FilterRule::Failed(rcTests) )
       return false;
 
+   if ( log )
+      log->Clear();
    FilterRuleImpl *rule = new FilterRuleImpl(PROGRAM, nullptr, nullptr);
    t = Clock::now();
    const size_t before = uids.size();
-   const int rc = rule->IsOk() ? rule->Apply(mf, uids) : FilterRule::Error;
+   bool ok = rule->IsOk();
+   if ( ok && newMail )
+   {
+      // as new mail: the moved messages are expunged too
+      MailFolderCmn *cmn = dynamic_cast<MailFolderCmn *>(mf);
+      ok = cmn && cmn->FilterNewMail(rule, uids);
+   }
+   else if ( ok )
+   {
+      ok = !FilterRule::Failed(rule->Apply(mf, uids));
+   }
    r->filter = Seconds(t);
    rule->DecRef();
+   if ( log )
+   {
+      r->copies = Sent(*log, "COPY");
+      r->stores = Sent(*log, "STORE");
+      r->expunges = Sent(*log, "EXPUNGE");
+   }
 
    r->moved = before - uids.size();
    r->left = uids.size();
    mf->DecRef();
    MailFolder::CleanUp();
    ZEventManager::DispatchPending();
-   return fields > 0 && !FilterRule::Failed(rc);
+   return fields > 0 && ok;
+}
+
+bool RunLocal(int messages, Result *r)
+{
+   if ( !WriteText(wxGetHomeDir() + "/box", Mailbox(messages)) ||
+        !WriteText(wxGetHomeDir() + "/junk", "") )
+      return false;
+   ZFolder_obj box(LocalFolder("Box", "box"));
+   ZFolder_obj junk(LocalFolder("Junk", "junk"));
+   return box && junk && RunOnce(box.Get(), false, nullptr, r);
+}
+
+// a run on a fresh mailbox of the dovecot; run n names its own
+bool RunImap(zmtest::Dovecot& d, const std::vector<std::string>& msgs, int n, bool count,
+             Result *r)
+{
+   const std::string box = "Box" + std::to_string(n), junk = "Junk" + std::to_string(n);
+   if ( !d.SeedMbox(d.User(), box, msgs) || !d.SeedMbox(d.User(), junk, {}) )
+      return false;
+   ZFolder_obj boxFolder(ImapFolder("Box", box, d, count));
+   ZFolder_obj junkFolder(ImapFolder("Junk", junk, d, false));
+   std::unique_ptr<zmtest::LogCapture> log(count ? new zmtest::LogCapture : nullptr);
+   return boxFolder && junkFolder && RunOnce(boxFolder.Get(), true, log.get(), r);
 }
 
 } // anonymous namespace
@@ -190,12 +282,22 @@ bool RunOnce(int messages, Result *r)
 int main(int argc, char **argv)
 {
    int messages = 10000, repeat = 3;
-   for ( int i = 1; i + 1 < argc; i += 2 )
+   bool local = false, ctest = false;
+   for ( int i = 1; i < argc; i++ )
    {
-      if ( !strcmp(argv[i], "--messages") )
-         messages = atoi(argv[i + 1]);
-      else if ( !strcmp(argv[i], "--repeat") )
-         repeat = atoi(argv[i + 1]);
+      if ( !strcmp(argv[i], "--messages") && i + 1 < argc )
+         messages = atoi(argv[++i]);
+      else if ( !strcmp(argv[i], "--repeat") && i + 1 < argc )
+         repeat = atoi(argv[++i]);
+      else if ( !strcmp(argv[i], "--local") )
+         local = true;
+      else if ( !strcmp(argv[i], "--ctest") )
+         ctest = true;
+   }
+   if ( ctest )
+   {
+      messages = 300;
+      repeat = 1;
    }
 
    if ( MakeBenchHome("filterapply").empty() )
@@ -218,11 +320,24 @@ int main(int argc, char **argv)
       return 2;
    ZFDriver::Init(driver);
 
-   Result best;
+   std::unique_ptr<zmtest::Dovecot> dovecot;
+   std::vector<std::string> msgs;
+   if ( !local )
+   {
+      dovecot.reset(new zmtest::Dovecot);
+      if ( !dovecot->Ok() )
+      {
+         fprintf(stderr, "no dovecot: %s\n", dovecot->Error().c_str());
+         return 2;
+      }
+      msgs = Messages(messages);
+   }
+
+   Result best, counted;
    for ( int n = 0; n < repeat; n++ )
    {
       Result r;
-      if ( !RunOnce(messages, &r) )
+      if ( !(local ? RunLocal(messages, &r) : RunImap(*dovecot, msgs, n, false, &r)) )
       {
          fprintf(stderr, "run %d failed\n", n);
          return 1;
@@ -236,14 +351,25 @@ int main(int argc, char **argv)
       best.moved = r.moved;
       best.left = r.left;
    }
+   // the commands, counted in a run of their own
+   if ( !local && !RunImap(*dovecot, msgs, repeat, true, &counted) )
+   {
+      fprintf(stderr, "the counted run failed\n");
+      return 1;
+   }
 
-   printf("messages %d\n", messages);
+   printf("messages %d on %s\n", messages, local ? "a local mailbox" : "dovecot");
    printf("read_fields_s %.3f\n", best.read);
    printf("filter_s %.3f\n", best.filter);
    printf("tests_only_s %.3f\n", best.evaluate);
    printf("ratio_tests_only %.2f\n", best.read > 0 ? best.evaluate / best.read : 0.0);
    printf("ratio_with_moves %.2f\n", best.read > 0 ? best.filter / best.read : 0.0);
    printf("moved %zu left %zu\n", best.moved, best.left);
+   if ( !local )
+      printf("copies %zu deletions %zu expunges %zu\n", counted.copies, counted.stores,
+             counted.expunges);
+
+   dovecot.reset();
    MfStatusCache::CleanUp();
    return 0;
 }

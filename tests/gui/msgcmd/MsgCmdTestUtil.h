@@ -57,7 +57,8 @@ public:
    ~StatusRecorder() override { wxLog::SetActiveTarget(m_old); }
 
    std::vector<wxString> texts;
-   std::vector<wxString> errors;
+   std::vector<wxString> errors;    // and warnings
+   std::vector<wxString> messages;
 
    bool Has(const wxString& text) const
    {
@@ -73,6 +74,13 @@ public:
             return true;
       return false;
    }
+   bool HasMessage(const wxString& text) const
+   {
+      for ( const wxString& t : messages )
+         if ( t == text )
+            return true;
+      return false;
+   }
 
 protected:
    void DoLogRecord(wxLogLevel level, const wxString& msg,
@@ -82,6 +90,8 @@ protected:
          texts.push_back(msg);
       else if ( level <= wxLOG_Warning )
          errors.push_back(msg);
+      else if ( level == wxLOG_Message )
+         messages.push_back(msg);
       if ( m_old )
          m_old->LogRecord(level, msg, info);
    }
@@ -118,6 +128,29 @@ inline bool HasFlag(const std::string& flags, const std::string& flag)
 inline size_t ServerCount(const std::string& mailbox)
 {
    return ServerFlags(mailbox).size();
+}
+
+/// The commands a protocol log ("MailDebug") shows sent, "UID STORE" counted
+/// as "STORE"; every command when the name is empty.
+inline size_t SentCommands(const LogCapture& log, const wxString& command)
+{
+   size_t n = 0;
+   for ( const auto& r : log.Records() )
+   {
+      const int at = r.text.Find("Mail log: ");
+      if ( at == wxNOT_FOUND )
+         continue;
+      const wxString line = r.text.Mid(at + 10);
+      if ( line.StartsWith("*") || line.StartsWith("+") )
+         continue;
+      wxString rest = line.AfterFirst(' ');
+      if ( rest.StartsWith("OK ") || rest.StartsWith("NO ") || rest.StartsWith("BAD ") )
+         continue;
+      rest.StartsWith("UID ", &rest);
+      if ( command.empty() || rest == command || rest.StartsWith(command + " ") )
+         n++;
+   }
+   return n;
 }
 
 /// Records what reaches the composer factory; makes no window.
