@@ -29,8 +29,8 @@ bool ShowFolderRenameDialog(ZFolder *folder, wxString *folderName, wxString *mbo
 // the folder chooser is in place
 #include "gui/FolderChooser.h"
 
-// waiting for the options notebook
-void ShowOptionsDialog(wxWindow *parent, int page = -1);
+// the options notebook is in place
+#include "gui/OptionsDialogs.h"
 
 // waiting for the filter dialogs
 void ConfigureAllFilters(wxWindow *parent);

@@ -21,9 +21,6 @@ bool RunImportFoldersWizard(wxWindow *) { Record("RunImportFoldersWizard"); retu
 bool ShowFolderSubfoldersDialog(ZFolder *, wxWindow *) { Record("ShowFolderSubfoldersDialog"); return false; }
 bool ShowFolderRenameDialog(ZFolder *, wxString *, wxString *, wxWindow *) { Record("ShowFolderRenameDialog"); return false; }
 
-// waits for the options notebook
-void ShowOptionsDialog(wxWindow *, int) { Record("ShowOptionsDialog"); }
-
 // wait for the filter dialogs
 void ConfigureAllFilters(wxWindow *) { Record("ConfigureAllFilters"); }
 bool ConfigureFiltersForFolder(ZFolder *, wxWindow *) { Record("ConfigureFiltersForFolder"); return false; }
