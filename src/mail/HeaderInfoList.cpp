@@ -342,8 +342,9 @@ private:
 HeaderInfoListImpl::HeaderInfoListImpl(HeaderInfoListFolder *mf, HeaderInfoListFolder *owned)
    : m_mf(mf), m_ownedFolder(owned)
 {
+   // the array grows to the lines asked for: a first screen of a large
+   // folder holds a pointer for each line of that screen only
    m_count = m_mf->GetMessageCount();
-   m_headers.reserve(m_count);
 }
 
 HeaderInfoListImpl::~HeaderInfoListImpl()

@@ -535,6 +535,7 @@ void MailFolderCC::Close(bool linger)
 
    m_LastUId = UID_ILLEGAL;
    m_nMessages = 0;
+   m_marksWithoutEntry.clear();
    m_localFile.clear();
    m_localSize = -1;
 

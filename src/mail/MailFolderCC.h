@@ -106,6 +106,11 @@ public:
    void HandleMsgFlags(MsgnoType msgno);
    /// A message found by the search under way.
    void AddSearchResult(unsigned long n);
+   /// Whether the last search found the message although c-client keeps no
+   /// mark of it (see AddSearchResult()).
+   bool IsMarkedBySearch(MsgnoType msgno) const
+      { return msgno >= 1 && msgno <= m_marksWithoutEntry.size() &&
+               m_marksWithoutEntry[msgno - 1]; }
 
    /// The highest UID already treated as new mail; UID_ILLEGAL for none.
    UIdType GetLastNewUId() const { return m_LastNewUId; }
@@ -202,6 +207,11 @@ private:
    mutable int m_lock = 0;
    bool m_newMailLock = false;
    mutable UIdArray *m_SearchMessagesFound = nullptr;
+   // A search on the server that finds most of a large folder would leave
+   // c-client an entry for each message found, holding nothing but the mark:
+   // those entries go again as they come, their marks kept here by msgno.
+   mutable bool m_dropBareEntries = false;
+   mutable std::vector<bool> m_marksWithoutEntry;
    long m_lookAhead = 0;
    Timeouts m_timeouts = { 30, 90, 90, 60, 0, 0 };
    bool m_shellsIgnored = false;

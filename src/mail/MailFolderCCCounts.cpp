@@ -96,6 +96,8 @@ public:
       return static_cast<MESSAGECACHE *>(m_cache(m_stream, msgno, CH_ELT));
    }
 
+   void Free(unsigned long msgno) const { m_cache(m_stream, msgno, CH_FREE); }
+
 private:
    MAILSTREAM *m_stream;
    mailcache_t m_cache;
@@ -111,6 +113,27 @@ void ForgetSearchMarks(MAILSTREAM *stream)
       if ( MESSAGECACHE *elt = elts(msgno) )
          elt->searched = NIL;
    }
+}
+
+bool IsImap(const MAILSTREAM *stream)
+{
+   return stream->dtb && stream->dtb->name && strcmp(stream->dtb->name, "imap") == 0;
+}
+
+// An entry c-client made only to mark a message found holds nothing else: no
+// flags, UID, size, date, envelope or text, nobody else's reference. It costs
+// as much as one that does, and making it again later loses nothing.
+bool HoldsOnlyTheMark(const MESSAGECACHE *elt)
+{
+   if ( elt->lockcount != 1 )
+      return false;
+   MESSAGECACHE rest;
+   memcpy(&rest, elt, sizeof(rest));
+   rest.msgno = 0;
+   rest.lockcount = 0;
+   rest.searched = 0;
+   static const MESSAGECACHE empty = { };
+   return memcmp(&rest, &empty, sizeof(rest)) == 0;
 }
 
 } // anonymous namespace
@@ -142,9 +165,11 @@ UIdArray *MailFolderCC::DoSearch(void *program, int kind, const char *charset) c
    char *csArg = charset ? &cs[0] : NIL;
    wxString refusal;
    bool ok;
+   m_dropBareEntries = !(kind & SEARCH_UID) && IsImap(m_MailStream);
    {
       CCErrorCollector collect;
       ForgetSearchMarks(m_MailStream);
+      m_marksWithoutEntry.clear();
       ok = mail_search_full(m_MailStream, csArg, pgm, options) != 0;
       refusal = collect.GetText();
    }
@@ -152,8 +177,10 @@ UIdArray *MailFolderCC::DoSearch(void *program, int kind, const char *charset) c
    {
       m_SearchMessagesFound->clear();
       ForgetSearchMarks(m_MailStream);
+      m_marksWithoutEntry.clear();
       ok = mail_search_full(m_MailStream, csArg, pgm, options | SE_NOSERVER) != 0;
    }
+   m_dropBareEntries = false;
    mail_free_searchpgm(&pgm);
 
    if ( !refusal.empty() )
@@ -180,6 +207,18 @@ void MailFolderCC::AddSearchResult(unsigned long n)
 {
    wxCHECK_RET( m_SearchMessagesFound, "logic error in search code" );
    m_SearchMessagesFound->push_back(n);
+
+   // c-client marked the message in its entry, made for the mark if need be
+   if ( !m_dropBareEntries || !m_MailStream || n < 1 || n > m_MailStream->nmsgs )
+      return;
+   const ExistingElts elts(m_MailStream);
+   const MESSAGECACHE *elt = elts(n);
+   if ( !elt || !elt->searched || !HoldsOnlyTheMark(elt) )
+      return;
+   elts.Free(n);
+   if ( m_marksWithoutEntry.size() < n )
+      m_marksWithoutEntry.resize(m_MailStream->nmsgs, false);
+   m_marksWithoutEntry[n - 1] = true;
 }
 
 UIdArray *MailFolderCC::SearchByFlag(MessageStatus flag, int flags, MsgnoType last) const
@@ -236,9 +275,7 @@ MsgnoType MailFolderCC::GetMsgnoFromUID(UIdType uid) const
    // c-client's own look-up on a server makes an entry for every message and
    // asks the server for the UID whenever one of them lacks its own: the new
    // mail of a large folder just opened would cost as much as its listing
-   const bool imap = m_MailStream->dtb && m_MailStream->dtb->name &&
-                     strcmp(m_MailStream->dtb->name, "imap") == 0;
-   if ( !imap || m_SearchMessagesFound )
+   if ( !IsImap(m_MailStream) || m_SearchMessagesFound )
       return mail_msgno(m_MailStream, uid);
 
    // from the end, where new mail is

@@ -88,6 +88,9 @@ void MailFolderCC::HandleMailExpunge(MsgnoType msgno)
       }
    }
 
+   if ( msgno >= 1 && msgno <= m_marksWithoutEntry.size() )
+      m_marksWithoutEntry.erase(m_marksWithoutEntry.begin() + (msgno - 1));
+
    if ( m_nMessages > 0 )
       m_nMessages--;
 }

@@ -359,7 +359,7 @@ int MessageCC::GetStatus() const
       status |= MailFolder::MSG_STAT_ANSWERED;
    if ( elt->recent )
       status |= MailFolder::MSG_STAT_RECENT;
-   if ( elt->searched )
+   if ( elt->searched || m_folder->IsMarkedBySearch(elt->msgno) )
       status |= MailFolder::MSG_STAT_SEARCHED;
    if ( elt->flagged )
       status |= MailFolder::MSG_STAT_FLAGGED;
