@@ -183,6 +183,53 @@ bool ParseJournal(const std::string& base, const char *entry, Journal& j)
    return j.pid > 0 && !j.host.empty();
 }
 
+// A replaced file stays linked beside the mailbox as ".NAME.zm-late-R-COPIED..."
+// for as long as a program that opened it before may still add mail to it (R:
+// n for the formats locked by name, d for those locked by inode; COPIED: what
+// the new file holds of it). While that mail is carried over the link is
+// named ".NAME.zm-carry-R-COPIED-AT...", AT being where it goes in the mailbox.
+struct LateLink
+{
+   bool carry = false, byName = false;
+   long long copied = -1, at = -1;
+};
+
+std::string LateKind(const LateLink& l)
+{
+   std::string kind = l.carry ? "carry-" : "late-";
+   kind += l.byName ? "n-" : "d-";
+   kind += std::to_string(l.copied);
+   if ( l.carry )
+      kind += "-" + std::to_string(l.at);
+   return kind;
+}
+
+bool ParseLateKind(const std::string& kind, LateLink& l)
+{
+   const char *p = kind.c_str();
+   if ( strncmp(p, "late-", 5) == 0 )
+      p += 5;
+   else if ( strncmp(p, "carry-", 6) == 0 )
+   {
+      l.carry = true;
+      p += 6;
+   }
+   else
+      return false;
+   if ( (*p != 'n' && *p != 'd') || p[1] != '-' )
+      return false;
+   l.byName = *p == 'n';
+   char *end;
+   l.copied = strtoll(p + 2, &end, 10);
+   if ( l.carry )
+   {
+      if ( *end != '-' )
+         return false;
+      l.at = strtoll(end + 1, &end, 10);
+   }
+   return *end == '\0' && l.copied >= 0 && (!l.carry || l.at >= 0);
+}
+
 bool SyncDir(const std::string& path)
 {
    std::string dir, base;
@@ -433,33 +480,42 @@ struct CrashPlan
    bool stop = false;
 };
 
-CrashPlan *GetCrashPlan()
+// The points of the test hook: "a,stop:b@2" names several.
+std::vector<CrashPlan>& GetCrashPlans()
 {
    // read again in a child process: the tests set the point after the fork
-   static CrashPlan s_plan;
+   static std::vector<CrashPlan> s_plans;
    static pid_t s_pid = 0;
    if ( s_pid != getpid() )
    {
       s_pid = getpid();
-      s_plan = CrashPlan();
+      s_plans.clear();
       const char *env = getenv("ZM_CRASH_POINT");
-      if ( env && *env )
+      std::string all = env ? env : "";
+      for ( size_t pos = 0; pos < all.size(); )
       {
-         s_plan.point = env;
-         if ( s_plan.point.compare(0, 5, "stop:") == 0 )
+         size_t comma = all.find(',', pos);
+         if ( comma == std::string::npos )
+            comma = all.size();
+         CrashPlan plan;
+         plan.point = all.substr(pos, comma - pos);
+         pos = comma + 1;
+         if ( plan.point.compare(0, 5, "stop:") == 0 )
          {
-            s_plan.stop = true;
-            s_plan.point.erase(0, 5);
+            plan.stop = true;
+            plan.point.erase(0, 5);
          }
-         const size_t at = s_plan.point.find('@');
+         const size_t at = plan.point.find('@');
          if ( at != std::string::npos )
          {
-            s_plan.nth = strtoul(s_plan.point.c_str() + at + 1, nullptr, 10);
-            s_plan.point.erase(at);
+            plan.nth = strtoul(plan.point.c_str() + at + 1, nullptr, 10);
+            plan.point.erase(at);
          }
+         if ( !plan.point.empty() )
+            s_plans.push_back(plan);
       }
    }
-   return s_plan.point.empty() ? nullptr : &s_plan;
+   return s_plans;
 }
 
 } // anonymous namespace
@@ -624,6 +680,12 @@ bool TakeOverStaleLock(const std::string& path)
    return true;
 }
 
+namespace
+{
+bool CarryOver(const std::string& path, const Journal& j, const LateLink& l);
+void NoteLatePending(const std::string& path, bool pending);
+} // anonymous namespace
+
 void Recover(const std::string& path)
 {
    if ( path.empty() )
@@ -636,11 +698,23 @@ void Recover(const std::string& path)
    if ( !d )
       return;
 
-   std::vector<Journal> backups, appends;
+   std::vector<Journal> backups, appends, lates;
    const std::string clientLock = base + ".lock.";
    while ( dirent *e = readdir(d) )
    {
       Journal j;
+      LateLink late;
+      if ( ParseJournal(base, e->d_name, j) && ParseLateKind(j.kind, late) )
+      {
+         // a replaced file kept for mail still added to it: carried over by
+         // whoever comes first (the carry itself only by its own run, or once
+         // that run is gone)
+         j.file = dir + "/" + e->d_name;
+         if ( j.host == HostName() &&
+              (!late.carry || j.pid == getpid() || !IsAlive(j.pid, j.start)) )
+            lates.push_back(j);
+         continue;
+      }
       if ( ParseJournal(base, e->d_name, j) )
       {
          // c-client's dot-lock of a new file, and the name it makes it under
@@ -680,6 +754,16 @@ void Recover(const std::string& path)
       }
    }
    closedir(d);
+
+   bool pending = false;
+   for ( const Journal& j : lates )
+   {
+      LateLink late;
+      ParseLateKind(j.kind, late);
+      if ( !CarryOver(path, j, late) )
+         pending = true;
+   }
+   NoteLatePending(path, pending);
 
    if ( backups.empty() && appends.empty() )
    {
@@ -853,6 +937,172 @@ void ReportNoCopy(const std::string& path, const char *what, int err)
    wxLogError(_("The mailbox '%s' was left as it was: no copy of it could be made "
                 "to keep it safe while it is rewritten (%s): %s"),
               Text(path), wxString(what), Why(err));
+}
+
+// The journal's file name with another kind.
+std::string WithKind(const std::string& path, const Journal& j, const std::string& kind)
+{
+   std::string dir, base;
+   SplitPath(path, dir, base);
+   return dir + "/." + base + JOURNAL_TAG + kind + "." + std::to_string(j.pid) + "." +
+          std::to_string(j.start) + "." + j.host;
+}
+
+// Whether two files hold the same bytes over the length from the offsets.
+bool SameBytes(int a, long long atA, int b, long long atB, long long len)
+{
+   std::vector<char> x(1 << 16), y(1 << 16);
+   while ( len > 0 )
+   {
+      const size_t n = len < (long long)x.size() ? size_t(len) : x.size();
+      if ( pread(a, x.data(), n, off_t(atA)) != ssize_t(n) ||
+           pread(b, y.data(), n, off_t(atB)) != ssize_t(n) || memcmp(x.data(), y.data(), n) != 0 )
+         return false;
+      atA += n;
+      atB += n;
+      len -= n;
+   }
+   return true;
+}
+
+// Adds what the carry link holds beyond the copied size at the mailbox's end,
+// once: a run killed half-way left a part of it there, or all of it.
+// The mailbox is locked; 0 or an error number.
+int AppendCarried(int fd, const std::string& carry, const LateLink& l)
+{
+   const int from = open(carry.c_str(), O_RDONLY | O_CLOEXEC);
+   struct stat st, src;
+   if ( from < 0 || fstat(from, &src) != 0 || fstat(fd, &st) != 0 )
+   {
+      const int err = errno;
+      if ( from >= 0 )
+         close(from);
+      return err;
+   }
+   const long long len = src.st_size - l.copied;
+   const long long there = st.st_size - l.at < len ? st.st_size - l.at : len;
+   int err = 0;
+   if ( there < 0 || !SameBytes(fd, l.at, from, l.copied, there) )
+   {
+      // the mailbox changed otherwise since: the old file stays beside it
+      err = EEXIST;
+   }
+   else if ( there < len )
+   {
+      if ( ftruncate(fd, off_t(l.at)) != 0 || lseek(fd, 0, SEEK_END) < 0 )
+         err = errno;
+      else
+         err = CopyRange(from, l.copied, fd);
+      if ( !err && fsync(fd) != 0 )
+         err = errno;
+      if ( !err )
+         CrashPoint("carried");
+   }
+   close(from);
+   return err;
+}
+
+// Carries the mail a program added to a replaced file over to the mailbox
+// once it no longer has that file open, and removes the link; true when the
+// link is gone (or nothing was added to the file), false while it must stay.
+bool CarryOver(const std::string& path, const Journal& j, const LateLink& l)
+{
+   struct stat late, named;
+   if ( stat(j.file.c_str(), &late) != 0 )
+      return true;
+   if ( stat(path.c_str(), &named) != 0 )
+      return false;
+   if ( !l.carry )
+   {
+      // the rename never happened, or nobody wrote to the old file
+      if ( SameFile(late, named) || late.st_size <= l.copied )
+      {
+         unlink(j.file.c_str());
+         SyncDir(path);
+         return true;
+      }
+      if ( FileIsOpenElsewhere(late, true) )
+         return false;
+   }
+
+   // locked as the mailbox's writers lock it
+   std::unique_ptr<OwnDotLock> dotLock;
+   std::string tmpLock;
+   int tmpLockFd = -1;
+   if ( l.byName )
+   {
+      dotLock.reset(new OwnDotLock(path, 100));
+      if ( !dotLock->IsHeld() )
+         return false;
+   }
+   else
+   {
+      tmpLock = TmpLockName(named);
+      tmpLockFd = TakeTmpLock(tmpLock);
+      if ( tmpLockFd < 0 )
+         return false;
+   }
+
+   int err = 0;
+   const int fd = open(path.c_str(), O_RDWR | O_CLOEXEC);
+   struct stat st;
+   if ( fd < 0 || (l.byName && flock(fd, LOCK_EX) != 0) || fstat(fd, &st) != 0 )
+      err = errno;
+   else if ( !SameFile(st, named) )
+      err = ESTALE;
+
+   std::string carry = j.file;
+   LateLink c = l;
+   if ( !err && !l.carry )
+   {
+      // from here on the mailbox's end tells how much of it is there
+      c.carry = true;
+      c.at = st.st_size;
+      carry = WithKind(path, j, LateKind(c));
+      if ( rename(j.file.c_str(), carry.c_str()) != 0 )
+         err = errno;
+      else
+      {
+         SyncDir(path);
+         CrashPoint("carry-noted");
+      }
+   }
+   if ( !err )
+      err = AppendCarried(fd, carry, c);
+   if ( !err )
+   {
+      unlink(carry.c_str());
+      SyncDir(path);
+   }
+   if ( fd >= 0 )
+      close(fd);
+   if ( tmpLockFd >= 0 )
+      ReleaseTmpLock(tmpLockFd, tmpLock);
+
+   if ( err == ENOENT )
+      return true;   // carried by another meanwhile
+   if ( err )
+   {
+      wxLogError(_("Mail added to the mailbox '%s' while it was rewritten could not be "
+                   "carried over; it is kept in '%s': %s"), Text(path), Text(carry), Why(err));
+      return false;
+   }
+   wxLogTrace(TRACE_LOCAL, "%s: %lld bytes added while it was rewritten carried over",
+              Text(path), (long long)(late.st_size - l.copied));
+   return true;
+}
+
+// The mailboxes this process left a replaced file beside, to look at again.
+std::mutex gs_lateLock;
+std::set<std::string> gs_latePending;
+
+void NoteLatePending(const std::string& path, bool pending)
+{
+   std::lock_guard<std::mutex> lock(gs_lateLock);
+   if ( pending )
+      gs_latePending.insert(path);
+   else
+      gs_latePending.erase(path);
 }
 
 } // anonymous namespace
@@ -1074,10 +1324,26 @@ void RewriteGuard::Commit()
    struct stat now;
    if ( !err && stat(temp.c_str(), &now) != 0 )
       err = errno;
+
+   // a program that opened the old file before the lock was taken adds its
+   // mail to the old file once it has the lock: that file stays linked until
+   // its mail is carried over, whenever the rewrite ends
+   std::string late;
+   if ( !err )
+   {
+      LateLink l;
+      l.byName = m_byName;
+      l.copied = m_copied;
+      late = JournalName(m_path, LateKind(l).c_str());
+      if ( link(m_path.c_str(), late.c_str()) != 0 )
+         err = errno;
+   }
    if ( !err && rename(temp.c_str(), m_path.c_str()) != 0 )
       err = errno;
    if ( err )
    {
+      if ( !late.empty() )
+         unlink(late.c_str());
       unlink(temp.c_str());
       wxLogError(_("The rewritten mailbox '%s' could not take the place of the old "
                    "file, which was left as it was: %s"), Text(m_path), Why(err));
@@ -1086,6 +1352,7 @@ void RewriteGuard::Commit()
    CrashPoint("renamed");
    SyncDir(m_path);
    m_newStat = now;
+   m_late = late;
    if ( m_byName )
       MoveSessionLock(m_oldStat, now);
 }
@@ -1104,56 +1371,30 @@ void RewriteGuard::Release()
 
 // A program that opened the old file before it was replaced and then waited
 // for the lock (as c-client's MBX append does) adds its mail to the old file:
-// it is carried over to the new one once that program is done.
+// it is carried over to the new one once that program is done. One slower
+// than the wait leaves the old file linked beside the mailbox, for the next
+// look at it (a ping here, the next open anywhere) to carry over.
 void RewriteGuard::CarryLateMail()
 {
-   if ( m_oldFd < 0 || !m_newStat.st_ino )
+   if ( m_late.empty() )
       return;
+   CrashPoint("late-wait");
    for ( int wait = 0; wait < 200 && FileIsOpenElsewhere(m_oldStat, true); wait++ )
       usleep(10000);
 
-   struct stat old;
-   if ( fstat(m_oldFd, &old) != 0 || old.st_size <= m_copied )
+   Journal j;
+   std::string dir, base;
+   SplitPath(m_path, dir, base);
+   LateLink l;
+   const size_t slash = m_late.rfind('/');
+   if ( !ParseJournal(base, m_late.c_str() + slash + 1, j) || !ParseLateKind(j.kind, l) )
       return;
-
-   std::unique_ptr<OwnDotLock> dotLock;
-   int tmpLockFd = -1;
-   std::string tmpLock;
-   if ( m_byName )
+   j.file = m_late;
+   if ( !CarryOver(m_path, j, l) )
    {
-      dotLock.reset(new OwnDotLock(m_path, 100));
-   }
-   else
-   {
-      tmpLock = TmpLockName(m_newStat);
-      tmpLockFd = TakeTmpLock(tmpLock);
-   }
-
-   int err = 0;
-   const int fd = open(m_path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
-   struct stat st;
-   if ( fd < 0 || fstat(fd, &st) != 0 || !SameFile(st, m_newStat) )
-      err = fd < 0 ? errno : ESTALE;
-   else if ( m_byName && flock(fd, LOCK_EX) != 0 )
-      err = errno;
-   if ( !err )
-      err = CopyRange(m_oldFd, m_copied, fd);
-   if ( !err && fsync(fd) != 0 )
-      err = errno;
-   if ( fd >= 0 )
-      close(fd);
-   if ( tmpLockFd >= 0 )
-      ReleaseTmpLock(tmpLockFd, tmpLock);
-
-   if ( err )
-   {
-      wxLogError(_("Mail added to the mailbox '%s' while it was rewritten could not be "
-                   "kept: %s"), Text(m_path), Why(err));
-   }
-   else
-   {
-      wxLogTrace(TRACE_LOCAL, "%s: %lld bytes added while it was rewritten carried over",
-                 Text(m_path), (long long)(old.st_size - m_copied));
+      wxLogTrace(TRACE_LOCAL, "%s: the old file stays beside it for mail still added to it",
+                 Text(m_path));
+      NoteLatePending(m_path, true);
    }
 }
 
@@ -1387,13 +1628,25 @@ std::unique_ptr<RewriteGuard> GuardFor(MAILSTREAM *stream, const std::string& pa
    return guard;
 }
 
+void TakeUpLateMail(const std::string& path)
+{
+   {
+      std::lock_guard<std::mutex> lock(gs_lateLock);
+      if ( !gs_latePending.count(path) )
+         return;
+   }
+   Recover(path);
+}
+
 void CrashPoint(const char *name)
 {
-   CrashPlan *plan = GetCrashPlan();
-   if ( !plan || plan->point != name )
-      return;
-   if ( plan->stop ? ++plan->seen == plan->nth : ++plan->seen >= plan->nth )
-      raise(plan->stop ? SIGSTOP : SIGKILL);
+   for ( CrashPlan& plan : GetCrashPlans() )
+   {
+      if ( plan.point != name )
+         continue;
+      if ( plan.stop ? ++plan.seen == plan.nth : ++plan.seen >= plan.nth )
+         raise(plan.stop ? SIGSTOP : SIGKILL);
+   }
 }
 
 } // namespace LocalMailboxCC

@@ -59,6 +59,11 @@ bool HasUnsavedChanges(mail_stream *stream);
 /// gone. Nothing happens while the files' owner still runs.
 void Recover(const std::string& path);
 
+/// Carries mail over that was added to a file this process replaced after the
+/// rewrite was over (the writer took longer than it waited): cheap when there
+/// is none.
+void TakeUpLateMail(const std::string& path);
+
 /// Removes the mailbox's dot-lock (the file's name with ".lock") when no
 /// running process holds it; true when there is no lock (any more), false when
 /// a live one holds it.
@@ -121,6 +126,8 @@ private:
 
    mail_stream *m_stream = nullptr;
    std::string m_path, m_backup, m_temp;
+   // the old file's link kept for mail a writer still adds to it
+   std::string m_late;
    // the stream's own name of the file while it works on the copy
    char *m_savedName = nullptr;
    // the old file (locked while c-client works), the lock of the formats

@@ -32,6 +32,8 @@ bool MailFolderCC::PingStream()
 
    // c-client would wait minutes for a lock whose owner is gone
    LocalMailboxCC::TakeOverStaleLock(m_localFile);
+   // mail a slow deliverer added to a file replaced here
+   LocalMailboxCC::TakeUpLateMail(m_localFile);
 
    if ( m_MailStream->rdonly || !LocalMailboxCC::WritesHeadersLater(m_MailStream) )
       return mail_ping(m_MailStream) != 0;

@@ -634,7 +634,7 @@ std::string TmpLockOf(const struct stat& st)
 // c-client and procmail do) or the file first (as some deliverers do); for
 // MBX the file first and then c-client's lock of its inode.
 [[noreturn]] void Deliver(const std::string& path, Format format, bool openFirst,
-                          const std::string& text)
+                          const std::string& text, int holdMs = 0)
 {
    // the formats locked through the inode's lock in /tmp
    const bool mbx = format == Format::Mbx || format == Format::Mtx || format == Format::Tenex;
@@ -683,6 +683,9 @@ std::string TmpLockOf(const struct stat& st)
    }
 
    const std::string bytes = StoredMessage(format, text);
+   // a slow deliverer holds the lock and the file a while before it writes
+   if ( holdMs )
+      usleep(useconds_t(holdMs) * 1000);
    const bool ok = write(fd, bytes.data(), bytes.size()) == ssize_t(bytes.size()) &&
                    fsync(fd) == 0;
    if ( mbx )
@@ -885,7 +888,10 @@ TEST_P(CrashSafeTest, FullDiskLeavesTheOldMailboxAndSaysSo)
 
 // Mail that another program delivers while the file is being rewritten waits
 // for the lock and is in the mailbox afterwards, once, whether that program
-// opened the file before or after taking the lock.
+// opened the file before or after taking the lock; with the file opened first
+// its mail goes to the old file, which is kept until the mail is carried over:
+// also when the rewriting program is killed before or during the carry, and
+// when the deliverer takes longer than that program waits for it.
 TEST_P(CrashSafeTest, MailDeliveredDuringTheRewriteIsKept)
 {
    MakeSource();
@@ -903,9 +909,26 @@ TEST_P(CrashSafeTest, MailDeliveredDuringTheRewriteIsKept)
    // MBX is appended to by c-client only with the file opened first
    const std::vector<bool> orders = m_fixedFlags ? std::vector<bool>{ true }
                                                  : std::vector<bool>{ false, true };
-   for ( const bool openFirst : orders )
+   struct Case
    {
-      SCOPED_TRACE(openFirst ? "file opened before the lock" : "lock before the file");
+      bool openFirst;
+      // where the rewriting program is killed, if it is
+      const char *killAt;
+      int holdMs;
+   };
+   std::vector<Case> cases;
+   for ( const bool openFirst : orders )
+      cases.push_back({ openFirst, nullptr, 0 });
+   for ( const char *point : { "late-wait", "carry-noted", "carried" } )
+      cases.push_back({ true, point, 0 });
+   // slower than the rewrite waits for it
+   cases.push_back({ true, nullptr, 2500 });
+   for ( const Case& c : cases )
+   {
+      const bool openFirst = c.openFirst;
+      SCOPED_TRACE(std::string(openFirst ? "file opened before the lock" : "lock before the file") +
+                   ", killed at " + (c.killAt ? c.killAt : "no point") + ", deliverer takes " +
+                   std::to_string(c.holdMs) + " ms");
       ASSERT_TRUE(WriteFile(Path(m_source), old));
 
       // the rewrite stops once the mailbox is locked and copied
@@ -914,7 +937,9 @@ TEST_P(CrashSafeTest, MailDeliveredDuringTheRewriteIsKept)
       const pid_t writer = fork();
       if ( writer == 0 )
       {
-         setenv("ZM_CRASH_POINT", "stop:copy-written", 1);
+         const std::string points = std::string("stop:copy-written") +
+                                    (c.killAt ? std::string(",") + c.killAt : std::string());
+         setenv("ZM_CRASH_POINT", points.c_str(), 1);
          MailFolder *mf = Open(m_sourceFolder);
          if ( mf )
          {
@@ -930,7 +955,7 @@ TEST_P(CrashSafeTest, MailDeliveredDuringTheRewriteIsKept)
       ASSERT_EQ(stat(Path(m_source).c_str(), &file), 0);
       const pid_t deliverer = fork();
       if ( deliverer == 0 )
-         Deliver(Path(m_source), m_format, openFirst, delivered);
+         Deliver(Path(m_source), m_format, openFirst, delivered, c.holdMs);
       // the deliverer waits for the lock; with the file opened first, it has it
       const Clock::time_point t0 = Clock::now();
       while ( openFirst && !HoldsOpen(deliverer, file) &&
@@ -942,7 +967,10 @@ TEST_P(CrashSafeTest, MailDeliveredDuringTheRewriteIsKept)
 
       kill(writer, SIGCONT);
       ASSERT_EQ(waitpid(writer, &status, 0), writer);
-      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+      if ( c.killAt )
+         EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+      else
+         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
       ASSERT_EQ(waitpid(deliverer, &status, 0), deliverer);
       EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 
