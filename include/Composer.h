@@ -24,29 +24,58 @@ enum RecipientType
    Recipient_Max      // the composer's default kind
 };
 
-/// One composer window; its window owns it.
+class ComposerOptions;
+class MimePart;
+
+/// One composer window; its window owns it. The operations come in the order
+/// the window implements them.
 class Composer
 {
 public:
+   /// The texts of the rows of that kind, joined with ", ".
+   virtual wxString GetRecipients(RecipientType type) const;
+   virtual wxString GetSubject() const;
+   virtual void SetFrom(const wxString& from);
+   /// The user's own address as From, when the window shows a From field.
+   virtual void SetDefaultFrom();
+   virtual void SetSubject(const wxString& subject) = 0;
    /// Does nothing for an empty text; expand looks the text up in the address books.
    virtual void AddRecipients(const wxString& addresses,
                               RecipientType type = Recipient_Max,
                               bool expand = true) = 0;
-   virtual void SetSubject(const wxString& subject) = 0;
-   virtual void InsertText(const wxString& text) = 0;
-   /// Marks the message as not modified.
-   virtual void ResetDirty() = 0;
-   virtual wxFrame *GetTopLevelFrame() const = 0;
-
-   // what replies and forwards set up; the window library's composer
-   // overrides them
    /// Adds or replaces an extra header; an empty value removes it.
    virtual void AddHeaderEntry(const wxString& name, const wxString& value);
-   virtual void SetFrom(const wxString& from);
    /// Fills the editor from the template, expanded against the message.
    virtual void InitText(Message *original = nullptr, MessageView *view = nullptr);
    /// Puts the focus where a reply or forward is typed on.
    virtual void SetInitialFocus();
+   virtual void InsertFile(const wxString& filename, const wxString& mimetype = wxString());
+   /// Takes over the buffer, which must come from malloc().
+   virtual void InsertData(void *data, size_t length,
+                           const wxString& mimetype = wxString(),
+                           const wxString& name = wxString(),
+                           const wxString& filename = wxString());
+   virtual void InsertText(const wxString& text) = 0;
+   virtual void InsertMimePart(const MimePart *part);
+   virtual void MoveCursorTo(int x, int y);
+   virtual void MoveCursorBy(int dx, int dy);
+   /// Marks the message as not modified.
+   virtual void ResetDirty() = 0;
+   virtual void SetDirty();
+   virtual wxFrame *GetFrame() const { return GetTopLevelFrame(); }
+   virtual wxFrame *GetTopLevelFrame() const = 0;
+   /// True when the first focus of the editor was handled here.
+   virtual bool OnFirstTimeFocus();
+   virtual void OnFirstTimeModify();
+   /// Not counted for the caller.
+   virtual Profile *GetProfile() const;
+   /// The display options; null without a window.
+   virtual const ComposerOptions *GetOptions() const;
+
+   void AddTo(const wxString& to) { AddRecipients(to, Recipient_To, true); }
+   void AddCc(const wxString& cc) { AddRecipients(cc, Recipient_Cc, true); }
+   void AddBcc(const wxString& bcc) { AddRecipients(bcc, Recipient_Bcc, true); }
+   void AddFcc(const wxString& fcc) { AddRecipients(fcc, Recipient_Fcc, true); }
 
    /// A new mail or news composer window, or null.
    static Composer *CreateNewMessage(const MailFolder::Params& params,
@@ -96,5 +125,7 @@ public:
 
 /// Installs the factory (not owned), returning the previous one.
 ComposerFactory *Composer_SetFactory(ComposerFactory *factory);
+/// The installed factory, null when none.
+ComposerFactory *Composer_GetFactory();
 
 #endif // COMPOSER_H

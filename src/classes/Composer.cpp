@@ -4,6 +4,8 @@
 #include <wx/intl.h>
 #include <wx/log.h>
 
+#include <cstdlib>
+
 namespace
 {
 
@@ -63,10 +65,34 @@ Composer *Composer::CheckForExistingReply(Message *original)
    return gs_factory ? gs_factory->CheckForExistingReply(original) : nullptr;
 }
 
-void Composer::AddHeaderEntry(const wxString&, const wxString&) { }
+ComposerFactory *Composer_GetFactory()
+{
+   return gs_factory;
+}
+
+// what a composer without a window does: nothing
+wxString Composer::GetRecipients(RecipientType) const { return wxString(); }
+wxString Composer::GetSubject() const { return wxString(); }
 void Composer::SetFrom(const wxString&) { }
+void Composer::SetDefaultFrom() { }
+void Composer::AddHeaderEntry(const wxString&, const wxString&) { }
 void Composer::InitText(Message *, MessageView *) { }
 void Composer::SetInitialFocus() { }
+void Composer::InsertFile(const wxString&, const wxString&) { }
+void Composer::InsertData(void *data, size_t, const wxString&, const wxString&,
+                          const wxString&)
+{
+   // the buffer was handed over
+   free(data);
+}
+void Composer::InsertMimePart(const MimePart *) { }
+void Composer::MoveCursorTo(int, int) { }
+void Composer::MoveCursorBy(int, int) { }
+void Composer::SetDirty() { }
+bool Composer::OnFirstTimeFocus() { return false; }
+void Composer::OnFirstTimeModify() { }
+Profile *Composer::GetProfile() const { return nullptr; }
+const ComposerOptions *Composer::GetOptions() const { return nullptr; }
 
 Composer *ComposerFactory::CreateReplyMessage(const MailFolder::Params&, Profile *, Message *)
 {

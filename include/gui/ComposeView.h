@@ -1,0 +1,201 @@
+// The composer frame: the From, recipient and Subject rows above the editor a
+// "MessageEditor" module makes, with menus, tool bar and status bar.
+#ifndef GUI_COMPOSEVIEW_H
+#define GUI_COMPOSEVIEW_H
+
+#include "Composer.h"
+#include "gui/wxZFrame.h"
+
+#include <wx/bmpbuttn.h>
+#include <wx/colour.h>
+#include <wx/font.h>
+#include <wx/scrolwin.h>
+#include <wx/textctrl.h>
+
+#include <vector>
+
+class MessageEditor;
+class Profile;
+class wxRcptExtraControl;
+class wxRcptMainControl;
+class wxSizer;
+class wxSplitterWindow;
+class wxStaticText;
+class wxComposeView;
+
+/// The display options of a composer.
+class ComposerOptions
+{
+public:
+   void Read(Profile *profile);
+   /// From the description, else from family and size.
+   wxFont GetFont() const;
+
+   wxString m_fontDesc;
+   int m_fontFamily = -1;
+   int m_fontSize = -1;
+   wxColour m_fg, m_bg;
+   bool m_signWithPGP = false;
+   wxString m_signWithPGPAs;
+};
+
+/// The Subject field; every change updates the title.
+class wxSubjectTextCtrl : public wxTextCtrl
+{
+public:
+   explicit wxSubjectTextCtrl(wxComposeView *composer, wxWindow *parent);
+
+private:
+   wxComposeView *m_composer;
+};
+
+/// An icon button showing one of two states.
+class ToggleIconButton : public wxBitmapButton
+{
+public:
+   ToggleIconButton(wxComposeView *composer, wxWindow *parent,
+                    const wxString& iconOn, const wxString& iconOff,
+                    const wxString& tipOn, const wxString& tipOff);
+
+   virtual void DoToggle() = 0;
+   virtual bool IsOn() const = 0;
+   void Update() override;
+   void UpdateState();
+   bool ShownOn() const { return m_shownOn; }
+
+protected:
+   wxComposeView *m_composer;
+
+private:
+   void OnClick(wxCommandEvent& event);
+
+   wxString m_iconOn, m_iconOff, m_tipOn, m_tipOff;
+   bool m_shownOn = false;
+};
+
+class wxComposeView : public wxZFrame, public Composer
+{
+public:
+   enum Mode { Mode_Mail, Mode_News };
+   enum MessageKind { Message_New, Message_Reply, Message_Forward };
+
+   wxComposeView(const wxString& name, Mode mode, MessageKind kind, wxWindow *parent);
+   ~wxComposeView() override;
+
+   /// Builds the window; called once by the factory.
+   void Create(wxWindow *parent, Profile *profile, bool fromClipboard);
+
+   // Composer
+   wxString GetRecipients(RecipientType type) const override;
+   wxString GetSubject() const override;
+   void SetFrom(const wxString& from) override;
+   void SetDefaultFrom() override;
+   void SetSubject(const wxString& subject) override;
+   void AddRecipients(const wxString& addresses, RecipientType type = Recipient_Max,
+                      bool expand = true) override;
+   void AddHeaderEntry(const wxString& name, const wxString& value) override;
+   void InitText(Message *original = nullptr, MessageView *view = nullptr) override;
+   void SetInitialFocus() override;
+   void InsertText(const wxString& text) override;
+   void MoveCursorTo(int x, int y) override;
+   void MoveCursorBy(int dx, int dy) override;
+   void ResetDirty() override;
+   void SetDirty() override { m_isModified = true; }
+   wxFrame *GetFrame() const override { return const_cast<wxComposeView *>(this); }
+   wxFrame *GetTopLevelFrame() const override { return GetFrame(); }
+   bool OnFirstTimeFocus() override { return false; }
+   void OnFirstTimeModify() override { }
+   Profile *GetProfile() const override { return m_profile; }
+   const ComposerOptions *GetOptions() const override { return &m_options; }
+
+   // the window's parts
+   void CreateEditor();
+   void CreateMenu();
+   wxSizer *CreateHeaderFields();
+   void MakeToolBar() override { DoCreateToolBar(); }
+   void MakeStatusBar() override { DoCreateStatusBar(); }
+   void DoCreateToolBar();
+   void DoCreateStatusBar();
+
+   void UpdateTitle();
+   void SetTextAppearance(wxTextCtrl *text);
+   void EnableEditing(bool enable);
+   void SetTemplate(const wxString& templ) { m_template = templ; }
+   void SetOriginal(Message *original);
+   bool IsReplyTo(const Message *message) const;
+   bool IsReply() const;
+   void TogglePGPSigning() { m_options.m_signWithPGP = !m_options.m_signWithPGP; }
+   bool IsPGPSigningOn() const { return m_options.m_signWithPGP; }
+   wxString GetFrom() const;
+   bool IsModified() const { return m_isModified; }
+
+   // recipient rows
+   void AddRecipient(const wxString& address, RecipientType type);
+   void GetRecipientsArray(RecipientType type, wxArrayString& list) const;
+   void AddRecipientControl(const wxString& address, RecipientType type);
+   void RemoveRecipientControl(size_t index);
+   void CreatePlaceHolder();
+   void DeletePlaceHolder();
+   void SetDefaultRecipientType(RecipientType type) { m_rcptTypeDefault = type; }
+   RecipientType GetDefaultRecipientType() const { return m_rcptTypeDefault; }
+   const std::vector<wxRcptExtraControl *>& GetExtraRows() const { return m_rcptExtra; }
+   wxRcptMainControl *GetMainRow() const { return m_rcptMain; }
+
+   Mode GetMode() const { return m_mode; }
+   MessageKind GetKind() const { return m_kind; }
+   MessageEditor *GetEditor() const { return m_editor; }
+   wxTextCtrl *GetSubjectField() const { return m_txtSubject; }
+   wxTextCtrl *GetFromField() const { return m_txtFrom; }
+   wxStaticText *GetPlaceHolder() const { return m_placeHolder; }
+
+   /// Every open composer, in order of creation.
+   static const std::vector<wxComposeView *>& GetAll();
+
+private:
+   void OnIdle(wxIdleEvent& event);
+
+   Mode m_mode;
+   MessageKind m_kind;
+   Profile *m_profile = nullptr;
+   ComposerOptions m_options;
+
+   wxTextCtrl *m_txtFrom = nullptr;
+   wxString m_from;
+   wxRcptMainControl *m_rcptMain = nullptr;
+   wxScrolledWindow *m_panelRecipients = nullptr;
+   wxSizer *m_sizerRcpts = nullptr;
+   std::vector<wxRcptExtraControl *> m_rcptExtra;
+   wxStaticText *m_placeHolder = nullptr;
+   wxSubjectTextCtrl *m_txtSubject = nullptr;
+   ToggleIconButton *m_btnIsReply = nullptr;
+   ToggleIconButton *m_btnPGPSign = nullptr;
+   wxSplitterWindow *m_splitter = nullptr;
+   wxWindow *m_panel = nullptr;
+   MessageEditor *m_editor = nullptr;
+
+   std::vector<wxString> m_extraHeadersNames, m_extraHeadersValues;
+   wxString m_template;
+   Message *m_original = nullptr;
+   int m_encoding = -1;
+   bool m_isModified = false;
+   bool m_extEditorRunning = false;
+   wxString m_autoSaveFileName;
+   RecipientType m_rcptTypeDefault = Recipient_To;
+   size_t m_numNewRcpts = 0;
+   bool m_frozen = false;
+};
+
+/// The MIME type of a file to attach: by its extension, else by its first bytes.
+wxString GuessMimeTypeFromFile(const wxString& filename);
+/// Whether a text is one address as a new message takes it from the clipboard.
+bool IsClipboardAddress(const wxString& text);
+/// The clipboard's text when it is one address, else empty.
+wxString GetAddressFromClipboard();
+
+/// Installs the composer windows and the plain text editor module, unless
+/// somebody (a test) installed a composer factory first.
+void ComposeView_InstallServices();
+/// Undoes what the call above installed.
+void ComposeView_RemoveServices();
+
+#endif // GUI_COMPOSEVIEW_H

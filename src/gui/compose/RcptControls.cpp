@@ -1,0 +1,260 @@
+// The recipient rows of the composer.
+#include "gui/ComposeRcpt.h"
+
+#include "ZAppBase.h"
+#include "gui/ComposeView.h"
+#include "gui/wxIconManager.h"
+
+#include <wx/intl.h>
+#include <wx/sizer.h>
+
+#include <algorithm>
+
+// ----------------------------------------------------------------------------
+// small controls
+// ----------------------------------------------------------------------------
+
+wxTextCtrlProcessingEnter::wxTextCtrlProcessingEnter(wxWindow *parent, long style)
+   : wxTextCtrl(parent, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize,
+                style | wxTE_PROCESS_ENTER, wxDefaultValidator, "text")
+{
+   Bind(wxEVT_TEXT_ENTER, &wxTextCtrlProcessingEnter::OnEnter, this);
+}
+
+void wxTextCtrlProcessingEnter::OnEnter(wxCommandEvent&)
+{
+   Navigate();
+}
+
+IconButton::IconButton(wxWindow *parent, const wxString& iconName)
+   : wxBitmapButton(parent, wxID_ANY, GetIconBitmap(iconName), wxDefaultPosition,
+                    wxDefaultSize, wxBORDER_NONE, wxDefaultValidator, "button")
+{
+   // an image-only button is known by its name to the accessibility layer
+   SetLabel(iconName);
+}
+
+wxBitmap IconButton::GetIconBitmap(const wxString& iconName)
+{
+   wxIconManager *icons = zApp ? zApp->GetIconManager() : nullptr;
+   wxBitmap bmp = icons ? icons->GetBitmap(iconName) : wxBitmap();
+   return bmp.IsOk() ? bmp : wxBitmap(16, 16);
+}
+
+wxRcptTypeChoice::wxRcptTypeChoice(wxRcptControl *row, wxWindow *parent)
+   : wxChoice(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, 0, nullptr, 0,
+              wxDefaultValidator, "choice"),
+     m_row(row)
+{
+   static const char *const labels[] =
+   {
+      gettext_noop("To"), gettext_noop("Cc"), gettext_noop("Bcc"),
+      gettext_noop("Newsgroup"), gettext_noop("Fcc"), gettext_noop("None"),
+   };
+   for ( const char *label : labels )
+      Append(wxGetTranslation(label));
+
+   Bind(wxEVT_CHOICE, &wxRcptTypeChoice::OnChoice, this);
+}
+
+void wxRcptTypeChoice::OnChoice(wxCommandEvent& event)
+{
+   m_row->OnTypeChange(static_cast<RecipientType>(event.GetSelection()));
+   event.Skip();
+}
+
+wxAddressTextCtrl::wxAddressTextCtrl(wxRcptControl *row, wxWindow *parent)
+   : wxTextCtrlProcessingEnter(parent, wxTE_PROCESS_TAB), m_row(row)
+{
+}
+
+void wxMainAddressTextCtrl::OnEnter(wxCommandEvent& event)
+{
+   if ( GetValue().empty() )
+      wxTextCtrlProcessingEnter::OnEnter(event);
+   else
+      static_cast<wxRcptMainControl *>(m_row)->AddNewRecipients();
+}
+
+// ----------------------------------------------------------------------------
+// wxRcptControl
+// ----------------------------------------------------------------------------
+
+namespace
+{
+
+class wxRcptExpandButton : public IconButton
+{
+public:
+   wxRcptExpandButton(wxRcptControl *row, wxWindow *parent)
+      : IconButton(parent, "tb_lookup")
+   {
+      Bind(wxEVT_BUTTON, [row](wxCommandEvent&) { row->OnExpand(); });
+   }
+};
+
+} // anonymous namespace
+
+wxRcptControl::~wxRcptControl()
+{
+   if ( m_choice )
+      m_choice->Destroy();
+   if ( m_text )
+      m_text->Destroy();
+   if ( m_btnExpand )
+      m_btnExpand->Destroy();
+}
+
+wxSizer *wxRcptControl::CreateControls(wxWindow *parent)
+{
+   m_choice = new wxRcptTypeChoice(this, parent);
+   m_text = CreateText(parent);
+   m_btnExpand = new wxRcptExpandButton(this, parent);
+
+   m_sizer = new wxBoxSizer(wxHORIZONTAL);
+   m_sizer->Add(m_choice, 0, wxALIGN_CENTRE_VERTICAL | wxRIGHT, 5);
+   m_sizer->Add(m_text, 1, wxALIGN_CENTRE_VERTICAL);
+   m_sizer->Add(m_btnExpand, 0, wxALIGN_CENTRE_VERTICAL | wxLEFT, 5);
+
+   m_composer->SetTextAppearance(m_text);
+   return m_sizer;
+}
+
+void wxRcptControl::OnTypeChange(RecipientType type)
+{
+   switch ( type )
+   {
+      case Recipient_Newsgroup:
+      case Recipient_None:
+         m_btnExpand->Disable();
+         break;
+
+      case Recipient_Fcc:
+         m_btnExpand->Enable();
+         m_btnExpand->SetToolTip(_("Browse for folder"));
+         break;
+
+      default:
+         m_btnExpand->Enable();
+         m_btnExpand->SetToolTip(_("Expand the address using address books"));
+   }
+}
+
+void wxRcptControl::InitControls(const wxString& value, RecipientType type)
+{
+   wxCHECK_RET( m_text, "must call CreateControls first" );
+
+   m_choice->SetSelection(type);
+   m_text->SetValue(value);
+   OnTypeChange(type);
+}
+
+RecipientType wxRcptControl::GetType() const
+{
+   const int sel = m_choice ? m_choice->GetSelection() : wxNOT_FOUND;
+   return sel == wxNOT_FOUND ? Recipient_None : static_cast<RecipientType>(sel);
+}
+
+void wxRcptControl::SetType(RecipientType type)
+{
+   m_choice->SetSelection(type);
+   OnTypeChange(type);
+}
+
+wxString wxRcptControl::GetValue() const
+{
+   return m_text ? m_text->GetValue() : wxString();
+}
+
+// ----------------------------------------------------------------------------
+// the main row
+// ----------------------------------------------------------------------------
+
+wxSizer *wxRcptMainControl::CreateControls(wxWindow *parent)
+{
+   wxSizer *sizer = wxRcptControl::CreateControls(parent);
+
+   m_btnAdd = new IconButton(parent, "tb_new");
+   m_btnAdd->SetToolTip(_("Create a new recipient entry"));
+   m_btnAdd->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { AddNewRecipients(); });
+   sizer->Add(m_btnAdd, 0, wxALIGN_CENTRE_VERTICAL | wxLEFT, 5);
+
+   m_choice->Delete(Recipient_None);
+   m_choice->SetSelection(Recipient_To);
+   wxRcptControl::OnTypeChange(Recipient_To);
+
+   return sizer;
+}
+
+void wxRcptMainControl::OnTypeChange(RecipientType type)
+{
+   wxRcptControl::OnTypeChange(type);
+   m_composer->SetDefaultRecipientType(type);
+}
+
+wxRcptMainControl::~wxRcptMainControl()
+{
+   if ( m_btnAdd )
+      m_btnAdd->Destroy();
+}
+
+wxAddressTextCtrl *wxRcptMainControl::CreateText(wxWindow *parent)
+{
+   return new wxMainAddressTextCtrl(this, parent);
+}
+
+void wxRcptMainControl::AddNewRecipients()
+{
+   // without address books the whole text is one address of the row's type
+   const wxString text = m_text->GetValue();
+   if ( text.empty() )
+      return;
+
+   m_composer->AddRecipients(text, GetType(), false);
+   m_text->Clear();
+}
+
+// ----------------------------------------------------------------------------
+// extra rows
+// ----------------------------------------------------------------------------
+
+wxSizer *wxRcptExtraControl::CreateControls(wxWindow *parent)
+{
+   wxSizer *sizer = wxRcptControl::CreateControls(parent);
+
+   m_btnRemove = new IconButton(parent, "tb_trash");
+   m_btnRemove->SetToolTip(_("Delete this address from the message recipients list"));
+   m_btnRemove->Bind(wxEVT_BUTTON, [this](wxCommandEvent&)
+   {
+      // the button goes with its row: removed once its click is handled, by
+      // the place the row then has
+      wxComposeView *composer = m_composer;
+      wxRcptExtraControl *row = this;
+      composer->CallAfter([composer, row]
+      {
+         const auto& rows = composer->GetExtraRows();
+         const auto it = std::find(rows.begin(), rows.end(), row);
+         if ( it != rows.end() )
+            composer->RemoveRecipientControl(it - rows.begin());
+      });
+   });
+   sizer->Add(m_btnRemove, 0, wxALIGN_CENTRE_VERTICAL | wxLEFT, 5);
+
+   m_text->Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& event)
+   {
+      event.Enable(GetType() != Recipient_None);
+   });
+
+   return sizer;
+}
+
+wxRcptExtraControl::~wxRcptExtraControl()
+{
+   if ( m_btnRemove )
+      m_btnRemove->Destroy();
+}
+
+wxAddressTextCtrl *wxRcptExtraControl::CreateText(wxWindow *parent)
+{
+   return new wxExtraAddressTextCtrl(this, parent);
+}

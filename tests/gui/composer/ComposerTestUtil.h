@@ -1,0 +1,135 @@
+// What the composer tests share: one program session for the test program, with
+// a local mailbox to reply to, and the means of reaching a composer's windows.
+#ifndef ZMTEST_COMPOSERTESTUTIL_H
+#define ZMTEST_COMPOSERTESTUTIL_H
+
+#include "AppSession.h"
+#include "ConfigFixture.h"
+
+#include "Composer.h"
+#include "MailFolder.h"
+#include "Message.h"
+#include "MessageEditor.h"
+#include "ZFolder.h"
+#include "gui/ComposeRcpt.h"
+#include "gui/ComposeView.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/button.h>
+#include <wx/config.h>
+#include <wx/debug.h>
+#include <wx/textctrl.h>
+
+#include <filesystem>
+#include <vector>
+
+namespace zmtest
+{
+
+/// The assertion reports made while it lives, instead of the assertion box.
+class ComposerAsserts
+{
+public:
+   ComposerAsserts() : m_old(wxSetAssertHandler(&ComposerAsserts::OnAssert))
+      { ms_current = this; }
+   ~ComposerAsserts()
+   {
+      wxSetAssertHandler(m_old);
+      ms_current = nullptr;
+   }
+
+   bool Caught(const wxString& text) const
+   {
+      for ( const wxString& m : m_messages )
+         if ( m.Contains(text) )
+            return true;
+      return false;
+   }
+
+private:
+   static void OnAssert(const wxString&, int, const wxString&, const wxString& cond,
+                        const wxString& msg)
+   {
+      if ( ms_current )
+         ms_current->m_messages.push_back(msg.empty() ? cond : msg);
+   }
+
+   wxAssertHandler_t m_old;
+   std::vector<wxString> m_messages;
+   static inline ComposerAsserts *ms_current = nullptr;
+};
+
+class ComposerSuite : public ::testing::Test
+{
+protected:
+   static void SetUpTestSuite()
+   {
+      ms_session = new AppSession;
+      AppSession& s = *ms_session;
+      // the mail library keeps the first home it sees for the whole process
+      static ScratchDir s_home("composer-home");
+      const std::string mail = s_home.Path() + "/mail";
+      std::filesystem::create_directories(mail);
+      const std::string message =
+         MboxMessage("Ann Lee <ann@example.com>", "Lunch",
+                     "To: me@example.org\nMessage-Id: <lunch@example.com>\n");
+      ASSERT_TRUE(WriteMbox(mail + "/Local", { message }));
+      ASSERT_TRUE(WriteMbox(mail + "/Other", { message }));
+      s.Config().MboxFolder("Local", mail + "/Local");
+      s.Config().MboxFolder("Other", mail + "/Other");
+      s.Config().SetGlobal("ReturnAddress", "me@example.org");
+      s.Config().SetGlobal("PersonalName", "Me Myself");
+      // no sent mail row unless a test adds one
+      s.Config().SetGlobal("KeepCopies", 0L);
+      AppOptions options;
+      options.home = s_home.Path();
+      ASSERT_TRUE(s.Start(options)) << s.AllLogged();
+   }
+
+   static void TearDownTestSuite()
+   {
+      delete ms_session;
+      ms_session = nullptr;
+   }
+
+   void TearDown() override
+   {
+      // no composer outlives its test
+      std::vector<wxComposeView *> open = wxComposeView::GetAll();
+      for ( wxComposeView *cv : open )
+         cv->Destroy();
+      Session().Settle();
+      Session().UI().ClearCalls();
+   }
+
+   static AppSession& Session() { return *ms_session; }
+
+   static wxComposeView *NewComposer()
+   {
+      Composer *cv = Composer::CreateNewMessage(MailFolder::Params(MailFolder::REPLY));
+      wxComposeView *view = dynamic_cast<wxComposeView *>(cv);
+      if ( view )
+         Session().Settle();
+      return view;
+   }
+
+   static wxTextCtrl *EditorText(wxComposeView *cv)
+   {
+      return cv->GetEditor()
+               ? FindByName<wxTextCtrl>("text", cv->GetEditor()->GetWindow()) : nullptr;
+   }
+
+   static wxButton *EditorButton(wxComposeView *cv, int id)
+   {
+      return cv->GetEditor()
+               ? dynamic_cast<wxButton *>(cv->GetEditor()->GetWindow()->FindWindow(id))
+               : nullptr;
+   }
+
+   static inline AppSession *ms_session = nullptr;
+};
+
+} // namespace zmtest
+
+#endif // ZMTEST_COMPOSERTESTUTIL_H
