@@ -14,6 +14,7 @@
 #include "gui/ZDialogs.h"
 #include "gui/AdbFrame.h"
 #include "gui/AppDialogs.h"
+#include "gui/ComposeView.h"
 #include "gui/wxFolderView.h"
 #include "gui/wxMainFrame.h"
 #include "gui/wxProgress.h"
@@ -302,6 +303,7 @@ bool wxZApp::OnInit()
 
    ZProgress_SetFactory(wxProgress_Create);
    ZListingProgress_SetFactory(ZProgressInfo_ForListing);
+   ComposeView_InstallServices();
 
    if ( !OnStartup() )
    {
@@ -371,6 +373,7 @@ void wxZApp::Cleanup()
 
    UnloadModules();
    OnShutDown();
+   ComposeView_RemoveServices();
    ZModule::UnloadAll();
 
    delete m_locale;
