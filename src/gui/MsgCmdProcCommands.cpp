@@ -281,15 +281,28 @@ void MsgCmdProcImpl::RemoveAttachments(UIdType uid)
    }
 
    // the copy stands for the same message: it keeps its Message-ID, by which
-   // it is found below
+   // it is found below, also where the build gave it one of its own
    const wxString id = msg->GetId();
    if ( !id.empty() )
    {
       const wxString eol = text.find("\r\n") != wxString::npos ? "\r\n" : "\n";
       const size_t endHeader = text.find(eol + eol);
       const wxString header = "\n" + text.substr(0, endHeader).Lower();
-      if ( header.find("\nmessage-id:") == wxString::npos )
+      const size_t at = header.find("\nmessage-id:");
+      if ( at == wxString::npos || at >= endHeader )
+      {
          text = "Message-ID: " + id + eol + text;
+      }
+      else
+      {
+         // the line and its folded continuations
+         size_t end = text.find(eol, at);
+         while ( end != wxString::npos && end + eol.size() < text.size() &&
+                 (text[end + eol.size()] == ' ' || text[end + eol.size()] == '\t') )
+            end = text.find(eol, end + eol.size());
+         if ( end != wxString::npos )
+            text.replace(at, end - at, "Message-ID: " + id);
+      }
    }
 
    const MsgnoType before = mf->GetMessageCount();

@@ -12,6 +12,7 @@
 #include "ZModule.h"
 #include "Profile.h"
 #include "Message.h"
+#include "SpamFilter.h"
 #include "ZAppBase.h"
 #include "ZEvent.h"
 #include "ZProgress.h"
@@ -22,6 +23,8 @@
 #include <wx/log.h>
 #include <wx/statusbr.h>
 #include <wx/uiaction.h>
+
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <string>
@@ -68,6 +71,7 @@ const char *const gs_mailboxes[][2] =
    { "Attach", "0" },
    { "Bounce", "2" }, { "Resend", "0" }, { "Filtered", "3" }, { "FltDst", "0" },
    { "Many", "1000" }, { "Raw", "1" },
+   { "Spam", "3" }, { "Edit", "3" }, { "AttachOpts", "0" }, { "AttachFail", "0" },
 };
 
 // a text with two attachments, read and flagged
@@ -84,6 +88,15 @@ const char *const gs_attached =
    "Content-Disposition: attachment; filename=\"second.bin\"\n"
    "Content-Transfer-Encoding: base64\n\nU0VDT05EUEFSVA==\n"
    "--XX--\n";
+
+// the message with attachments under a Message-ID of its own
+std::string Attached(int k)
+{
+   std::string text = gs_attached;
+   const std::string id = "<files1@";
+   text.replace(text.find(id), id.size(), "<files" + std::to_string(k) + "@");
+   return text;
+}
 
 /// Restores the seams a test replaced.
 struct SeamsGuard
@@ -113,6 +126,11 @@ protected:
       }
       ASSERT_TRUE(d.SeedMbox(gs_cmdUser, "Attach",
                              { CmdMessage("Attach", 0), gs_attached, CmdMessage("Attach", 2) }));
+      ASSERT_TRUE(d.SeedMbox(gs_cmdUser, "AttachOpts",
+                             { Attached(10), Attached(11), Attached(12), Attached(13) }));
+      ASSERT_TRUE(d.SeedMbox(gs_cmdUser, "AttachFail", { Attached(20) }));
+      // what a POP3 folder of the user serves
+      ASSERT_TRUE(d.SeedMbox(gs_cmdUser, "INBOX", { Attached(30) }));
       // the second is to an address the SMTP server refuses
       std::vector<std::string> resend = CmdMessages("Resend", 3);
       const std::string to = "To: msgcmd@example.org";
@@ -855,26 +873,6 @@ private:
    FilterProvider *m_old;
 };
 
-// the commands a protocol log shows sent, "UID STORE" counted as "STORE"
-size_t Sent(const LogCapture& log, const wxString& command)
-{
-   size_t n = 0;
-   for ( const auto& r : log.Records() )
-   {
-      const int at = r.text.Find("Mail log: ");
-      if ( at == wxNOT_FOUND )
-         continue;
-      const wxString line = r.text.Mid(at + 10);
-      if ( line.StartsWith("*") || line.StartsWith("+") )
-         continue;
-      wxString rest = line.AfterFirst(' ');
-      rest.StartsWith("UID ", &rest);
-      if ( rest == command || rest.StartsWith(command + " ") )
-         n++;
-   }
-   return n;
-}
-
 } // anonymous namespace
 
 TEST_F(MsgCmdProcTest, ApplyFiltersFailsWhenARuleFailsAlthoughOthersRan)
@@ -893,6 +891,9 @@ TEST_F(MsgCmdProcTest, ApplyFiltersFailsWhenARuleFailsAlthoughOthersRan)
    };
    CmdHarness h("Filtered");
    ASSERT_TRUE(h.Ok());
+   // its three messages are new mail, filtered by the folder's rules when
+   // found: let that pass before the rules exist, so only the command copies
+   ms_session->Settle(true);
    for ( const Case& c : cases )
    {
       ProgramFilters filters("Filtered", c.program);
@@ -906,7 +907,8 @@ TEST_F(MsgCmdProcTest, ApplyFiltersFailsWhenARuleFailsAlthoughOthersRan)
                                         5000, true)) << c.program;
       EXPECT_EQ(status.Has(done), c.ok) << c.program;
       EXPECT_EQ(status.Has(failed), !c.ok) << c.program;
-      EXPECT_GE(ServerCount("FltDst"), before + c.copied) << c.program << ms_session->AllLogged();
+      ms_session->Settle(true);
+      EXPECT_EQ(ServerCount("FltDst"), before + c.copied) << c.program << ms_session->AllLogged();
    }
 }
 
@@ -944,7 +946,7 @@ TEST_F(MsgCmdProcTest, ToggleOfAThousandMixedMessagesIsTwoStores)
             return false;
       return true;
    }, 10000, true));
-   EXPECT_EQ(Sent(log, "STORE"), 2u) << log.All().Left(4000);
+   EXPECT_EQ(SentCommands(log, "STORE"), 2u) << log.All().Left(4000);
 }
 
 namespace
@@ -981,4 +983,334 @@ TEST_F(MsgCmdProcTest, RawTextShowsTheWholeMessage)
    // headers and body, as the server holds them
    EXPECT_TRUE(ui.shown[0].text.Contains("Message-ID: <Raw0@example.org>")) << ui.shown[0].text;
    EXPECT_TRUE(ui.shown[0].text.Contains("The text of Raw 0.")) << ui.shown[0].text;
+}
+
+namespace
+{
+
+// what the spam filter of the tests was told, "subject:spam" or "subject:ham"
+std::vector<wxString> gs_trained;
+
+// spam are the messages whose subject ends in "1"; the filter is sure of
+// either answer, so no other filter is asked after it
+class SubjectSpamFilter : public SpamFilter
+{
+public:
+   void DoReclassify(Profile *, const Message& msg, bool isSpam) override
+      { gs_trained.push_back(msg.Subject() + (isSpam ? ":spam" : ":ham")); }
+   void DoTrain(Profile *, const Message&, bool) override { }
+   int DoCheckIfSpam(Profile *, const Message& msg, const wxString&,
+                     wxString *result) override
+   {
+      if ( result )
+         *result = "by subject";
+      return msg.Subject().EndsWith("1") ? 1 : -1;
+   }
+   wxString GetLongName() const override { return "Subject test"; }
+   const char *GetName() const override { return "subject"; }
+   int GetPriority() const override { return -1000; }
+};
+
+class SubjectSpamModule : public SpamFilterFactory
+{
+public:
+   explicit SubjectSpamModule(ZInterface *zif) : SpamFilterFactory(zif) { }
+
+   wxString GetName() const override { return "TestSubjectSpam"; }
+   wxString GetInterface() const override { return "SpamFilter"; }
+   wxString GetDescription() const override { return "test"; }
+   wxString GetVersion() const override { return "1.00"; }
+   void GetZVersion(int *major, int *minor, int *release) const override
+      { *major = 0; *minor = 68; *release = 0; }
+   SpamFilter *Create() const override { return new SubjectSpamFilter; }
+
+   static ZModule *Make(int, int, int, ZInterface *zif, int *)
+      { return new SubjectSpamModule(zif); }
+};
+
+/// The filter of the tests among the program's, while it lives.
+struct SubjectSpamInstalled
+{
+   SubjectSpamInstalled()
+   {
+      if ( !ZModule_IsRegistered("TestSubjectSpam") )
+         ZModule_Register("TestSubjectSpam", "SpamFilter", "test", "1.00",
+                          &SubjectSpamModule::Make);
+      SpamFilter::UnloadAll();
+      gs_trained.clear();
+   }
+   ~SubjectSpamInstalled() { SpamFilter::UnloadAll(); }
+};
+
+} // anonymous namespace
+
+TEST_F(MsgCmdProcTest, SpamCheckReportsEachVerdictAndAMissingMessage)
+{
+   SubjectSpamInstalled spam;
+   CmdHarness h("Spam");
+   ASSERT_TRUE(h.Ok());
+   UIdArray uids = h.Uids();
+   ASSERT_EQ(uids.size(), 3u);
+   uids.push_back(uids.back() + 1000);
+
+   StatusRecorder log;
+   EXPECT_TRUE(h.proc->ProcessCommand(222, uids));
+   ASSERT_EQ(log.texts.size(), 2u);
+   EXPECT_EQ(log.texts[0], "Checking message using spam filters...");
+   EXPECT_EQ(log.texts[1], "Checking message using spam filters...done");
+
+   const wxString from = "\" from \"Writer 1 <w1@example.org>\"\n";
+   std::vector<wxString> spamWarnings;
+   for ( const wxString& e : log.errors )
+      if ( e.Contains("seems to be a spam") )
+         spamWarnings.push_back(e);
+   ASSERT_EQ(spamWarnings.size(), 1u) << ms_session->AllLogged();
+   EXPECT_EQ(spamWarnings[0], "The message with subject \"Spam 1" + from +
+                              "seems to be a spam (recognized as spam by subject filter: "
+                              "by subject).");
+   EXPECT_TRUE(log.HasMessage("The message with subject \"Spam 0\" from \"Writer 0 "
+                              "<w0@example.org>\"\ndoesn't seem to be a spam."))
+      << ms_session->AllLogged();
+   EXPECT_TRUE(log.HasMessage("The message with subject \"Spam 2\" from \"Writer 2 "
+                              "<w2@example.org>\"\ndoesn't seem to be a spam."));
+   EXPECT_TRUE(log.HasError("Failed to retrieve the message to check in spam filter."));
+}
+
+TEST_F(MsgCmdProcTest, ReclassifyingAsHamNeverAsksAndAsSpamOffersTheZap)
+{
+   SubjectSpamInstalled spam;
+   CmdHarness h("Spam");
+   ASSERT_TRUE(h.Ok());
+   const UIdArray uids = h.Uids();
+   ASSERT_EQ(uids.size(), 3u);
+   const UIdArray two = First(uids, 2);
+
+   // ham: every message trained, no question
+   {
+      StatusRecorder log;
+      EXPECT_TRUE(h.proc->ProcessCommand(221, two));
+      EXPECT_EQ(gs_trained, (std::vector<wxString>{ "Spam 0:ham", "Spam 1:ham" }));
+      EXPECT_TRUE(ms_session->UI().Calls().empty());
+      EXPECT_EQ(log.texts, (std::vector<wxString>{ "Reclassifiying as ham...",
+                                                   "Reclassifiying as ham...done" }));
+   }
+
+   // spam, the deletion declined: trained, nothing removed
+   gs_trained.clear();
+   ms_session->UI().AnswerNo();
+   EXPECT_TRUE(h.proc->ProcessCommand(220, two));
+   EXPECT_EQ(gs_trained, (std::vector<wxString>{ "Spam 0:spam", "Spam 1:spam" }));
+   ASSERT_EQ(ms_session->UI().Calls().size(), 1u);
+   EXPECT_EQ(ms_session->UI().Calls()[0].box, "ZapSpam");
+   EXPECT_EQ(ms_session->UI().Calls()[0].text,
+             "Do you want to permanently delete the 2 messages marked as spam now?");
+   EXPECT_TRUE(ms_session->UI().Calls()[0].flags & ZDlg_NoDefault);
+   ms_session->Settle(true);
+   EXPECT_EQ(ServerCount("Spam"), 3u);
+
+   // a message that is not there is reported by its UID, the others trained
+   {
+      StatusRecorder log;
+      gs_trained.clear();
+      ms_session->UI().ClearCalls();
+      ms_session->UI().AnswerNo();
+      EXPECT_TRUE(h.proc->ProcessCommand(220, { 0xabcd, uids[2] }));
+      EXPECT_TRUE(log.HasError("Failed to retrieve the message 0x00abcd to reclassify."))
+         << ms_session->AllLogged();
+      EXPECT_EQ(gs_trained, std::vector<wxString>{ "Spam 2:spam" });
+   }
+
+   // Yes to both questions: the zap's own question comes second
+   StatusRecorder status;
+   ms_session->UI().ClearCalls();
+   ms_session->UI().AnswerYes();
+   ms_session->UI().AnswerYes();
+   EXPECT_TRUE(h.proc->ProcessCommand(220, two));
+   ASSERT_EQ(ms_session->UI().Calls().size(), 2u);
+   EXPECT_EQ(ms_session->UI().Calls()[1].box, "ConfirmZap");
+   ASSERT_TRUE(ms_session->WaitUntil([&] { return status.Has(
+      "Permanently deleting messages... done."); }, 5000, true));
+   const auto flags = ServerFlags("Spam");
+   EXPECT_EQ(flags.size(), 1u);
+   EXPECT_TRUE(flags.count(uids[2]));
+}
+
+TEST_F(MsgCmdProcTest, EditFetchesEachMessageAndOpensItsComposerWhenItArrives)
+{
+   SeamsGuard guard;
+   std::vector<wxString> edited;
+   // a composer opens only for a message
+   MsgCmdSeams::Get().editMessage = [&](Profile *, Message *msg)
+   {
+      if ( msg )
+         edited.push_back(msg->Subject());
+   };
+   CmdHarness h("Edit");
+   ASSERT_TRUE(h.Ok());
+   const UIdArray uids = h.Uids();
+   ASSERT_EQ(uids.size(), 3u);
+
+   StatusRecorder status;
+   ZEventManager::Suspend(true);
+   EXPECT_TRUE(h.proc->ProcessCommand(180, uids));
+   // the fetches have run, their results wait in the queue
+   EXPECT_TRUE(edited.empty());
+   EXPECT_EQ(std::count(status.texts.begin(), status.texts.end(), "Retrieving messages..."), 3);
+   ZEventManager::Suspend(false);
+   ASSERT_TRUE(ms_session->WaitUntil([&] { return edited.size() == 3; }, 5000, true));
+   EXPECT_EQ(edited, (std::vector<wxString>{ "Edit 0", "Edit 1", "Edit 2" }));
+   EXPECT_EQ(std::count(status.texts.begin(), status.texts.end(),
+                        "Retrieving messages... done."), 3);
+
+   // a message that is gone opens no composer
+   edited.clear();
+   StatusRecorder failed;
+   EXPECT_TRUE(h.proc->ProcessCommand(180, { uids.back() + 1000 }));
+   ASSERT_TRUE(ms_session->WaitUntil([&] { return failed.Has(
+      "Failed to retrieve messages to edit them."); }, 5000, true)) << ms_session->AllLogged();
+   ms_session->Settle(true);
+   EXPECT_TRUE(edited.empty());
+}
+
+namespace
+{
+
+// ticks what the command ticks, and lets a message arrive meanwhile
+struct TickAsOffered
+{
+   TickAsOffered(const std::string& mailbox = std::string()) : m_mailbox(mailbox)
+   {
+      MsgCmdSeams::Get().getSelections = [this](const wxString&, const wxString&,
+                                               const wxArrayString&, wxArrayInt *selections,
+                                               wxWindow *, const wxString&) -> size_t
+      {
+         asked++;
+         if ( !m_mailbox.empty() )
+            Dovecot::Shared().Deliver(gs_cmdUser, m_mailbox,
+                                      CmdMessage(m_mailbox + "-new", asked));
+         return selections->size();
+      };
+   }
+   ~TickAsOffered() { MsgCmdSeams::Get() = MsgCmdSeams::Defaults(); }
+
+   int asked = 0;
+   std::string m_mailbox;
+};
+
+} // anonymous namespace
+
+TEST_F(MsgCmdProcTest, RemoveAttachmentsKeepsTheFlagsWhateverTheSendingOptions)
+{
+   TickAsOffered tick("AttachOpts");
+   CmdHarness h("AttachOpts");
+   ASSERT_TRUE(h.Ok());
+   const UIdArray uids = h.Uids();
+   ASSERT_EQ(uids.size(), 4u);
+   Profile *profile = h.view->GetProfile();
+
+   struct Case
+   {
+      const char *key;
+      wxString value;
+   };
+   const Case cases[] =
+   {
+      { nullptr, wxString() },
+      // a host name with a dot gives the copy a Message-ID of its own
+      { "HostName", "mail.example.com" },
+      { "GuessSender", "1" },
+      { "UseXFaces", "1" },
+   };
+   for ( size_t n = 0; n < WXSIZEOF(cases); n++ )
+   {
+      const Case& c = cases[n];
+      const wxString what = c.key ? c.key : "defaults";
+      if ( c.key )
+         profile->writeEntry(c.key, c.value);
+      StatusRecorder log;
+      const auto before = ServerFlags("AttachOpts");
+      ASSERT_TRUE(h.proc->ProcessCommand(224, { uids[n] })) << what;
+      ms_session->Settle(true);
+      if ( c.key )
+         profile->DeleteEntry(c.key);
+
+      const auto after = ServerFlags("AttachOpts");
+      EXPECT_FALSE(after.count(uids[n])) << what;
+      EXPECT_FALSE(log.HasError("Failed to preserve the message flags")) << what;
+      // two new: the copy and the message that arrived meanwhile
+      std::vector<unsigned long> added;
+      for ( const auto& f : after )
+         if ( !before.count(f.first) )
+            added.push_back(f.first);
+      ASSERT_EQ(added.size(), 2u) << what;
+      size_t kept = 0, bare = 0;
+      for ( unsigned long uid : added )
+      {
+         const std::string& flags = after.at(uid);
+         if ( HasFlag(flags, "\\Seen") && HasFlag(flags, "\\Flagged") )
+            kept++;
+         else if ( !HasFlag(flags, "\\Flagged") )
+            bare++;
+      }
+      EXPECT_EQ(kept, 1u) << what;
+      EXPECT_EQ(bare, 1u) << what;
+
+      // the copy is the same message: its Message-ID stays
+      std::string hdr;
+      Dovecot::Shared().Doveadm({ "search", "-u", gs_cmdUser, "mailbox", "AttachOpts",
+                                  "header", "Message-ID",
+                                  "files1" + std::to_string(n) + "@example.org" }, &hdr);
+      EXPECT_FALSE(hdr.empty()) << what;
+   }
+   profile->DecRef();
+}
+
+TEST_F(MsgCmdProcTest, RemoveAttachmentsKeepsTheOriginalWhenTheAppendFails)
+{
+   TickAsOffered tick;
+   CmdHarness h("AttachFail");
+   ASSERT_TRUE(h.Ok());
+   const UIdArray uids = h.Uids();
+   ASSERT_EQ(uids.size(), 1u);
+   // the mail processes may no longer lock the mailbox for writing
+   const std::string dir = Dovecot::Shared().MailDir(gs_cmdUser);
+   ASSERT_EQ(chmod(dir.c_str(), 0555), 0);
+
+   StatusRecorder log;
+   EXPECT_TRUE(h.proc->ProcessCommand(224, uids));
+   ms_session->Settle(true);
+   chmod(dir.c_str(), 0700);
+   EXPECT_EQ(tick.asked, 1);
+   EXPECT_TRUE(log.HasError("Failed to store the message copy without attachments, the "
+                            "original message was kept.")) << ms_session->AllLogged();
+   const auto flags = ServerFlags("AttachFail");
+   ASSERT_EQ(flags.size(), 1u);
+   ASSERT_TRUE(flags.count(uids[0]));
+   EXPECT_TRUE(HasFlag(flags.at(uids[0]), "\\Seen")) << flags.at(uids[0]);
+   EXPECT_TRUE(HasFlag(flags.at(uids[0]), "\\Flagged")) << flags.at(uids[0]);
+   EXPECT_FALSE(HasFlag(flags.at(uids[0]), "\\Deleted")) << flags.at(uids[0]);
+}
+
+TEST_F(MsgCmdProcTest, RemoveAttachmentsRefusesAPop3Folder)
+{
+   TickAsOffered tick;
+   ZFolder_obj pop(ZFolder::Create("PopAttach", ZF_POP, false));
+   ASSERT_TRUE(pop);
+   Profile *p = pop->GetProfile();
+   p->writeEntry("Pop3Host", wxString::Format("localhost:%d", Dovecot::Shared().Pop3Port()));
+   p->writeEntry("UseSSL", 0L);
+   p->DecRef();
+   pop->SetAuthInfo(gs_cmdUser, gs_cmdPassword);
+
+   CmdHarness h("PopAttach");
+   ASSERT_TRUE(h.Ok()) << ms_session->AllLogged();
+   const UIdArray uids = h.Uids();
+   ASSERT_EQ(uids.size(), 1u);
+   StatusRecorder log;
+   EXPECT_TRUE(h.proc->ProcessCommand(224, uids));
+   EXPECT_TRUE(log.HasError("Messages in the folder \"PopAttach\" can't be modified, please "
+                            "copy the message to a local or IMAP folder before removing "
+                            "attachments from it.")) << ms_session->AllLogged();
+   EXPECT_EQ(tick.asked, 0);
+   EXPECT_EQ(ServerCount("INBOX"), 1u);
 }
