@@ -1,0 +1,113 @@
+// The program started with an address opens a composer; a person types the
+// subject, which the title follows, and the text, which lands in the editor.
+#include "ProgramRunner.h"
+
+#include <gtest/gtest.h>
+
+#include <X11/Xatom.h>
+#include <X11/keysym.h>
+
+namespace
+{
+
+const char *const COMPOSER_TITLE = "Zelmarin : Composer";
+
+void TypeWord(zmtest::FakeInput& input, const std::string& word)
+{
+   for ( char c : word )
+   {
+      if ( c == '\n' )
+         input.Key(XK_Return);
+      else if ( c == ' ' )
+         input.Key(XK_space);
+      else if ( isupper(static_cast<unsigned char>(c)) )
+         input.Key(XStringToKeysym(std::string(1, char(tolower(c))).c_str()), XK_Shift_L);
+      else
+         input.Key(XStringToKeysym(std::string(1, c).c_str()));
+      std::this_thread::sleep_for(std::chrono::milliseconds(30));
+   }
+}
+
+// The text the program offers as the primary selection, asked for as a
+// person's paste would ask for it; empty when none came.
+std::string PrimarySelection(Display *dpy)
+{
+   const Window me = XCreateSimpleWindow(dpy, DefaultRootWindow(dpy), 0, 0, 1, 1, 0, 0, 0);
+   const Atom utf8 = XInternAtom(dpy, "UTF8_STRING", False);
+   const Atom prop = XInternAtom(dpy, "ZM_TEST_SEL", False);
+   XConvertSelection(dpy, XA_PRIMARY, utf8, prop, me, CurrentTime);
+   XFlush(dpy);
+
+   std::string text;
+   for ( int i = 0; i < 50 && text.empty(); i++ )
+   {
+      XEvent ev;
+      if ( XCheckTypedWindowEvent(dpy, me, SelectionNotify, &ev) )
+      {
+         if ( ev.xselection.property == None )
+            break;
+         Atom type;
+         int format;
+         unsigned long count, after;
+         unsigned char *data = nullptr;
+         if ( XGetWindowProperty(dpy, me, prop, 0, 1 << 20, True, AnyPropertyType, &type,
+                                 &format, &count, &after, &data) == Success && data )
+         {
+            text.assign(reinterpret_cast<char *>(data), count);
+            XFree(data);
+         }
+         break;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+   }
+   XDestroyWindow(dpy, me);
+   return text;
+}
+
+} // anonymous namespace
+
+TEST(ComposerProgramTest, AddressOnTheCommandLineOpensAComposerThatTakesTypedText)
+{
+   zmtest::ScratchDir dir("zcompose");
+   const std::string config = dir.File("z.conf");
+
+   zmtest::ProgramRun run;
+   ASSERT_TRUE(run.Start({ "--config", config, "--noremote", "a@example.test" }));
+   const Window w = run.WaitForWindow(COMPOSER_TITLE);
+   ASSERT_TRUE(w) << "no window titled \"" << COMPOSER_TITLE << "\"\n" << run.Output();
+
+   zmtest::FakeInput input(run.Dpy());
+   ASSERT_TRUE(input.IsOk());
+   run.Focus(w);
+
+   // the focus starts in the empty main address field, whose Enter moves on
+   // to the subject
+   input.Key(XK_Return);
+   TypeWord(input, "Hi");
+   EXPECT_TRUE(run.WaitForWindow(std::string(COMPOSER_TITLE) + " - Hi", 20))
+      << run.Output();
+
+   // Enter in the subject goes to the text
+   input.Key(XK_Return);
+   TypeWord(input, "Hello Ann\nSee you");
+   input.Key(XK_a, XK_Control_L);
+   std::string typed;
+   for ( int i = 0; i < 30 && typed != "Hello Ann\nSee you"; i++ )
+   {
+      typed = PrimarySelection(run.Dpy());
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+   }
+   EXPECT_EQ(typed, "Hello Ann\nSee you");
+
+   std::this_thread::sleep_for(std::chrono::milliseconds(300));
+   EXPECT_FALSE(zmtest::Xvfb::Screenshot("zelmarin-composer-typed").empty());
+
+   run.CloseWindow(w);
+   const Window main = run.WaitForWindow(zmtest::MAIN_FRAME_TITLE, 10);
+   EXPECT_TRUE(main);
+   if ( main )
+      run.CloseWindow(main);
+   EXPECT_EQ(run.Wait(30), 0) << run.Output();
+   EXPECT_EQ(run.Output().find("Failed to create the composer window."), std::string::npos)
+      << run.Output();
+}
