@@ -8,10 +8,13 @@
 #include "gui/wxFolderView.h"
 
 #include <wx/listctrl.h>
+#include <wx/menu.h>
 #include <wx/timer.h>
 
+#include <memory>
 #include <vector>
 
+class wxFolderMenu;
 class HeaderInfo;
 class HeaderInfoList;
 class Sequence;
@@ -108,6 +111,13 @@ public:
    bool SetPreviewMsg(long item, UIdType uid);
    bool PreviewMessage(long item, UIdType uid);
    void InvalidatePreview();
+   /// Deletes the rows of an expunge, each position taken when it went, and
+   /// keeps the preview and focus positions on their rows; true when the
+   /// previewed row was among them.
+   bool RemoveRows(const std::vector<unsigned long>& positions);
+   /// Shows the folder menu of the selection at the point (list coordinates).
+   void ShowContextMenu(const wxPoint& pos);
+   wxFolderMenu *GetFolderMenu() const { return m_folderMenu.get(); }
    long GetPreviewPos() const { return m_previewItem; }
    UIdType GetPreviewUId() const { return m_previewedUId; }
    bool IsPreviewed(long item) const { return item == m_previewItem; }
@@ -154,6 +164,7 @@ private:
    void OnMouseMove(wxMouseEvent& event);
    void OnPreviewTimer(wxTimerEvent& event);
    void OnMenu(wxCommandEvent& event);
+   void OnContextMenu(wxContextMenuEvent& event);
 
    void ShowStatus(const wxString& text) const;
    Profile *GetProfile() const;
@@ -185,6 +196,9 @@ private:
    wxTimer m_previewTimer;
    bool m_selectionHandlingOn = true;
    long m_lastSelectedCount = 0;
+   std::unique_ptr<wxMenu> m_popupMenu;
+   std::unique_ptr<wxFolderMenu> m_folderMenu;
+   bool m_inPopup = false;
 
    wxDECLARE_EVENT_TABLE();
 };

@@ -24,6 +24,8 @@ public:
 
 private:
    void OnChar(wxKeyEvent& event);
+   // a read-only text viewer makes no character events of its own
+   void OnKeyDown(wxKeyEvent& event);
 
    wxFolderView *m_folderView;
 

@@ -12,13 +12,16 @@
 #include <wx/window.h>
 
 #include <memory>
+#include <vector>
 
 class wxCommandEvent;
+class wxKeyEvent;
 class wxFrame;
 class wxMenuBar;
 class wxWindow;
 
 class ASMailFolder;
+class ASMailFolderResult;
 class MailFolder;
 class MessageView;
 class MsgCmdProc;
@@ -160,8 +163,28 @@ public:
    void CreateViewMenu(wxMenuBar *bar);
    /// Menu and tool commands routed here by the frame; false when not handled.
    bool OnCommandEvent(wxCommandEvent& event);
+   /// A command on the selection; false when the id is none of the view's.
+   bool DoCommandEvent(int id);
+   void MoveToNextAfterCommand(int id);
    /// Column header menu commands 3000..3022.
    void OnHeaderPopupMenu(int id);
+
+   /// A key typed in the list; true when it was used.
+   bool HandleFolderViewCharEvent(wxKeyEvent& event);
+   /// A key typed in the preview's viewer window; true when it was used.
+   bool HandleCharInViewer(wxKeyEvent& event);
+   /// The command letters "DUXCSMRFOPHGLN" as translated, read once.
+   static wxString GetKeyLetters();
+   /// Makes the next key read the translation again.
+   static void ForgetKeyLetters();
+
+   bool GoToItem(long pos) override;
+   void MoveToNextSearchMatch(bool forward);
+   /// The processor of this view's commands, made on first use.
+   MsgCmdProc *GetCommandProcessor();
+   /// Replaces the processor (taken over), for a window that records commands.
+   void SetCommandProcessor(MsgCmdProc *proc);
+   long GetDeletedCount() const { return m_deletedCount; }
 
    void Clear(bool keepSettings = false);
    void Update() override;
@@ -187,6 +210,19 @@ protected:
 
    void ShowFolder(MailFolder *mf);
    void EnableMenus(bool enable);
+   bool RunCommand(int id, const UIdArray& uids, ZFolder *folder = nullptr);
+   void SearchFromKeyboard(bool forward);
+   void OnQuickFilterMessage(ASMailFolderResult *result);
+
+   /// The last search from the keyboard and where its matches stand.
+   struct SearchData
+   {
+      wxString text;
+      UIdArray uids;
+      size_t idx = 0;
+      bool forward = true;
+      bool justSearched = false;
+   };
 
    wxString m_fullName;
    long m_deletedCount = -1;
@@ -199,6 +235,9 @@ protected:
    // made on the first command, as it needs the preview and the list
    std::unique_ptr<MsgCmdProc> m_commandProcessor;
    FolderViewSettings m_settings;
+   SearchData m_searchData;
+   std::vector<int> m_viewTickets;
+   long m_lastJumpTarget = 1;
    // the windows may go with their parent before the view is deleted
    wxWeakRef<wxWindow> m_splitterRef;
 

@@ -7,6 +7,7 @@
 #include "ZAppBase.h"
 #include "gui/MessageView.h"
 #include "gui/ZDialogs.h"
+#include "gui/wxFolderMenu.h"
 #include "mail/FolderStatusFormat.h"
 #include "mail/Sequence.h"
 #include "strutil.h"
@@ -73,6 +74,7 @@ wxBEGIN_EVENT_TABLE(wxFolderListCtrl, wxListView)
    EVT_LEFT_DCLICK(wxFolderListCtrl::OnDoubleClick)
    EVT_MOTION(wxFolderListCtrl::OnMouseMove)
    EVT_MENU_RANGE(ID_SORT_CONFIGURE, ID_HEADER_LAST, wxFolderListCtrl::OnMenu)
+   EVT_CONTEXT_MENU(wxFolderListCtrl::OnContextMenu)
 wxEND_EVENT_TABLE()
 
 wxFolderListCtrl::wxFolderListCtrl(wxWindow *parent, wxFolderView *fv)
@@ -575,6 +577,42 @@ bool wxFolderListCtrl::PreviewMessage(long item, UIdType uid)
    return true;
 }
 
+bool wxFolderListCtrl::RemoveRows(const std::vector<unsigned long>& positions)
+{
+   // each position counts after the removals before it, in any order the
+   // listing's sort gives them
+   bool previewGone = false;
+   for ( unsigned long r : positions )
+   {
+      const long row = long(r);
+      if ( row >= GetItemCount() )
+         continue;
+      if ( m_previewItem != -1 )
+      {
+         if ( row == m_previewItem )
+         {
+            previewGone = true;
+            m_previewItem = -1;
+         }
+         else if ( row < m_previewItem )
+         {
+            m_previewItem--;
+         }
+      }
+      if ( m_itemFocus != -1 )
+      {
+         if ( row == m_itemFocus )
+            m_itemFocus = -1;
+         else if ( row < m_itemFocus )
+            m_itemFocus--;
+      }
+      SuppressOnSelect noSelect(this);
+      DeleteItem(row);
+   }
+   ClearHeaderCache();
+   return previewGone;
+}
+
 void wxFolderListCtrl::InvalidatePreview()
 {
    m_previewItem = -1;
@@ -628,8 +666,8 @@ void wxFolderListCtrl::OnListKeyDown(wxListEvent& event)
 
 void wxFolderListCtrl::OnChar(wxKeyEvent& event)
 {
-   // the one-letter commands come with the folder view's key handling
-   event.Skip();
+   if ( !m_view->HandleFolderViewCharEvent(event) )
+      event.Skip();
 }
 
 void wxFolderListCtrl::OnMouseMove(wxMouseEvent& event)

@@ -12,12 +12,50 @@ wxFolderSplitterWindow::wxFolderSplitterWindow(wxWindow *parent)
 
 wxBEGIN_EVENT_TABLE(wxFolderMsgViewerEvtHandler, wxEvtHandler)
    EVT_CHAR(wxFolderMsgViewerEvtHandler::OnChar)
+   EVT_KEY_DOWN(wxFolderMsgViewerEvtHandler::OnKeyDown)
 wxEND_EVENT_TABLE()
 
 void wxFolderMsgViewerEvtHandler::OnChar(wxKeyEvent& event)
 {
-   // the one-letter commands are not handled here yet: the viewer has the key
-   event.Skip();
+   if ( !m_folderView || !m_folderView->HandleCharInViewer(event) )
+      event.Skip();
+}
+
+void wxFolderMsgViewerEvtHandler::OnKeyDown(wxKeyEvent& event)
+{
+   if ( !m_folderView )
+   {
+      event.Skip();
+      return;
+   }
+
+   // the character the key makes, as a character event would carry it
+   int key = event.GetKeyCode();
+   const wxChar uni = event.GetUnicodeKey();
+   if ( uni != WXK_NONE && uni >= 32 )
+   {
+      key = uni;
+      if ( wxIsalpha(uni) && uni < 127 )
+      {
+         key = event.ShiftDown() ? wxToupper(uni) : wxTolower(uni);
+         if ( event.ControlDown() )
+            key = wxToupper(uni) - 'A' + 1;
+      }
+   }
+   else if ( key == WXK_SHIFT || key == WXK_CONTROL || key == WXK_ALT )
+   {
+      event.Skip();
+      return;
+   }
+
+   wxKeyEvent chr(event);
+   chr.SetEventType(wxEVT_CHAR);
+   chr.m_keyCode = key;
+   chr.m_uniChar = key;
+   // a key not used here goes on to the viewer, which may make a character
+   // event of it: that one is then not used either
+   if ( !m_folderView->HandleCharInViewer(chr) )
+      event.Skip();
 }
 
 wxBEGIN_EVENT_TABLE(wxFolderMsgWindow, wxPanel)

@@ -834,25 +834,6 @@ void wxFolderView::OnFolderClosedEvent(ZEventFolderClosedData& event)
    }
 }
 
-void wxFolderView::OnFolderExpungeEvent(ZEventFolderExpungeData&)
-{
-   // the update request that follows an expunge brings the new listing
-}
-
-void wxFolderView::OnMsgStatusEvent(ZEventMsgStatusData& event)
-{
-   if ( !IsShownFolder(event) )
-      return;
-
-   // the rows read their status from the listing: redraw what is shown
-   m_listCtrl->Refresh();
-   UpdateTitleAndStatusBars();
-}
-
-void wxFolderView::OnASFolderResultEvent(ZEventASFolderResultData&)
-{
-}
-
 void wxFolderView::OnFocusChange(long item, UIdType uid)
 {
    wxLogTrace("msgsel", "item %ld (uid = %lx) is now focused", item, (unsigned long)uid);
@@ -994,35 +975,6 @@ void wxFolderView::CreateViewMenu(wxMenuBar *bar)
    AppendMenuFromTable(bar, 226, 238, _("&View"));
 }
 
-bool wxFolderView::OnCommandEvent(wxCommandEvent& event)
-{
-   const int id = event.GetId();
-   if ( id >= 3000 && id <= 3022 )
-   {
-      OnHeaderPopupMenu(id);
-      return true;
-   }
-   if ( m_ASMailFolder && m_MessagePreview )
-   {
-      const UIdArray uids = GetSelections();
-      if ( uids.empty() )
-         return true;
-      std::unique_ptr<MsgCmdProc>& proc = m_commandProcessor;
-      if ( !proc )
-         proc.reset(MsgCmdProc::Create(m_MessagePreview, m_listCtrl));
-      proc->SetFrame(m_parentFrame);
-      // results of started operations act on the folder they ran in
-      proc->SetFolder(m_ASMailFolder);
-      const bool done = proc->ProcessCommand(id, uids);
-      proc->SetFolder(nullptr);
-      if ( done )
-         return true;
-   }
-   if ( m_MessagePreview && m_MessagePreview->DoMenuCommand(id) )
-      return true;
-   return false;
-}
-
 void wxFolderView::OnHeaderPopupMenu(int id)
 {
    Profile *profile = GetFolderProfile();
@@ -1096,17 +1048,4 @@ void wxFolderView::OnHeaderPopupMenu(int id)
    if ( send )
       ZEventManager::Send(new ZEventOptionsChangeData(profile, ZEventOptionsChangeData::Ok));
    profile->DecRef();
-}
-
-// ----------------------------------------------------------------------------
-// the folder's own frame
-// ----------------------------------------------------------------------------
-
-bool OpenFolderViewFrame(ZFolder *folder, wxWindow * /* parent */, bool /* readOnly */)
-{
-   wxCHECK_MSG( folder, false, "OpenFolderViewFrame(): NULL folder" );
-
-   // the folder view frame comes with the folder view's behaviour
-   wxLogDebug("No folder view to show '%s' in.", folder->GetFullName());
-   return false;
 }

@@ -1,0 +1,528 @@
+// The folder view on dovecot driven as a person does: the one-letter keys
+// and what they run, searches from the keyboard, expunged rows in a sorted
+// list, the context menu's quick move and a folder in a window of its own.
+#include "AppSession.h"
+#include "ConfigFixture.h"
+#include "Fixtures.h"
+#include "FolderViewTestUtil.h"
+
+#include "ASMailFolder.h"
+#include "HeaderInfoList.h"
+#include "MailFolder.h"
+#include "ZEvent.h"
+#include "ZFolder.h"
+#include "gui/MessageView.h"
+#include "gui/MsgCmdProc.h"
+#include "gui/wxFolderListCtrl.h"
+#include "gui/wxFolderMenu.h"
+#include "gui/wxFolderView.h"
+#include "gui/wxFolderViewFrame.h"
+#include "mail/FolderEventDetails.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/menu.h>
+#include <wx/timer.h>
+#include <wx/translation.h>
+#include <wx/uiaction.h>
+
+#include <X11/Xlib.h>
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+using zmtest::AppSession;
+using zmtest::Dovecot;
+using zmtest::ViewFrame;
+
+namespace
+{
+
+const char *const gs_user = "fvkeys";
+const char *const gs_password = "keys pw";
+
+// message k: day k + 1 of the month, so a reversed date sort puts the last first
+std::string KeyMessage(const std::string& tag, int k, const std::string& subject = "")
+{
+   char date[64];
+   snprintf(date, sizeof(date), "Date: %02d Dec 2026 10:00:00 +0000\n", k + 1);
+   return "From: Writer " + std::to_string(k) + " <w" + std::to_string(k) +
+          "@example.org>\nTo: fvkeys@example.org\nSubject: " +
+          (subject.empty() ? tag + " " + std::to_string(k) : subject) + "\n" + date +
+          "Message-ID: <" + tag + std::to_string(k) + "@example.org>\n\nText " +
+          std::to_string(k) + ".\n";
+}
+
+std::vector<std::string> KeyMessages(const std::string& tag, int count)
+{
+   std::vector<std::string> msgs;
+   for ( int k = 0; k < count; k++ )
+      msgs.push_back(KeyMessage(tag, k));
+   return msgs;
+}
+
+size_t ServerCount(const std::string& mailbox)
+{
+   std::string out;
+   Dovecot::Shared().Doveadm({ "search", "-u", gs_user, "mailbox", mailbox, "all" }, &out);
+   size_t n = 0;
+   std::istringstream in(out);
+   for ( std::string line; std::getline(in, line); )
+      if ( !line.empty() )
+         n++;
+   return n;
+}
+
+/// Takes every command a view runs on its selection, and runs none.
+class RecordingProc : public MsgCmdProc
+{
+public:
+   struct Call
+   {
+      int id;
+      size_t count;
+      wxString folder;
+   };
+   std::vector<Call> *calls;
+
+   explicit RecordingProc(std::vector<Call> *c) : calls(c) { }
+
+   bool OnZEvent(ZEventData&) override { return true; }
+   void SetFolder(ASMailFolder *) override { }
+   void SetFrame(wxFrame *) override { }
+   void SetWindowForDnD(wxWindow *) override { }
+   bool ProcessCommand(int id, const UIdArray& messages, ZFolder *folder) override
+   {
+      calls->push_back({ id, messages.size(), folder ? folder->GetFullName() : wxString() });
+      return true;
+   }
+   wxString GetFolderName() const override { return wxString(); }
+};
+
+/// The status texts and warnings logged while it lives; all passed on.
+class LogRecorder : public wxLog
+{
+public:
+   LogRecorder() { m_old = wxLog::SetActiveTarget(this); }
+   ~LogRecorder() override { wxLog::SetActiveTarget(m_old); }
+
+   std::vector<wxString> status, warnings;
+
+   size_t CountWarnings(const wxString& text) const
+   {
+      return std::count(warnings.begin(), warnings.end(), text);
+   }
+
+protected:
+   void DoLogRecord(wxLogLevel level, const wxString& msg,
+                    const wxLogRecordInfo& info) override
+   {
+      if ( level == wxLOG_Status )
+         status.push_back(msg);
+      else if ( level <= wxLOG_Warning )
+         warnings.push_back(msg);
+      if ( m_old )
+         m_old->LogRecord(level, msg, info);
+   }
+
+private:
+   wxLog *m_old;
+};
+
+/// A message catalogue holding the one translation, made in memory.
+class OneStringLoader : public wxTranslationsLoader
+{
+public:
+   OneStringLoader(const std::string& orig, const std::string& trans)
+      : m_orig(orig), m_trans(trans) { }
+
+   wxMsgCatalog *LoadCatalog(const wxString& domain, const wxString&) override
+   {
+      // the .mo layout: header, the two string tables, then the strings
+      const std::string header = "Content-Type: text/plain; charset=UTF-8\n";
+      std::vector<std::string> origs = { "", m_orig }, transs = { header, m_trans };
+      std::string data(28 + 16 * 2 * 2, '\0');
+      auto put = [&data](size_t at, uint32_t v) { memcpy(&data[at], &v, 4); };
+      put(0, 0x950412de);
+      put(4, 0);
+      put(8, 2);
+      put(12, 28);
+      put(16, 28 + 16);
+      put(20, 0);
+      put(24, 0);
+      for ( int table = 0; table < 2; table++ )
+      {
+         const std::vector<std::string>& strs = table ? transs : origs;
+         for ( size_t n = 0; n < 2; n++ )
+         {
+            const size_t entry = 28 + table * 16 + n * 8;
+            put(entry, uint32_t(strs[n].size()));
+            put(entry + 4, uint32_t(data.size()));
+            data += strs[n];
+            data += '\0';
+         }
+      }
+      wxScopedCharBuffer buf = wxScopedCharBuffer::CreateOwned(
+         static_cast<char *>(memcpy(malloc(data.size()), data.data(), data.size())),
+         data.size());
+      return wxMsgCatalog::CreateFromData(buf, domain);
+   }
+
+   wxArrayString GetAvailableTranslations(const wxString&) const override
+   {
+      wxArrayString langs;
+      langs.push_back("de");
+      return langs;
+   }
+
+private:
+   std::string m_orig, m_trans;
+};
+
+} // anonymous namespace
+
+class FolderViewKeys : public ::testing::Test
+{
+protected:
+   static void SetUpTestSuite()
+   {
+      Dovecot& d = Dovecot::Shared();
+      ASSERT_TRUE(d.Ok()) << d.Error();
+      ASSERT_TRUE(d.AddUser(gs_user, gs_password));
+
+      ms_session = new AppSession;
+      zmtest::ConfigFixture& c = ms_session->Config();
+      const std::string server = d.Host() + ":" + std::to_string(d.ImapPort());
+      auto box = [&](const std::string& name, const std::vector<std::string>& msgs,
+                     const std::string& mailbox = std::string())
+      {
+         const std::string onServer = mailbox.empty() ? name : mailbox;
+         ASSERT_TRUE(d.SeedMbox(gs_user, onServer, msgs)) << onServer;
+         c.ImapFolder(name, server, onServer, gs_user, gs_password);
+      };
+      // the names sort before "Mail", so that Mail and Trash stand together
+      box("Keys", KeyMessages("Keys", 6));
+      box("Expunge", KeyMessages("Expunge", 10));
+      c.Set("/Profiles/Expunge", "SortMessagesBy", 3L);   // by date, reversed
+      box("Dele", KeyMessages("Dele", 5));
+      std::vector<std::string> find = KeyMessages("Find", 6);
+      for ( int k : { 1, 3, 4 } )
+         find[k] = KeyMessage("Find", k, "the needle " + std::to_string(k));
+      box("Find", find);
+      box("Mail", KeyMessages("Mail", 1));
+      box("Mail/Lists", KeyMessages("Lists", 1), "Lists");
+      box("Mail/Work", KeyMessages("Work", 1), "Work");
+      box("Trash", KeyMessages("Trash", 1));
+      c.ImapFolder("Broken", server, "NoSuchMailbox", gs_user, gs_password);
+      for ( const char *name : { "Keys", "Expunge", "Dele", "Find", "Mail", "Mail/Lists",
+                                 "Mail/Work", "Trash", "Broken" } )
+         c.Set(std::string("/Profiles/") + name, "ThreadMessages", 0L);
+
+      c.SetGlobal("UseTrash", 0L);
+      c.SetGlobal("AutoShowFirstUnread", 0L);
+      c.SetGlobal("AutoShowLastSel", 0L);
+      c.SetGlobal("FViewPreviewDelay", 0L);
+      zmtest::AppOptions options;
+      ASSERT_TRUE(ms_session->Start(options)) << ms_session->AllLogged();
+   }
+
+   static void TearDownTestSuite()
+   {
+      delete ms_session;
+      ms_session = nullptr;
+   }
+
+   void SetUp() override
+   {
+      ASSERT_TRUE(ms_session && ms_session->IsRunning());
+      Session().UI().ClearCalls();
+   }
+
+   void TearDown() override
+   {
+      CloseFrame();
+      EXPECT_EQ(Session().UI().PendingAnswers(), 0u);
+   }
+
+   static AppSession& Session() { return *ms_session; }
+
+   /// The folder open in a frame, its rows shown and fetched.
+   bool Open(const char *name)
+   {
+      CloseFrame();
+      m_frame = new ViewFrame(wxString("FViewKeys") + name);
+      ZFolder *folder = ZFolder::Get(name);
+      const bool ok = folder && m_frame->view->OpenFolder(folder);
+      if ( folder )
+         folder->DecRef();
+      if ( !ok )
+         return false;
+      wxFolderListCtrl *list = List();
+      return Session().WaitUntil([list]
+      {
+         if ( !list->GetItemCount() )
+            return false;
+         const long end = std::min(long(list->GetItemCount()), long(list->GetCountPerPage()));
+         for ( long n = 0; n < end; n++ )
+            if ( list->GetItemText(n, 1) == "..." )
+               return false;
+         return true;
+      }, 10000);
+   }
+
+   void CloseFrame()
+   {
+      if ( !m_frame )
+         return;
+      m_frame->Destroy();
+      m_frame = nullptr;
+      Session().Settle();
+   }
+
+   wxFolderView *View() const { return m_frame->view; }
+   wxFolderListCtrl *List() const { return m_frame->view->GetListCtrl(); }
+
+   /// Commands go to a recorder instead of the folder.
+   void RecordCommands() { View()->SetCommandProcessor(new RecordingProc(&m_calls)); }
+
+   /// One key typed into the window, as the keyboard gives it.
+   void Key(wxWindow *win, int key, int modifiers = 0, bool underBusyCursor = false)
+   {
+      ASSERT_TRUE(zmtest::PressKey(Session(), win, key, modifiers, underBusyCursor));
+   }
+
+   /// Clicks a row (previewing it, as the delay is 0).
+   void ClickRow(long item, bool underBusyCursor = false)
+   {
+      wxRect rect;
+      List()->EnsureVisible(item);
+      Session().Settle(underBusyCursor);
+      List()->GetItemRect(item, rect);
+      wxUIActionSimulator sim;
+      sim.MouseMove(List()->ClientToScreen(rect.GetPosition() +
+                                           wxPoint(30, rect.height / 2)));
+      Session().Settle(underBusyCursor);
+      sim.MouseClick();
+      XSync(static_cast<Display *>(wxGetDisplay()), False);
+      Session().Settle(underBusyCursor);
+   }
+
+   bool StatusShown(const LogRecorder& log, const wxString& text)
+   {
+      // a command's result may hold the busy cursor until it arrives
+      return Session().WaitUntil([&] {
+         return std::find(log.status.begin(), log.status.end(), text) != log.status.end();
+      }, 5000, true);
+   }
+
+   static inline AppSession *ms_session = nullptr;
+   ViewFrame *m_frame = nullptr;
+   std::vector<RecordingProc::Call> m_calls;
+};
+
+TEST_F(FolderViewKeys, LettersAndSignsRunTheirCommands)
+{
+   ASSERT_TRUE(Open("Keys"));
+   RecordCommands();
+   ClickRow(0);
+
+   struct Case
+   {
+      int key, modifiers, id;     // id -1: passed on, nothing runs
+   };
+   const Case cases[] =
+   {
+      { 'd', 0, 205 }, { 'u', 0, 207 }, { 'x', 0, 208 }, { 'c', 0, 203 },
+      { 's', 0, 202 }, { 'm', 0, 204 }, { 'r', 0, 185 }, { 'f', 0, 193 },
+      { 'o', 0, 179 }, { 'p', 0, 181 }, { 'h', 0, 232 }, { 'g', 0, 189 },
+      { 'l', 0, 191 }, { 'D', wxMOD_SHIFT, 205 }, { WXK_DELETE, 0, 205 },
+      { '#', wxMOD_SHIFT, 208 }, { '*', wxMOD_SHIFT, 214 },
+      { WXK_DELETE, wxMOD_CONTROL, 206 }, { 'd', wxMOD_CONTROL, 206 },
+      { 'u', wxMOD_CONTROL, -1 }, { 'r', wxMOD_ALT, -1 }, { 'q', 0, -1 }, { '7', 0, -1 },
+   };
+   for ( const Case& c : cases )
+   {
+      m_calls.clear();
+      List()->FocusAndSelect(0);
+      Key(List(), c.key, c.modifiers);
+      SCOPED_TRACE(testing::Message() << "key " << c.key << " modifiers " << c.modifiers);
+      if ( c.id == -1 )
+      {
+         EXPECT_TRUE(m_calls.empty()) << m_calls[0].id;
+         continue;
+      }
+      ASSERT_EQ(m_calls.size(), 1u);
+      EXPECT_EQ(m_calls[0].id, c.id);
+      EXPECT_EQ(m_calls[0].count, 1u);
+   }
+
+   // the same letters typed in the preview; Ctrl+A there selects its text
+   wxWindow *viewer = View()->GetMessagePreview()->GetWindow();
+   ASSERT_TRUE(viewer);
+   m_calls.clear();
+   Key(viewer, 'r');
+   ASSERT_EQ(m_calls.size(), 1u);
+   EXPECT_EQ(m_calls[0].id, 185);
+
+   std::vector<int> menuIds;
+   m_frame->Bind(wxEVT_MENU, [&menuIds](wxCommandEvent& e) { menuIds.push_back(e.GetId()); });
+   Key(viewer, 'a', wxMOD_CONTROL);
+   EXPECT_NE(std::find(menuIds.begin(), menuIds.end(), 163), menuIds.end());
+   Session().Screenshot("folderview-keys", m_frame);
+}
+
+TEST_F(FolderViewKeys, TranslatedLettersOfAnotherLengthKeepTheEnglishOnesAndWarnOnce)
+{
+   ASSERT_TRUE(Open("Keys"));
+   RecordCommands();
+   ClickRow(0);
+
+   // the program runs untranslated here: the catalogue is the test's alone
+   ASSERT_FALSE(wxTranslations::Get());
+   wxTranslations *mine = new wxTranslations;
+   mine->SetLoader(new OneStringLoader("DUXCSMRFOPHGLN", "LÖSCHENABCDEF"));
+   mine->SetLanguage(wxString("de"));
+   wxTranslations::Set(mine);
+   ASSERT_TRUE(mine->AddCatalog("zelmarin"));
+   ASSERT_EQ(wxString(wxGetTranslation("DUXCSMRFOPHGLN")), wxString::FromUTF8("LÖSCHENABCDEF"));
+   wxFolderView::ForgetKeyLetters();
+
+   LogRecorder log;
+   Key(List(), 'd');
+   Key(List(), 'u');
+   wxTranslations::Set(nullptr);
+   wxFolderView::ForgetKeyLetters();
+
+   EXPECT_EQ(log.CountWarnings("Incorrect translation of key codes string, must have the "
+                               "same number of letters as the original string."), 1u);
+   ASSERT_EQ(m_calls.size(), 2u);
+   EXPECT_EQ(m_calls[0].id, 205);
+   EXPECT_EQ(m_calls[1].id, 207);
+}
+
+TEST_F(FolderViewKeys, DeleteMarksZapAsksAndExpungeRemovesOnTheServer)
+{
+   ASSERT_TRUE(Open("Dele"));
+   ASSERT_EQ(List()->GetItemCount(), 5);
+
+   LogRecorder log;
+   ClickRow(1);
+   Key(List(), 'x', 0, true);
+   EXPECT_TRUE(StatusShown(log, "No deleted messages - nothing to expunge"));
+
+   // D marks it; with the trash off the next one becomes the selected one
+   Key(List(), 'd', 0, true);
+   ASSERT_TRUE(Session().WaitUntil([&] { return View()->GetDeletedCount() != 0 ||
+                                                List()->GetUniqueSelection() == 2; }, 5000, true));
+   EXPECT_EQ(List()->GetUniqueSelection(), 2);
+
+   // Ctrl+Delete asks before it destroys anything: No keeps the message
+   Session().UI().AnswerNo();
+   Key(List(), WXK_DELETE, wxMOD_CONTROL, true);
+   bool asked = false;
+   for ( const zmtest::UICall& call : Session().UI().Calls() )
+      asked |= call.text.StartsWith("Do you really want to permanently delete the 1 ");
+   EXPECT_TRUE(asked);
+
+   // X expunges the marked one only; the single selection stays on the focus
+   ClickRow(3, true);
+   const UIdType focused = List()->GetFocusedUId();
+   Key(List(), 'x', 0, true);
+   ASSERT_TRUE(Session().WaitUntil([&] { return ServerCount("Dele") == 4 &&
+                                                List()->GetItemCount() == 4; }, 10000, true))
+      << ServerCount("Dele") << " " << List()->GetItemCount();
+   ASSERT_TRUE(Session().WaitUntil([&] { return List()->GetUniqueSelection() != -1; }, 5000, true));
+   EXPECT_EQ(List()->GetUIdFromIndex(List()->GetUniqueSelection()), focused);
+   Session().Screenshot("folderview-expunged", m_frame);
+}
+
+TEST_F(FolderViewKeys, ExpungedRowsOfAReversedListClearThePreviewExactlyWhenItWent)
+{
+   struct Case
+   {
+      std::vector<unsigned long> removed;
+      bool previewGone;
+      long previewAfter;
+   };
+   // the preview stands at row 5 each time
+   const Case cases[] =
+   {
+      { { 7, 5 }, true, -1 },
+      { { 9, 4 }, false, 4 },
+      { { 4, 4 }, true, -1 },
+      { { 6 }, false, 5 },
+      { { 0, 0, 0 }, false, 2 },
+   };
+   for ( const Case& c : cases )
+   {
+      ASSERT_TRUE(Open("Expunge"));
+      ClickRow(5);
+      MessageView *preview = View()->GetMessagePreview();
+      const UIdType shown = List()->GetUIdFromIndex(5);
+      ASSERT_TRUE(Session().WaitUntil([&] { return preview->GetUId() == shown; }));
+      // the newest first: row 5 is message 5 of 10
+      HeaderInfoList *hil = List()->GetListing();
+      ASSERT_TRUE(hil);
+      ASSERT_EQ(hil->GetIdxFromPos(5), 4u);
+
+      MailFolder *mf = View()->GetMailFolder();
+      ASSERT_TRUE(mf);
+      ExpungeData *details = new ExpungeData;
+      details->positions = c.removed;
+      for ( size_t n = 0; n < c.removed.size(); n++ )
+         details->msgnos.push_back(c.removed[n] + 1);
+      ZEventFolderExpungeData event(mf, details);
+      View()->OnFolderExpungeEvent(event);
+      mf->DecRef();
+
+      SCOPED_TRACE(testing::Message() << "removed " << c.removed[0] << " first");
+      EXPECT_EQ(List()->GetItemCount(), long(10 - c.removed.size()));
+      EXPECT_EQ(preview->GetUId() == UID_ILLEGAL, c.previewGone);
+      EXPECT_EQ(List()->GetPreviewPos(), c.previewAfter);
+      if ( !c.previewGone )
+         EXPECT_EQ(List()->GetPreviewUId(), shown);
+      EXPECT_EQ(View()->GetDeletedCount(), 0);
+   }
+}
+
+TEST_F(FolderViewKeys, SlashSearchesStepsWithNAndWrapsAtTheEnds)
+{
+   ASSERT_TRUE(Open("Find"));
+   ClickRow(0);
+
+   LogRecorder log;
+   Session().UI().AnswerText("needle");
+   Key(List(), '/');
+   ASSERT_TRUE(StatusShown(log, "Search result 1 of 3 for \"needle\""))
+      << Session().AllLogged();
+   EXPECT_EQ(List()->GetUniqueSelection(), 1);
+   Key(List(), 'n');
+   EXPECT_TRUE(StatusShown(log, "Search result 2 of 3 for \"needle\""));
+   EXPECT_EQ(List()->GetUniqueSelection(), 3);
+   Key(List(), 'n');
+   EXPECT_TRUE(StatusShown(log, "Search result 3 of 3 for \"needle\""));
+   EXPECT_EQ(List()->GetUniqueSelection(), 4);
+   Key(List(), 'n');
+   EXPECT_TRUE(StatusShown(log, "Search result 1 of 3 for \"needle\" "
+                                "(Search wrapped to the folder top)"));
+   EXPECT_EQ(List()->GetUniqueSelection(), 1);
+   Key(List(), 'N', wxMOD_SHIFT);
+   EXPECT_TRUE(StatusShown(log, "Search result 3 of 3 for \"needle\" "
+                                "(Search wrapped to the folder bottom)"));
+   EXPECT_EQ(List()->GetUniqueSelection(), 4);
+
+   // nothing found: the old matches went when the search started
+   Session().UI().AnswerText("nothing like it");
+   Key(List(), '/');
+   ASSERT_TRUE(StatusShown(log, "No messages matching \"nothing like it\" found."));
+   const size_t shown = log.status.size();
+   Key(List(), 'n');
+   Key(List(), 'N', wxMOD_SHIFT);
+   EXPECT_EQ(log.status.size(), shown);
+   EXPECT_EQ(List()->GetUniqueSelection(), 4);
+   Session().Screenshot("folderview-search", m_frame);
+}
