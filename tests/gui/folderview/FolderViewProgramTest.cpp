@@ -207,7 +207,7 @@ TEST_F(FolderViewProgram, ImapFolderOfAThousandShowsLinesPreviewTitleAndStatus)
              wxString::Format("INBOX (%d messages, ", gs_count) + counts + ")");
 
    ASSERT_TRUE(ClickRowAndWaitForPreview(list, 3));
-   wxTextCtrl *text = zmtest::FindByName<wxTextCtrl>("preview", main);
+   wxTextCtrl *text = zmtest::FindByName<wxTextCtrl>("text", main);
    ASSERT_TRUE(text);
    EXPECT_TRUE(text->GetValue().Contains("Subject: Line 3")) << text->GetValue();
    EXPECT_TRUE(text->GetValue().Contains("The text of line 3.")) << text->GetValue();
@@ -223,7 +223,7 @@ TEST_F(FolderViewProgram, LocalMboxShowsLinesAndPreview)
    ASSERT_TRUE(ms_session->WaitUntil([&] { return list->GetItemText(0, 1) == "Line 0"; }));
 
    ASSERT_TRUE(ClickRowAndWaitForPreview(list, 10));
-   wxTextCtrl *text = zmtest::FindByName<wxTextCtrl>("preview", main);
+   wxTextCtrl *text = zmtest::FindByName<wxTextCtrl>("text", main);
    ASSERT_TRUE(text);
    EXPECT_TRUE(text->GetValue().Contains("Subject: Line 10")) << text->GetValue();
    EXPECT_EQ(main->GetTitle(), wxString::Format("Zelmarin : Local (%d unread, 0 new)",
