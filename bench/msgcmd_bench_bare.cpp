@@ -151,6 +151,8 @@ int main(int argc, char **argv)
    if ( !toClear.empty() )
       mail_flag(stream, &toClear[0], (char *) "\\Flagged", ST_UID);
    const double t5 = Ms();
+   const unsigned long toggleCommands = gs_commands - commandsBefore - markCommands,
+                       toggleStores = gs_stores - storesBefore - markStores;
 
    unsigned long flagged = 0, seen = 0;
    for ( unsigned long msgno = 1; msgno <= n; msgno++ )
@@ -168,8 +170,7 @@ int main(int argc, char **argv)
    printf("markread_ms %.3f\n", t3 - t2);
    printf("markread_commands %lu\nmarkread_stores %lu\n", markCommands, markStores);
    printf("toggle_ms %.3f\n", t5 - t4);
-   printf("toggle_commands %lu\ntoggle_stores %lu\n", gs_commands - commandsBefore - markCommands,
-          gs_stores - storesBefore - markStores);
+   printf("toggle_commands %lu\ntoggle_stores %lu\n", toggleCommands, toggleStores);
    printf("seen_after %lu\nflagged_after %lu\n", seen, flagged);
    return 0;
 }

@@ -165,8 +165,9 @@ int RunOurs(const std::vector<std::string>& a)
       const wxString done = wxString::Format("Marking %zu message(s) as read... done.",
                                              count);
       t = Ms();
-      bool ok = h.proc->ProcessCommand(216, uids) &&
-                session.WaitUntil([&] { return status.Has(done); }, 600000, true);
+      bool ok = h.proc->ProcessCommand(216, uids);
+      printf("markread_call_ms %.3f\n", Ms() - t);
+      ok = ok && session.WaitUntil([&] { return status.Has(done); }, 600000, true);
       printf("markread_ms %.3f\n", Ms() - t);
       ok = ok && AllFlags(h.mf, count, [](size_t, int s)
                           { return (s & MailFolder::MSG_STAT_SEEN) != 0; });
@@ -178,8 +179,9 @@ int RunOurs(const std::vector<std::string>& a)
       }
 
       t = Ms();
-      ok = ok && h.proc->ProcessCommand(214, uids) &&
-           session.WaitUntil([&]
+      ok = ok && h.proc->ProcessCommand(214, uids);
+      printf("toggle_call_ms %.3f\n", Ms() - t);
+      ok = ok && session.WaitUntil([&]
            {
               return AllFlags(h.mf, count, [](size_t i, int s)
                  { return ((s & MailFolder::MSG_STAT_FLAGGED) != 0) != RunFlagged(i); });
@@ -274,9 +276,11 @@ int main(int argc, char **argv)
    printf("  overview               ours %10.1f ms   bare %10.1f ms\n",
           Get(ours, "overview_ms"), Get(bare, "overview_ms"));
    Line("mark read", Get(ours, "markread_ms"), Get(bare, "markread_ms"), "ms");
+   Line("  of it the command", Get(ours, "markread_call_ms"), Get(bare, "markread_ms"), "ms");
    Line("mark read commands", Get(counted, "markread_commands"),
         Get(bare, "markread_commands"), "  ");
    Line("toggle flag", Get(ours, "toggle_ms"), Get(bare, "toggle_ms"), "ms");
+   Line("  of it the command", Get(ours, "toggle_call_ms"), Get(bare, "toggle_ms"), "ms");
    Line("toggle flag commands", Get(counted, "toggle_commands"),
         Get(bare, "toggle_commands"), "  ");
    printf("  STOREs: ours mark %.0f toggle %.0f, bare mark %.0f toggle %.0f\n",

@@ -398,9 +398,24 @@ void MsgCmdProcImpl::ToggleMessagesFlag(const UIdArray& uids, int flag)
 
    // each message flips by its own state, in one request per direction
    Sequence toSet, toClear;
+   const MsgnoType count = hil->Count();
+   MsgnoType last = MsgnoType(-1);
    for ( UIdType uid : uids )
    {
-      const MsgnoType idx = hil->GetIdxFromUId(uid);
+      // a selection is mostly runs of neighbours and UIDs grow with the index:
+      // the entry after the last one found is tried first, as the folder's
+      // own look-up searches the whole folder for each UID
+      MsgnoType idx = MsgnoType(-1);
+      if ( last != MsgnoType(-1) && last + 1 < count &&
+           hil->IsInCache(hil->GetPosFromIdx(last + 1)) )
+      {
+         const HeaderInfo *next = hil->GetItemByIndex(last + 1);
+         if ( next && next->GetUId() == uid )
+            idx = last + 1;
+      }
+      if ( idx == MsgnoType(-1) )
+         idx = hil->GetIdxFromUId(uid);
+      last = idx;
       if ( idx == MsgnoType(-1) )
       {
          wxLogDebug("Inexistent message (uid = %lu) selected?", (unsigned long)uid);

@@ -395,6 +395,19 @@ TEST_F(MsgCmdProcTest, FlagCommandsFlipAMixedSelectionByEachMessagesState)
          return true;
       }, 5000, true)) << c.id;
    }
+
+   // out of order and with a gap: each still by its own state
+   ASSERT_TRUE(h.proc->ProcessCommand(214, { uids[3], uids[1], uids[2] }));
+   ms_session->Settle(true);
+   const bool flagged[4] = { false, true, false, false };
+   EXPECT_TRUE(ms_session->WaitUntil([&]
+   {
+      const auto flags = ServerFlags("Flags");
+      for ( size_t i = 0; i < 4; i++ )
+         if ( HasFlag(flags.at(uids[i]), "\\Flagged") != flagged[i] )
+            return false;
+      return true;
+   }, 5000, true)) << ServerFlags("Flags").at(uids[1]);
 }
 
 TEST_F(MsgCmdProcTest, TemplateCommandsAskForTheirKindAndAnEmptyNameCancels)
