@@ -7,7 +7,8 @@
 // The overview starts with the envelopes of the first 100 messages fetched in
 // one command (c-client's look-ahead), as a listing's first page does, timed
 // by themselves ("first"); "overview" covers them and all the others. The
-// library's set-up before the open is timed too ("init").
+// library's set-up before the open is timed too ("init"). The peak is printed
+// before the open, after it and after the first 100 envelopes.
 //
 //    folder_bench_bare MAILBOX
 #include <cstdio>
@@ -146,6 +147,8 @@ int main(int argc, char **argv)
 
    std::string mailbox = argv[1];
 
+   // what the process holds before the mailbox: the library and its set-up
+   const long startPeak = PeakKb();
    const Stamp t0;
    PrintSince("init", tInit, t0);
    MAILSTREAM *stream = mail_open(NIL, &mailbox[0], OP_READONLY);
@@ -173,6 +176,7 @@ int main(int argc, char **argv)
       mail_parameters(stream, SET_LOOKAHEAD, (void *) lookAheadWas);
    }
    const Stamp tFirst;
+   const long firstPeak = PeakKb();
    if ( n )
    {
       std::string seq = "1:" + std::to_string(n);
@@ -212,7 +216,9 @@ int main(int argc, char **argv)
    PrintSince("sort", t2, t3);
    printf("sorted %lu\n", sorted);
    PrintSince("close", t4, t5);
+   printf("start_peak_kb %ld\n", startPeak);
    printf("open_peak_kb %ld\n", openPeak);
+   printf("first_peak_kb %ld\n", firstPeak);
    printf("all_rss_kb %ld\n", allRss);
    printf("all_peak_kb %ld\n", allPeak);
    printf("peak_kb %ld\n", peak);

@@ -272,15 +272,25 @@ void Report(const char *what, const Figures& ours, const Figures& bare, bool ima
           oursFirst, imap ? " + first FETCH" : "", bareScreen,
           bareScreen > 0 ? oursFirst / bareScreen : 0, imap ? "3" : "1.3");
 
+   // The yardstick of one screen is the bare client's peak once it has opened
+   // the folder and fetched a page of envelopes itself (100, at least a
+   // screen); on a local folder the open parses every message, a page adds
+   // nothing to speak of. It is the whole bare process, library included,
+   // against the growth of ours: also printed is the bare growth over its own
+   // start, the stricter comparison.
    const double window = Get(ours, "window_rss_kb"),
                 peak = Get(ours, "first_peak_kb"),
-                barePeak = Get(bare, "open_peak_kb");
+                barePeak = Get(bare, "first_peak_kb"),
+                bareStart = Get(bare, "start_peak_kb");
    printf("  peak memory   %9.0f kB of which the program and its windows before "
           "the open %.0f kB (their peak);\n", peak, window);
    const double bareAll = Get(bare, "all_peak_kb");
-   printf("                the folder's part %9.0f kB   bare peak after the open %9.0f kB"
-          "   ratio %5.2f  (target %s)\n", peak - window, barePeak,
+   printf("                the folder's part %9.0f kB   bare peak after the open and a page"
+          " %9.0f kB   ratio %5.2f  (target %s)\n", peak - window, barePeak,
           barePeak > 0 ? (peak - window) / barePeak : 0, imap ? "1.3" : "1.1");
+   printf("                bare growth from its start %9.0f kB   ratio %5.2f\n",
+          barePeak - bareStart,
+          barePeak > bareStart ? (peak - window) / (barePeak - bareStart) : 0);
    printf("                bare peak with every line %9.0f kB   ratio %5.2f\n", bareAll,
           bareAll > 0 ? (peak - window) / bareAll : 0);
 
