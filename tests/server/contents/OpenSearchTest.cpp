@@ -3,12 +3,15 @@
 // each of the other messages (a folder of 100 000 would hold them all from
 // the open on); a message is found by its UID wherever it is; and a search
 // still forgets the marks of the one before it, as c-client's own clearing did.
+// A flag search that finds most messages (the unread count of a folder never
+// read) leaves no entry for each either, yet keeps the marks of those found.
 #include "../folders/FolderServerTest.h"
 
 #include "HeaderInfoList.h"
 #include "Message.h"
 #include "ZEvent.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -50,17 +53,28 @@ MESSAGECACHE *ExistingElt(MAILSTREAM *stream, unsigned long msgno)
    return static_cast<MESSAGECACHE *>(cache(stream, msgno, CH_ELT));
 }
 
+bool Searched(MailFolder *mf, UIdType uid)
+{
+   Message *msg = mf->GetMessage(uid);
+   if ( !msg )
+      return false;
+   const bool searched = (msg->GetStatus() & MailFolder::MSG_STAT_SEARCHED) != 0;
+   msg->DecRef();
+   return searched;
+}
+
 class OpenSearchTest : public FolderServerTest
 {
 protected:
    // showInfo: "ShowNewMailInfo", under which count the new messages are named
-   MailFolder *Open(const wxString& name, long showInfo = 10)
+   MailFolder *Open(const wxString& name, long showInfo = 10,
+                    MailFolder::OpenMode mode = MailFolder::ReadOnly)
    {
       const std::string user = NewUser("opensearch", 0);
       EXPECT_TRUE(Dovecot().SeedMbox(user, "INBOX", Messages()));
       ZFolder_obj folder(ImapFolder(name, user, "INBOX"));
       Set(folder.Get(), "ShowNewMailInfo", showInfo);
-      MailFolder *mf = MailFolder::OpenFolder(folder.Get(), MailFolder::ReadOnly);
+      MailFolder *mf = MailFolder::OpenFolder(folder.Get(), mode);
       ZEventManager::DispatchPending();
       return mf;
    }
@@ -209,4 +223,61 @@ TEST_F(OpenSearchTest, AMessageReadByItselfMakesNoEntryForTheOthers)
    // c-client's look-ahead may read on from the message, never back to the start
    for ( unsigned long m = 1; m < which; m++ )
       EXPECT_EQ(ExistingElt(stream, m), nullptr) << m;
+}
+
+TEST_F(OpenSearchTest, AFlagSearchFindingMostMessagesKeepsNoEntryForThemButTheirMarks)
+{
+   MailFolder_obj mf(Open("MostFound", 0, MailFolder::Normal));
+   ASSERT_TRUE(mf);
+   MAILSTREAM *stream = CC(mf.Get())->GetStream();
+   ASSERT_TRUE(stream);
+   ASSERT_EQ(stream->nmsgs, ALL);
+
+   // the first two lines are shown: their entries hold their data
+   HeaderInfoList *hil = mf->GetHeaders();
+   ASSERT_TRUE(hil);
+   hil->CacheMsgnos(1, 2);
+   hil->DecRef();
+
+   std::unique_ptr<UIdArray> found(mf->SearchByFlag(MailFolder::MSG_STAT_SEEN,
+                                                    MailFolder::SEARCH_SET));
+   ASSERT_TRUE(found);
+   ASSERT_EQ(found->size(), OLD);
+   for ( unsigned long n = 0; n < OLD; n++ )
+      EXPECT_EQ((*found)[n], n + 1);
+
+   // entries that hold something keep it and the mark; no other was kept
+   for ( unsigned long m : { 1ul, 2ul } )
+   {
+      ASSERT_NE(ExistingElt(stream, m), nullptr) << m;
+      EXPECT_TRUE(ExistingElt(stream, m)->searched) << m;
+   }
+   for ( unsigned long m = 3; m <= UNTOUCHED; m++ )
+      EXPECT_EQ(ExistingElt(stream, m), nullptr) << m;
+
+   // the messages found say so, the others do not (UIDs are msgnos here)
+   EXPECT_TRUE(Searched(mf.Get(), 2));
+   EXPECT_TRUE(Searched(mf.Get(), 10));
+   EXPECT_TRUE(Searched(mf.Get(), OLD));
+   EXPECT_FALSE(Searched(mf.Get(), OLD + 1));
+   EXPECT_FALSE(Searched(mf.Get(), ALL));
+
+   // an expunge before them moves the marks along with the messages
+   const UIdArray first = { 1 };
+   ASSERT_TRUE(mf->SetFlag(&first, MailFolder::MSG_STAT_DELETED));
+   ZEventManager::DispatchPending();
+   mf->ExpungeMessages();
+   ZEventManager::DispatchPending();
+   ASSERT_EQ(stream->nmsgs, ALL - 1);
+   EXPECT_TRUE(CC(mf.Get())->IsMarkedBySearch(OLD - 2));
+   EXPECT_TRUE(CC(mf.Get())->IsMarkedBySearch(OLD - 1));
+   EXPECT_FALSE(CC(mf.Get())->IsMarkedBySearch(OLD));
+   EXPECT_TRUE(Searched(mf.Get(), OLD));
+   EXPECT_FALSE(Searched(mf.Get(), OLD + 1));
+
+   // the next search forgets them
+   EXPECT_EQ(mf->CountUnseenMessages(), ALL - OLD);
+   EXPECT_FALSE(Searched(mf.Get(), 10));
+   EXPECT_FALSE(CC(mf.Get())->IsMarkedBySearch(OLD - 2));
+   EXPECT_FALSE(ExistingElt(stream, 1)->searched);
 }
