@@ -92,7 +92,10 @@ public:
    wxComposeView *GetComposer() const { return m_composer; }
    wxRcptTypeChoice *GetChoice() const { return m_choice; }
    wxAddressTextCtrl *GetText() const { return m_text; }
+   /// The sizer of the row's controls.
    wxSizer *GetSizer() const { return m_sizer; }
+   /// What the header area holds of the row.
+   wxSizer *GetRowSizer() const { return m_rowSizer ? m_rowSizer : m_sizer; }
 
 protected:
    wxComposeView *m_composer;
@@ -100,6 +103,8 @@ protected:
    wxAddressTextCtrl *m_text = nullptr;
    wxBitmapButton *m_btnExpand = nullptr;
    wxSizer *m_sizer = nullptr;
+   wxSizer *m_rowSizer = nullptr;
+   wxWindow *m_rowPanel = nullptr;
 };
 
 /// The main row: offers every type but None, and adds what was typed as rows.

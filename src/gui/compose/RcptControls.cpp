@@ -6,6 +6,7 @@
 #include "gui/wxIconManager.h"
 
 #include <wx/intl.h>
+#include <wx/panel.h>
 #include <wx/sizer.h>
 
 #include <algorithm>
@@ -97,6 +98,12 @@ public:
 
 wxRcptControl::~wxRcptControl()
 {
+   if ( m_rowPanel )
+   {
+      // the row's controls go with it
+      m_rowPanel->Destroy();
+      return;
+   }
    if ( m_choice )
       m_choice->Destroy();
    if ( m_text )
@@ -218,8 +225,14 @@ void wxRcptMainControl::AddNewRecipients()
 // extra rows
 // ----------------------------------------------------------------------------
 
-wxSizer *wxRcptExtraControl::CreateControls(wxWindow *parent)
+wxSizer *wxRcptExtraControl::CreateControls(wxWindow *header)
 {
+   // a panel of its own for each row: a thousand rows are a thousand windows
+   // in the header, not five thousand, which the toolkit restyles on every
+   // insertion
+   m_rowPanel = new wxPanel(header, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                            wxTAB_TRAVERSAL | wxBORDER_NONE, "rcptRow");
+   wxWindow *parent = m_rowPanel;
    wxSizer *sizer = wxRcptControl::CreateControls(parent);
 
    m_btnRemove = new IconButton(parent, "tb_trash");
@@ -245,13 +258,15 @@ wxSizer *wxRcptExtraControl::CreateControls(wxWindow *parent)
       event.Enable(GetType() != Recipient_None);
    });
 
-   return sizer;
+   m_rowPanel->SetSizer(sizer);
+   m_rowSizer = new wxBoxSizer(wxHORIZONTAL);
+   m_rowSizer->Add(m_rowPanel, 1, wxEXPAND);
+   return m_rowSizer;
 }
 
 wxRcptExtraControl::~wxRcptExtraControl()
 {
-   if ( m_btnRemove )
-      m_btnRemove->Destroy();
+   // the remove button goes with the row's panel
 }
 
 wxAddressTextCtrl *wxRcptExtraControl::CreateText(wxWindow *parent)

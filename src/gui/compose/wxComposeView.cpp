@@ -393,6 +393,12 @@ void wxComposeView::Create(wxWindow * /* parent */, Profile *profile, bool fromC
       m_splitter->Initialize(m_panel);
    }
 
+   // a text of a few lines at least below the header rows
+   const wxSize client = GetClientSize();
+   const int wanted = height + 200;
+   if ( client.y < wanted )
+      SetClientSize(client.x, wanted);
+
    Layout();
    ShowInInitialState();
 
@@ -880,7 +886,7 @@ void wxComposeView::RemoveRecipientControl(size_t index)
    wxCHECK_RET( index < m_rcptExtra.size(), "no such recipient row" );
 
    wxRcptExtraControl *row = m_rcptExtra[index];
-   m_sizerRcpts->Detach(row->GetSizer());
+   m_sizerRcpts->Detach(row->GetRowSizer());
    delete row;
    m_rcptExtra.erase(m_rcptExtra.begin() + index);
    if ( m_numNewRcpts > index )
@@ -925,7 +931,7 @@ void wxComposeView::OnIdle(wxIdleEvent& event)
    if ( m_numNewRcpts )
    {
       for ( size_t n = 0; n < m_numNewRcpts && n < m_rcptExtra.size(); n++ )
-         m_sizerRcpts->Show(m_rcptExtra[n]->GetSizer());
+         m_sizerRcpts->Show(m_rcptExtra[n]->GetRowSizer());
       m_sizerRcpts->Layout();
       m_panelRecipients->FitInside();
       m_numNewRcpts = 0;

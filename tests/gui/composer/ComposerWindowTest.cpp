@@ -243,7 +243,7 @@ TEST_F(ComposerWindow, RecipientRows)
    ASSERT_EQ(cv->GetExtraRows().size(), before + 3);
    EXPECT_EQ(cv->GetRecipients(Recipient_Newsgroup), "misc.misc, alt.test, comp.lang.c");
    // the rows show from the next idle time on
-   EXPECT_FALSE(cv->GetExtraRows()[0]->GetText()->IsShown());
+   EXPECT_FALSE(cv->GetExtraRows()[0]->GetText()->IsShownOnScreen());
    Session().Settle();
    EXPECT_TRUE(cv->GetExtraRows()[0]->GetText()->IsShownOnScreen());
    EXPECT_EQ(cv->GetPlaceHolder(), nullptr);
