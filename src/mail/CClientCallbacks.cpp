@@ -23,6 +23,7 @@
 #include <wx/thread.h>
 #include <wx/time.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -448,6 +449,13 @@ long CClient_Create(MAILSTREAM *stream, const wxString& name)
    const long ok = mail_create(stream, &bytes[0]);
    gs_nameBeingOpened.clear();
    return ok;
+}
+
+static std::atomic<unsigned long> gs_diskErrors{0};
+
+unsigned long CClient_DiskErrorCount()
+{
+   return gs_diskErrors;
 }
 
 unsigned CClient_DiskErrorBackoff(unsigned attempt)
@@ -881,6 +889,7 @@ void mm_nocritical(MAILSTREAM *stream)
 
 long mm_diskerror(MAILSTREAM *stream, long errcode, long serious)
 {
+   gs_diskErrors++;
    const wxString mailbox = stream && stream->mailbox ? CClient_FromBytes(stream->mailbox)
                                                       : wxString();
    const wxString why = wxString(strerror(int(errcode)), wxConvLibc);

@@ -79,6 +79,9 @@ wxString CClient_SpecFromBytes(const char *bytes);
 /// sleeper replaces the real wait (tests); null restores it.
 unsigned CClient_DiskErrorBackoff(unsigned attempt);
 void CClient_SetDiskErrorSleeper(void (*sleeper)(unsigned seconds));
+/// How many write errors c-client has reported so far: a call during which
+/// the count changed failed to write some file.
+unsigned long CClient_DiskErrorCount();
 
 // ----------------------------------------------------------------------------
 // scope objects

@@ -1,5 +1,6 @@
 // Local mailbox files that survive a kill (see LocalMailboxCC.h).
 #include "LocalMailboxCC.h"
+#include "CClientCallbacks.h"
 
 #include <wx/intl.h>
 #include <wx/log.h>
@@ -1266,6 +1267,8 @@ bool RewriteGuard::StartNewFile(const struct stat& st, int& err)
    }
    close(copyFd);
 
+   // a write c-client gives up (a full disk) leaves the copy unfinished
+   m_diskErrors = CClient_DiskErrorCount();
    // c-client sets the times of the file by its name
    m_savedName = m_stream->mailbox;
    m_stream->mailbox = cpystr(m_temp.c_str());
@@ -1284,11 +1287,21 @@ void RewriteGuard::Commit()
 
    const std::string temp = m_temp;
    m_temp.clear();
+   // c-client's dot-lock of the copy's name, which a failed write leaves: the
+   // call is over and nobody else knows the name
+   unlink((temp + ".lock").c_str());
    if ( !m_stream->local )
    {
       // c-client gave the stream up in the call: the old file is as it was
       wxLogTrace(TRACE_LOCAL, "%s: the stream ended, the new file is dropped", Text(m_path));
       unlink(temp.c_str());
+      return;
+   }
+   if ( CClient_DiskErrorCount() != m_diskErrors )
+   {
+      unlink(temp.c_str());
+      wxLogError(_("The mailbox '%s' was left as it was: its new file could not be "
+                   "written."), Text(m_path));
       return;
    }
 

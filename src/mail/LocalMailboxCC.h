@@ -138,6 +138,7 @@ private:
    struct stat m_oldStat{}, m_newStat{};
    std::unique_ptr<OwnDotLock> m_dotLock;
    long long m_copied = -1;
+   unsigned long m_diskErrors = 0;
    bool m_byName = false;
    std::unique_ptr<KeepInPlace> m_hold;
    bool m_ok = false;

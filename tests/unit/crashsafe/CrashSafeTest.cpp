@@ -886,6 +886,38 @@ TEST_P(CrashSafeTest, FullDiskLeavesTheOldMailboxAndSaysSo)
 }
 
 
+// The copy fits but what c-client writes into it does not: the UIDs and
+// status headers a unix or MMDF file gets at its first open make it grow. The
+// file at the name stays the old one, the error is told, and the folder
+// opens whole once there is room.
+TEST_P(CrashSafeTest, FullDiskDuringTheRewriteLeavesTheOldMailbox)
+{
+   if ( m_fixedFlags )
+      GTEST_SKIP() << "flags are written in place in fields of fixed width; an expunge only shrinks the file";
+
+   std::string old;
+   for ( int i = 1; i <= m_count; i++ )
+      old += StoredMessage(m_format, MessageText(i));
+   ASSERT_TRUE(WriteFile(Path(m_source), old));
+   {
+      LogCapture log;
+      FileSizeLimit limit(old.size() + 64);
+      MailFolder *mf = Open(m_sourceFolder);
+      if ( mf )
+      {
+         mf->Ping();
+         mf->DecRef();
+      }
+      Close(m_sourceFolder);
+      EXPECT_TRUE(log.ContainsAt(wxLOG_Error, "was left as it was")) << log.All();
+   }
+   const std::string now = ReadFile(Path(m_source));
+   EXPECT_TRUE(now == old) << "the old file was not kept: " << now.size() << " bytes, was "
+                           << old.size();
+   EXPECT_EQ(Leftovers(m_source), std::vector<std::string>());
+   EXPECT_EQ(ReadTexts(m_sourceFolder).size(), size_t(m_count));
+}
+
 // Mail that another program delivers while the file is being rewritten waits
 // for the lock and is in the mailbox afterwards, once, whether that program
 // opened the file before or after taking the lock; with the file opened first
