@@ -75,29 +75,34 @@ TEST_F(ComposerWindow, ComposeMenuLabelsAndNoSendLaterWithoutCalendar)
    wxMenuBar *bar = cv->GetMenuBar();
    ASSERT_TRUE(bar);
 
-   const struct { int id; const char *label; } rows[] =
+   const struct { int id; const char *label, *help; } rows[] =
    {
-      { 239, "&Insert file...\tCtrl-I" },
-      { 240, "I&nsert text...\tCtrl-T" },
-      { 242, "&Send\tShift-Ctrl-X" },
-      { 244, "Send right n&ow" },
-      { 243, "Close and save as &draft" },
-      { 246, "Send and &keep\tShift-Ctrl-K" },
-      { 248, "&Print\tCtrl-P" },
-      { 249, "Previe&w..." },
-      { 250, "Save &text..." },
-      { 251, "&Clear" },
-      { 252, "E&valuate template" },
-      { 254, "&External editor\tCtrl-E" },
-      { 256, "Set if this is a &reply..." },
-      { 257, "Sign message with P&GP\tCtrl-G" },
-      { 258, "Custom &header...\tCtrl-H" },
+      { 239, "&Insert file...\tCtrl-I", "Attach a file to the message" },
+      { 240, "I&nsert text...\tCtrl-T", "Insert text file" },
+      { 242, "&Send\tShift-Ctrl-X",
+        "Send the message (either now or later depending on the options)" },
+      { 244, "Send right n&ow", "Send the message immediately" },
+      { 243, "Close and save as &draft",
+        "Close the window and save the message in the drafts folder" },
+      { 246, "Send and &keep\tShift-Ctrl-K", "Send the message now and keep the editor open" },
+      { 248, "&Print\tCtrl-P", "Print the message" },
+      { 249, "Previe&w...", "View the message as it would be sent" },
+      { 250, "Save &text...", "Save (append) message text to file" },
+      { 251, "&Clear", "Delete message contents" },
+      { 252, "E&valuate template", "Use the template to create skeleton of a message" },
+      { 254, "&External editor\tCtrl-E", "Invoke alternative editor" },
+      { 256, "Set if this is a &reply...",
+        "Set whether this message is a start of new thread or a reply to another message" },
+      { 257, "Sign message with P&GP\tCtrl-G",
+        "Cryptographically sign the message using OpenPGP format" },
+      { 258, "Custom &header...\tCtrl-H", "Add/edit header fields not shown on the screen" },
    };
    for ( const auto& row : rows )
    {
       wxMenuItem *item = bar->FindItem(row.id);
       ASSERT_TRUE(item) << row.id;
       EXPECT_EQ(item->GetItemLabel(), row.label) << row.id;
+      EXPECT_EQ(item->GetHelp(), row.help) << row.id;
    }
    EXPECT_TRUE(bar->FindItem(257)->IsCheckable());
 
