@@ -70,10 +70,8 @@ public:
                            const wxString& configName, Profile *profile);
 
 private:
-   static const char *const *IconNames(size_t count, const OptionsPageDesc *pages,
-                                       std::vector<const char *> *names);
-
-   std::vector<const char *> m_iconNames;
+   // null-terminated, for the book's images (made in its constructor)
+   static std::vector<const char *> IconNames(size_t count, const OptionsPageDesc *pages);
 };
 
 /// "Program options": the global profile in the fourteen standard pages.

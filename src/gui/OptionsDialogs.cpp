@@ -95,21 +95,21 @@ wxOptionsNotebook::wxOptionsNotebook(wxWindow *parent)
    profile->DecRef();
 }
 
-const char *const *wxCustomOptionsNotebook::IconNames(size_t count,
-                                                      const OptionsPageDesc *pages,
-                                                      std::vector<const char *> *names)
+std::vector<const char *> wxCustomOptionsNotebook::IconNames(size_t count,
+                                                            const OptionsPageDesc *pages)
 {
+   std::vector<const char *> names;
    for ( size_t n = 0; n < count; n++ )
-      names->push_back(pages[n].image);
-   names->push_back(nullptr);
-   return names->data();
+      names.push_back(pages[n].image);
+   names.push_back(nullptr);
+   return names;
 }
 
 wxCustomOptionsNotebook::wxCustomOptionsNotebook(wxWindow *parent, size_t count,
                                                  const OptionsPageDesc *pages,
                                                  const wxString& configName,
                                                  Profile *profile)
-   : wxNotebookWithImages(parent, IconNames(count, pages, &m_iconNames))
+   : wxNotebookWithImages(parent, IconNames(count, pages).data())
 {
    if ( profile )
       profile->IncRef();
@@ -160,6 +160,11 @@ void wxGlobalOptionsDialog::CreateNotebook(wxPanel *panel)
 
 bool wxGlobalOptionsDialog::TransferDataToWindow()
 {
+   // shown again (raised) while open: reading the values again would throw
+   // away what the user changed so far
+   if ( IsDataTransferred() )
+      return true;
+
    if ( !wxOptionsEditDialog::TransferDataToWindow() )
       return false;
 

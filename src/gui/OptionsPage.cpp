@@ -74,6 +74,11 @@ wxWindow *OriginLabelOf(wxWindow *control, int type)
    return dynamic_cast<wxStaticText *>(label) ? label : nullptr;
 }
 
+bool IsIdentityProfile(const Profile *profile)
+{
+   return profile->GetRootPath() == "/Ids";
+}
+
 wxWindow *ParentDialogOf(wxWindow *win)
 {
    return wxGetTopLevelParent(win);
@@ -394,14 +399,30 @@ bool wxOptionsPage::DoTransferOptionsToWindow()
       ReadResult found = Profile_NotFound;
       long number = 0;
       wxString text;
+      // an identity's own group holds only what differs: the rest is what the
+      // global options say, and it is shown as inherited from them
+      Profile *inherited = IsIdentityProfile(m_Profile) ? global : nullptr;
       if ( row.IsNumeric() )
       {
          number = m_Profile->readEntry(key, row.GetLong(), &found);
+         if ( found == Profile_NotFound && inherited )
+         {
+            number = inherited->readEntry(key, row.GetLong(), &found);
+            if ( found != Profile_NotFound )
+               found = Profile_FoundAbove;
+         }
          text.Printf("%ld", number);
       }
       else
       {
          text = m_Profile->readEntry(key, wxString(row.GetString()), &found);
+         if ( found == Profile_NotFound && inherited )
+         {
+            ExpandEnvVarsGuard noExpandGlobal(inherited, false);
+            text = inherited->readEntry(key, wxString(row.GetString()), &found);
+            if ( found != Profile_NotFound )
+               found = Profile_FoundAbove;
+         }
       }
 
       wxWindow *control = GetControl(n);
