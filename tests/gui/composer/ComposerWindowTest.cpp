@@ -249,7 +249,9 @@ TEST_F(ComposerWindow, RecipientRows)
    EXPECT_EQ(cv->GetRecipients(Recipient_Newsgroup), "misc.misc, alt.test, comp.lang.c");
    // the rows show from the next idle time on
    EXPECT_FALSE(cv->GetExtraRows()[0]->GetText()->IsShownOnScreen());
+   EXPECT_TRUE(cv->IsFrozen());
    Session().Settle();
+   EXPECT_FALSE(cv->IsFrozen());
    EXPECT_TRUE(cv->GetExtraRows()[0]->GetText()->IsShownOnScreen());
    EXPECT_EQ(cv->GetPlaceHolder(), nullptr);
 
