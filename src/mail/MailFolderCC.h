@@ -190,7 +190,14 @@ private:
    /// Runs the search program (c-client's SEARCHPGM, freed here) with its words
    /// in the charset (null: US-ASCII): UIDs with SEARCH_UID, else msgnos; null
    /// when the search failed.
-   UIdArray *DoSearch(void *program, int kind, const char *charset = nullptr) const;
+   /// With count given, the messages found are only counted there: the array
+   /// returned stays empty.
+   UIdArray *DoSearch(void *program, int kind, const char *charset = nullptr,
+                      unsigned long *count = nullptr) const;
+   UIdArray *SearchByFlag(MessageStatus flag, int flags, MsgnoType last,
+                          unsigned long *count) const;
+   /// How many messages SearchByFlag() would find, without their list.
+   unsigned long CountByFlag(MessageStatus flag, int flags) const;
 
    ZFolder *m_folder;
    wxString m_ImapSpec;
@@ -207,6 +214,8 @@ private:
    mutable int m_lock = 0;
    bool m_newMailLock = false;
    mutable UIdArray *m_SearchMessagesFound = nullptr;
+   // a search that only counts what it finds counts here
+   mutable unsigned long *m_searchCount = nullptr;
    // A search on the server that finds most of a large folder would leave
    // c-client an entry for each message found, holding nothing but the mark:
    // those entries go again as they come, their marks kept here by msgno.

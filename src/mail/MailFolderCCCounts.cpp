@@ -75,13 +75,6 @@ bool SetCriterion(SEARCHPGM *pgm, MailFolder::MessageStatus flag, bool set)
    }
 }
 
-unsigned long CountOf(UIdArray *found)
-{
-   const unsigned long n = found ? found->size() : 0;
-   delete found;
-   return n;
-}
-
 // c-client's entries of the messages it already holds, looked at without
 // making the others as mail_elt() would: for every message of a server folder
 // just opened that costs the memory and time of the whole listing
@@ -142,7 +135,8 @@ bool HoldsOnlyTheMark(const MESSAGECACHE *elt)
 // searching by flag
 // ----------------------------------------------------------------------------
 
-UIdArray *MailFolderCC::DoSearch(void *program, int kind, const char *charset) const
+UIdArray *MailFolderCC::DoSearch(void *program, int kind, const char *charset,
+                                 unsigned long *count) const
 {
    SEARCHPGM *pgm = static_cast<SEARCHPGM *>(program);
    if ( !m_MailStream )
@@ -153,6 +147,9 @@ UIdArray *MailFolderCC::DoSearch(void *program, int kind, const char *charset) c
    }
 
    m_SearchMessagesFound = new UIdArray;
+   m_searchCount = count;
+   if ( count )
+      *count = 0;
 
    // the old marks are forgotten here, not by c-client
    long options = SE_NOPREFETCH | SE_RETAIN;
@@ -176,11 +173,14 @@ UIdArray *MailFolderCC::DoSearch(void *program, int kind, const char *charset) c
    if ( !ok && m_MailStream )
    {
       m_SearchMessagesFound->clear();
+      if ( count )
+         *count = 0;
       ForgetSearchMarks(m_MailStream);
       m_marksWithoutEntry.clear();
       ok = mail_search_full(m_MailStream, csArg, pgm, options | SE_NOSERVER) != 0;
    }
    m_dropBareEntries = false;
+   m_searchCount = nullptr;
    mail_free_searchpgm(&pgm);
 
    if ( !refusal.empty() )
@@ -206,7 +206,10 @@ UIdArray *MailFolderCC::DoSearch(void *program, int kind, const char *charset) c
 void MailFolderCC::AddSearchResult(unsigned long n)
 {
    wxCHECK_RET( m_SearchMessagesFound, "logic error in search code" );
-   m_SearchMessagesFound->push_back(n);
+   if ( m_searchCount )
+      ++*m_searchCount;
+   else
+      m_SearchMessagesFound->push_back(n);
 
    // c-client marked the message in its entry, made for the mark if need be
    if ( !m_dropBareEntries || !m_MailStream || n < 1 || n > m_MailStream->nmsgs )
@@ -222,6 +225,22 @@ void MailFolderCC::AddSearchResult(unsigned long n)
 }
 
 UIdArray *MailFolderCC::SearchByFlag(MessageStatus flag, int flags, MsgnoType last) const
+{
+   return SearchByFlag(flag, flags, last, nullptr);
+}
+
+unsigned long MailFolderCC::CountByFlag(MessageStatus flag, int flags) const
+{
+   unsigned long count = 0;
+   UIdArray *found = SearchByFlag(flag, flags, 0, &count);
+   if ( !found )
+      return 0;
+   delete found;
+   return count;
+}
+
+UIdArray *MailFolderCC::SearchByFlag(MessageStatus flag, int flags, MsgnoType last,
+                                     unsigned long *count) const
 {
    SEARCHPGM *pgm = mail_newsearchpgm();
    if ( !SetCriterion(pgm, flag, !(flags & SEARCH_UNSET)) )
@@ -264,7 +283,7 @@ UIdArray *MailFolderCC::SearchByFlag(MessageStatus flag, int flags, MsgnoType la
          pgm->msgno = set;
    }
 
-   return DoSearch(pgm, flags & SEARCH_UID);
+   return DoSearch(pgm, flags & SEARCH_UID, nullptr, count);
 }
 
 MsgnoType MailFolderCC::GetMsgnoFromUID(UIdType uid) const
@@ -325,17 +344,17 @@ MsgnoType MailFolderCC::GetMsgnoFromUID(UIdType uid) const
 
 unsigned long MailFolderCC::CountNewMessages() const
 {
-   return CountOf(SearchByFlag(MSG_STAT_NEW, SEARCH_SET | SEARCH_UNDELETED));
+   return CountByFlag(MSG_STAT_NEW, SEARCH_SET | SEARCH_UNDELETED);
 }
 
 unsigned long MailFolderCC::CountUnseenMessages() const
 {
-   return CountOf(SearchByFlag(MSG_STAT_SEEN, SEARCH_UNSET | SEARCH_UNDELETED));
+   return CountByFlag(MSG_STAT_SEEN, SEARCH_UNSET | SEARCH_UNDELETED);
 }
 
 unsigned long MailFolderCC::CountDeletedMessages() const
 {
-   return CountOf(SearchByFlag(MSG_STAT_DELETED, SEARCH_SET));
+   return CountByFlag(MSG_STAT_DELETED, SEARCH_SET);
 }
 
 bool MailFolderCC::DoCountMessages(MailFolderStatus *status) const
@@ -350,7 +369,7 @@ bool MailFolderCC::DoCountMessages(MailFolderStatus *status) const
    status->recent = m_MailStream->recent;
    status->unread = CountUnseenMessages();
    status->newmsgs = status->recent && status->unread ? CountNewMessages() : 0;
-   status->flagged = CountOf(SearchByFlag(MSG_STAT_FLAGGED, SEARCH_SET | SEARCH_UNDELETED));
+   status->flagged = CountByFlag(MSG_STAT_FLAGGED, SEARCH_SET | SEARCH_UNDELETED);
    status->searched = 0;
    return true;
 }
