@@ -683,6 +683,37 @@ bool TakeOverStaleLock(const std::string& path)
 
 namespace
 {
+// Writes the copy's bytes back into the file itself and removes the copy;
+// errno tells why not.
+bool RestoreInPlace(const std::string& copy, const std::string& path)
+{
+   const int from = open(copy.c_str(), O_RDONLY | O_CLOEXEC);
+   const int to = open(path.c_str(), O_WRONLY | O_CLOEXEC);
+   struct stat st;
+   bool ok = from >= 0 && to >= 0 && fstat(from, &st) == 0;
+   if ( ok )
+   {
+      errno = 0;
+      ok = CopyAll(from, to) && ftruncate(to, st.st_size) == 0 && fsync(to) == 0;
+      const struct timespec times[2] = { st.st_atim, st.st_mtim };
+      if ( ok )
+         futimens(to, times);
+   }
+   const int err = errno;
+   if ( from >= 0 )
+      close(from);
+   if ( to >= 0 )
+      close(to);
+   if ( ok )
+   {
+      CrashPoint("restored");
+      unlink(copy.c_str());
+      SyncDir(path);
+   }
+   errno = err;
+   return ok;
+}
+
 bool CarryOver(const std::string& path, const Journal& j, const LateLink& l);
 void NoteLatePending(const std::string& path, bool pending);
 } // anonymous namespace
@@ -785,11 +816,12 @@ void Recover(const std::string& path)
 
    if ( !backups.empty() )
    {
-      // the copy is the file as it was before the rewrite began
+      // the copy is the file as it was before the rewrite began; it goes back
+      // into the same file, which other names link to (killed meanwhile, the
+      // copy is still there for the next time)
       const Journal& j = backups.front();
-      if ( rename(j.file.c_str(), path.c_str()) == 0 )
+      if ( RestoreInPlace(j.file, path) )
       {
-         SyncDir(path);
          wxLogWarning(_("The mailbox '%s' was being rewritten when the program was "
                         "interrupted; it was put back as it was before."), Text(path));
       }

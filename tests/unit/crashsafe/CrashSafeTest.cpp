@@ -1174,6 +1174,56 @@ TEST_P(CrashSafeTest, NewMailIsTakenUpThroughANewFile)
    EXPECT_EQ(Leftovers(m_source), std::vector<std::string>());
 }
 
+// A mailbox that another name links to keeps its inode: it is rewritten in
+// place with a copy beside it, which the next open after a kill puts back
+// into the same file, so that both names show the old or the new mailbox.
+TEST_P(CrashSafeTest, LinkedMailboxIsWholeAtBothNamesAfterAKill)
+{
+   if ( m_format != Format::Mbox && !m_mbx )
+      GTEST_SKIP() << "the older formats are rewritten on the same routes as these two";
+
+   MakeSource();
+   const std::string link = Path(m_source + ".link");
+   unlink(link.c_str());
+   ASSERT_EQ(::link(Path(m_source).c_str(), link.c_str()), 0);
+   const std::string before = ReadFile(Path(m_source));
+   const std::vector<std::string> oldTexts = ReadTexts(m_sourceFolder);
+
+   Operation op{ "expunge", nullptr, nullptr, false, [](MailFolder *mf, const char *)
+   {
+      mf->SetSequenceFlag(SequenceOf(EveryNth(mf, 3)), MailFolder::MSG_STAT_DELETED);
+      mf->ExpungeMessages();
+   } };
+   double took = 0;
+   ASSERT_EQ(RunChild(op, nullptr, std::string(), 0, &took), 0);
+   const std::vector<std::string> newTexts = ReadTexts(m_sourceFolder);
+   ASSERT_LT(newTexts.size(), oldTexts.size());
+
+   std::mt19937 random(7 + int(m_format));
+   std::uniform_real_distribution<double> when(0.02, 1.0);
+   int torn = 0;
+   const int runs = m_kills + 2;
+   for ( int run = 0; run < runs; run++ )
+   {
+      // the same inode back as it was
+      ASSERT_TRUE(WriteFile(Path(m_source), before));
+      // a kill at a fixed point first: the copy kept, the rewrite begun
+      const std::string point = run == 0 ? "backup-committed" : run == 1 ? "rewrite-done" : "";
+      RunChild(op, nullptr, point, point.empty() ? when(random) * took : 0);
+      const std::vector<std::string> texts = ReadTexts(m_sourceFolder);
+      const std::string atName = ReadFile(Path(m_source));
+      if ( atName != ReadFile(link) || (texts != oldTexts && texts != newTexts) )
+         torn++;
+      EXPECT_EQ(Leftovers(m_source), std::vector<std::string>());
+   }
+   EXPECT_EQ(torn, 0) << "of " << runs << " kills";
+   struct stat a, b;
+   ASSERT_EQ(stat(Path(m_source).c_str(), &a), 0);
+   ASSERT_EQ(stat(link.c_str(), &b), 0);
+   EXPECT_EQ(a.st_ino, b.st_ino) << "the names no longer link";
+   unlink(link.c_str());
+}
+
 INSTANTIATE_TEST_SUITE_P(Formats, CrashSafeTest,
                          ::testing::Values(Format::Mbox, Format::Mbx, Format::Mtx,
                                            Format::Tenex, Format::Mmdf),
