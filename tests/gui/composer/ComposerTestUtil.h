@@ -4,6 +4,7 @@
 #define ZMTEST_COMPOSERTESTUTIL_H
 
 #include "AppSession.h"
+#include "../frames/FrameTestUtil.h"
 #include "ConfigFixture.h"
 
 #include "Composer.h"
@@ -18,7 +19,6 @@
 
 #include <wx/button.h>
 #include <wx/config.h>
-#include <wx/debug.h>
 #include <wx/textctrl.h>
 
 #include <filesystem>
@@ -27,37 +27,35 @@
 namespace zmtest
 {
 
-/// The assertion reports made while it lives, instead of the assertion box.
-class ComposerAsserts
+/// Message 1 of a configured folder, opened for the test; both are released
+/// when it goes.
+class FolderMessage
 {
 public:
-   ComposerAsserts() : m_old(wxSetAssertHandler(&ComposerAsserts::OnAssert))
-      { ms_current = this; }
-   ~ComposerAsserts()
+   explicit FolderMessage(const char *folderName)
    {
-      wxSetAssertHandler(m_old);
-      ms_current = nullptr;
+      if ( ZFolder *folder = ZFolder::Get(folderName) )
+      {
+         m_folder = MailFolder::OpenFolder(folder);
+         folder->DecRef();
+      }
+      if ( m_folder )
+         m_msg = m_folder->GetMessage(1);
+   }
+   ~FolderMessage()
+   {
+      SafeDecRef(m_msg);
+      SafeDecRef(m_folder);
    }
 
-   bool Caught(const wxString& text) const
-   {
-      for ( const wxString& m : m_messages )
-         if ( m.Contains(text) )
-            return true;
-      return false;
-   }
+   Message *Get() const { return m_msg; }
 
 private:
-   static void OnAssert(const wxString&, int, const wxString&, const wxString& cond,
-                        const wxString& msg)
-   {
-      if ( ms_current )
-         ms_current->m_messages.push_back(msg.empty() ? cond : msg);
-   }
+   MailFolder *m_folder = nullptr;
+   Message *m_msg = nullptr;
 
-   wxAssertHandler_t m_old;
-   std::vector<wxString> m_messages;
-   static inline ComposerAsserts *ms_current = nullptr;
+   FolderMessage(const FolderMessage&) = delete;
+   FolderMessage& operator=(const FolderMessage&) = delete;
 };
 
 class ComposerSuite : public ::testing::Test

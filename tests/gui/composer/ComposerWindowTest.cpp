@@ -159,7 +159,7 @@ TEST_F(ComposerWindow, EditorModuleLoading)
    // both switched off: no editor, so no composer
    wxConfigBase::Get()->Write("/Profiles/ModulesIgnore", "BareBonesEditor:LayoutEditor");
    {
-      ComposerAsserts asserts;
+      AssertCatcher asserts;
       EXPECT_EQ(NewComposer(), nullptr);
       EXPECT_TRUE(asserts.Caught("failed to create composer for a new message"));
    }
@@ -218,12 +218,8 @@ TEST_F(ComposerWindow, ClipboardAddressFillsTheMainFieldOfNewMessagesOnly)
 
    // a reply never looks
    SetClipboard("Ann Lee <ann@example.com>");
-   ZFolder *folder = ZFolder::Get("Local");
-   ASSERT_TRUE(folder);
-   MailFolder *mf = MailFolder::OpenFolder(folder);
-   folder->DecRef();
-   ASSERT_TRUE(mf);
-   Message *msg = mf->GetMessage(1);
+   FolderMessage original("Local");
+   Message *msg = original.Get();
    ASSERT_TRUE(msg);
    cv = dynamic_cast<wxComposeView *>(
            Composer::CreateReplyMessage(MailFolder::Params(MailFolder::REPLY), nullptr, msg));
@@ -232,8 +228,6 @@ TEST_F(ComposerWindow, ClipboardAddressFillsTheMainFieldOfNewMessagesOnly)
    EXPECT_TRUE(cv->GetMenuBar()->IsEnabled(162));
    cv->Destroy();
    Session().Settle();
-   msg->DecRef();
-   mf->DecRef();
    SetClipboard(wxString());
 }
 

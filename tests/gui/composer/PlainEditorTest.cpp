@@ -134,7 +134,7 @@ TEST_F(PlainEditor, ExportGivesTheTextWithCrLfAndTheAttachments)
    EXPECT_EQ(Export(), std::vector<wxString>{ "a\r\nb" });
 
    // no export running
-   ComposerAsserts asserts;
+   AssertCatcher asserts;
    EXPECT_EQ(m_editor->GetNextPart(), nullptr);
    EXPECT_TRUE(asserts.Caught("forgot to call BareBonesEditor::GetFirstPart()?"));
 }
@@ -233,12 +233,8 @@ TEST_F(PlainEditor, SignatureRightBelowTheTypedLineIsNeverJoined)
 
 TEST_F(PlainEditor, SecondReplyToOneMessageAsksWhetherToReuseTheFirst)
 {
-   ZFolder *folder = ZFolder::Get("Local");
-   ASSERT_TRUE(folder);
-   MailFolder *mf = MailFolder::OpenFolder(folder);
-   folder->DecRef();
-   ASSERT_TRUE(mf);
-   Message *msg = mf->GetMessage(1);
+   FolderMessage original("Local");
+   Message *msg = original.Get();
    ASSERT_TRUE(msg);
 
    const MailFolder::Params params(MailFolder::REPLY);
@@ -272,19 +268,10 @@ TEST_F(PlainEditor, SecondReplyToOneMessageAsksWhetherToReuseTheFirst)
    EXPECT_EQ(wxComposeView::GetAll().size(), 3u);
 
    // the same UID in another folder is another message
-   ZFolder *otherFolder = ZFolder::Get("Other");
-   ASSERT_TRUE(otherFolder);
-   MailFolder *other = MailFolder::OpenFolder(otherFolder);
-   otherFolder->DecRef();
-   ASSERT_TRUE(other);
-   Message *same = other->GetMessage(1);
+   FolderMessage otherMessage("Other");
+   Message *same = otherMessage.Get();
    ASSERT_TRUE(same);
    EXPECT_EQ(same->GetUId(), msg->GetUId());
    EXPECT_FALSE(first->IsReplyTo(same));
    EXPECT_EQ(Composer::CheckForExistingReply(same), nullptr);
-
-   same->DecRef();
-   other->DecRef();
-   msg->DecRef();
-   mf->DecRef();
 }
