@@ -178,12 +178,12 @@ TEST_F(OptionsBehaviourTest, ClicksGreyTheDependentRows)
       wxOptionsPage *reply = PageOf(dlg, 4);
       auto *quote = dynamic_cast<wxRadioBox *>(reply->GetControl(107));
       ASSERT_TRUE(quote);
-      ASSERT_TRUE(StepSelection(s, quote, 0, WXK_LEFT)) << quote->GetSelection();
+      ASSERT_TRUE(ClickRadio(s, quote, 0)) << quote->GetSelection();
       for ( int n : { 108, 109 } )
          EXPECT_TRUE(Greyed(reply, n)) << n;
       for ( int n : { 110, 111, 112 } )
          EXPECT_TRUE(Greyed(reply, n)) << n;
-      ASSERT_TRUE(StepSelection(s, quote, 1, WXK_RIGHT)) << quote->GetSelection();
+      ASSERT_TRUE(ClickRadio(s, quote, 1)) << quote->GetSelection();
       EXPECT_FALSE(Greyed(reply, 109));
       ASSERT_TRUE(TypeInto(s, reply->GetControl(109), ""));
       for ( int n : { 110, 111, 112 } )

@@ -161,6 +161,8 @@ TEST_F(OptionsInputTest, OkUnvisitedOrCancelWritesNothing)
 TEST_F(OptionsInputTest, PasswordIsStoredProtectedAndShownMasked)
 {
    const wxString secret = "s3cret-Pw";
+   // the password is editable once there is a user name
+   zApp->GetProfile()->writeEntry("MailHostLogin", wxString("ann"));
    EXPECT_TRUE(RunProgramOptions(session, 1, [&](AppSession& s, wxDialog *dlg) {
       auto *pw = dynamic_cast<wxTextCtrl *>(PageOf(dlg, 1)->GetControl(ConfigField_MailHostPw));
       ASSERT_TRUE(pw);

@@ -82,6 +82,22 @@ bool StepSelection(AppSession& s, T *ctrl, int target, int key)
    return ctrl->GetSelection() == target;
 }
 
+/// Clicks along the middle of a radio box from its left until the choice is
+/// made: its buttons are drawn by the toolkit and are no windows of their own.
+inline bool ClickRadio(AppSession& s, wxRadioBox *radio, int target)
+{
+   const wxRect r = radio->GetScreenRect();
+   for ( int x = r.x + 4; x < r.GetRight() && radio->GetSelection() != target; x += 8 )
+   {
+      wxUIActionSimulator sim;
+      sim.MouseMove(wxPoint(x, r.y + r.height / 2 + 2));
+      s.RunFor(30, true);
+      sim.MouseClick();
+      s.RunFor(120, true);
+   }
+   return radio->GetSelection() == target;
+}
+
 /// Toggles the check box from the keyboard until it shows the state.
 inline bool ClickCheck(AppSession& s, wxCheckBox *check, bool state)
 {
