@@ -14,6 +14,7 @@
 #include <string.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -1047,15 +1048,17 @@ bool CarryOver(const std::string& path, const Journal& j, const LateLink& l)
       return false;
    if ( !l.carry )
    {
-      // the rename never happened, or nobody wrote to the old file
-      if ( SameFile(late, named) || late.st_size <= l.copied )
+      // the rename never happened, or nobody wrote to the old file (and
+      // nobody still may)
+      const bool replaced = !SameFile(late, named);
+      if ( replaced && FileIsOpenElsewhere(late, true) )
+         return false;
+      if ( !replaced || late.st_size <= l.copied )
       {
          unlink(j.file.c_str());
          SyncDir(path);
          return true;
       }
-      if ( FileIsOpenElsewhere(late, true) )
-         return false;
    }
 
    // locked as the mailbox's writers lock it
@@ -1424,8 +1427,16 @@ void RewriteGuard::CarryLateMail()
    if ( m_late.empty() )
       return;
    CrashPoint("late-wait");
-   for ( int wait = 0; wait < 200 && FileIsOpenElsewhere(m_oldStat, true); wait++ )
+   // about 2 s
+   struct timespec t0, now;
+   clock_gettime(CLOCK_MONOTONIC, &t0);
+   while ( FileIsOpenElsewhere(m_oldStat, true) )
+   {
+      clock_gettime(CLOCK_MONOTONIC, &now);
+      if ( now.tv_sec - t0.tv_sec >= 2 )
+         break;
       usleep(10000);
+   }
 
    Journal j;
    std::string dir, base;

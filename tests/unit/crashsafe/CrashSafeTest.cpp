@@ -954,7 +954,7 @@ TEST_P(CrashSafeTest, MailDeliveredDuringTheRewriteIsKept)
    for ( const char *point : { "late-wait", "carry-noted", "carried" } )
       cases.push_back({ true, point, 0 });
    // slower than the rewrite waits for it
-   cases.push_back({ true, nullptr, 2500 });
+   cases.push_back({ true, nullptr, 3500 });
    for ( const Case& c : cases )
    {
       const bool openFirst = c.openFirst;
