@@ -886,7 +886,8 @@ void wxComposeView::RemoveRecipientControl(size_t index)
    wxCHECK_RET( index < m_rcptExtra.size(), "no such recipient row" );
 
    wxRcptExtraControl *row = m_rcptExtra[index];
-   m_sizerRcpts->Detach(row->GetRowSizer());
+   // the row sizer goes; the row's windows go with the row
+   m_sizerRcpts->Remove(row->GetRowSizer());
    delete row;
    m_rcptExtra.erase(m_rcptExtra.begin() + index);
    if ( m_numNewRcpts > index )

@@ -18,7 +18,6 @@
 #include <wx/panel.h>
 #include <wx/sizer.h>
 #include <wx/textctrl.h>
-#include <wx/wupdlock.h>
 
 #include <algorithm>
 #include <cwctype>
@@ -233,14 +232,36 @@ private:
       }
    }
 
+   // The paragraphs change in the copy of the lines, and the control takes
+   // the result once: thousands of lines would otherwise be edited in place
+   // paragraph by paragraph.
    void ForAll(void (BareBonesParagraph::*func)())
    {
-      wxWindowUpdateLocker noUpdates(m_text);
+      m_deferred = true;
+      m_changed = false;
       for ( SelectFirst(); HasParagraph(); SelectNext() )
       {
          if ( m_first >= m_signature )
             break;
          (this->*func)();
+      }
+      m_deferred = false;
+
+      if ( m_changed )
+      {
+         ComputeStarts(0);
+         const long pos = std::min(m_text->GetInsertionPoint(), m_length);
+         wxString all;
+         all.reserve(m_length);
+         for ( size_t n = 0; n < LineCount(); n++ )
+         {
+            if ( n )
+               all += '\n';
+            all += m_lines[n];
+         }
+         m_text->SetValue(all);
+         m_text->MarkDirty();
+         m_text->SetInsertionPoint(pos);
       }
    }
 
@@ -342,16 +363,21 @@ private:
 
       if ( text != GetText() )
       {
-         m_text->Replace(StartOf(m_first), StartOf(m_end), text);
+         if ( m_deferred )
+            m_changed = true;
+         else
+            m_text->Replace(StartOf(m_first), StartOf(m_end), text);
 
+         // a line end that closes the text leaves an empty last line
          wxArrayString lines = wxSplit(text, '\n', '\0');
-         if ( text.EndsWith("\n") )
+         if ( text.EndsWith("\n") && m_end < LineCount() )
             lines.pop_back();
          m_lines.erase(m_lines.begin() + m_first, m_lines.begin() + m_end);
          m_lines.insert(m_lines.begin() + m_first, lines.begin(), lines.end());
          if ( m_lines.empty() )
             m_lines.push_back(wxString());
-         ComputeStarts(m_first);
+         if ( !m_deferred )
+            ComputeStarts(m_first);
       }
 
       const size_t end = m_first + count;
@@ -367,6 +393,7 @@ private:
    size_t m_first = 0, m_end = 0, m_signature = 0;
    long m_margin = 75;
    wxString m_quote;
+   bool m_deferred = false, m_changed = false;
 };
 
 // ----------------------------------------------------------------------------
