@@ -45,15 +45,9 @@ struct OptionsPageDesc
 };
 
 // the three page makers
-wxOptionsPage *MakeOptionsPageDynamic(wxBookCtrlBase *, const wxString&, Profile *,
-                                      const OptionField *, const ConfigValueDefault *,
-                                      size_t, int, int, int);
-wxOptionsPage *MakeOptionsPageNetwork(wxBookCtrlBase *, const wxString&, Profile *,
-                                      const OptionField *, const ConfigValueDefault *,
-                                      size_t, int, int, int);
-wxOptionsPage *MakeOptionsPageCompose(wxBookCtrlBase *, const wxString&, Profile *,
-                                      const OptionField *, const ConfigValueDefault *,
-                                      size_t, int, int, int);
+extern const OptionsPageMaker MakeOptionsPageDynamic;
+extern const OptionsPageMaker MakeOptionsPageNetwork;
+extern const OptionsPageMaker MakeOptionsPageCompose;
 
 /// The fourteen standard pages of the global profile.
 class wxOptionsNotebook : public wxNotebookWithImages

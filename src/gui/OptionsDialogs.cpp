@@ -34,32 +34,22 @@ void RememberSelection(wxBookCtrlBase *book, const wxString& name)
 // page makers
 // ----------------------------------------------------------------------------
 
-wxOptionsPage *MakeOptionsPageDynamic(wxBookCtrlBase *book, const wxString& title,
-                                      Profile *profile, const OptionField *fields,
-                                      const ConfigValueDefault *defaults, size_t count,
-                                      int offset, int helpId, int image)
+namespace
 {
-   return new wxOptionsPageDynamic(book, title, profile, fields, defaults, count, offset,
-                                   helpId, image);
+
+template <class Page>
+wxOptionsPage *MakePage(wxBookCtrlBase *book, const wxString& title, Profile *profile,
+                        const OptionField *fields, const ConfigValueDefault *defaults,
+                        size_t count, int offset, int helpId, int image)
+{
+   return new Page(book, title, profile, fields, defaults, count, offset, helpId, image);
 }
 
-wxOptionsPage *MakeOptionsPageNetwork(wxBookCtrlBase *book, const wxString& title,
-                                      Profile *profile, const OptionField *fields,
-                                      const ConfigValueDefault *defaults, size_t count,
-                                      int offset, int helpId, int image)
-{
-   return new wxOptionsPageNetwork(book, title, profile, fields, defaults, count, offset,
-                                   helpId, image);
-}
+} // anonymous namespace
 
-wxOptionsPage *MakeOptionsPageCompose(wxBookCtrlBase *book, const wxString& title,
-                                      Profile *profile, const OptionField *fields,
-                                      const ConfigValueDefault *defaults, size_t count,
-                                      int offset, int helpId, int image)
-{
-   return new wxOptionsPageCompose(book, title, profile, fields, defaults, count, offset,
-                                   helpId, image);
-}
+const OptionsPageMaker MakeOptionsPageDynamic = MakePage<wxOptionsPageDynamic>;
+const OptionsPageMaker MakeOptionsPageNetwork = MakePage<wxOptionsPageNetwork>;
+const OptionsPageMaker MakeOptionsPageCompose = MakePage<wxOptionsPageCompose>;
 
 // ----------------------------------------------------------------------------
 // notebooks

@@ -9,37 +9,6 @@ using namespace zmtest;
 namespace
 {
 
-// a dialog that hosts option pages over a profile of its own, outside the
-// program options family (as a folder's properties do)
-class HostDialog : public wxOptionsEditDialog
-{
-public:
-   HostDialog(wxWindow *parent, Profile *profile)
-      : wxOptionsEditDialog(parent, "Hosted pages", "HostedPagesTest"), m_profile(profile)
-   {
-      m_profile->IncRef();
-      CreateAllControls();
-      SetDefaultSize(700, 740);
-   }
-   ~HostDialog() override { m_profile->DecRef(); }
-
-   Profile *GetProfile() const override
-   {
-      m_profile->IncRef();
-      return m_profile;
-   }
-
-   void CreateNotebook(wxPanel *panel) override
-   {
-      static const char *const icons[] = { "network", nullptr };
-      m_notebook = new wxNotebookWithImages(panel, icons);
-      new wxOptionsPageNetwork(m_notebook, m_profile);
-   }
-
-private:
-   Profile *m_profile;
-};
-
 class OptionsBehaviourTest : public ::testing::Test
 {
 protected:
@@ -88,7 +57,11 @@ TEST_F(OptionsBehaviourTest, OriginsOverAFolderProfile)
          Shot(s, shot, dlg);
          ClickButton(s, dlg, wxID_CANCEL);
       }));
-      HostDialog dlg(session.MainFrame(), folder);
+      static const char *const icons[] = { "network", nullptr };
+      HostDialog dlg(session.MainFrame(), "Hosted pages", folder, icons,
+                     [](wxBookCtrlBase *book, Profile *profile) {
+                        new wxOptionsPageNetwork(book, profile);
+                     });
       dlg.ShowModal();
       EXPECT_TRUE(script.Ran());
    };

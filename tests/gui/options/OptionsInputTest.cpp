@@ -6,6 +6,7 @@
 #include "AllConfigSources.h"
 #include "ConfigSource.h"
 #include "OptionsTestUtil.h"
+#include "Password.h"
 #include "FixtureUtil.h"
 
 #include <array>
@@ -319,4 +320,26 @@ TEST(OptionsSources, ChangesGoToTheChosenSource)
 
    EXPECT_EQ(GroupEntries(extra, "/Profiles")["PersonalName"], "Sourced");
    EXPECT_EQ(GroupEntries(session.Config().Path(), "/Profiles").count("PersonalName"), 0u);
+}
+
+TEST_F(OptionsInputTest, PasswordThatCannotBeProtectedKeepsTheStoredOne)
+{
+   Profile *global = zApp->GetProfile();
+   global->writeEntry("MailHostLogin", wxString("ann"));
+   global->writeEntry("MailHostPw", strutil_encrypt("old-pw"));
+   // the strong form, and the global password it needs is refused when asked
+   global->writeEntry("CryptAlgo", 1L);
+   const Entries before = Profiles();
+
+   bool stayedOpen = false;
+   EXPECT_TRUE(RunProgramOptions(session, 1, [&](AppSession& s, wxDialog *dlg) {
+      ASSERT_TRUE(TypeInto(s, PageOf(dlg, 1)->GetControl(ConfigField_MailHostPw), "new-pw"));
+      ClickButton(s, dlg, wxID_OK);
+      stayedOpen = dlg->IsModal();
+      Shot(s, "options-password-not-protected", dlg);
+      ClickButton(s, dlg, wxID_CANCEL);
+   }));
+   EXPECT_TRUE(stayedOpen);
+   EXPECT_TRUE(session.Logged("could not be encrypted and was not changed"));
+   EXPECT_EQ(Profiles(), before);
 }

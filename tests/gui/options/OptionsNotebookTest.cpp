@@ -49,38 +49,6 @@ void CheckRows(wxOptionsPage *page, Host host)
    }
 }
 
-// a dialog that hosts option pages as a folder's properties do
-class FolderPagesDialog : public wxOptionsEditDialog
-{
-public:
-   FolderPagesDialog(wxWindow *parent, Profile *profile)
-      : wxOptionsEditDialog(parent, "Folder pages", "FolderPagesTest"), m_profile(profile)
-   {
-      m_profile->IncRef();
-      CreateAllControls();
-      SetDefaultSize(700, 740);
-   }
-   ~FolderPagesDialog() override { m_profile->DecRef(); }
-
-   Profile *GetProfile() const override
-   {
-      m_profile->IncRef();
-      return m_profile;
-   }
-
-   void CreateNotebook(wxPanel *panel) override
-   {
-      static const char *const icons[] = { "network", "newmail", "python", nullptr };
-      m_notebook = new wxNotebookWithImages(panel, icons);
-      new wxOptionsPageNetwork(m_notebook, m_profile);
-      new wxOptionsPageNewMail(m_notebook, m_profile);
-      new wxOptionsPagePython(m_notebook, m_profile);
-   }
-
-private:
-   Profile *m_profile;
-};
-
 class OptionsNotebookTest : public ::testing::Test
 {
 protected:
@@ -200,7 +168,13 @@ TEST_F(OptionsNotebookTest, FolderPropertiesHostTheirOwnRows)
       ClickButton(s, dlg, wxID_CANCEL);
    }));
    {
-      FolderPagesDialog dlg(session.MainFrame(), folder);
+      static const char *const icons[] = { "network", "newmail", "python", nullptr };
+      HostDialog dlg(session.MainFrame(), "Folder pages", folder, icons,
+                     [](wxBookCtrlBase *book, Profile *profile) {
+                        new wxOptionsPageNetwork(book, profile);
+                        new wxOptionsPageNewMail(book, profile);
+                        new wxOptionsPagePython(book, profile);
+                     });
       dlg.ShowModal();
    }
    EXPECT_TRUE(run.Ran());

@@ -25,6 +25,7 @@
 
 #include "../dialogs/DialogDriver.h"
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -226,6 +227,43 @@ inline bool RunProgramOptions(AppSession& session, int page, const DialogScript:
    ShowOptionsDialog(session.MainFrame(), page);
    return run.Ran();
 }
+
+/// A dialog that hosts option pages over a profile of its own outside the
+/// program options family, as a folder's properties do.
+class HostDialog : public wxOptionsEditDialog
+{
+public:
+   using Maker = std::function<void(wxBookCtrlBase *, Profile *)>;
+
+   /// Titled "Zelmarin: " and the title; the maker adds the pages.
+   HostDialog(wxWindow *parent, const wxString& title, Profile *profile,
+              const char *const *icons, Maker maker)
+      : wxOptionsEditDialog(parent, title, "HostedPagesTest"), m_profile(profile),
+        m_icons(icons), m_maker(std::move(maker))
+   {
+      m_profile->IncRef();
+      CreateAllControls();
+      SetDefaultSize(700, 740);
+   }
+   ~HostDialog() override { m_profile->DecRef(); }
+
+   Profile *GetProfile() const override
+   {
+      m_profile->IncRef();
+      return m_profile;
+   }
+
+   void CreateNotebook(wxPanel *panel) override
+   {
+      m_notebook = new wxNotebookWithImages(panel, m_icons);
+      m_maker(m_notebook, m_profile);
+   }
+
+private:
+   Profile *m_profile;
+   const char *const *m_icons;
+   Maker m_maker;
+};
 
 } // namespace zmtest
 
