@@ -46,7 +46,7 @@ TEST(CClientInit, LinksDriversAndAuthenticatorsOnceInOrder)
    CClientInit();
 
    const std::vector<std::string> drivers = { "imap", "nntp", "pop3", "mbx", "mtx",
-                                              "tenex", "unix", "mh", "dummy" };
+                                              "tenex", "mmdf", "unix", "mh", "dummy" };
    EXPECT_EQ(DriverNames(), drivers);
    const std::vector<std::string> auths = { "EXTERNAL", "CRAM-MD5", "PLAIN", "LOGIN" };
    EXPECT_EQ(AuthenticatorNames(), auths);
