@@ -131,7 +131,8 @@ public:
    // the filter chain
    bool GetFirstViewFilter(wxString *name, wxString *desc, bool *enabled, void **cookie);
    bool GetNextViewFilter(wxString *name, wxString *desc, bool *enabled, void **cookie);
-   void UpdateViewFiltersState();
+   /// True when a filter changed its state.
+   bool UpdateViewFiltersState();
 
    // settings and viewers
    const AllProfileValues& GetProfileValues() const { return m_ProfileValues; }
@@ -187,6 +188,7 @@ protected:
    unsigned long m_showCount;
    // a profile of the view's own (a frame's), kept when a folder comes
    bool m_profileGiven;
+   bool m_filtersToggled;
 
 private:
    MessageView(const MessageView&) = delete;

@@ -404,7 +404,8 @@ MessageView::MessageView()
      m_profile(nullptr), m_regCookieOptionsChange(nullptr),
      m_regCookieASFolderResult(nullptr), m_encodingUser(wxFONTENCODING_DEFAULT),
      m_encodingAuto(-1), m_viewer(nullptr), m_viewerOld(nullptr), m_viewerIsDummy(false),
-     m_filters(nullptr), m_showCount(0), m_profileGiven(false)
+     m_filters(nullptr), m_showCount(0), m_profileGiven(false),
+     m_filtersToggled(false)
 {
    m_regCookieOptionsChange = ZEventManager::Register(*this, ZEventId_OptionsChange);
    m_regCookieASFolderResult = ZEventManager::Register(*this, ZEventId_ASFolderResult);
@@ -761,15 +762,18 @@ void MessageView::ReadAllSettings(AllProfileValues *settings)
    OnShowHeadersChange();
    if ( m_viewer )
       m_viewer->UpdateOptions();
-   UpdateViewFiltersState();
+   // a filter switched on or off changes the display as a setting does
+   if ( UpdateViewFiltersState() )
+      m_filtersToggled = true;
 }
 
 bool MessageView::UpdateProfileValues()
 {
    AllProfileValues settings;
+   m_filtersToggled = false;
    ReadAllSettings(&settings);
 
-   bool filtersChanged = false;
+   bool filtersChanged = m_filtersToggled;
    for ( ViewFilterNode *node = m_filters; node; node = node->GetNext() )
       if ( node->GetFilter()->UpdateOptions(GetProfileNoRef()) )
          filtersChanged = true;
@@ -1422,18 +1426,23 @@ bool MessageView::GetNextViewFilter(wxString *name, wxString *desc, bool *enable
    return true;
 }
 
-void MessageView::UpdateViewFiltersState()
+bool MessageView::UpdateViewFiltersState()
 {
    Profile *profile = GetProfileNoRef();
    if ( !profile )
-      return;
+      return false;
 
+   bool changed = false;
    for ( ViewFilterNode *node = m_filters; node && node->GetNext(); node = node->GetNext() )
    {
       const long state = profile->readOwnEntry(node->GetName(), -1);
-      if ( state != -1 )
+      if ( state != -1 && node->GetFilter()->IsEnabled() != (state != 0) )
+      {
          node->GetFilter()->Enable(state != 0);
+         changed = true;
+      }
    }
+   return changed;
 }
 
 void MessageView::ShowText(wxString text, wxFontEncoding encoding)

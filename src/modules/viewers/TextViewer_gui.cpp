@@ -16,13 +16,24 @@
 namespace
 {
 
-// the control shows line ends as line feeds only
+// What the control can take: line ends as line feeds only, and no character
+// the toolkit cannot pass on as UTF-8 (NUL, lone surrogates); those show as
+// the replacement character.
 wxString ForControl(const wxString& text)
 {
-   if ( text.find('\r') == wxString::npos )
-      return text;
-   wxString out(text);
-   out.Replace("\r\n", "\n");
+   wxString out;
+   out.reserve(text.length());
+   const size_t len = text.length();
+   for ( size_t n = 0; n < len; n++ )
+   {
+      const wxUint32 c = text[n].GetValue();
+      if ( c == '\r' && n + 1 < len && text[n + 1] == '\n' )
+         continue;
+      if ( c == 0 || (c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF )
+         out += wxUniChar(0xFFFD);
+      else
+         out += text[n];
+   }
    return out;
 }
 
