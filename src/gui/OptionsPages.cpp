@@ -28,23 +28,21 @@ STANDARD_PAGE(Sync, "Synchronize", Sync, 4109)
 
 #undef STANDARD_PAGE
 
-wxOptionsPageNetwork::wxOptionsPageNetwork(wxBookCtrlBase *notebook, const wxString& title,
-                                           Profile *profile, const OptionField *fields,
-                                           const ConfigValueDefault *defaults, size_t count,
-                                           int offset, int helpId, int image)
-   : wxOptionsPageStandard(notebook, title, profile, fields, defaults, count, offset,
-                           helpId, image)
-{
-}
+// the pages the identity options show over the arrays they are given
+#define ARRAY_PAGE(cls)                                                             \
+   wxOptionsPage##cls::wxOptionsPage##cls(wxBookCtrlBase *notebook, const wxString& title, \
+                                          Profile *profile, const OptionField *fields,  \
+                                          const ConfigValueDefault *defaults,          \
+                                          size_t count, int offset, int helpId, int image) \
+      : wxOptionsPageStandard(notebook, title, profile, fields, defaults, count, offset, \
+                              helpId, image)                                        \
+   {                                                                                \
+   }
 
-wxOptionsPageCompose::wxOptionsPageCompose(wxBookCtrlBase *notebook, const wxString& title,
-                                           Profile *profile, const OptionField *fields,
-                                           const ConfigValueDefault *defaults, size_t count,
-                                           int offset, int helpId, int image)
-   : wxOptionsPageStandard(notebook, title, profile, fields, defaults, count, offset,
-                           helpId, image)
-{
-}
+ARRAY_PAGE(Network)
+ARRAY_PAGE(Compose)
+
+#undef ARRAY_PAGE
 
 wxOptionsPageAdb::wxOptionsPageAdb(wxBookCtrlBase *notebook, Profile *profile)
    : wxOptionsPageStandard(notebook, _("Addresses"), profile, ConfigField_AdbFirst,
