@@ -493,11 +493,8 @@ TEST_F(MessageViewTest, TogglingAFilterStoresItAndRedraws)
    EXPECT_TRUE(item->IsChecked());
    EXPECT_EQ(item->GetItemLabelText(), "Tag TagHigh70");
 
-   UIdArray uids;
-   {
-      ZObjectRC_obj<HeaderInfoList> hil(mf->GetHeaders());
-      uids.push_back(hil->GetItemByMsgno(1)->GetUId());
-   }
+   const UIdArray uids = zmtest::ListedUids(mf.Get());
+   ASSERT_FALSE(uids.empty());
    view->ShowMessage(uids[0]);
    ASSERT_TRUE(Session().WaitUntil([&] { return view->GetShowCount() == 1; }));
 
@@ -595,12 +592,7 @@ TEST_F(MessageViewTest, AFrameShowsTheMessageAndClosesWhenItIsDeleted)
    MailFolder_obj otherMf(MailFolder::OpenFolder(otherFolder.Get(), MailFolder::Normal));
    ASSERT_TRUE(otherMf);
    ASMailFolder_obj other(ASMailFolder::Create(otherMf.Get()));
-   UIdArray uids;
-   {
-      ZObjectRC_obj<HeaderInfoList> hil(mf->GetHeaders());
-      for ( MsgnoType n = 1; n <= hil->Count(); n++ )
-         uids.push_back(hil->GetItemByMsgno(n)->GetUId());
-   }
+   const UIdArray uids = zmtest::ListedUids(mf.Get());
    ASSERT_EQ(uids.size(), 3u);
    MessageView *view = ShowMessageViewFrame(nullptr, asmf.Get(), uids[1]);
    ASSERT_TRUE(view);

@@ -6,6 +6,7 @@
 
 #include "AppSession.h"
 #include "ConfigFixture.h"
+#include "FolderTestText.h"
 
 #include "ASMailFolder.h"
 #include "HeaderInfo.h"
@@ -182,18 +183,7 @@ public:
 
    bool Ok() const { return asmf != nullptr; }
 
-   UIdArray Uids() const
-   {
-      UIdArray uids;
-      HeaderInfoList *hil = mf ? mf->GetHeaders() : nullptr;
-      if ( !hil )
-         return uids;
-      for ( MsgnoType n = 1; n <= hil->Count(); n++ )
-         if ( const HeaderInfo *hi = hil->GetItemByMsgno(n) )
-            uids.push_back(hi->GetUId());
-      hil->DecRef();
-      return uids;
-   }
+   UIdArray Uids() const { return mf ? ListedUids(mf) : UIdArray(); }
 
    /// Shows the message and waits until it is drawn.
    bool Show(UIdType uid, int timeoutMs = 5000)
