@@ -11,6 +11,9 @@
 #include <wx/persist/bookctrl.h>
 #include <wx/stopwatch.h>
 
+// how long making the dialog and its pages took
+#define TRACE_OPTIONS "options"
+
 namespace
 {
 
@@ -174,7 +177,7 @@ void wxGlobalOptionsDialog::ShowPage(int page)
    if ( !WasGeometryRestored() )
       SetDefaultSize(8 * wBtn, 22 * hBtn);
    Layout();
-   wxLogTrace("options", "Options dialog created in %ldms", timer.Time());
+   wxLogTrace(TRACE_OPTIONS, "Options dialog created in %ldms", timer.Time());
 }
 
 // ----------------------------------------------------------------------------

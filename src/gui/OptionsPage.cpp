@@ -31,6 +31,9 @@
 #include <algorithm>
 #include <cstdlib>
 
+// how long making the dialog and its pages took
+#define TRACE_OPTIONS "options"
+
 wxBEGIN_EVENT_TABLE(wxOptionsPage, ZBookCtrlPageBase)
    EVT_CHECKBOX(wxID_ANY, wxOptionsPage::OnControlChange)
    EVT_RADIOBOX(wxID_ANY, wxOptionsPage::OnControlChange)
@@ -170,7 +173,7 @@ bool wxOptionsPage::Show(bool show)
          TransferDataToWindow();
          UpdateUI();
       }
-      wxLogTrace("options", "Options page created in %ldms", timer.Time());
+      wxLogTrace(TRACE_OPTIONS, "Options page created in %ldms", timer.Time());
    }
    return result;
 }
