@@ -4,7 +4,9 @@
 // to reading the same header fields of the same messages through the same
 // folder in the same run. Prints the best of a few runs, how many messages
 // were moved and what was left, and, from the protocol log of a run of its
-// own, the copies and deletions sent; asserts nothing.
+// own, the copies and deletions sent. Also times the grouping of the copies
+// by destination and the removal of the moved UIDs alone, without a folder,
+// at 10 000 and 100 000 UIDs (1000 and 10 000 for ctest); asserts nothing.
 //
 //   filter_apply_bench [--messages N] [--repeat R] [--local]
 //   filter_apply_bench --ctest        a small run on dovecot for ctest
@@ -277,6 +279,44 @@ bool RunImap(zmtest::Dovecot& d, const std::vector<std::string>& msgs, int n, bo
    return boxFolder && junkFolder && RunOnce(boxFolder.Get(), true, log.get(), r);
 }
 
+// Groups a tenth of n UIDs into five destinations and takes them out of the
+// array, as the copying and deletion of a filter run do; the best of a few
+// runs, in seconds.
+double TimeGrouping(size_t n, size_t *groups, size_t *left)
+{
+   static const char *const dests[] = { "Junk", "Lists/zm-devel", "junk",
+                                        "Archive/2004", "Lists/zm-users" };
+   std::vector<wxString> destinations(n);
+   std::vector<bool> copy(n, false);
+   for ( size_t i = 0; i < n; i += 10 )
+   {
+      copy[i] = true;
+      destinations[i] = dests[(i / 10) % 5];
+   }
+   UIdArray all(n);
+   for ( size_t i = 0; i < n; i++ )
+      all[i] = UIdType(i + 1);
+
+   double best = 0;
+   for ( int run = 0; run < 5; run++ )
+   {
+      UIdArray uids = all;
+      const Clock::time_point start = Clock::now();
+      const std::vector<FilterCopyGroup> grouped = GroupFilterCopies(destinations, copy);
+      std::vector<bool> remove(n, false);
+      for ( const FilterCopyGroup& group : grouped )
+         for ( size_t i : group.members )
+            remove[i] = true;
+      CompactUIdArray(uids, remove);
+      const double s = Seconds(start);
+      if ( run == 0 || s < best )
+         best = s;
+      *groups = grouped.size();
+      *left = uids.size();
+   }
+   return best;
+}
+
 } // anonymous namespace
 
 int main(int argc, char **argv)
@@ -368,6 +408,14 @@ int main(int argc, char **argv)
    if ( !local )
       printf("copies %zu deletions %zu expunges %zu\n", counted.copies, counted.stores,
              counted.expunges);
+
+   const size_t small = ctest ? 1000 : 10000;
+   size_t groups = 0, left = 0;
+   const double smallS = TimeGrouping(small, &groups, &left);
+   printf("grouping_%zu_s %.6f groups %zu left %zu\n", small, smallS, groups, left);
+   const double largeS = TimeGrouping(10 * small, &groups, &left);
+   printf("grouping_%zu_s %.6f groups %zu left %zu\n", 10 * small, largeS, groups, left);
+   printf("ratio_grouping_10x %.2f\n", smallS > 0 ? largeS / smallS : 0.0);
 
    dovecot.reset();
    MfStatusCache::CleanUp();

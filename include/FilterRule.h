@@ -10,6 +10,8 @@
 
 #include <wx/string.h>
 
+#include <vector>
+
 class MailFolder;
 class ZFolder;
 
@@ -40,6 +42,24 @@ enum
    FilterRule_Deleted = FilterRule::ActionsDone,
    FilterRule_Error = FilterRule::Error
 };
+
+/// The messages the rules copy to one folder: their indices into the UID
+/// array, in index order.
+struct FilterCopyGroup
+{
+   wxString destination;
+   std::vector<size_t> members;
+};
+
+/// The copies of the marked messages (copy[i]) grouped by exact destination
+/// name (destinations[i]), the groups in the order their first member comes.
+/// Both vectors have one entry per message.
+std::vector<FilterCopyGroup> GroupFilterCopies(const std::vector<wxString>& destinations,
+                                               const std::vector<bool>& copy);
+
+/// Takes the marked entries (remove[i]) out of the array in one pass, keeping
+/// the order of the others.
+void CompactUIdArray(UIdArray& uids, const std::vector<bool>& remove);
 
 /// The compiled rule of the folder's filter list with one reference for the
 /// caller, or null when it has none.

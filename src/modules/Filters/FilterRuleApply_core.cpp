@@ -281,28 +281,21 @@ bool FilterRuleApply::CopyPhase(bool *aborted)
    *aborted = false;
    const size_t n = m_uids.size();
 
-   // one group per exact destination name, its members in index order
-   std::map<wxString, std::vector<size_t>> groups;
-   std::vector<const wxString *> order;
+   std::vector<bool> copy(n, false);
    for ( size_t i = 0; i < n; i++ )
-   {
-      if ( !(m_actions[i] & FilterRuleImpl::Action_Copy) )
-         continue;
-      auto ins = groups.emplace(m_destinations[i], std::vector<size_t>());
-      if ( ins.second )
-         order.push_back(&ins.first->first);
-      ins.first->second.push_back(i);
-   }
+      copy[i] = (m_actions[i] & FilterRuleImpl::Action_Copy) != 0;
+   const std::vector<FilterCopyGroup> groups = GroupFilterCopies(m_destinations, copy);
 
    bool ok = true;
    UIdArray work;
-   for ( const wxString *dest : order )
+   for ( const FilterCopyGroup& group : groups )
    {
-      const std::vector<size_t>& members = groups[*dest];
+      const wxString& dest = group.destination;
+      const std::vector<size_t>& members = group.members;
       if ( m_dialog &&
            !m_dialog->Update(int(n + members.front()),
                              _("Executing filter actions...") + "\n" +
-                             wxString::Format(_("Copying messages to '%s'..."), *dest)) )
+                             wxString::Format(_("Copying messages to '%s'..."), dest)) )
       {
          *aborted = true;
          break;
@@ -312,7 +305,7 @@ bool FilterRuleApply::CopyPhase(bool *aborted)
       for ( size_t i : members )
          work.push_back(m_uids[i]);
 
-      const bool copied = m_mf->SaveMessages(&work, *dest);
+      const bool copied = m_mf->SaveMessages(&work, dest);
       for ( size_t i : members )
       {
          m_actions[i] &= ~FilterRuleImpl::Action_Copy;
@@ -354,20 +347,51 @@ bool FilterRuleApply::DeletePhase(bool *deleted)
    if ( !m_mf->DeleteMessages(&work, MailFolder::DELETE_NO_EXPUNGE) )
       return false;
 
-   // compact the caller's array in one pass
-   size_t kept = 0;
-   for ( size_t i = 0; i < n; i++ )
-   {
-      if ( !remove[i] )
-         m_uids[kept++] = m_uids[i];
-   }
-   m_uids.resize(kept);
+   CompactUIdArray(m_uids, remove);
 
    *deleted = true;
    return true;
 }
 
 } // anonymous namespace
+
+std::vector<FilterCopyGroup> GroupFilterCopies(const std::vector<wxString>& destinations,
+                                               const std::vector<bool>& copy)
+{
+   wxCHECK_MSG( destinations.size() == copy.size(), std::vector<FilterCopyGroup>(),
+                "GroupFilterCopies(): sizes differ" );
+
+   // a name's group by its position in the result, so the groups keep the
+   // order of their first members
+   std::map<wxString, size_t> where;
+   std::vector<FilterCopyGroup> groups;
+   for ( size_t i = 0; i < copy.size(); i++ )
+   {
+      if ( !copy[i] )
+         continue;
+      auto ins = where.emplace(destinations[i], groups.size());
+      if ( ins.second )
+      {
+         groups.emplace_back();
+         groups.back().destination = destinations[i];
+      }
+      groups[ins.first->second].members.push_back(i);
+   }
+   return groups;
+}
+
+void CompactUIdArray(UIdArray& uids, const std::vector<bool>& remove)
+{
+   wxCHECK_RET( uids.size() == remove.size(), "CompactUIdArray(): sizes differ" );
+
+   size_t kept = 0;
+   for ( size_t i = 0; i < uids.size(); i++ )
+   {
+      if ( !remove[i] )
+         uids[kept++] = uids[i];
+   }
+   uids.resize(kept);
+}
 
 int FilterRuleImpl::Apply(MailFolder *mf, UIdArray& uids)
 {
