@@ -21,22 +21,36 @@ struct FolderNode
    std::vector<FolderNode> children;
 };
 
-void ReadSubfolders(ZFolder *folder, const wxString& path, std::vector<FolderNode> *out,
+/// The full names of a folder's direct subfolders, in their stored order.
+class ChildNames : public ZFolderTraversal
+{
+public:
+   explicit ChildNames(const ZFolder& any) : ZFolderTraversal(any) { }
+
+   bool OnVisitFolder(const wxString& fullName) override
+   {
+      names.push_back(fullName);
+      return true;
+   }
+
+   std::vector<wxString> names;
+};
+
+// one walk over each folder's children: asking for the n-th subfolder walks
+// them again every time, which makes a group of thousands slow
+void ReadSubfolders(const ZFolder& root, const wxString& path, std::vector<FolderNode> *out,
                     size_t *entries)
 {
-   const size_t count = folder->GetSubfolderCount();
-   for ( size_t n = 0; n < count; n++ )
+   ChildNames children(root);
+   children.DoTraverse(path, 0);
+   for ( const wxString& full : children.names )
    {
-      ZFolder *sub = folder->GetSubfolder(n);
-      if ( !sub )
-         continue;
       FolderNode node;
-      node.name = sub->GetName();
-      node.path = path.empty() ? node.name : path + "/" + node.name;
-      ReadSubfolders(sub, node.path, &node.children, entries);
+      node.path = full;
+      node.name = full.AfterLast('/');
+      ReadSubfolders(root, node.path, &node.children, entries);
       // a folder with subfolders is offered first inside its own submenu
       *entries += node.children.empty() ? 1 : 2;
-      sub->DecRef();
       out->push_back(std::move(node));
    }
 }
@@ -97,7 +111,7 @@ private:
       ZFolder *root = ZFolder::Get(wxString());
       if ( root )
       {
-         ReadSubfolders(root, wxString(), &top, &entries);
+         ReadSubfolders(*root, wxString(), &top, &entries);
          root->DecRef();
       }
 

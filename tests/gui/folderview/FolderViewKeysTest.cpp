@@ -65,10 +65,10 @@ std::vector<std::string> KeyMessages(const std::string& tag, int count)
    return msgs;
 }
 
-size_t ServerCount(const std::string& mailbox)
+size_t ServerCount(const std::string& mailbox, const std::string& which = "all")
 {
    std::string out;
-   Dovecot::Shared().Doveadm({ "search", "-u", gs_user, "mailbox", mailbox, "all" }, &out);
+   Dovecot::Shared().Doveadm({ "search", "-u", gs_user, "mailbox", mailbox, which }, &out);
    size_t n = 0;
    std::istringstream in(out);
    for ( std::string line; std::getline(in, line); )
@@ -204,7 +204,6 @@ protected:
          ASSERT_TRUE(d.SeedMbox(gs_user, onServer, msgs)) << onServer;
          c.ImapFolder(name, server, onServer, gs_user, gs_password);
       };
-      // the names sort before "Mail", so that Mail and Trash stand together
       box("Keys", KeyMessages("Keys", 6));
       box("Expunge", KeyMessages("Expunge", 10));
       c.Set("/Profiles/Expunge", "SortMessagesBy", 3L);   // by date, reversed
@@ -213,13 +212,15 @@ protected:
       for ( int k : { 1, 3, 4 } )
          find[k] = KeyMessage("Find", k, "the needle " + std::to_string(k));
       box("Find", find);
-      box("Mail", KeyMessages("Mail", 1));
-      box("Mail/Lists", KeyMessages("Lists", 1), "Lists");
-      box("Mail/Work", KeyMessages("Work", 1), "Work");
-      box("Trash", KeyMessages("Trash", 1));
+      // the quick-move targets by themselves in a group
+      c.Set("/Profiles/Move", "Type", 0L);
+      box("Move/Mail", KeyMessages("Mail", 1), "Mail");
+      box("Move/Mail/Lists", KeyMessages("Lists", 1), "Lists");
+      box("Move/Mail/Work", KeyMessages("Work", 1), "Work");
+      box("Move/Trash", KeyMessages("Trash", 1), "Trash");
       c.ImapFolder("Broken", server, "NoSuchMailbox", gs_user, gs_password);
-      for ( const char *name : { "Keys", "Expunge", "Dele", "Find", "Mail", "Mail/Lists",
-                                 "Mail/Work", "Trash", "Broken" } )
+      for ( const char *name : { "Keys", "Expunge", "Dele", "Find", "Move/Mail",
+                                 "Move/Mail/Lists", "Move/Mail/Work", "Move/Trash", "Broken" } )
          c.Set(std::string("/Profiles/") + name, "ThreadMessages", 0L);
 
       c.SetGlobal("UseTrash", 0L);
@@ -525,4 +526,186 @@ TEST_F(FolderViewKeys, SlashSearchesStepsWithNAndWrapsAtTheEnds)
    EXPECT_EQ(log.status.size(), shown);
    EXPECT_EQ(List()->GetUniqueSelection(), 4);
    Session().Screenshot("folderview-search", m_frame);
+}
+
+namespace
+{
+
+/// The entries of a menu without its separators.
+std::vector<wxMenuItem *> Entries(wxMenu *menu)
+{
+   std::vector<wxMenuItem *> items;
+   for ( wxMenuItem *item : menu->GetMenuItems() )
+      if ( !item->IsSeparator() )
+         items.push_back(item);
+   return items;
+}
+
+wxMenuItem *EntryNamed(wxMenu *menu, const wxString& label)
+{
+   for ( wxMenuItem *item : Entries(menu) )
+      if ( item->GetItemLabelText() == label )
+         return item;
+   return nullptr;
+}
+
+wxString FolderOf(const wxFolderMenu& menu, int id)
+{
+   ZFolder *folder = menu.GetFolder(id);
+   const wxString name = folder ? folder->GetFullName() : wxString("<none>");
+   if ( folder )
+      folder->DecRef();
+   return name;
+}
+
+} // anonymous namespace
+
+TEST_F(FolderViewKeys, QuickMoveMenuNumbersItsBlockAndFollowsTheTree)
+{
+   wxFolderMenu menu;
+   wxMenu *m = menu.GetMenu();
+   ASSERT_TRUE(m);
+   const std::vector<wxMenuItem *> top = Entries(m);
+   ASSERT_FALSE(top.empty());
+   EXPECT_EQ(top[0]->GetId(), menu.GetFirstId());
+
+   // Move holds itself, a separator, Mail (itself, a separator, Lists and
+   // Work) and Trash
+   wxMenuItem *move = EntryNamed(m, "Move");
+   ASSERT_TRUE(move && move->GetSubMenu());
+   wxMenuItem *mail = EntryNamed(move->GetSubMenu(), "Mail");
+   ASSERT_TRUE(mail && mail->GetSubMenu());
+   wxMenu *sub = mail->GetSubMenu();
+   ASSERT_EQ(sub->GetMenuItemCount(), 4u);
+   EXPECT_TRUE(sub->FindItemByPosition(1)->IsSeparator());
+   const int base = sub->FindItemByPosition(0)->GetId();
+   const struct { wxMenuItem *item; int offset; const char *label, *folder; } rows[] =
+   {
+      { sub->FindItemByPosition(0), 0, "Mail", "Move/Mail" },
+      { sub->FindItemByPosition(2), 1, "Lists", "Move/Mail/Lists" },
+      { sub->FindItemByPosition(3), 2, "Work", "Move/Mail/Work" },
+      { mail, 3, "Mail", "Move/Mail" },
+      { EntryNamed(move->GetSubMenu(), "Trash"), 4, "Trash", "Move/Trash" },
+      { move, 5, "Move", "Move" },
+   };
+   for ( const auto& row : rows )
+   {
+      ASSERT_TRUE(row.item) << row.label;
+      EXPECT_EQ(row.item->GetId(), base + row.offset) << row.label;
+      EXPECT_EQ(row.item->GetItemLabelText(), row.label);
+      EXPECT_EQ(FolderOf(menu, row.item->GetId()), row.folder);
+   }
+   EXPECT_EQ(FolderOf(menu, menu.GetFirstId() - 1), "<none>");
+   EXPECT_EQ(FolderOf(menu, 439), "<none>");
+
+   // a new folder is in the next menu, numbered from its block's start again
+   ZFolder *created = ZFolder::Create("Move/Mail/Zeta", ZF_FILE, false);
+   ASSERT_TRUE(created);
+   // as the folder dialogs announce what they made
+   ZEventManager::Send(new ZEventFolderTreeChangeData("Move/Mail/Zeta",
+                                                      ZEventFolderTreeChangeData::Create));
+   Session().Settle();
+   m = menu.GetMenu();
+   wxMenu *mailMenu = EntryNamed(EntryNamed(m, "Move")->GetSubMenu(), "Mail")->GetSubMenu();
+   wxMenuItem *zeta = EntryNamed(mailMenu, "Zeta");
+   ASSERT_TRUE(zeta);
+   EXPECT_EQ(FolderOf(menu, zeta->GetId()), "Move/Mail/Zeta");
+   EXPECT_EQ(Entries(m)[0]->GetId(), menu.GetFirstId());
+   created->Delete();
+   created->DecRef();
+   Session().Settle();
+   mailMenu = EntryNamed(EntryNamed(menu.GetMenu(), "Move")->GetSubMenu(), "Mail")->GetSubMenu();
+   EXPECT_FALSE(EntryNamed(mailMenu, "Zeta"));
+}
+
+TEST_F(FolderViewKeys, RightClickQuickMoveChosenByKeysMovesTheSelectionOnTheServer)
+{
+   ASSERT_TRUE(Open("Keys"));
+   ClickRow(2);
+   const size_t before = ServerCount("Keys", "undeleted"),
+                trashBefore = ServerCount("Trash");
+
+   // the keys come while the menu runs its own loop
+   int downs = -1;
+   wxTimer timer;
+   timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&)
+   {
+      wxFolderMenu *fm = List()->GetFolderMenu();
+      if ( !fm )
+         return;
+      const std::vector<wxMenuItem *> top = Entries(fm->GetMenu());
+      for ( size_t n = 0; n < top.size(); n++ )
+         if ( top[n]->GetItemLabelText() == "Move" )
+            downs = int(n);
+      // "Qu&ick move", into it, down to Move, into it: Move, Mail, Trash
+      wxUIActionSimulator sim;
+      sim.Char(WXK_DOWN);
+      sim.Char(WXK_RIGHT);
+      for ( int n = 0; n < downs; n++ )
+         sim.Char(WXK_DOWN);
+      sim.Char(WXK_RIGHT);
+      sim.Char(WXK_DOWN);
+      sim.Char(WXK_DOWN);
+      XSync(static_cast<Display *>(wxGetDisplay()), False);
+      wxMilliSleep(300);
+      Session().Screenshot("folderview-context-menu", nullptr);
+      sim.Char(WXK_RETURN);
+      XSync(static_cast<Display *>(wxGetDisplay()), False);
+   });
+   timer.StartOnce(500);
+
+   wxRect rect;
+   List()->GetItemRect(2, rect);
+   wxUIActionSimulator sim;
+   sim.MouseMove(List()->ClientToScreen(rect.GetPosition() + wxPoint(30, rect.height / 2)));
+   Session().Settle();
+   sim.MouseClick(wxMOUSE_BTN_RIGHT);
+   XSync(static_cast<Display *>(wxGetDisplay()), False);
+
+   ASSERT_TRUE(Session().WaitUntil([&] { return ServerCount("Trash") == trashBefore + 1; },
+                                   10000, true)) << downs;
+   EXPECT_GE(downs, 0);
+   EXPECT_TRUE(Session().WaitUntil([&] { return ServerCount("Keys", "undeleted") == before - 1; },
+                                   10000, true));
+   Session().Settle(true);
+}
+
+TEST_F(FolderViewKeys, FolderOpensInItsOwnFrameAndAFailedOpenLeavesNone)
+{
+   auto frames = []
+   {
+      std::vector<wxFolderViewFrame *> found;
+      for ( wxWindow *w : wxTopLevelWindows )
+         if ( wxFolderViewFrame *f = dynamic_cast<wxFolderViewFrame *>(w) )
+            if ( !f->IsBeingDeleted() )
+               found.push_back(f);
+      return found;
+   };
+   ASSERT_TRUE(frames().empty());
+
+   ZFolder *broken = ZFolder::Get("Broken");
+   ASSERT_TRUE(broken);
+   Session().UI().AnswerNo();   // no look at the folder's settings
+   EXPECT_FALSE(OpenFolderViewFrame(broken, nullptr));
+   broken->DecRef();
+   Session().Settle();
+   EXPECT_TRUE(frames().empty());
+   while ( Session().UI().PendingAnswers() )
+      Session().UI().YesNo("drain", nullptr, wxString(), 0, ZMsgBoxName(), wxString());
+
+   ZFolder *keys = ZFolder::Get("Keys");
+   ASSERT_TRUE(keys);
+   EXPECT_TRUE(OpenFolderViewFrame(keys, nullptr));
+   keys->DecRef();
+   ASSERT_EQ(frames().size(), 1u);
+   wxFolderViewFrame *frame = frames()[0];
+   EXPECT_TRUE(frame->GetTitle().Contains("Keys")) << frame->GetTitle();
+   ASSERT_TRUE(frame->GetFolderView());
+   wxFolderListCtrl *list = frame->GetFolderView()->GetListCtrl();
+   ASSERT_TRUE(Session().WaitUntil([list] { return list->GetItemCount() > 0; }, 10000));
+   ASSERT_TRUE(frame->GetMenuBar());
+   EXPECT_NE(frame->GetMenuBar()->FindMenu("Me&ssage"), wxNOT_FOUND);
+   Session().Screenshot("folderview-frame", frame);
+   frame->Destroy();
+   Session().Settle();
 }
