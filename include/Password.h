@@ -45,6 +45,17 @@ bool strutil_setpasswd(const wxString& password);
 /// The global password of this run, empty when none was given.
 wxString strutil_getpasswd();
 
+/// The text of a stored form of either kind, a strong one under the given
+/// global password rather than this run's; false (text untouched, the trouble
+/// reported) when it can't be read. Used to re-protect values when the global
+/// password changes, without touching this run's password.
+bool strutil_decrypt_with(const wxString& stored, const wxString& password,
+                          wxString *text);
+/// The stored form of the text: the strong one under the given password, or the
+/// weak one; false (nothing set) when it can't be made.
+bool strutil_encrypt_with(const wxString& text, bool strong, const wxString& password,
+                          wxString *stored);
+
 /// Builds the weak form's table and settles whether the strong form can be used
 /// (a self-test, once per configuration); run by the first encryption.
 void strutil_initCrypt();

@@ -877,3 +877,74 @@ wxString strutil_getpasswd()
 {
    return GetGlobalPassword();
 }
+
+bool strutil_decrypt_with(const wxString& stored, const wxString& password,
+                          wxString *text)
+{
+   wxCHECK_MSG( text, false, "NULL pointer in strutil_decrypt_with" );
+
+   if ( stored.empty() )
+   {
+      text->clear();
+      return true;
+   }
+
+   EnsureInitialised();
+
+   if ( !stored.StartsWith("-") )
+   {
+      // a non-empty weak form never stands for an empty password
+      const wxString plain = DecryptWeak(stored);
+      if ( plain.empty() )
+         return false;
+      *text = plain;
+      return true;
+   }
+
+   if ( !IsStrongCryptOk() )
+   {
+      wxLogError(_("Strong encryption algorithm not available."));
+      return false;
+   }
+
+   wxString plain;
+   switch ( DecryptStrong(password, stored, &plain) )
+   {
+      case Decrypt_Ok:
+         *text = plain;
+         return true;
+
+      case Decrypt_Malformed:
+         LogIllegal();
+         break;
+
+      case Decrypt_Failed:
+         break;
+   }
+   return false;
+}
+
+bool strutil_encrypt_with(const wxString& text, bool strong, const wxString& password,
+                          wxString *stored)
+{
+   wxCHECK_MSG( stored, false, "NULL pointer in strutil_encrypt_with" );
+
+   if ( text.empty() )
+   {
+      stored->clear();
+      return true;
+   }
+
+   EnsureInitialised();
+
+   if ( !strong )
+   {
+      *stored = EncryptWeak(text);
+      return true;
+   }
+
+   if ( password.empty() || !IsStrongCryptOk() )
+      return false;
+
+   return EncryptStrong(password, text, stored);
+}
