@@ -3,6 +3,7 @@
 // commands and the modules' commands.
 #include "AppSession.h"
 #include "ConfigFixture.h"
+#include "FolderViewTestUtil.h"
 
 #include "ZFolder.h"
 #include "gui/wxFolderMenu.h"
@@ -33,7 +34,10 @@ TEST(FolderMenuMany, TwentyThousandFoldersTakeNoIdOfAnotherCommand)
          c.Set(name, "Path", "/nonexistent/" + std::to_string(g) + "-" + std::to_string(n));
       }
    }
-   ASSERT_TRUE(session.Start()) << session.AllLogged();
+   // the mail library keeps the first home it sees for the whole program
+   zmtest::AppOptions options;
+   options.home = zmtest::SharedHome();
+   ASSERT_TRUE(session.Start(options)) << session.AllLogged();
 
    wxFolderMenu menu;
    wxMenu *top = menu.GetMenu();

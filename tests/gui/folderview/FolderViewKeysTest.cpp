@@ -227,7 +227,9 @@ protected:
       c.SetGlobal("AutoShowFirstUnread", 0L);
       c.SetGlobal("AutoShowLastSel", 0L);
       c.SetGlobal("FViewPreviewDelay", 0L);
+      // the mail library keeps the first home it sees for the whole program
       zmtest::AppOptions options;
+      options.home = zmtest::SharedHome();
       ASSERT_TRUE(ms_session->Start(options)) << ms_session->AllLogged();
    }
 
