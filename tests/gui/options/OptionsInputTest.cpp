@@ -139,7 +139,7 @@ TEST_F(OptionsInputTest, OkUnvisitedOrCancelWritesNothing)
    const Entries before = Profiles();
 
    // OK is enabled only by a change: press it through the keyboard's default
-   EXPECT_TRUE(RunProgramOptions(session, 0, [&](AppSession& s, wxDialog *dlg) {
+   EXPECT_TRUE(RunProgramOptions(session, 0, [&](AppSession&, wxDialog *dlg) {
       auto *opts = dynamic_cast<wxOptionsEditDialog *>(dlg);
       EXPECT_FALSE(opts->HasChanges());
       for ( int k = 1; k < 14; k++ )

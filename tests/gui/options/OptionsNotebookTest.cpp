@@ -45,7 +45,9 @@ void CheckRows(wxOptionsPage *page, Host host)
       const int type = GetOptionFieldType(gs_aOptionFields[n].flags);
       EXPECT_TRUE(IsControlOfType(control, type)) << "type " << type;
       if ( type != Field_XFace && type != Field_Message )
+      {
          EXPECT_EQ(ShownLabel(control, type), ExpectedLabel(n));
+      }
    }
 }
 

@@ -56,16 +56,22 @@ inline bool ShowPageByClick(AppSession& s, wxBookCtrlBase *book, int k)
    if ( !lb )
       return false;
    wxListView *lv = lb->GetListView();
-   lv->EnsureVisible(k);
-   s.RunFor(100, true);
-   wxRect r;
-   if ( !lv->GetItemRect(k, r) )
-      return false;
-   wxUIActionSimulator sim;
-   sim.MouseMove(lv->ClientToScreen(wxPoint(r.x + r.width / 2, r.y + r.height / 2)));
-   s.RunFor(50, true);
-   sim.MouseClick();
-   return s.WaitUntil([&] { return book->GetSelection() == k; }, 3000, true);
+   // the list scrolls to the entry on idle time, which may come late: click
+   // where it is then, and again should the click land on its neighbour
+   for ( int attempt = 0; attempt < 4 && book->GetSelection() != k; attempt++ )
+   {
+      lv->EnsureVisible(k);
+      s.RunFor(150 + 150 * attempt, true);
+      wxRect r;
+      if ( !lv->GetItemRect(k, r) )
+         return false;
+      wxUIActionSimulator sim;
+      sim.MouseMove(lv->ClientToScreen(wxPoint(r.x + r.width / 2, r.y + r.height / 2)));
+      s.RunFor(50, true);
+      sim.MouseClick();
+      s.WaitUntil([&] { return book->GetSelection() == k; }, 1500, true);
+   }
+   return book->GetSelection() == k;
 }
 
 /// Presses the key on the focused control until its selection is the target.
