@@ -186,6 +186,10 @@ public:
 
    /// Carries out a folder command on the current folder; false for other ids.
    bool DoProcessMenuCommand(int id);
+   /// False, after saying why, for the inbox, the root and the program's own folders.
+   bool CanRenameFolder(const ZFolder *folder) const;
+   /// Selects the next (or previous) shown folder with unread messages.
+   bool GoToNextUnreadFolder(bool forward = true);
 
    bool ShowsHidden() const { return m_showHidden; }
 
@@ -203,6 +207,11 @@ private:
    void OnTreeSelect(wxTreeEvent& event);
    void OnTreeActivate(wxTreeEvent& event);
    void OnTreeDelete(wxTreeEvent& event);
+   void BindInteraction();
+   void OnChar(wxKeyEvent& event);
+   void OnTreeKeyDown(wxTreeEvent& event);
+   void OnBeginLabelEdit(wxTreeEvent& event);
+   void OnEndLabelEdit(wxTreeEvent& event);
 
    bool OnFolderTreeChange(const ZEventFolderTreeChangeData& event);
    bool OnFolderStatus(const wxString& fullName);

@@ -439,8 +439,7 @@ wxFolderTreeImpl::wxFolderTreeImpl(wxFolderTree *sink, wxWindow *parent, wxWindo
    Bind(wxEVT_TREE_SEL_CHANGED, &wxFolderTreeImpl::OnTreeSelect, this);
    Bind(wxEVT_TREE_ITEM_ACTIVATED, &wxFolderTreeImpl::OnTreeActivate, this);
    Bind(wxEVT_TREE_DELETE_ITEM, &wxFolderTreeImpl::OnTreeDelete, this);
-   // editing in place comes with the rest of the tree's interaction
-   Bind(wxEVT_TREE_BEGIN_LABEL_EDIT, [](wxTreeEvent& event) { event.Veto(); });
+   BindInteraction();
 
    if ( ZFolder *root = ZFolder::Get(wxString()) )
    {
@@ -783,6 +782,7 @@ bool wxFolderTreeImpl::DoProcessMenuCommand(int id)
          break;
 
       case 131:
+         if ( CanRenameFolder(folder) )
          {
             wxString name, mbox;
             if ( ShowFolderRenameDialog(folder, &name, &mbox, this) )
@@ -791,7 +791,9 @@ bool wxFolderTreeImpl::DoProcessMenuCommand(int id)
          break;
 
       case 132:
-         if ( ZFolder *parent = ZDialog_ChooseFolder(this, nullptr, 0) )
+         if ( !CanRenameFolder(folder) )
+            wxLogError(_("This folder can't be moved !"));
+         else if ( ZFolder *parent = ZDialog_ChooseFolder(this, nullptr, 0) )
          {
             m_sink->OnMove(folder, parent);
             parent->DecRef();

@@ -306,3 +306,70 @@ TEST_F(FolderTree, AppliedIconShowsAtOnceAndCancelRestoresIt)
    EXPECT_EQ(tree->GetItemImage(item), 1);
    profile->DecRef();
 }
+
+TEST_F(FolderTree, ShiftDeleteAsksToRemoveAndTheInboxIsNotRenamedInPlace)
+{
+   wxFolderTreeImpl *tree = Tree();
+   wxFrame *main = ms_session->MainFrame();
+   ZFolder_obj quiet(ZFolder::Get("Quiet"));
+   ASSERT_TRUE(quiet);
+   ASSERT_TRUE(static_cast<wxMainFrame *>(main)->GetFolderTree()->SelectFolder(quiet.Get()));
+   ms_session->UI().ClearCalls();
+   ms_session->UI().AnswerNo();
+   ASSERT_TRUE(PressKey(*ms_session, tree, WXK_DELETE, wxMOD_SHIFT));
+   ASSERT_FALSE(ms_session->UI().Calls().empty());
+   EXPECT_TRUE(ms_session->UI().Calls().back().text.StartsWith(
+      "Do you really want to remove folder 'Quiet'")) << ms_session->UI().Calls().back().text;
+   EXPECT_TRUE(Item("Quiet").IsOk());
+
+   // the mail system's own inbox, under another name, for this test alone
+   ZFolder_obj sysIn(ZFolder::Create("SysIn", ZF_INBOX, false));
+   ASSERT_TRUE(sysIn);
+   ZEventManager::Send(new ZEventFolderTreeChangeData("SysIn",
+                                                      ZEventFolderTreeChangeData::Create));
+   Deliver(*ms_session);
+
+   // refused at once, before any edit control shows
+   const wxTreeItemId inbox = Item("SysIn");
+   ASSERT_TRUE(inbox.IsOk());
+   tree->EditLabel(inbox);
+   ms_session->Settle();
+   EXPECT_TRUE(ms_session->LoggedAt(wxLOG_Error, "INBOX folder is a special folder used by "
+                                    "the mail system and can not be renamed."));
+   EXPECT_FALSE(tree->GetEditControl());
+   EXPECT_EQ(tree->GetItemText(inbox).BeforeFirst(' '), "SysIn");
+   sysIn->Delete();
+   Deliver(*ms_session);
+}
+
+TEST_F(FolderTree, CtrlDownWalksTheFoldersWithUnreadMailAndSaysWhenNoneIsLeft)
+{
+   wxFolderTreeImpl *tree = Tree();
+   wxFolderTree *facade = static_cast<wxMainFrame *>(ms_session->MainFrame())->GetFolderTree();
+   SetStatus("NewA", 5, 2);
+   ZFolder_obj start(ZFolder::Get("NewA"));
+   ASSERT_TRUE(facade->SelectFolder(start.Get()));
+
+   // every step lands on a folder with unread mail, until there is none
+   MfStatusCache *cache = MfStatusCache::Get();
+   bool saidNoMore = false;
+   wxString last;
+   for ( int step = 0; step < 20 && !saidNoMore; step++ )
+   {
+      ASSERT_TRUE(PressKey(*ms_session, tree, WXK_DOWN, wxMOD_CONTROL));
+      saidNoMore = ms_session->Logged("No more folders with unread messages.");
+      ZFolder_obj now(facade->GetSelection());
+      ASSERT_TRUE(now);
+      if ( saidNoMore )
+      {
+         EXPECT_EQ(now->GetFullName(), last);
+         break;
+      }
+      MailFolderStatus status;
+      EXPECT_TRUE(cache->GetStatus(now->GetFullName(), &status) && status.unread)
+         << now->GetFullName();
+      EXPECT_NE(now->GetFullName(), last);
+      last = now->GetFullName();
+   }
+   EXPECT_TRUE(saidNoMore);
+}
