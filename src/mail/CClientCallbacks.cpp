@@ -789,7 +789,11 @@ void mm_flags(MAILSTREAM *stream, unsigned long number)
 {
    if ( gs_callbacksOff || gs_flagsOff )
       return;
-   MailFolderCC *mf = MailFolderCC::LookupObject(stream);
+   // a command on many messages reports each of them: the folder that sent it
+   // is known without walking the pool every time
+   MailFolderCC *mf = gs_currentFolder;
+   if ( !mf || !stream || mf->GetStream() != stream )
+      mf = MailFolderCC::LookupObject(stream);
    wxCHECK_RET( mf, "mm_flags for non existent folder" );
    mf->HandleMsgFlags(number);
 }

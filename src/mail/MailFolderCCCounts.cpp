@@ -129,6 +129,40 @@ bool HoldsOnlyTheMark(const MESSAGECACHE *elt)
    return memcmp(&rest, &empty, sizeof(rest)) == 0;
 }
 
+// The counts of the flags c-client already holds for every message of the
+// folder, without asking the server; false when some message has no entry
+// or its flags were never learnt, so that only a search can tell.
+struct HeldCounts
+{
+   unsigned long unread = 0;    // unseen and undeleted
+   unsigned long newmsgs = 0;   // recent, unseen and undeleted
+   unsigned long flagged = 0;   // flagged and undeleted
+};
+
+bool CountHeldFlags(MAILSTREAM *stream, HeldCounts *counts)
+{
+   const ExistingElts elts(stream);
+   HeldCounts c;
+   for ( unsigned long msgno = 1; msgno <= stream->nmsgs; msgno++ )
+   {
+      const MESSAGECACHE *elt = elts(msgno);
+      if ( !elt || !elt->valid )
+         return false;
+      if ( elt->deleted )
+         continue;
+      if ( !elt->seen )
+      {
+         c.unread++;
+         if ( elt->recent )
+            c.newmsgs++;
+      }
+      if ( elt->flagged )
+         c.flagged++;
+   }
+   *counts = c;
+   return true;
+}
+
 } // anonymous namespace
 
 // ----------------------------------------------------------------------------
@@ -367,10 +401,23 @@ bool MailFolderCC::DoCountMessages(MailFolderStatus *status) const
    status->Init();
    status->total = m_MailStream->nmsgs;
    status->recent = m_MailStream->recent;
+   status->searched = 0;
+
+   // after a command on many messages c-client knows every message's flags
+   // from the server's answers: three searches of the whole folder would only
+   // repeat them
+   HeldCounts held;
+   if ( CountHeldFlags(m_MailStream, &held) )
+   {
+      status->unread = held.unread;
+      status->newmsgs = status->recent && held.unread ? held.newmsgs : 0;
+      status->flagged = held.flagged;
+      return true;
+   }
+
    status->unread = CountUnseenMessages();
    status->newmsgs = status->recent && status->unread ? CountNewMessages() : 0;
    status->flagged = CountByFlag(MSG_STAT_FLAGGED, SEARCH_SET | SEARCH_UNDELETED);
-   status->searched = 0;
    return true;
 }
 

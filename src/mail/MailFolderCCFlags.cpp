@@ -115,6 +115,7 @@ bool MailFolderCC::SetSequenceFlag(SequenceKind kind, const Sequence& seq, int f
    wxString errors;
    {
       CCErrorCollector collect;
+      CCCurrentFolderSetter current(this);
       mail_flag(m_MailStream, &sequence[0], &names[0], options);
       errors = collect.GetText();
    }

@@ -315,3 +315,79 @@ TEST_F(ContentsTest, ClosedFolderCheckUsesStatusOnAKeptStream)
    EXPECT_EQ(st.total, 5u) << log.All();
    EXPECT_EQ(st.unread, 5u);
 }
+
+TEST_F(ContentsTest, CountsComeFromTheListedFlagsAndFromSearchesOtherwise)
+{
+   // 1 seen, 2 seen flagged, 3 old unseen, 4 old unseen flagged deleted,
+   // 5 new, 6 new flagged
+   const char *status[] = { "Status: RO\n", "Status: RO\nX-Status: F\n", "Status: O\n",
+                            "Status: O\nX-Status: DF\n", "", "X-Status: F\n" };
+   std::vector<std::string> messages;
+   for ( int n = 0; n < 6; n++ )
+      messages.push_back("From: a@example.invalid\nTo: t@example.invalid\nSubject: m" +
+                         std::to_string(n + 1) + "\n" + status[n] + "\nbody\n");
+
+   const struct { const char *name; bool listed; } cases[] = {
+      { "HeldCounts", true },
+      { "SearchedCounts", false },
+   };
+   for ( const auto& c : cases )
+   {
+      SCOPED_TRACE(c.name);
+      const std::string user = NewUser(c.listed ? "heldcounts" : "searchedcounts", 0);
+      ASSERT_TRUE(Dovecot().SeedMbox(user, "INBOX", messages));
+      ZFolder_obj folder(ImapFolder(c.name, user, "INBOX"));
+      Set(folder.Get(), "MailDebug", 1L);
+      MailFolder_obj mf(MailFolder::OpenFolder(folder.Get()));
+      ASSERT_TRUE(mf);
+      ZEventManager::DispatchPending();
+      if ( c.listed )
+      {
+         HeaderInfoList *hil = mf->GetHeaders();
+         ASSERT_TRUE(hil);
+         hil->CacheMsgnos(1, 6);
+         hil->DecRef();
+      }
+
+      const wxString name = mf->GetName();
+      auto count = [&](MailFolderStatus *s, size_t *searches)
+      {
+         MfStatusCache::Get()->InvalidateStatus(name);
+         zmtest::LogCapture log;
+         mf->CountAllMessages(s);
+         *searches = Sent(log, "SEARCH");
+      };
+
+      MailFolderStatus s;
+      size_t searches = 0;
+      count(&s, &searches);
+      EXPECT_EQ(s.total, 6u);
+      EXPECT_EQ(s.recent, 2u);
+      EXPECT_EQ(s.unread, 3u);
+      EXPECT_EQ(s.newmsgs, 2u);
+      EXPECT_EQ(s.flagged, 2u);
+      if ( c.listed )
+         EXPECT_EQ(searches, 0u);
+      else
+         EXPECT_GT(searches, 0u);
+
+      // our own changes: 5 read, 3 flagged, 2 undeleted-and-unflagged
+      Sequence seq5, seq3, seq2;
+      seq5.Add(5);
+      seq3.Add(3);
+      seq2.Add(2);
+      ASSERT_TRUE(mf->SetSequenceFlag(MailFolder::SEQ_MSGNO, seq5, MailFolder::MSG_STAT_SEEN,
+                                      true));
+      ASSERT_TRUE(mf->SetSequenceFlag(MailFolder::SEQ_MSGNO, seq3,
+                                      MailFolder::MSG_STAT_FLAGGED, true));
+      ASSERT_TRUE(mf->SetSequenceFlag(MailFolder::SEQ_MSGNO, seq2,
+                                      MailFolder::MSG_STAT_FLAGGED, false));
+      ZEventManager::DispatchPending();
+      count(&s, &searches);
+      EXPECT_EQ(s.unread, 2u);
+      EXPECT_EQ(s.newmsgs, 1u);
+      EXPECT_EQ(s.flagged, 2u);
+      if ( c.listed )
+         EXPECT_EQ(searches, 0u);
+   }
+}
