@@ -159,6 +159,9 @@ int RunOurs(const std::vector<std::string>& a)
       }
       printf("messages %zu\noverview_ms %.3f\n", count, Ms() - t);
       const UIdArray uids = h.Uids();
+      // the open's own new-mail handling (its search, the sound) is no part of
+      // the commands timed below
+      session.Settle();
 
       std::unique_ptr<LogCapture> log(debug ? new LogCapture : nullptr);
       StatusRecorder status;
