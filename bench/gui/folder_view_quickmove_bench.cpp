@@ -119,7 +119,7 @@ int main(int argc, char **argv)
    printf("  plain menu        %9.1f ms\n", bestPlain);
    printf("  ratio             %9.2f (target 2)\n", best / bestPlain);
 
-   // every tenth row expunged, one at a time as the folder reports them
+   // every tenth row expunged, the positions as the folder reports them
    wxFrame *frame = new wxFrame(nullptr, wxID_ANY, "bench");
    frame->SetSize(800, 600);
    wxFolderView *view = wxFolderView::Create(frame);
@@ -151,7 +151,7 @@ int main(int argc, char **argv)
       bestRebuild = std::min(bestRebuild, Ms() - t0);
    }
    printf("expunging %d of %d rows, best of %d runs\n", rows / 10, rows, runs);
-   printf("  row by row        %9.1f ms\n", bestExpunge);
+   printf("  rows removed      %9.1f ms\n", bestExpunge);
    printf("  list set anew     %9.1f ms\n", bestRebuild);
    printf("  ratio             %9.2f (target 2)\n", bestExpunge / bestRebuild);
    delete view;

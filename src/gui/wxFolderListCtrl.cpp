@@ -579,37 +579,80 @@ bool wxFolderListCtrl::PreviewMessage(long item, UIdType uid)
 
 bool wxFolderListCtrl::RemoveRows(const std::vector<unsigned long>& positions)
 {
-   // each position counts after the removals before it, in any order the
-   // listing's sort gives them
-   bool previewGone = false;
+   // each position counts after the removals before it, in whatever order the
+   // listing's sort gives them: a tree of the rows still there turns each one
+   // into the row it was at first
+   const long count = GetItemCount();
+   std::vector<long> tree(size_t(count) + 1, 0);
+   for ( long i = 1; i <= count; i++ )
+   {
+      tree[size_t(i)] += 1;
+      const long up = i + (i & -i);
+      if ( up <= count )
+         tree[size_t(up)] += tree[size_t(i)];
+   }
+   long top = 1;
+   while ( top * 2 <= count )
+      top *= 2;
+
+   std::vector<long> removed;
+   long left = count;
    for ( unsigned long r : positions )
    {
-      const long row = long(r);
-      if ( row >= GetItemCount() )
+      if ( long(r) >= left )
          continue;
-      if ( m_previewItem != -1 )
+      // the (r + 1)-th row still there
+      long at = 0, want = long(r) + 1;
+      for ( long step = top; step; step /= 2 )
       {
-         if ( row == m_previewItem )
+         if ( at + step <= count && tree[size_t(at + step)] < want )
          {
-            previewGone = true;
-            m_previewItem = -1;
-         }
-         else if ( row < m_previewItem )
-         {
-            m_previewItem--;
+            at += step;
+            want -= tree[size_t(at)];
          }
       }
-      if ( m_itemFocus != -1 )
-      {
-         if ( row == m_itemFocus )
-            m_itemFocus = -1;
-         else if ( row < m_itemFocus )
-            m_itemFocus--;
-      }
-      SuppressOnSelect noSelect(this);
-      DeleteItem(row);
+      removed.push_back(at);
+      for ( long i = at + 1; i <= count; i += i & -i )
+         tree[size_t(i)]--;
+      left--;
    }
+   if ( removed.empty() )
+      return false;
+   std::sort(removed.begin(), removed.end());
+
+   const auto isRemoved = [&removed](long row)
+      { return std::binary_search(removed.begin(), removed.end(), row); };
+   const auto newPos = [&removed](long row)
+      { return row - long(std::lower_bound(removed.begin(), removed.end(), row) -
+                          removed.begin()); };
+
+   bool previewGone = false;
+   if ( m_previewItem != -1 && m_previewItem < count )
+   {
+      previewGone = isRemoved(m_previewItem);
+      m_previewItem = previewGone ? -1 : newPos(m_previewItem);
+   }
+   if ( m_itemFocus != -1 && m_itemFocus < count )
+      m_itemFocus = isRemoved(m_itemFocus) ? -1 : newPos(m_itemFocus);
+
+   // the focus of a removed row goes to the one that takes its place
+   long focus = GetFocusedItem();
+   if ( focus != -1 )
+      focus = std::min(newPos(focus), left - 1);
+   std::vector<long> selected;
+   for ( long item = GetFirstSelected(); item != -1; item = GetNextSelected(item) )
+      if ( !isRemoved(item) )
+         selected.push_back(newPos(item));
+
+   SuppressOnSelect noSelect(this);
+   SetItemState(-1, 0, wxLIST_STATE_SELECTED);
+   SetItemCount(left);
+   for ( long item : selected )
+      Select(item);
+   if ( focus != -1 )
+      Focus(focus);
    ClearHeaderCache();
+   Refresh();
    return previewGone;
 }
 
