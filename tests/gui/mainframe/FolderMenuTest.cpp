@@ -19,6 +19,9 @@
 #include <cstdio>
 #include <sys/stat.h>
 
+// last: it brings in Xlib, whose macros clash with names above
+#include "../dialogs/DialogDriver.h"
+
 using namespace zmtest;
 
 namespace
@@ -335,11 +338,16 @@ TEST_F(FolderMenu, DialogsNotBuiltYetAreReachedFromTheMenu)
    Command(158);
    Command(154);
    ASSERT_TRUE(Select(wxString()));
-   Command(158);
+   {
+      // the root's properties are the program options, a real dialog now
+      DialogScript cancel(*ms_session, "Zelmarin: Program options",
+                          [](AppSession&, wxDialog *dlg) { dlg->EndModal(wxID_CANCEL); });
+      Command(158);
+      EXPECT_TRUE(cancel.Ran());
+   }
    Command(143);
    EXPECT_EQ(StandinCalls(), (std::vector<wxString>{ "ShowFolderCreateDialog",
                                                      "ShowFolderPropertiesDialog",
                                                      "ConfigureFiltersForFolder",
-                                                     "ShowOptionsDialog",
                                                      "RunImportFoldersWizard" }));
 }
