@@ -1,14 +1,15 @@
-// Where the message commands reach other windows. The folder chooser and the
-// selection dialog are the real ones; the template chooser, the composer's
-// edit, the address collector, the message frame and the MIME tree dialog are
-// recorders until their windows exist: each notes its call and answers as a
-// cancelled dialog does.
+// Where the message commands reach other windows. The folder chooser, the
+// selection dialog and the message frame are the real ones; the template
+// chooser, the composer's edit, the address collector and the MIME tree dialog
+// are recorders until their windows exist: each notes its call and answers as
+// a cancelled dialog does.
 #include "gui/MsgCmdProc.h"
 
 #include "ASMailFolder.h"
 #include "Message.h"
 #include "gui/FolderChooser.h"
 #include "gui/SelectionDialogs.h"
+#include "gui/wxMessageView.h"
 
 #include <wx/gdicmn.h>
 
@@ -46,11 +47,9 @@ MsgCmdSeams MsgCmdSeams::Defaults()
       Record("InteractivelyCollectAddresses",
              book + "|" + folder + "|" + wxJoin(addresses, ',', '\0'));
    };
-   s.showMessageFrame = [](wxWindow *, ASMailFolder *asmf, UIdType uid)
+   s.showMessageFrame = [](wxWindow *parent, ASMailFolder *asmf, UIdType uid)
    {
-      Record("ShowMessageViewFrame",
-             (asmf ? asmf->GetName() : wxString()) + wxString::Format("|%lu",
-                                                                   (unsigned long)uid));
+      ShowMessageViewFrame(parent, asmf, uid);
    };
    s.showMimeTree = [](const MimePart *, wxWindow *, MessageView *view)
    {

@@ -536,6 +536,21 @@ TEST_F(MsgCmdProcTest, OpenShowsEachMessageInOrderAndRawTextTakesTheFirst)
    ASSERT_TRUE(h.Ok());
    const UIdArray uids = h.Uids();
    ASSERT_EQ(uids.size(), 2u);
+   // record the frames asked for instead of opening them
+   struct FrameRecorder
+   {
+      FrameRecorder() : m_old(MsgCmdSeams::Get().showMessageFrame)
+      {
+         MsgCmdSeams::Get().showMessageFrame = [](wxWindow *, ASMailFolder *asmf, UIdType uid)
+         {
+            MsgCmdSeamCalls().push_back({ "ShowMessageViewFrame",
+               (asmf ? asmf->GetName() : wxString()) +
+                  wxString::Format("|%lu", (unsigned long)uid) });
+         };
+      }
+      ~FrameRecorder() { MsgCmdSeams::Get().showMessageFrame = m_old; }
+      decltype(MsgCmdSeams::showMessageFrame) m_old;
+   } recorder;
    EXPECT_TRUE(h.proc->ProcessCommand(179, uids));
    ASSERT_EQ(MsgCmdSeamCalls().size(), 2u);
    EXPECT_EQ(MsgCmdSeamCalls()[0].detail, wxString::Format("Replies|%lu", (unsigned long)uids[0]));
