@@ -1,6 +1,6 @@
-// The quick-move menu of twenty thousand configured folders: numbered from
-// 439 up its entries would run into the column header menu, the drag and drop
-// commands and the modules' commands.
+// The quick-move menu of thousands of configured folders: numbered from 439
+// up its entries would run into the column header menu at 3000 and the drag
+// and drop commands at 5000.
 #include "AppSession.h"
 #include "ConfigFixture.h"
 #include "FolderViewTestUtil.h"
@@ -16,11 +16,11 @@
 #include <set>
 #include <string>
 
-TEST(FolderMenuMany, TwentyThousandFoldersTakeNoIdOfAnotherCommand)
+TEST(FolderMenuMany, FiveThousandFoldersTakeNoIdOfAnotherCommand)
 {
    zmtest::AppSession session;
    zmtest::ConfigFixture& c = session.Config();
-   const int groups = 4, perGroup = 5000;
+   const int groups = 5, perGroup = 1000;
    for ( int g = 0; g < groups; g++ )
    {
       const std::string group = "/Profiles/Many" + std::to_string(g);

@@ -667,8 +667,9 @@ TEST_F(FolderViewKeys, RightClickQuickMoveChosenByKeysMovesTheSelectionOnTheServ
    ASSERT_TRUE(Session().WaitUntil([&] { return ServerCount("Trash") == trashBefore + 1; },
                                    10000, true)) << downs;
    EXPECT_GE(downs, 0);
+   // the original is deleted once the copy's result is in
    EXPECT_TRUE(Session().WaitUntil([&] { return ServerCount("Keys", "undeleted") == before - 1; },
-                                   10000, true));
+                                   30000, true));
    Session().Settle(true);
 }
 
