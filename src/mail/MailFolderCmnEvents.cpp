@@ -33,18 +33,22 @@ struct AnalysedStatus
    bool recent, unread, newmsgs, flagged, searched;
 };
 
+// (called for each changed message: the trace's text is made only when the
+// mask is on, not for every one of a command on many messages)
 void Adjust(const wxString& name, const char *what, unsigned long& count,
             bool was, bool is)
 {
    if ( is && !was )
    {
       count++;
-      wxLogTrace(TRACE_STATUS, "%s: %s++ (now %lu)", name, what, count);
+      if ( wxLog::IsAllowedTraceMask(TRACE_STATUS) )
+         wxLogTrace(TRACE_STATUS, "%s: %s++ (now %lu)", name, what, count);
    }
    else if ( was && !is && count > 0 )
    {
       count--;
-      wxLogTrace(TRACE_STATUS, "%s: %s-- (now %lu)", name, what, count);
+      if ( wxLog::IsAllowedTraceMask(TRACE_STATUS) )
+         wxLogTrace(TRACE_STATUS, "%s: %s-- (now %lu)", name, what, count);
    }
 }
 
