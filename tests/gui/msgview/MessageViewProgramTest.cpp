@@ -1,0 +1,236 @@
+// The real program against dovecot: keys in the folder list move to a
+// message, the preview shows its headers in the configured order and its
+// text, the server has it seen, and opening it gives a frame titled after it.
+#include "../mainframe/MainFrameTestUtil.h"
+
+#include "AppSession.h"
+#include "ConfigFixture.h"
+#include "Fixtures.h"
+
+#include "ZFolder.h"
+#include "gui/MessageView.h"
+#include "gui/wxFolderListCtrl.h"
+#include "gui/wxFolderView.h"
+#include "gui/wxMainFrame.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/textctrl.h>
+#include <wx/toplevel.h>
+#include <wx/uiaction.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/time.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+namespace
+{
+
+const char *const gs_user = "mviewprog";
+const char *const gs_password = "mview pw";
+
+std::vector<std::string> Messages()
+{
+   std::vector<std::string> msgs;
+   const char *subjects[] = { "First one", "=?UTF-8?Q?Gr=C3=BC=C3=9Fe_aus_K=C3=B6ln?=",
+                              "Third one" };
+   for ( int k = 0; k < 3; k++ )
+   {
+      msgs.push_back("To: Reader <mviewprog@example.org>\n"
+                     "Subject: " + std::string(subjects[k]) + "\n"
+                     "From: Writer " + std::to_string(k + 1) + " <w" + std::to_string(k + 1) +
+                     "@example.org>\n"
+                     "Date: 05 Dec 2026 10:0" + std::to_string(k) + ":00 +0000\n"
+                     "Message-ID: <mview" + std::to_string(k) + "@example.org>\n"
+                     "\nThe body of message " + std::to_string(k + 1) + ".\n");
+   }
+   return msgs;
+}
+
+/// A second client: the answer of the server to one command after login.
+std::string ImapAsk(int port, const std::string& command)
+{
+   const int fd = socket(AF_INET, SOCK_STREAM, 0);
+   if ( fd < 0 )
+      return "no socket";
+   timeval tv = { 5, 0 };
+   setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof(tv));
+   sockaddr_in addr = {};
+   addr.sin_family = AF_INET;
+   addr.sin_port = htons(port);
+   addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+   if ( connect(fd, reinterpret_cast<sockaddr *>(&addr), sizeof(addr)) != 0 )
+   {
+      close(fd);
+      return "no connection";
+   }
+
+   std::string got;
+   auto readUntil = [&](const std::string& end)
+   {
+      char buf[4096];
+      while ( got.find(end) == std::string::npos )
+      {
+         const ssize_t n = recv(fd, buf, sizeof(buf), 0);
+         if ( n <= 0 )
+            return false;
+         got.append(buf, n);
+      }
+      return true;
+   };
+   auto say = [&](const std::string& line)
+   {
+      const std::string l = line + "\r\n";
+      return send(fd, l.data(), l.size(), 0) == ssize_t(l.size());
+   };
+
+   std::string answer = "no answer";
+   if ( readUntil("\r\n") &&
+        say(std::string("a LOGIN ") + gs_user + " \"" + gs_password + "\"") &&
+        readUntil("a OK") && say("b EXAMINE INBOX") && readUntil("b OK") )
+   {
+      got.clear();
+      if ( say("c " + command) && readUntil("c OK") )
+         answer = got;
+      say("d LOGOUT");
+   }
+   close(fd);
+   return answer;
+}
+
+} // anonymous namespace
+
+class MessageViewProgram : public ::testing::Test
+{
+protected:
+   static void SetUpTestSuite()
+   {
+      zmtest::Dovecot& d = zmtest::Dovecot::Shared();
+      ASSERT_TRUE(d.Ok()) << d.Error();
+      ASSERT_TRUE(d.AddUser(gs_user, gs_password));
+      ASSERT_TRUE(d.SeedMbox(gs_user, "INBOX", Messages()));
+
+      ms_session = new zmtest::AppSession;
+      zmtest::ConfigFixture& c = ms_session->Config();
+      c.ImapFolder("INBOX", d.Host() + ":" + std::to_string(d.ImapPort()), "INBOX", gs_user,
+                   gs_password);
+      c.SetGlobal("MsgViewer", "TextViewer");
+      c.SetGlobal("MsgViewHeaders", "Date:From:Subject:To:");
+      c.SetGlobal("AutoShowFirstUnread", 0L);
+      ASSERT_TRUE(ms_session->Start()) << ms_session->AllLogged();
+   }
+
+   static void TearDownTestSuite()
+   {
+      delete ms_session;
+      ms_session = nullptr;
+   }
+
+   static inline zmtest::AppSession *ms_session = nullptr;
+};
+
+TEST_F(MessageViewProgram, KeysShowTheSecondMessageMarkItSeenAndOpenItInAFrame)
+{
+   wxMainFrame *main = zmtest::MainOf(*ms_session);
+   ASSERT_TRUE(main);
+   main->SetSize(0, 0, 1000, 700);
+   ms_session->Settle();
+
+   // INBOX from a double click in the tree
+   wxFolderTreeImpl *tree = zmtest::TreeOf(*ms_session);
+   ASSERT_TRUE(tree);
+   ZFolder_obj folder(ZFolder::Get("INBOX"));
+   ASSERT_TRUE(folder);
+   ASSERT_TRUE(main->GetFolderTree()->SelectFolder(folder.Get()));
+   ms_session->Settle();
+   ASSERT_TRUE(zmtest::PointAtItem(*ms_session, tree, tree->GetTreeItemFromName("INBOX")));
+   wxUIActionSimulator sim;
+   sim.MouseDblClick();
+   ASSERT_TRUE(ms_session->WaitUntil([&] { return main->GetShownFolderName() == "INBOX"; },
+                                     15000)) << ms_session->AllLogged();
+
+   wxFolderView *view = main->GetFolderView();
+   wxFolderListCtrl *list = view->GetListCtrl();
+   ASSERT_EQ(list->GetItemCount(), 3);
+   ASSERT_TRUE(ms_session->WaitUntil([&] { return list->GetItemText(2, 1) != "..."; }));
+   const UIdType uid = list->GetUIdFromIndex(1);
+   ASSERT_EQ(uid, 2u);
+   EXPECT_EQ(ImapAsk(zmtest::Dovecot::Shared().ImapPort(), "UID FETCH 2 (FLAGS)")
+                .find("\\Seen"), std::string::npos) << "seen before it was shown";
+
+   // the first row focused, then one key down to the second
+   MessageView *preview = view->GetMessagePreview();
+   ASSERT_TRUE(preview);
+   list->SetFocus();
+   list->FocusAndSelect(0);
+   ms_session->Settle();
+   ASSERT_TRUE(ms_session->WaitUntil([&] { return list->GetFocusedUId() == 1; }));
+   sim.Char(WXK_DOWN);
+   ASSERT_TRUE(ms_session->WaitUntil([&] { return preview->GetUId() == uid; }, 10000))
+      << ms_session->AllLogged();
+
+   wxTextCtrl *text = zmtest::FindByName<wxTextCtrl>("text", main);
+   ASSERT_TRUE(text);
+   ASSERT_TRUE(ms_session->WaitUntil([&] { return text->GetValue().Contains("message 2"); }));
+   const wxString shown = text->GetValue();
+   const std::vector<wxString> order = {
+      "Date:", "From: Writer 2 <w2@example.org>", wxString::FromUTF8("Subject: Grüße aus Köln"),
+      "To: Reader <mviewprog@example.org>", "The body of message 2." };
+   size_t at = 0;
+   for ( const wxString& part : order )
+   {
+      const size_t found = shown.find(part, at);
+      ASSERT_NE(found, wxString::npos) << part << " after " << at << " in\n" << shown;
+      at = found + part.length();
+   }
+   EXPECT_FALSE(shown.Contains("Message-ID")) << shown;
+   ms_session->Screenshot("msgview-program-preview", main);
+
+   // the server has it seen, as another client sees
+   ASSERT_TRUE(ms_session->WaitUntil([&]
+   {
+      return ImapAsk(zmtest::Dovecot::Shared().ImapPort(), "UID FETCH 2 (FLAGS)")
+                .find("\\Seen") != std::string::npos;
+   }, 10000)) << ImapAsk(zmtest::Dovecot::Shared().ImapPort(), "UID FETCH 2 (FLAGS)");
+   EXPECT_EQ(ImapAsk(zmtest::Dovecot::Shared().ImapPort(), "UID FETCH 3 (FLAGS)")
+                .find("\\Seen"), std::string::npos);
+
+   // opening it from the keyboard gives a frame of its own
+   const wxString title = wxString::FromUTF8("Zelmarin : from Writer 2 <w2@example.org> "
+                                             "about \"Grüße aus Köln\"");
+   auto frameTitled = [&]() -> wxTopLevelWindow *
+   {
+      for ( wxWindow *w : wxTopLevelWindows )
+      {
+         wxTopLevelWindow *tlw = dynamic_cast<wxTopLevelWindow *>(w);
+         if ( tlw && tlw != main && tlw->GetTitle() == title )
+            return tlw;
+      }
+      return nullptr;
+   };
+   list->SetFocus();
+   ms_session->Settle();
+   sim.Char('o');
+   auto titles = [&]
+   {
+      wxString all;
+      for ( wxWindow *w : wxTopLevelWindows )
+         all += "[" + w->GetLabel() + "] ";
+      return all;
+   };
+   ASSERT_TRUE(ms_session->WaitUntil([&] { return frameTitled() != nullptr; }, 10000))
+      << titles() << ms_session->AllLogged();
+   wxTopLevelWindow *frame = frameTitled();
+   wxTextCtrl *frameText = zmtest::FindByName<wxTextCtrl>("text", frame);
+   ASSERT_TRUE(frameText);
+   ASSERT_TRUE(ms_session->WaitUntil([&]
+      { return frameText->GetValue().Contains("The body of message 2."); }));
+   ms_session->Screenshot("msgview-program-frame", frame);
+   frame->Close(true);
+   ms_session->Settle();
+}
