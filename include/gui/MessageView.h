@@ -189,6 +189,9 @@ protected:
    // a profile of the view's own (a frame's), kept when a folder comes
    bool m_profileGiven;
    bool m_filtersToggled;
+   // the configured viewer already reported as replaced: every folder switch
+   // loads the viewer again and must not repeat the warning
+   wxString m_viewerFallbackReported;
 
 private:
    MessageView(const MessageView&) = delete;

@@ -623,9 +623,13 @@ void MessageView::CreateViewer()
    MessageViewer *viewer = LoadViewer(name, &alternative);
    if ( !viewer && !alternative.empty() )
    {
-      wxLogWarning(_("Failed to load the configured message viewer '%s'.\n\n"
-                     "Reverting to the available message viewer '%s'."),
-                   name, alternative);
+      if ( name != m_viewerFallbackReported )
+      {
+         wxLogWarning(_("Failed to load the configured message viewer '%s'.\n\n"
+                        "Reverting to the available message viewer '%s'."),
+                      name, alternative);
+         m_viewerFallbackReported = name;
+      }
       viewer = LoadViewer(alternative, nullptr);
       name = alternative;
    }

@@ -552,6 +552,20 @@ TEST_F(MessageViewTest, AFreshConfigurationFallsBackToTheTextViewerWithAWarning)
    EXPECT_EQ(h.view->GetViewerName(), "TextViewer");
    EXPECT_EQ(h.view->GetProfileValues().msgViewer, "LayoutViewer");
    EXPECT_TRUE(dynamic_cast<TextViewer *>(h.view->GetViewer()));
+
+   // a folder switch loads the viewer again, silently
+   const wxString warning = "Failed to load the configured message viewer";
+   for ( int n = 0; n < 2; n++ )
+   {
+      h.view->SetFolder(nullptr);
+      h.view->SetFolder(h.asmf);
+   }
+   const wxString all = log.All();
+   size_t warnings = 0;
+   for ( size_t at = all.find(warning); at != wxString::npos; at = all.find(warning, at + 1) )
+      warnings++;
+   EXPECT_EQ(warnings, 1u) << all;
+   EXPECT_TRUE(dynamic_cast<TextViewer *>(h.view->GetViewer()));
 }
 
 TEST_F(MessageViewTest, ModuleVersionsBelowTheFloorAreRefused)
