@@ -185,7 +185,7 @@ private:
 
 } // anonymous namespace
 
-class FolderViewKeys : public ::testing::Test
+class FolderViewKeys : public zmtest::ViewSuite
 {
 protected:
    static void SetUpTestSuite()
@@ -233,26 +233,6 @@ protected:
       ASSERT_TRUE(ms_session->Start(options)) << ms_session->AllLogged();
    }
 
-   static void TearDownTestSuite()
-   {
-      delete ms_session;
-      ms_session = nullptr;
-   }
-
-   void SetUp() override
-   {
-      ASSERT_TRUE(ms_session && ms_session->IsRunning());
-      Session().UI().ClearCalls();
-   }
-
-   void TearDown() override
-   {
-      CloseFrame();
-      EXPECT_EQ(Session().UI().PendingAnswers(), 0u);
-   }
-
-   static AppSession& Session() { return *ms_session; }
-
    /// The folder open in a frame, its rows shown and fetched.
    bool Open(const char *name)
    {
@@ -275,15 +255,6 @@ protected:
                return false;
          return true;
       }, 10000);
-   }
-
-   void CloseFrame()
-   {
-      if ( !m_frame )
-         return;
-      m_frame->Destroy();
-      m_frame = nullptr;
-      Session().Settle();
    }
 
    wxFolderView *View() const { return m_frame->view; }
@@ -322,8 +293,6 @@ protected:
       }, 5000, true);
    }
 
-   static inline AppSession *ms_session = nullptr;
-   ViewFrame *m_frame = nullptr;
    std::vector<RecordingProc::Call> m_calls;
 };
 

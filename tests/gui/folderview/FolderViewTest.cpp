@@ -210,7 +210,7 @@ wxString ReadString(const std::string& path)
 
 using zmtest::ViewFrame;
 
-class FolderViewTest : public ::testing::Test
+class FolderViewTest : public zmtest::ViewSuite
 {
 protected:
    static void SetUpTestSuite()
@@ -251,28 +251,6 @@ protected:
       ASSERT_TRUE(s.Start(options)) << s.AllLogged();
    }
 
-   static void TearDownTestSuite()
-   {
-      delete ms_session;
-      ms_session = nullptr;
-   }
-
-   void SetUp() override
-   {
-      ASSERT_TRUE(ms_session && ms_session->IsRunning());
-      Session().UI().ClearCalls();
-   }
-
-   void TearDown() override
-   {
-      CloseFrame();
-      EXPECT_EQ(Session().UI().PendingAnswers(), 0u);
-      while ( Session().UI().PendingAnswers() )
-         Session().UI().YesNo("drain", nullptr, wxString(), 0, ZMsgBoxName(), wxString());
-      StandinCalls().clear();
-   }
-
-   static zmtest::AppSession& Session() { return *ms_session; }
 
    /// A frame with the folder open in its view.
    ViewFrame *Open(const char *folderName, bool expectOk = true)
@@ -298,15 +276,6 @@ protected:
       List()->EnsureVisible(0);
       Session().Settle();
       return true;
-   }
-
-   void CloseFrame()
-   {
-      if ( !m_frame )
-         return;
-      m_frame->Destroy();
-      m_frame = nullptr;
-      Session().Settle();
    }
 
    wxFolderListCtrl *List() const { return m_frame->view->GetListCtrl(); }
@@ -402,8 +371,6 @@ protected:
       return n;
    }
 
-   static inline zmtest::AppSession *ms_session = nullptr;
-   ViewFrame *m_frame = nullptr;
 };
 
 TEST_F(FolderViewTest, OpenShowsRowsTitleAndStatusAndFetchesOnIdleOnly)

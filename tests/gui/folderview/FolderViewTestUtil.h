@@ -4,10 +4,15 @@
 #ifndef ZMTEST_FOLDERVIEWTESTUTIL_H
 #define ZMTEST_FOLDERVIEWTESTUTIL_H
 
+#include "AppSession.h"
 #include "TestSupport.h"
+
+#include "gui/Standins.h"
 
 #include "gui/wxFolderView.h"
 #include "gui/wxZFrame.h"
+
+#include <gtest/gtest.h>
 
 #include <wx/statusbr.h>
 
@@ -52,6 +57,48 @@ public:
    void MakeStatusBar() override { }
 
    wxFolderView *view = nullptr;
+};
+
+/// What a suite of view tests shares: one running program for the suite and
+/// at most one view frame at a time, closed after each test. The suite's
+/// SetUpTestSuite() makes and starts ms_session.
+class ViewSuite : public ::testing::Test
+{
+protected:
+   static void TearDownTestSuite()
+   {
+      delete ms_session;
+      ms_session = nullptr;
+   }
+
+   void SetUp() override
+   {
+      ASSERT_TRUE(ms_session && ms_session->IsRunning());
+      Session().UI().ClearCalls();
+   }
+
+   void TearDown() override
+   {
+      CloseFrame();
+      EXPECT_EQ(Session().UI().PendingAnswers(), 0u);
+      while ( Session().UI().PendingAnswers() )
+         Session().UI().YesNo("drain", nullptr, wxString(), 0, ZMsgBoxName(), wxString());
+      StandinCalls().clear();
+   }
+
+   static AppSession& Session() { return *ms_session; }
+
+   void CloseFrame()
+   {
+      if ( !m_frame )
+         return;
+      m_frame->Destroy();
+      m_frame = nullptr;
+      Session().Settle();
+   }
+
+   static inline AppSession *ms_session = nullptr;
+   ViewFrame *m_frame = nullptr;
 };
 
 } // namespace zmtest

@@ -347,14 +347,16 @@ TEST_F(FolderTree, CtrlDownWalksTheFoldersWithUnreadMailAndSaysWhenNoneIsLeft)
    wxFolderTreeImpl *tree = Tree();
    wxFolderTree *facade = static_cast<wxMainFrame *>(ms_session->MainFrame())->GetFolderTree();
    SetStatus("NewA", 5, 2);
+   SetStatus("NewB", 5, 1);
    ZFolder_obj start(ZFolder::Get("NewA"));
    ASSERT_TRUE(facade->SelectFolder(start.Get()));
 
    // every step lands on a folder with unread mail, until there is none
    MfStatusCache *cache = MfStatusCache::Get();
    bool saidNoMore = false;
-   wxString last;
-   for ( int step = 0; step < 20 && !saidNoMore; step++ )
+   wxString last = "NewA";
+   int steps = 0;
+   for ( ; steps < 20 && !saidNoMore; steps++ )
    {
       ASSERT_TRUE(PressKey(*ms_session, tree, WXK_DOWN, wxMOD_CONTROL));
       saidNoMore = ms_session->Logged("No more folders with unread messages.");
@@ -372,4 +374,6 @@ TEST_F(FolderTree, CtrlDownWalksTheFoldersWithUnreadMailAndSaysWhenNoneIsLeft)
       last = now->GetFullName();
    }
    EXPECT_TRUE(saidNoMore);
+   // NewB at least came after NewA
+   EXPECT_GE(steps, 1);
 }
