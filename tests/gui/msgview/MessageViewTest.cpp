@@ -20,6 +20,7 @@
 #include <wx/menu.h>
 #include <wx/statusbr.h>
 #include <wx/textctrl.h>
+#include <wx/uiaction.h>
 #include <wx/weakref.h>
 
 #include <filesystem>
@@ -698,4 +699,136 @@ TEST_F(MessageViewTest, HostileHeadersShowAsFarAsTheyGo)
       ASSERT_TRUE(text);
       EXPECT_TRUE(text->GetValue().Contains(expected[n])) << text->GetValue().Left(500);
    }
+}
+
+// ----------------------------------------------------------------------------
+// the View menu driven from the keyboard
+// ----------------------------------------------------------------------------
+
+namespace
+{
+
+/// Counts the options changes of one kind for one profile.
+struct OptionsChangeSpy : public ZEventReceiver
+{
+   OptionsChangeSpy() { m_handle = ZEventManager::Register(*this, 801); }
+   ~OptionsChangeSpy() override { ZEventManager::Deregister(m_handle); }
+   bool OnZEvent(ZEventData& event) override
+   {
+      if ( auto *change = dynamic_cast<ZEventOptionsChangeData *>(&event) )
+         kinds.push_back(change->GetChangeKind());
+      return true;
+   }
+   std::vector<int> kinds;
+   ZEventManager::Handle m_handle;
+};
+
+/// Picks the n-th item of View|Filters with keys: Alt+V, the submenu's
+/// letter, n times down and Enter.
+void PickFilterByKeys(zmtest::AppSession& s, wxFrame *frame, wxWindow *focus, int n)
+{
+   frame->Raise();
+   focus->SetFocus();
+   s.Settle();
+   wxUIActionSimulator sim;
+   sim.Char('v', wxMOD_ALT);
+   s.RunFor(300);
+   sim.Char('f');
+   s.RunFor(300);
+   for ( int k = 0; k < n; k++ )
+   {
+      sim.Char(WXK_DOWN);
+      s.RunFor(50);
+   }
+   sim.Char(WXK_RETURN);
+   s.Settle();
+}
+
+} // anonymous namespace
+
+TEST_F(MessageViewTest, AFilterPickedFromTheViewMenuByKeysIsStoredAndRedrawn)
+{
+   ZFolder_obj folder(ZFolder::Get("Filters"));
+   MailFolder_obj mf(MailFolder::OpenFolder(folder.Get(), MailFolder::Normal));
+   ASSERT_TRUE(mf);
+   ASMailFolder_obj asmf(ASMailFolder::Create(mf.Get()));
+   const UIdArray uids = zmtest::ListedUids(mf.Get());
+   ASSERT_FALSE(uids.empty());
+   Profile::FlushAll();
+   const std::string before = ReadFile(Session().Config().Path());
+
+   for ( bool inFrame : { false, true } )
+   {
+      SCOPED_TRACE(inFrame ? "message frame" : "preview");
+      wxFrame *frame = nullptr;
+      MessageView *view = nullptr;
+      if ( inFrame )
+      {
+         view = ShowMessageViewFrame(nullptr, asmf.Get(), uids[0]);
+         ASSERT_TRUE(view);
+         frame = view->GetParentFrame();
+      }
+      else
+      {
+         frame = new wxFrame(nullptr, wxID_ANY, "keys");
+         frame->SetMenuBar(new wxMenuBar);
+         frame->CreateStatusBar();
+         frame->Show();
+         view = MessageView::Create(frame);
+         view->SetFolder(asmf.Get());
+         view->CreateViewMenu();
+         // as the main frame hands its menu commands to the folder view's preview
+         frame->Bind(wxEVT_MENU, [&view](wxCommandEvent& event)
+                     { view->DoMenuCommand(event.GetId()); });
+         view->ShowMessage(uids[0]);
+      }
+      ASSERT_TRUE(frame);
+      frame->SetSize(0, 0, 700, 500);
+      ASSERT_TRUE(Session().WaitUntil([&] { return view->GetShowCount() == 1; }));
+      auto *wxview = dynamic_cast<wxMessageView *>(view);
+      ASSERT_TRUE(wxview);
+      const int n = wxview->GetFilterNames().Index("TagHigh70");
+      ASSERT_NE(n, wxNOT_FOUND);
+      wxMenuItem *item = frame->GetMenuBar()->FindItem(10043 + n);
+      ASSERT_TRUE(item);
+      Profile *profile = view->GetProfileNoRef();
+      ASSERT_TRUE(profile);
+
+      for ( long expected : { 0L, 1L } )
+      {
+         OptionsChangeSpy spy;
+         const unsigned long shown = view->GetShowCount();
+         PickFilterByKeys(Session(), frame, view->GetWindow(), n);
+         ASSERT_TRUE(Session().WaitUntil([&]
+            { return profile->readOwnEntry("TagHigh70", -1) == expected; }))
+            << "filter " << n << " not toggled";
+         EXPECT_EQ(item->IsChecked(), expected == 1);
+         EXPECT_EQ(spy.kinds, std::vector<int>{ ZEventOptionsChangeData::Ok });
+         ASSERT_TRUE(Session().WaitUntil([&] { return view->GetShowCount() > shown; }));
+         wxTextCtrl *text = dynamic_cast<wxTextCtrl *>(view->GetWindow());
+         if ( text )
+            EXPECT_EQ(text->GetValue().Contains("[TagHigh70]"), expected == 1)
+               << text->GetValue();
+      }
+      Session().Screenshot(inFrame ? "msgview-keys-frame" : "msgview-keys-preview", frame);
+
+      if ( inFrame )
+      {
+         wxWeakRef<wxFrame> gone(frame);
+         frame->Close(true);
+         ASSERT_TRUE(Session().WaitUntil([&] { return !gone; }));
+      }
+      else
+      {
+         profile->DeleteEntry("TagHigh70");
+         delete view;
+         frame->Destroy();
+      }
+      Session().Settle();
+   }
+
+   // the frame's switches went with it; only its place on the screen is kept
+   Profile::FlushAll();
+   const std::string after = ReadFile(Session().Config().Path());
+   EXPECT_EQ(after.substr(0, after.find("[Frames]")), before.substr(0, before.find("[Frames]")));
 }
