@@ -16,6 +16,7 @@
 #include "ZEvent.h"
 #include "ZFolder.h"
 #include "gui/MessageView.h"
+#include "gui/MessagesDropWhere.h"
 #include "gui/Standins.h"
 #include "gui/wxFolderListCtrl.h"
 #include "gui/wxFolderView.h"
@@ -793,4 +794,31 @@ TEST_F(FolderViewTest, CloseEventDeliveredWhileShowingEmptiesTheViewAfterwards)
    EXPECT_FALSE(m_frame->view->HasFolder());
    EXPECT_EQ(List()->GetItemCount(), 0);
    Session().Settle();
+}
+
+TEST_F(FolderViewTest, MessagesDroppedOnTheListGoToTheShownFolder)
+{
+   ViewFrame *frame = Open("Local");
+   ASSERT_TRUE(WaitForRows());
+   FolderViewMessagesDropWhere where(frame->view);
+
+   // wherever the point is, even outside the window
+   for ( const wxPoint& p : { wxPoint(0, 0), wxPoint(400, 300), wxPoint(-5, 9000) } )
+   {
+      ZFolder *folder = where.GetFolder(p.x, p.y);
+      ASSERT_TRUE(folder);
+      EXPECT_EQ(folder->GetFullName(), "Local");
+      folder->DecRef();
+   }
+
+   // a refresh after the drop lists the folder again
+   List()->SetItemCount(0);
+   where.Refresh();
+   EXPECT_EQ(List()->GetItemCount(), gs_localCount);
+
+   // a view that was never given a folder takes no drop and ignores a refresh
+   ViewFrame empty("FViewTestEmpty");
+   FolderViewMessagesDropWhere nowhere(empty.view);
+   EXPECT_FALSE(nowhere.GetFolder(10, 10));
+   nowhere.Refresh();
 }
