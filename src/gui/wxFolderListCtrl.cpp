@@ -405,7 +405,17 @@ void wxFolderListCtrl::OnIdleWork()
          const long count = long(m_headers->Count());
          std::vector<long> positions;
          positions.swap(m_positionsToFetch);
+         // a row asked for while scrolling comes before the paint of the new
+         // page: take the whole page shown now with it, in one request
+         if ( !positions.empty() )
+         {
+            const long top = GetTopItem();
+            for ( long n = std::max(top, 0L); n < top + GetCountPerPage() && n < count; n++ )
+               if ( !m_headers->IsInCache(MsgnoType(n)) )
+                  positions.push_back(n);
+         }
          std::sort(positions.begin(), positions.end());
+         positions.erase(std::unique(positions.begin(), positions.end()), positions.end());
          for ( long pos : positions )
          {
             if ( pos >= count )

@@ -439,14 +439,10 @@ TEST_F(FolderViewTest, OneCachePositionsPerIdleEventForANewPageAndNoneFromAPaint
          return true;
       }));
       Session().Settle();
-      // the page the paint asked for, and at most the one row the toolkit
-      // itself asks for when it scrolls
-      ASSERT_GT(listing->calls.size(), before);
-      EXPECT_LE(listing->calls.size(), before + 2);
-      size_t fetched = 0;
-      for ( size_t n = before; n < listing->calls.size(); n++ )
-         fetched += listing->calls[n].count;
-      EXPECT_LE(fetched, size_t(list->GetCountPerPage()) + 2);
+      // one request for the new page, the row the toolkit itself asks for
+      // when it scrolls among it
+      ASSERT_EQ(listing->calls.size(), before + 1);
+      EXPECT_LE(listing->calls[before].count, size_t(list->GetCountPerPage()) + 1);
       EXPECT_GT(listing->calls[before].idle, idleBefore);
    }
 
