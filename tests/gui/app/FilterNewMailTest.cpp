@@ -18,8 +18,6 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 
-#include <cstdio>
-#include <cstring>
 #include <fstream>
 
 namespace
@@ -225,7 +223,7 @@ TEST(FilterNewMail, NewMailRuleMovesTheCheapOneAndKeepsTheOtherClientsDeletion)
       c.Set("/Filters/Cheap", "Rule", RULE);
       c.Set("/Profiles/INBOX", "Filters", "Cheap");
       // no keep-alive ping, which would find the new mail without a window
-      // to show its filtering in: the check from the menu finds it
+      // to show its filtering in: the check asked for with F5 finds it
       c.Set("/Profiles/INBOX", "UpdateInterval", 0L);
       c.SetGlobal("MainFolder", "INBOX");
       c.SetGlobal("UseTrash", 0L);
@@ -243,6 +241,14 @@ TEST(FilterNewMail, NewMailRuleMovesTheCheapOneAndKeepsTheOtherClientsDeletion)
    // INBOX is shown once the title counts it
    const std::string shown = WaitForTitle(run, "Zelmarin : INBOX (", 60);
    ASSERT_FALSE(shown.empty()) << run.Output();
+   // mail arriving while the folder is still being listed is listed as old:
+   // the other client comes once the listing is done and the program idle
+   for ( int i = 0; i < 300 && run.Output().find("Retrieving 1 headers... done") ==
+                                std::string::npos; i++ )
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+   ASSERT_NE(run.Output().find("Retrieving 1 headers... done"), std::string::npos)
+      << run.Output();
+   std::this_thread::sleep_for(std::chrono::seconds(1));
    OtherClient other;
    ASSERT_TRUE(other.Connect(d.ImapPort()));
    ASSERT_TRUE(other.Command(std::string("LOGIN ") + USER + " \"" + PASSWORD + "\""))
@@ -268,7 +274,6 @@ TEST(FilterNewMail, NewMailRuleMovesTheCheapOneAndKeepsTheOtherClientsDeletion)
    input.Click(at.x + at.width * 7 / 10, at.y + at.height * 45 / 100);
    std::this_thread::sleep_for(std::chrono::milliseconds(300));
    input.Key(XK_F5);
-   zmtest::Xvfb::Screenshot("filter-new-mail-checking");
 
    std::string shot;
    EXPECT_TRUE(WatchForWindow(run, PROGRESS_TITLE, 20, &shot)) << run.Output();
