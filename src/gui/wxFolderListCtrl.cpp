@@ -1,4 +1,5 @@
 #include "gui/wxFolderListCtrl.h"
+#include "gui/wxMessageView.h"
 
 #include "Address.h"
 #include "HeaderInfo.h"
@@ -699,8 +700,16 @@ void wxFolderListCtrl::OnDoubleClick(wxMouseEvent& event)
       return;
    }
 
-   // a frame of its own for the message comes with the message viewer
-   PreviewMessage(item, GetUIdFromIndex(item));
+   const UIdType uid = GetUIdFromIndex(item);
+   if ( !m_previewOnSelect )
+   {
+      PreviewMessage(item, uid);
+      return;
+   }
+
+   // the preview already follows the selection: the message gets a frame
+   if ( uid != UID_ILLEGAL )
+      ShowMessageViewFrame(wxGetTopLevelParent(this), m_view->GetASMailFolder(), uid);
 }
 
 void wxFolderListCtrl::OnListKeyDown(wxListEvent& event)

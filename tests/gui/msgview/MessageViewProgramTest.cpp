@@ -232,5 +232,16 @@ TEST_F(MessageViewProgram, KeysShowTheSecondMessageMarkItSeenAndOpenItInAFrame)
       { return frameText->GetValue().Contains("The body of message 2."); }));
    ms_session->Screenshot("msgview-program-frame", frame);
    frame->Close(true);
+   ASSERT_TRUE(ms_session->WaitUntil([&] { return frameTitled() == nullptr; }));
+
+   // and so does a double click on its row, the preview following the selection
+   wxRect row;
+   ASSERT_TRUE(list->GetItemRect(1, row));
+   sim.MouseMove(list->ClientToScreen(row.GetPosition() + wxPoint(row.width / 2, row.height / 2)));
+   ms_session->Settle();
+   sim.MouseDblClick();
+   ASSERT_TRUE(ms_session->WaitUntil([&] { return frameTitled() != nullptr; }, 10000))
+      << titles() << ms_session->AllLogged();
+   frameTitled()->Close(true);
    ms_session->Settle();
 }
