@@ -248,7 +248,7 @@ TEST(FilterNewMail, NewMailRuleMovesTheCheapOneAndKeepsTheOtherClientsDeletion)
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
    ASSERT_NE(run.Output().find("Retrieving 1 headers... done"), std::string::npos)
       << run.Output();
-   std::this_thread::sleep_for(std::chrono::seconds(1));
+   std::this_thread::sleep_for(std::chrono::seconds(3));
    OtherClient other;
    ASSERT_TRUE(other.Connect(d.ImapPort()));
    ASSERT_TRUE(other.Command(std::string("LOGIN ") + USER + " \"" + PASSWORD + "\""))
