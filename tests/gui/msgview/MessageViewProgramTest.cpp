@@ -122,6 +122,7 @@ protected:
       c.SetGlobal("MsgViewer", "TextViewer");
       c.SetGlobal("MsgViewHeaders", "Date:From:Subject:To:");
       c.SetGlobal("AutoShowFirstUnread", 0L);
+      c.SetGlobal("NewMailPlaySound", 0L);
       ASSERT_TRUE(ms_session->Start()) << ms_session->AllLogged();
    }
 

@@ -224,6 +224,8 @@ protected:
       // off here although on by default; the parent's value is not looked at
       config.Set("/Profiles/Filters", "TagSecond10", 0L);
       config.SetGlobal("TagFirst10", 0L);
+      // the mailboxes' messages are new mail to the program: no sound threads
+      config.SetGlobal("NewMailPlaySound", 0L);
 
       // the hostile ones
       std::string bigSubject(1 << 20, 'S');
