@@ -15,6 +15,7 @@
 // folder_bench_bare: both next to this program. Prints its figures; asserts
 // nothing.
 #include "AppSession.h"
+#include "BenchFigures.h"
 #include "ConfigFixture.h"
 #include "Fixtures.h"
 
@@ -47,7 +48,10 @@
 namespace
 {
 
-typedef std::map<std::string, double> Figures;
+using bench::Figures;
+using bench::RunChild;
+using bench::KeepBest;
+using bench::Get;
 
 double Ms(clockid_t clock)
 {
@@ -65,46 +69,6 @@ long PeakKb()
 
 // Runs the command line (our own paths and numbers only) and reads its
 // "key value" lines.
-bool RunChild(const std::string& command, Figures *figures)
-{
-   FILE *pipe = popen(command.c_str(), "r");
-   if ( !pipe )
-      return false;
-   char line[512];
-   while ( fgets(line, sizeof(line), pipe) )
-   {
-      char key[256];
-      double value;
-      if ( sscanf(line, "%255s %lf", key, &value) == 2 )
-         (*figures)[key] = value;
-   }
-   const int status = pclose(pipe);
-   if ( status != 0 )
-      fprintf(stderr, "%s failed (status %d)\n", command.c_str(), status);
-   return status == 0;
-}
-
-void KeepBest(Figures& best, const Figures& run)
-{
-   for ( const auto& kv : run )
-   {
-      const auto it = best.find(kv.first);
-      if ( it == best.end() || kv.second < it->second )
-         best[kv.first] = kv.second;
-   }
-}
-
-double Get(const Figures& f, const std::string& key)
-{
-   const auto i = f.find(key);
-   return i == f.end() ? 0 : i->second;
-}
-
-int RemoveEntry(const char *path, const struct stat *, int, FTW *)
-{
-   return remove(path);
-}
-
 // ----------------------------------------------------------------------------
 // our side
 // ----------------------------------------------------------------------------
@@ -373,7 +337,7 @@ int main(int argc, char **argv)
       dovecot.reset();
    }
 
-   nftw(dir.c_str(), RemoveEntry, 16, FTW_DEPTH | FTW_PHYS);
+   bench::RemoveTree(dir);
    if ( !ok )
       return 1;
 

@@ -7,6 +7,7 @@
 //    composer_bench [--lines N] [--rows R] [--runs K]   5 000 lines, 1 000 rows
 //    composer_bench --ctest                             a small run for ctest
 #include "AppSession.h"
+#include "BenchFigures.h"
 
 #include "Composer.h"
 #include "MailFolder.h"
@@ -26,15 +27,10 @@
 
 using namespace zmtest;
 
+using bench::Ms;
+
 namespace
 {
-
-double Ms()
-{
-   timespec ts;
-   clock_gettime(CLOCK_MONOTONIC, &ts);
-   return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
-}
 
 // A reply of that many lines: quoted paragraphs with, every tenth paragraph,
 // one of the user's own that needs wrapping, and a signature.

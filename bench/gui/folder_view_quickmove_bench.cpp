@@ -8,6 +8,7 @@
 //                                       20 000 folders, 100 000 rows
 //    folder_view_quickmove_bench --ctest    a small run for ctest
 #include "AppSession.h"
+#include "BenchFigures.h"
 
 #include "gui/wxFolderListCtrl.h"
 #include "gui/wxFolderMenu.h"
@@ -26,15 +27,10 @@
 
 using namespace zmtest;
 
+using bench::Ms;
+
 namespace
 {
-
-double Ms()
-{
-   timespec ts;
-   clock_gettime(CLOCK_MONOTONIC, &ts);
-   return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
-}
 
 std::string GroupName(int g) { return "Bench" + std::to_string(g); }
 std::string FolderName(int g, int n) { return GroupName(g) + "/F" + std::to_string(n); }

@@ -9,6 +9,7 @@
 //    msgcmd_bench [--messages N] [--runs R]   10 000 messages, best of 1 run
 //    msgcmd_bench --ctest                     a small run for ctest
 #include "../../tests/gui/msgcmd/MsgCmdTestUtil.h"
+#include "BenchFigures.h"
 
 #include "ZEvent.h"
 
@@ -27,60 +28,17 @@ using namespace zmtest;
 namespace
 {
 
-typedef std::map<std::string, double> Figures;
+using bench::Figures;
+using bench::RunChild;
+using bench::KeepBest;
+using bench::Get;
+using bench::Ms;
 
 // flagged and unflagged runs of this many messages make the mixed selection
 const unsigned long BLOCK = 50;
 
-double Ms()
-{
-   timespec ts;
-   clock_gettime(CLOCK_MONOTONIC, &ts);
-   return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
-}
-
 // Runs the command line (our own paths and numbers only) and reads its
 // "key value" lines.
-bool RunChild(const std::string& command, Figures *figures)
-{
-   FILE *pipe = popen(command.c_str(), "r");
-   if ( !pipe )
-      return false;
-   char line[512];
-   while ( fgets(line, sizeof(line), pipe) )
-   {
-      char key[256];
-      double value;
-      if ( sscanf(line, "%255s %lf", key, &value) == 2 )
-         (*figures)[key] = value;
-   }
-   const int status = pclose(pipe);
-   if ( status != 0 )
-      fprintf(stderr, "%s failed (status %d)\n", command.c_str(), status);
-   return status == 0;
-}
-
-void KeepBest(Figures& best, const Figures& run)
-{
-   for ( const auto& kv : run )
-   {
-      const auto it = best.find(kv.first);
-      if ( it == best.end() || kv.second < it->second )
-         best[kv.first] = kv.second;
-   }
-}
-
-double Get(const Figures& f, const std::string& key)
-{
-   const auto i = f.find(key);
-   return i == f.end() ? 0 : i->second;
-}
-
-int RemoveEntry(const char *path, const struct stat *, int, FTW *)
-{
-   return remove(path);
-}
-
 bool RunFlagged(size_t i)
 {
    return (i / BLOCK) % 2 == 0;
@@ -270,7 +228,7 @@ int main(int argc, char **argv)
          KeepBest(counted, run);
       }
    }
-   nftw(dir.c_str(), RemoveEntry, 16, FTW_DEPTH | FTW_PHYS);
+   bench::RemoveTree(dir);
    if ( !ok )
       return 1;
 

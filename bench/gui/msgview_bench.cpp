@@ -6,6 +6,7 @@
 //    msgview_bench [--mb N] [--runs K]   a 5 MB message, 3 runs
 //    msgview_bench --ctest               a small run for ctest
 #include "AppSession.h"
+#include "BenchFigures.h"
 #include "ConfigFixture.h"
 
 #include "ASMailFolder.h"
@@ -29,15 +30,10 @@
 
 using namespace zmtest;
 
+using bench::Ms;
+
 namespace
 {
-
-double Ms()
-{
-   timespec ts;
-   clock_gettime(CLOCK_MONOTONIC, &ts);
-   return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
-}
 
 // lines of ordinary prose up to the size
 std::string MakeBody(size_t bytes)

@@ -1,0 +1,74 @@
+// What the benchmarks that measure in child processes share: figures read from
+// a child's "key value" lines, the best of several runs, a wall clock.
+#ifndef ZM_BENCH_BENCHFIGURES_H
+#define ZM_BENCH_BENCHFIGURES_H
+
+#include <cstdio>
+#include <ftw.h>
+#include <map>
+#include <string>
+#include <time.h>
+
+namespace bench
+{
+
+typedef std::map<std::string, double> Figures;
+
+/// Milliseconds of the monotonic clock.
+inline double Ms()
+{
+   timespec ts;
+   clock_gettime(CLOCK_MONOTONIC, &ts);
+   return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
+}
+
+/// Runs the command and adds each "key value" line it prints to the figures.
+inline bool RunChild(const std::string& command, Figures *figures)
+{
+   FILE *pipe = popen(command.c_str(), "r");
+   if ( !pipe )
+      return false;
+   char line[512];
+   while ( fgets(line, sizeof(line), pipe) )
+   {
+      char key[256];
+      double value;
+      if ( sscanf(line, "%255s %lf", key, &value) == 2 )
+         (*figures)[key] = value;
+   }
+   const int status = pclose(pipe);
+   if ( status != 0 )
+      fprintf(stderr, "%s failed (status %d)\n", command.c_str(), status);
+   return status == 0;
+}
+
+/// Keeps the smaller of each figure.
+inline void KeepBest(Figures& best, const Figures& run)
+{
+   for ( const auto& kv : run )
+   {
+      const auto it = best.find(kv.first);
+      if ( it == best.end() || kv.second < it->second )
+         best[kv.first] = kv.second;
+   }
+}
+
+inline double Get(const Figures& f, const std::string& key)
+{
+   const auto i = f.find(key);
+   return i == f.end() ? 0 : i->second;
+}
+
+/// Removes the directory and all below it.
+inline void RemoveTree(const std::string& dir)
+{
+   struct Remover
+   {
+      static int Entry(const char *path, const struct stat *, int, FTW *) { return remove(path); }
+   };
+   nftw(dir.c_str(), Remover::Entry, 16, FTW_DEPTH | FTW_PHYS);
+}
+
+} // namespace bench
+
+#endif // ZM_BENCH_BENCHFIGURES_H
