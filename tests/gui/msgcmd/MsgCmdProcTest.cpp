@@ -20,6 +20,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include <wx/log.h>
 #include <wx/statusbr.h>
 #include <wx/uiaction.h>
@@ -672,7 +674,8 @@ void SendCommand(wxFrame *frame, int id, bool tool = false)
 TEST_F(MsgCmdProcTest, MainFrameCopiesMovesAndRepliesToThreeShiftClickedLines)
 {
    SeamsGuard guard;
-   RecordingComposers composers;
+   auto recorder = std::make_unique<RecordingComposers>();
+   RecordingComposers& composers = *recorder;
    wxMainFrame *main = MainOf(*ms_session);
    ASSERT_TRUE(main);
    main->SetSize(0, 0, 1000, 700);
@@ -726,6 +729,26 @@ TEST_F(MsgCmdProcTest, MainFrameCopiesMovesAndRepliesToThreeShiftClickedLines)
    ASSERT_EQ(composers.calls.size(), 1u) << ms_session->AllLogged();
    EXPECT_EQ(composers.calls[0].kind, MailFolder::REPLY);
    ms_session->Screenshot("msgcmd-main-frame-after-move", main);
+
+   // and the program's own composer opens a window for the reply
+   recorder.reset();
+   auto replyWindow = [&]() -> wxTopLevelWindow *
+   {
+      for ( wxWindow *w : wxTopLevelWindows )
+      {
+         wxTopLevelWindow *tlw = dynamic_cast<wxTopLevelWindow *>(w);
+         if ( tlw && tlw != main && tlw->GetTitle().Contains("Re: ") )
+            return tlw;
+      }
+      return nullptr;
+   };
+   ASSERT_FALSE(replyWindow());
+   SendCommand(main, 185, true);
+   ASSERT_TRUE(ms_session->WaitUntil([&] { return replyWindow() != nullptr; }, 10000))
+      << ms_session->AllLogged();
+   ms_session->Screenshot("msgcmd-reply-composer", replyWindow());
+   replyWindow()->Destroy();
+   ms_session->Settle();
 }
 
 TEST_F(MsgCmdProcTest, RemoveAttachmentsKeepsTheFlagsAndDeletesOnlyTheOriginal)
