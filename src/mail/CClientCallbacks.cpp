@@ -622,6 +622,10 @@ wxString HostOf(MailFolderCC *folder)
 
 MailFolderCC *MailFolderCC::LookupObject(const MAILSTREAM *stream)
 {
+   // a command's many answers come while its folder is the current one
+   if ( stream && gs_currentFolder && gs_currentFolder->GetStream() == stream )
+      return gs_currentFolder;
+
    if ( stream )
    {
       MFPool::Cookie cookie;
@@ -791,9 +795,7 @@ void mm_flags(MAILSTREAM *stream, unsigned long number)
       return;
    // a command on many messages reports each of them: the folder that sent it
    // is known without walking the pool every time
-   MailFolderCC *mf = gs_currentFolder;
-   if ( !mf || !stream || mf->GetStream() != stream )
-      mf = MailFolderCC::LookupObject(stream);
+   MailFolderCC *mf = MailFolderCC::LookupObject(stream);
    wxCHECK_RET( mf, "mm_flags for non existent folder" );
    mf->HandleMsgFlags(number);
 }

@@ -197,6 +197,8 @@ UIdArray *MailFolderCC::DoSearch(void *program, int kind, const char *charset,
    wxString refusal;
    bool ok;
    m_dropBareEntries = !(kind & SEARCH_UID) && IsImap(m_MailStream);
+   // each message found is reported on its own: let the callback find us at once
+   CCCurrentFolderSetter current(const_cast<MailFolderCC *>(this));
    {
       CCErrorCollector collect;
       ForgetSearchMarks(m_MailStream);
