@@ -3,6 +3,7 @@
 #ifndef ZM_BENCH_BENCHAPP_H
 #define ZM_BENCH_BENCHAPP_H
 
+#include "BenchFigures.h"
 #include "Profile.h"
 #include "ZAppBase.h"
 
@@ -52,21 +53,5 @@ public:
 
    void SetProfile(Profile *profile) { m_profile = profile; }
 };
-
-/// Makes a new directory "zm-<name>-XXXXXX" under $TMPDIR (else /tmp) and sets
-/// HOME to it, so that the run's configuration and local folders stay there.
-/// Says why and returns an empty string when the directory cannot be made.
-inline std::string MakeBenchHome(const char *name)
-{
-   const char *tmp = getenv("TMPDIR");
-   std::string dir = std::string(tmp && *tmp ? tmp : "/tmp") + "/zm-" + name + "-XXXXXX";
-   if ( !mkdtemp(&dir[0]) )
-   {
-      fprintf(stderr, "cannot make a directory: %s\n", strerror(errno));
-      return std::string();
-   }
-   setenv("HOME", dir.c_str(), 1);
-   return dir;
-}
 
 #endif // ZM_BENCH_BENCHAPP_H

@@ -3,11 +3,16 @@
 #ifndef ZM_BENCH_BENCHFIGURES_H
 #define ZM_BENCH_BENCHFIGURES_H
 
+#include <cerrno>
+#include <climits>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <ftw.h>
 #include <map>
 #include <string>
 #include <time.h>
+#include <unistd.h>
 
 namespace bench
 {
@@ -69,6 +74,33 @@ inline void RemoveTree(const std::string& dir)
    nftw(dir.c_str(), Remover::Entry, 16, FTW_DEPTH | FTW_PHYS);
 }
 
+/// The directory of this program, where the other benchmark programs lie.
+inline std::string SelfDir()
+{
+   char buf[PATH_MAX];
+   const ssize_t len = readlink("/proc/self/exe", buf, sizeof(buf) - 1);
+   if ( len <= 0 )
+      return ".";
+   buf[len] = '\0';
+   const std::string path(buf);
+   return path.substr(0, path.rfind('/'));
+}
+
 } // namespace bench
+
+/// A throw-away home under TMPDIR, made the HOME of this process; empty on
+/// failure, reported.
+inline std::string MakeBenchHome(const char *name)
+{
+   const char *tmp = getenv("TMPDIR");
+   std::string dir = std::string(tmp && *tmp ? tmp : "/tmp") + "/zm-" + name + "-XXXXXX";
+   if ( !mkdtemp(&dir[0]) )
+   {
+      fprintf(stderr, "cannot make a directory: %s\n", strerror(errno));
+      return std::string();
+   }
+   setenv("HOME", dir.c_str(), 1);
+   return dir;
+}
 
 #endif // ZM_BENCH_BENCHFIGURES_H

@@ -678,17 +678,6 @@ int RunOurs(const Target& t, bool countFetches)
 
 typedef std::map<std::string, double> Figures;
 
-std::string SelfDir()
-{
-   char buf[PATH_MAX];
-   const ssize_t len = readlink("/proc/self/exe", buf, sizeof(buf) - 1);
-   if ( len <= 0 )
-      return ".";
-   buf[len] = '\0';
-   std::string path(buf);
-   return path.substr(0, path.rfind('/'));
-}
-
 // Runs the program and reads its "key value" lines.
 bool RunChild(const std::vector<std::string>& args, Figures *figures)
 {
@@ -763,11 +752,6 @@ void KeepBest(Figures& best, const Figures& run)
    }
 }
 
-int RemoveEntry(const char *path, const struct stat *, int, FTW *)
-{
-   return remove(path);
-}
-
 // one figure of both sides: clock and processor time (or one number), and
 // their ratios
 void Row(const Figures& ours, const Figures& bare, const char *what, const char *key,
@@ -836,14 +820,9 @@ int main(int argc, char **argv)
 
    // a home of its own for both sides: c-client's local names are relative
    // to it, and our side keeps its configuration there
-   const char *tmp = getenv("TMPDIR");
-   std::string dir = std::string(tmp && *tmp ? tmp : "/tmp") + "/zm-folder-bench-XXXXXX";
-   if ( !mkdtemp(&dir[0]) )
-   {
-      fprintf(stderr, "cannot make a directory: %s\n", strerror(errno));
+   std::string dir = MakeBenchHome("folder-bench");
+   if ( dir.empty() )
       return 1;
-   }
-   setenv("HOME", dir.c_str(), 1);
 
    Target t;
    std::string what;
@@ -874,7 +853,7 @@ int main(int argc, char **argv)
       what = "mbox file " + source;
    }
 
-   const std::string self = SelfDir();
+   const std::string self = bench::SelfDir();
    const std::string& mailbox = t.mailbox;
    Figures ours, bare, counts;
    std::vector<Figures> oursRuns, bareRuns;
@@ -892,7 +871,7 @@ int main(int argc, char **argv)
    if ( ok && t.imap )
       ok = RunChild({ self + "/folder_bench", "--child-count", mailbox }, &counts);
 
-   nftw(dir.c_str(), RemoveEntry, 16, FTW_DEPTH | FTW_PHYS);
+   bench::RemoveTree(dir);
 
    if ( !ok )
       return 1;

@@ -287,16 +287,12 @@ int main(int argc, char **argv)
          count = strtoul(args[i].c_str(), nullptr, 10);
    }
 
-   const char *tmp = getenv("TMPDIR");
-   std::string dir = std::string(tmp && *tmp ? tmp : "/tmp") + "/zm-view-bench-XXXXXX";
-   if ( !mkdtemp(&dir[0]) )
+   const std::string dir = MakeBenchHome("view-bench");
+   if ( dir.empty() )
       return 1;
-   setenv("HOME", dir.c_str(), 1);
 
    // the other programs lie beside this one
-   const std::string argv0 = argv[0];
-   const std::string self = argv0.find('/') == std::string::npos
-                               ? std::string(".") : argv0.substr(0, argv0.rfind('/'));
+   const std::string self = bench::SelfDir();
    Figures written;
    bool ok = RunChild(self + "/folder_bench --write " + std::to_string(count) + " " +
                       dir + "/box", &written);

@@ -134,8 +134,8 @@ int RunOurs(const std::vector<std::string>& a)
                           { return (s & MailFolder::MSG_STAT_SEEN) != 0; });
       if ( log )
       {
-         printf("markread_commands %zu\nmarkread_stores %zu\n", SentCommands(*log, ""),
-                SentCommands(*log, "STORE"));
+         printf("markread_commands %zu\nmarkread_stores %zu\n", log->SentCommands(""),
+                log->SentCommands("STORE"));
          log->Clear();
       }
 
@@ -149,8 +149,8 @@ int RunOurs(const std::vector<std::string>& a)
            }, 600000, true);
       printf("toggle_ms %.3f\n", Ms() - t);
       if ( log )
-         printf("toggle_commands %zu\ntoggle_stores %zu\n", SentCommands(*log, ""),
-                SentCommands(*log, "STORE"));
+         printf("toggle_commands %zu\ntoggle_stores %zu\n", log->SentCommands(""),
+                log->SentCommands("STORE"));
       if ( !ok )
          fprintf(stderr, "the commands did not finish\n");
       else
@@ -186,14 +186,10 @@ int main(int argc, char **argv)
          runs = std::max(1, atoi(args[++i].c_str()));
    }
 
-   const char *tmp = getenv("TMPDIR");
-   std::string dir = std::string(tmp && *tmp ? tmp : "/tmp") + "/zm-msgcmd-bench-XXXXXX";
-   if ( !mkdtemp(&dir[0]) )
+   const std::string dir = MakeBenchHome("msgcmd-bench");
+   if ( dir.empty() )
       return 1;
-   setenv("HOME", dir.c_str(), 1);
-   const std::string argv0 = argv[0];
-   const std::string self = argv0.find('/') == std::string::npos
-                               ? std::string(".") : argv0.substr(0, argv0.rfind('/'));
+   const std::string self = bench::SelfDir();
 
    bool ok;
    Figures ours, counted, bare;

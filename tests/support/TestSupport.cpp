@@ -161,6 +161,28 @@ bool LogCapture::ContainsAt(wxLogLevel level, const wxString& text) const
    return false;
 }
 
+size_t LogCapture::SentCommands(const wxString& command) const
+{
+   size_t n = 0;
+   for ( const auto& r : m_records )
+   {
+      // "Mail log: 00000005 UID COPY ..." is ours, "* ..." the server's
+      const int at = r.text.Find("Mail log: ");
+      if ( at == wxNOT_FOUND )
+         continue;
+      const wxString line = r.text.Mid(at + 10);
+      if ( line.StartsWith("*") || line.StartsWith("+") )
+         continue;
+      wxString rest = line.AfterFirst(' ');
+      if ( rest.StartsWith("OK ") || rest.StartsWith("NO ") || rest.StartsWith("BAD ") )
+         continue;
+      rest.StartsWith("UID ", &rest);
+      if ( command.empty() || rest == command || rest.StartsWith(command + " ") )
+         n++;
+   }
+   return n;
+}
+
 wxString LogCapture::All() const
 {
    wxString all;

@@ -85,6 +85,9 @@ public:
    bool ContainsAt(wxLogLevel level, const wxString& text) const;
    /// All records joined, one per line.
    wxString All() const;
+   /// The commands a protocol log ("MailDebug") shows sent, "UID STORE"
+   /// counted as "STORE"; every command when the name is empty.
+   size_t SentCommands(const wxString& command) const;
    void Clear() { m_records.clear(); }
 
 protected:

@@ -997,7 +997,7 @@ TEST_F(MsgCmdProcTest, ToggleOfAThousandMixedMessagesIsTwoStores)
             return false;
       return true;
    }, 10000, true));
-   EXPECT_EQ(SentCommands(log, "STORE"), 2u) << log.All().Left(4000);
+   EXPECT_EQ(log.SentCommands("STORE"), 2u) << log.All().Left(4000);
 }
 
 namespace

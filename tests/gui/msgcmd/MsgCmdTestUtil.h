@@ -130,29 +130,6 @@ inline size_t ServerCount(const std::string& mailbox)
    return ServerFlags(mailbox).size();
 }
 
-/// The commands a protocol log ("MailDebug") shows sent, "UID STORE" counted
-/// as "STORE"; every command when the name is empty.
-inline size_t SentCommands(const LogCapture& log, const wxString& command)
-{
-   size_t n = 0;
-   for ( const auto& r : log.Records() )
-   {
-      const int at = r.text.Find("Mail log: ");
-      if ( at == wxNOT_FOUND )
-         continue;
-      const wxString line = r.text.Mid(at + 10);
-      if ( line.StartsWith("*") || line.StartsWith("+") )
-         continue;
-      wxString rest = line.AfterFirst(' ');
-      if ( rest.StartsWith("OK ") || rest.StartsWith("NO ") || rest.StartsWith("BAD ") )
-         continue;
-      rest.StartsWith("UID ", &rest);
-      if ( command.empty() || rest == command || rest.StartsWith(command + " ") )
-         n++;
-   }
-   return n;
-}
-
 /// Records what reaches the composer factory; makes no window.
 class RecordingComposers : public ComposerFactory
 {

@@ -72,22 +72,7 @@ ZFolder *OperationsTest::LocalFolder(const wxString& name, const std::string& fi
 
 size_t OperationsTest::Sent(const zmtest::LogCapture& log, const std::string& command)
 {
-   size_t n = 0;
-   for ( const auto& r : log.Records() )
-   {
-      // "Mail log: 00000005 UID COPY ..." is ours, "* ..." the server's
-      const int at = r.text.Find("Mail log: ");
-      if ( at == wxNOT_FOUND )
-         continue;
-      const wxString line = r.text.Mid(at + 10);
-      if ( line.StartsWith("*") || line.StartsWith("+") )
-         continue;
-      wxString rest = line.AfterFirst(' ');
-      rest.StartsWith("UID ", &rest);
-      if ( rest == command || rest.StartsWith(command + " ") )
-         n++;
-   }
-   return n;
+   return log.SentCommands(command);
 }
 
 UIdArray OperationsTest::Uids(MailFolder *mf)
