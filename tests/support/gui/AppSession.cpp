@@ -1,6 +1,7 @@
 #include "AppSession.h"
 
 #include "Fixtures.h"
+#include "Sound.h"
 #include "Xvfb.h"
 #include "ZAppBase.h"
 #include "ZEvent.h"
@@ -165,11 +166,25 @@ void ReuseGenericRenderer()
 // AppSession
 // ----------------------------------------------------------------------------
 
+namespace
+{
+
+// The test machines have no sound card: playing fails as it would there,
+// without starting the sound library, whose threads may still be winding
+// down when the leak checker stops the process at exit.
+bool NoSoundCard(const wxString&, bool)
+{
+   return false;
+}
+
+} // anonymous namespace
+
 AppSession::AppSession()
    : m_dir(new ScratchDir("app")),
      m_ui(new ScriptedUI),
      m_dialogs(new ScriptedAppDialogs)
 {
+   ZSound_SetPlayer(NoSoundCard);
 }
 
 AppSession::~AppSession()
