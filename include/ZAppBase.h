@@ -37,6 +37,14 @@ struct CmdLineOptions
    bool debug = false;
    bool nopython = false;
    bool noremote = false;
+
+   /// The request text a second instance hands to the running one: ten fields
+   /// separated by U+0001, the first the version "1.200000".
+   wxString ToString() const;
+
+   /// Reads a request text; false unless it has exactly ten fields and the
+   /// version 1.2.
+   bool FromString(const wxString& text);
 };
 
 class ZAppBase : public ZEventReceiver
