@@ -12,6 +12,8 @@
 
 class Message;
 class Profile;
+class SpamOptionsPage;
+class wxBookCtrlBase;
 class wxWindow;
 
 class SpamFilter : public ZObjectRC
@@ -46,6 +48,9 @@ public:
                              const wxString& param, wxString *result) = 0;
    /// The icon of the options page; null: nothing to configure.
    virtual const char *GetOptionPageIconName() const { return nullptr; }
+   /// The filter's page, added to the book of the options dialog; null: none.
+   virtual SpamOptionsPage *CreateOptionPage(wxBookCtrlBase *, Profile *) const
+      { return nullptr; }
    /// Shown to the user.
    virtual wxString GetLongName() const = 0;
    /// Used in parameter strings and in "UseSpamFilter_<name>".
