@@ -15,6 +15,7 @@
 #include "gui/AdbFrame.h"
 #include "gui/AppDialogs.h"
 #include "gui/ComposeView.h"
+#include "gui/SpamOptionsDialog.h"
 #include "gui/wxFolderView.h"
 #include "gui/wxMainFrame.h"
 #include "gui/wxProgress.h"
@@ -304,6 +305,7 @@ bool wxZApp::OnInit()
    ZProgress_SetFactory(wxProgress_Create);
    ZListingProgress_SetFactory(ZProgressInfo_ForListing);
    ComposeView_InstallServices();
+   SpamOptions_InstallUI();
 
    if ( !OnStartup() )
    {
@@ -374,6 +376,7 @@ void wxZApp::Cleanup()
    UnloadModules();
    OnShutDown();
    ComposeView_RemoveServices();
+   SpamOptions_RemoveUI();
    ZModule::UnloadAll();
 
    delete m_locale;
