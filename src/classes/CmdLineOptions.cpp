@@ -2,6 +2,10 @@
 
 #include <wx/arrstr.h>
 
+#include <iomanip>
+#include <locale>
+#include <sstream>
+
 namespace
 {
 
@@ -14,8 +18,12 @@ const double REQUEST_VERSION = 1.2;
 
 wxString CmdLineOptions::ToString() const
 {
-   // the same text whatever the locale's decimal mark
-   wxString text = wxString::FromCDouble(REQUEST_VERSION, 6);
+   // the same text whatever the locale's decimal mark (the toolkit's own
+   // conversion follows the locale once a precision is given)
+   std::ostringstream version;
+   version.imbue(std::locale::classic());
+   version << std::fixed << std::setprecision(6) << REQUEST_VERSION;
+   wxString text = version.str();
    for ( const wxString *field : { &userDir, &configFile, &bcc, &body, &cc,
                                    &newsgroup, &subject, &to } )
    {
