@@ -174,7 +174,7 @@ public:
    void ResetFramesOkToClose();
 
    bool RestartTimer(int id);
-   void Exit(bool ask = true);
+   virtual void Exit(bool ask = true);
 
    CycleStage GetCycleStage() const { return m_cycle; }
    bool IsDialUpSupported() const { return m_dialUpSupport; }
