@@ -2,6 +2,7 @@
 #ifndef GUI_WXZAPP_H
 #define GUI_WXZAPP_H
 
+#include "RemoteCall.h"
 #include "ZAppBase.h"
 
 #include <wx/app.h>
@@ -48,6 +49,11 @@ public:
 
    // ZAppBase
    wxFrame *CreateTopLevelFrame() override;
+   /// Asks whether to exit, then the core and every other frame.
+   bool CanClose() override;
+   /// A close request to the main frame, which may refuse when asking.
+   void Exit(bool ask = true) override;
+   void ShowSplash() override;
    void OnMainFrameClose() override;
    void Help(int id, wxWindow *parent = nullptr) override;
    /// Made on the first call and kept until the application object goes.
@@ -55,13 +61,17 @@ public:
    bool AllowBgProcessing() const override;
    void EnterCritical() override;
    void LeaveCritical() override;
-   // no second instance is looked for yet, and no remote-request socket is made
-   bool IsAnotherRunning() const override { return false; }
-   bool CallAnother() override { return false; }
-   bool SetupRemoteCallServer() override { return true; }
-   bool IsOnline() const override { return true; }
-   void GoOnline() const override { }
-   void GoOffline() const override { }
+   bool IsAnotherRunning() const override;
+   bool CallAnother() override;
+   bool SetupRemoteCallServer() override;
+   /// A request handed over by another instance; true when it was understood.
+   bool OnRemoteRequest(const wxString& request);
+   /// Makes the next remote-call server hear only the user given (tests).
+   static void SetExpectedRemotePeerUid(uid_t uid);
+   // until the dial-up manager exists the network state is only remembered
+   bool IsOnline() const override { return m_online; }
+   void GoOnline() const override { m_online = true; }
+   void GoOffline() const override { m_online = false; }
    void SetupOnlineManager() override { }
    wxPrintData *GetPrintData() override;
    void SetPrintData(const wxPrintData& data) override;
@@ -122,6 +132,11 @@ private:
    void AbnormalEnd(const wxString& message);
 
    void OnIdle(wxIdleEvent& event);
+   /// The session may end only when the program may exit.
+   void OnQueryEndSession(wxCloseEvent& event);
+
+   /// Takes the per-user lock that tells later starts this one runs.
+   void CreateInstanceChecker();
 
    wxHtmlHelpController *m_HelpController = nullptr;
    wxLocale *m_locale = nullptr;
@@ -133,12 +148,16 @@ private:
    wxWindow *m_splash = nullptr;
    std::vector<ZModule *> m_modules;
 
+   std::unique_ptr<SingleInstanceLock> m_snglInstChecker;
+   std::unique_ptr<RemoteCallServer> m_serverIPC;
+
    struct IconManagerDeleter
    {
       void operator()(wxIconManager *manager) const;
    };
    mutable std::unique_ptr<wxIconManager, IconManagerDeleter> m_iconManager;
 
+   mutable bool m_online = true;
    LocaleFailure m_localeFailure = Locale_Ok;
    wxString m_localeName;
 };

@@ -5,6 +5,7 @@
 #include "FolderMonitor.h"
 #include "HeaderInfoList.h"
 #include "Options.h"
+#include "PersMsgBox.h"
 #include "Profile.h"
 #include "ZModule.h"
 #include "ZModuleListing.h"
@@ -15,6 +16,9 @@
 #include "gui/AdbFrame.h"
 #include "gui/AppDialogs.h"
 #include "gui/ComposeView.h"
+#include "gui/PersMessageBox.h"
+#include "gui/Splash.h"
+#include "gui/wxZFrame.h"
 #include "gui/SpamOptionsDialog.h"
 #include "gui/wxFolderView.h"
 #include "gui/wxMainFrame.h"
@@ -23,6 +27,7 @@
 
 #include <wx/cmdline.h>
 #include <wx/cmndata.h>
+#include <wx/confbase.h>
 #include <wx/debug.h>
 #include <wx/debugrpt.h>
 #include <wx/filename.h>
@@ -247,6 +252,7 @@ wxZApp::wxZApp()
 {
    SetAppName("Zelmarin");
    Bind(wxEVT_IDLE, &wxZApp::OnIdle, this);
+   Bind(wxEVT_QUERY_END_SESSION, &wxZApp::OnQueryEndSession, this);
 }
 
 wxZApp::~wxZApp()
@@ -259,7 +265,7 @@ wxZApp::~wxZApp()
 
 bool wxZApp::OnInit()
 {
-   // another instance is not looked for yet: this one behaves as the only one
+   CreateInstanceChecker();
 
    // until a log window exists everything goes to the standard error; a target
    // set by whoever runs the program (a test) stays
@@ -346,9 +352,14 @@ int wxZApp::OnExit()
 
 void wxZApp::Cleanup()
 {
+   // each step is traced under "cleanup": after a failed start any of the
+   // objects may be missing
+   wxLogTrace("cleanup", "1 single instance and remote requests");
+   // neither a single-instance checker nor a remote-request server is made yet
+
+   wxLogTrace("cleanup", "2 timers");
    delete m_IdleTimer;
    m_IdleTimer = nullptr;
-
    if ( gs_timerAutoSave )
    {
       delete gs_timerAutoSave;
@@ -360,8 +371,10 @@ void wxZApp::Cleanup()
    }
    gs_autoSavePending = gs_awayPending = false;
 
+   wxLogTrace("cleanup", "3 print settings");
    SavePrintSettings();
 
+   wxLogTrace("cleanup", "4 help");
    if ( m_HelpController )
    {
       wxSize size;
@@ -373,15 +386,23 @@ void wxZApp::Cleanup()
       m_HelpController = nullptr;
    }
 
+   wxLogTrace("cleanup", "5 start-up modules");
    UnloadModules();
+
+   wxLogTrace("cleanup", "6 core shut-down");
    OnShutDown();
    ComposeView_RemoveServices();
-   SpamOptions_RemoveUI();
+
+   wxLogTrace("cleanup", "7 module registry");
    ZModule::UnloadAll();
 
+   wxLogTrace("cleanup", "8 icon manager, locale, dial-up manager");
+   m_iconManager.reset();
    delete m_locale;
    m_locale = nullptr;
+   // no dial-up manager is made yet
 
+   wxLogTrace("cleanup", "9 configuration");
    if ( AllConfigSources::Get() )
    {
       Profile::FlushAll();
@@ -605,6 +626,66 @@ void wxZApp::OnMainFrameClose()
 
    // what is still buffered is shown before the program ends
    wxLog::FlushActive();
+}
+
+bool wxZApp::CanClose()
+{
+   // a remembered No would make exiting impossible
+   const wxString box = ZMsgBoxName(M_MSGBOX_CONFIRM_EXIT).GetName();
+   if ( wxConfigBase::Get(false) && wxPMessageBoxIsDisabled(box) == wxNO )
+   {
+      wxLogDebug("Exit confirmation msg box has been disabled on [No], reenabling it.");
+      wxPMessageBoxEnable(box);
+   }
+
+   bool ok = ZDialog_YesNoDialog(_("Do you really want to exit Zelmarin?"), m_topLevelFrame,
+                                 _("Please choose"), ZDlg_NeverRememberNo,
+                                 M_MSGBOX_CONFIRM_EXIT);
+   if ( ok )
+      ok = ZAppBase::CanClose();
+
+   if ( ok )
+   {
+      // the list may change while frames ask their questions
+      const std::vector<wxWindow *> windows(wxTopLevelWindows.begin(),
+                                            wxTopLevelWindows.end());
+      for ( wxWindow *win : windows )
+      {
+         wxZFrame *frame = dynamic_cast<wxZFrame *>(win);
+         if ( !frame || frame == m_topLevelFrame || IsOkToClose(frame) )
+            continue;
+         if ( !frame->CanClose() )
+         {
+            ok = false;
+            break;
+         }
+         // asked once: its close during the shut-down does not ask again
+         AddToFramesOkToClose(frame);
+      }
+   }
+
+   // everything is asked again next time
+   if ( !ok )
+      ResetFramesOkToClose();
+   return ok;
+}
+
+void wxZApp::Exit(bool ask)
+{
+   wxCHECK_RET( m_topLevelFrame, "can't close main window - there is none" );
+
+   m_topLevelFrame->Close(!ask);
+}
+
+void wxZApp::OnQueryEndSession(wxCloseEvent& event)
+{
+   if ( !CanClose() )
+      event.Veto();
+}
+
+void wxZApp::ShowSplash()
+{
+   ShowSplashOrAbout(nullptr, true);
 }
 
 void wxZApp::RaiseFrame(wxFrame *frame)

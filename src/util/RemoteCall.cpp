@@ -251,13 +251,23 @@ bool RemoteCallServer::Start(const wxString& socketPath, const wxString& topic,
    if ( !FillAddress(socketPath, &addr) )
       return false;
 
-   // only a stale socket of ours is in the way: the caller holds the lock
    struct stat st;
    if ( lstat(socketPath.utf8_str(), &st) == 0 )
    {
       if ( !S_ISSOCK(st.st_mode) || st.st_uid != geteuid() )
       {
          wxLogError(_("Cannot serve on '%s': another file is in the way."), socketPath);
+         return false;
+      }
+
+      // a socket someone still answers on is not stale
+      const int probe = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+      const bool live = probe >= 0 && connect(probe, (sockaddr *)&addr, sizeof(addr)) == 0;
+      if ( probe >= 0 )
+         close(probe);
+      if ( live )
+      {
+         wxLogError(_("Cannot serve on '%s': another process serves there."), socketPath);
          return false;
       }
       unlink(socketPath.utf8_str());
