@@ -247,8 +247,9 @@ bool AppSession::Start(const AppOptions& options)
 
    m_argStrings = { "zelmarin",
                     "--config", options.config.empty() ? File("z.conf") : options.config,
-                    "--userdir", options.userDir.empty() ? File("user") : options.userDir,
-                    "--noremote" };
+                    "--userdir", options.userDir.empty() ? File("user") : options.userDir };
+   if ( !options.remote )
+      m_argStrings.push_back("--noremote");
    if ( !options.lang.empty() )
    {
       m_argStrings.push_back("--lang");

@@ -95,6 +95,9 @@ struct AppOptions
    std::string lang;
    /// The HOME of the session; empty: "home" in the session's directory.
    std::string home;
+   /// Whether it runs as the one instance that later starts hand over to
+   /// (without "--noremote").
+   bool remote = false;
 };
 
 /// The program started in this process with the options: the toolkit is
