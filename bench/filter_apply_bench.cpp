@@ -6,10 +6,13 @@
 // were moved and what was left, and, from the protocol log of a run of its
 // own, the copies and deletions sent. Also times the grouping of the copies
 // by destination and the removal of the moved UIDs alone, without a folder,
-// at 10 000 and 100 000 UIDs (1000 and 10 000 for ctest); asserts nothing.
+// per UID at 1000 to 1 000 000 UIDs (1000 and 10 000 for ctest) next to a
+// yardstick that reads the same inputs, so that growth from the memory shows
+// apart from growth of the work; asserts nothing.
 //
 //   filter_apply_bench [--messages N] [--repeat R] [--local]
 //   filter_apply_bench --ctest        a small run on dovecot for ctest
+//   filter_apply_bench --grouping     the grouping figures alone
 #include "../src/modules/Filters/FilterRuleImpl.h"
 
 #include "Fixtures.h"
@@ -279,42 +282,108 @@ bool RunImap(zmtest::Dovecot& d, const std::vector<std::string>& msgs, int n, bo
    return boxFolder && junkFolder && RunOnce(boxFolder.Get(), true, log.get(), r);
 }
 
-// Groups a tenth of n UIDs into five destinations and takes them out of the
-// array, as the copying and deletion of a filter run do; the best of a few
-// runs, in seconds.
-double TimeGrouping(size_t n, size_t *groups, size_t *left)
+// The input of a filter run over n UIDs: a tenth of them copied, to five
+// destinations ("Junk" and "junk" apart), the destination texts made one by
+// one as the rules' actions make them.
+struct GroupingInput
 {
-   static const char *const dests[] = { "Junk", "Lists/zm-devel", "junk",
-                                        "Archive/2004", "Lists/zm-users" };
-   std::vector<wxString> destinations(n);
-   std::vector<bool> copy(n, false);
-   for ( size_t i = 0; i < n; i += 10 )
+   explicit GroupingInput(size_t n) : destinations(n), copy(n, false), uids(n)
    {
-      copy[i] = true;
-      destinations[i] = dests[(i / 10) % 5];
+      static const char *const dests[] = { "Junk", "Lists/zm-devel", "junk",
+                                           "Archive/2004", "Lists/zm-users" };
+      for ( size_t i = 0; i < n; i += 10 )
+      {
+         copy[i] = true;
+         destinations[i] = dests[(i / 10) % 5];
+      }
+      for ( size_t i = 0; i < n; i++ )
+         uids[i] = UIdType(i + 1);
    }
-   UIdArray all(n);
-   for ( size_t i = 0; i < n; i++ )
-      all[i] = UIdType(i + 1);
 
+   std::vector<wxString> destinations;
+   std::vector<bool> copy;
+   UIdArray uids;
+};
+
+// The best of a few runs of the work, in seconds; the work gets a fresh copy of
+// the UIDs each time, made before the clock starts.
+template <class Work>
+double BestOf(const GroupingInput& in, int runs, Work work)
+{
    double best = 0;
-   for ( int run = 0; run < 5; run++ )
+   for ( int run = 0; run < runs; run++ )
    {
-      UIdArray uids = all;
+      UIdArray uids = in.uids;
       const Clock::time_point start = Clock::now();
-      const std::vector<FilterCopyGroup> grouped = GroupFilterCopies(destinations, copy);
-      std::vector<bool> remove(n, false);
+      work(uids);
+      const double s = Seconds(start);
+      if ( run == 0 || s < best )
+         best = s;
+   }
+   return best;
+}
+
+// Groups the copies and takes the copied UIDs out of the array, as the copying
+// and deletion phases of a filter run do.
+double TimeGrouping(const GroupingInput& in, int runs, size_t *groups, size_t *left)
+{
+   return BestOf(in, runs, [&](UIdArray& uids) {
+      const std::vector<FilterCopyGroup> grouped = GroupFilterCopies(in.destinations,
+                                                                     in.copy);
+      std::vector<bool> remove(uids.size(), false);
       for ( const FilterCopyGroup& group : grouped )
          for ( size_t i : group.members )
             remove[i] = true;
       CompactUIdArray(uids, remove);
-      const double s = Seconds(start);
-      if ( run == 0 || s < best )
-         best = s;
       *groups = grouped.size();
       *left = uids.size();
+   });
+}
+
+// The yardstick: reading the same inputs once (every mark, the text of every
+// copied message's destination) and writing the UIDs kept, with no grouping.
+// Its time per UID grows with the size only as the memory does.
+double TimeTouch(const GroupingInput& in, int runs, size_t *sum)
+{
+   return BestOf(in, runs, [&](UIdArray& uids) {
+      size_t total = 0, kept = 0;
+      for ( size_t i = 0; i < uids.size(); i++ )
+      {
+         if ( in.copy[i] )
+            total += size_t(*in.destinations[i].wx_str());
+         else
+            uids[kept++] = uids[i];
+      }
+      uids.resize(kept);
+      *sum = total + kept;
+   });
+}
+
+// Per UID at several sizes, the grouping and the yardstick side by side: a step
+// that grows faster than the number of UIDs shows as a rising grouping/touch
+// figure, while cache effects raise both columns alike. Returns the ratio of
+// the largest size to the one ten times smaller.
+double ReportGrouping(const std::vector<size_t>& sizes)
+{
+   printf("grouping: UIDs, ns per UID grouped, ns per UID touched, grouping/touch\n");
+   std::vector<double> times;
+   for ( size_t n : sizes )
+   {
+      const GroupingInput in(n);
+      // small sizes are quick: more runs to find their best
+      const int runs = n <= 10000 ? 50 : n <= 100000 ? 10 : 3;
+      size_t groups = 0, left = 0, sum = 0;
+      const double g = TimeGrouping(in, runs, &groups, &left);
+      const double t = TimeTouch(in, runs, &sum);
+      times.push_back(g);
+      printf("grouping_%zu_s %.6f groups %zu left %zu ns_per_uid %.2f touch_ns_per_uid %.2f "
+             "ratio_to_touch %.2f\n", n, g, groups, left, 1e9 * g / double(n),
+             1e9 * t / double(n), t > 0 ? g / t : 0.0);
    }
-   return best;
+   const size_t k = sizes.size();
+   const double ratio = k >= 2 && times[k - 2] > 0 ? times[k - 1] / times[k - 2] : 0.0;
+   printf("ratio_grouping_10x %.2f\n", ratio);
+   return ratio;
 }
 
 } // anonymous namespace
@@ -333,6 +402,11 @@ int main(int argc, char **argv)
          local = true;
       else if ( !strcmp(argv[i], "--ctest") )
          ctest = true;
+      else if ( !strcmp(argv[i], "--grouping") )
+      {
+         ReportGrouping({ 1000, 10000, 100000, 1000000 });
+         return 0;
+      }
    }
    if ( ctest )
    {
@@ -409,13 +483,10 @@ int main(int argc, char **argv)
       printf("copies %zu deletions %zu expunges %zu\n", counted.copies, counted.stores,
              counted.expunges);
 
-   const size_t small = ctest ? 1000 : 10000;
-   size_t groups = 0, left = 0;
-   const double smallS = TimeGrouping(small, &groups, &left);
-   printf("grouping_%zu_s %.6f groups %zu left %zu\n", small, smallS, groups, left);
-   const double largeS = TimeGrouping(10 * small, &groups, &left);
-   printf("grouping_%zu_s %.6f groups %zu left %zu\n", 10 * small, largeS, groups, left);
-   printf("ratio_grouping_10x %.2f\n", smallS > 0 ? largeS / smallS : 0.0);
+   if ( ctest )
+      ReportGrouping({ 1000, 10000 });
+   else
+      ReportGrouping({ 1000, 10000, 100000, 1000000 });
 
    dovecot.reset();
    MfStatusCache::CleanUp();

@@ -369,13 +369,16 @@ std::vector<FilterCopyGroup> GroupFilterCopies(const std::vector<wxString>& dest
    {
       if ( !copy[i] )
          continue;
-      auto ins = where.emplace(destinations[i], groups.size());
-      if ( ins.second )
+      // looked up first: emplace would make (and free) a node with a copy of
+      // the name for every message of a known destination
+      auto it = where.find(destinations[i]);
+      if ( it == where.end() )
       {
+         it = where.emplace(destinations[i], groups.size()).first;
          groups.emplace_back();
          groups.back().destination = destinations[i];
       }
-      groups[ins.first->second].members.push_back(i);
+      groups[it->second].members.push_back(i);
    }
    return groups;
 }
