@@ -40,7 +40,36 @@ private:
 class ZCryptoEngine
 {
 public:
+   /// The result of every operation.
+   enum Status
+   {
+      STATUS_OK,
+      OPERATION_FAILED,
+      NO_PASSPHRASE,
+      BAD_ARMOR,
+      NO_PUBLIC_KEY,
+      SIGNATURE_EXPIRED,
+      SIGNATURE_UNTRUSTED,
+      BAD_SIGNATURE,
+      SIGNATURE_CHECK_ERROR,
+      DECRYPTION_FAILED,
+      NO_DATA,
+      SIGN_FAILED,
+      SIGN_UNSUPPORTED_HASH,
+      NOT_IMPLEMENTED,
+      NO_STATUS
+   };
+
    virtual ~ZCryptoEngine() { }
+
+   /// Checks a detached signature of the data (one character per byte).
+   virtual int VerifyDetachedSignature(const wxString& data, const wxString& signature,
+                                       CryptoEngineOutputLog *log)
+      { (void)data; (void)signature; (void)log; return NOT_IMPLEMENTED; }
+   /// The plain text of an armoured encrypted message.
+   virtual int Decrypt(const wxString& encrypted, wxString& decrypted,
+                       CryptoEngineOutputLog *log)
+      { (void)encrypted; (void)decrypted; (void)log; return NOT_IMPLEMENTED; }
 
    /// A detached, armoured signature of the text (one character per byte) made as
    /// the user (the default key when empty). 0 on success, non-zero on failure with
