@@ -220,6 +220,7 @@ struct SmtpOptions
    std::string login = "tester";
    std::string password = "s3cret";
    std::vector<std::string> rejectRecipients;   // RCPT TO these gets 550
+   bool holdData = false;        // DATA is stored at once but answered only after ReleaseData()
 };
 
 /// One message the server accepted.
@@ -259,6 +260,8 @@ public:
    std::vector<std::string> Sessions() const;
    /// Forgets both.
    void Clear();
+   /// Lets the held DATA replies go (holdData), now and from now on.
+   void ReleaseData();
    /// What the server wrote to stderr.
    std::string ReadLog() const;
 

@@ -291,6 +291,8 @@ SmtpServer::SmtpServer(const SmtpOptions& options)
    }
    for ( const auto& r : options.rejectRecipients )
       argv.insert(argv.end(), { "--reject", r });
+   if ( options.holdData )
+      argv.push_back("--hold-data");
 
    int out = -1;
    m_pid = Spawn(argv, {}, m_dir + "/server.log", &out);
@@ -373,6 +375,11 @@ void SmtpServer::Clear()
       for ( const auto& name : names )
          unlink((store + "/" + name).c_str());
    }
+}
+
+void SmtpServer::ReleaseData()
+{
+   WriteFileMode(m_dir + "/store/release-data", "", 0600);
 }
 
 std::string SmtpServer::ReadLog() const
