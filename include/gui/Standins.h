@@ -15,11 +15,6 @@ class ZFolder;
 /// The names of the stand-ins called so far, in order.
 std::vector<wxString>& StandinCalls();
 
-// waiting for the folder dialogs: null / false as when cancelled
-ZFolder *ShowFolderCreateDialog(wxWindow *parent, ZFolder *parentFolder);
-bool ShowFolderPropertiesDialog(ZFolder *folder, wxWindow *parent);
-bool RunImportFoldersWizard(wxWindow *parent);
-
 // waiting for the folder tools
 bool ShowFolderSubfoldersDialog(ZFolder *folder, wxWindow *parent);
 /// The new folder and mailbox names; false when cancelled.
@@ -31,6 +26,9 @@ bool ShowFolderRenameDialog(ZFolder *folder, wxString *folderName, wxString *mbo
 
 // the options notebook is in place
 #include "gui/OptionsDialogs.h"
+
+// the folder dialogs are in place
+#include "gui/FolderDialogs.h"
 
 // waiting for the filter dialogs
 void ConfigureAllFilters(wxWindow *parent);

@@ -12,11 +12,6 @@ namespace
 void Record(const char *name) { StandinCalls().push_back(name); }
 } // anonymous namespace
 
-// waits for the folder dialogs
-ZFolder *ShowFolderCreateDialog(wxWindow *, ZFolder *) { Record("ShowFolderCreateDialog"); return nullptr; }
-bool ShowFolderPropertiesDialog(ZFolder *, wxWindow *) { Record("ShowFolderPropertiesDialog"); return false; }
-bool RunImportFoldersWizard(wxWindow *) { Record("RunImportFoldersWizard"); return false; }
-
 // waits for the folder tools
 bool ShowFolderSubfoldersDialog(ZFolder *, wxWindow *) { Record("ShowFolderSubfoldersDialog"); return false; }
 bool ShowFolderRenameDialog(ZFolder *, wxString *, wxString *, wxWindow *) { Record("ShowFolderRenameDialog"); return false; }

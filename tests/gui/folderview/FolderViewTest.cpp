@@ -37,6 +37,9 @@
 #include <string>
 #include <vector>
 
+// last: it brings in Xlib, whose macros clash with names above
+#include "../dialogs/DialogDriver.h"
+
 namespace
 {
 
@@ -742,14 +745,16 @@ TEST_F(FolderViewTest, OpenThatFailsMarksTheFolderAndOffersItsSettings)
 {
    wxConfigBase::Get()->Write("/Profiles/Broken/Type", long(ZF_FILE | ZF_FLAG_CHANGED));
    Session().UI().AnswerYes();
+   zmtest::DialogScript settings(Session(), "Zelmarin: Folder properties",
+                                 [](zmtest::AppSession&, wxDialog *dlg) {
+                                    dlg->EndModal(wxID_CANCEL);
+                                 });
    Open("Broken", false);
    EXPECT_FALSE(m_frame->view->HasFolder());
    EXPECT_EQ(ReadLong("/Profiles/Broken/Type") & 0xC00, 0x400);
    EXPECT_EQ(CountUICalls("The folder 'Broken' could not be opened, would you like to "
                           "change its settings?"), 1u);
-   const std::vector<wxString>& calls = StandinCalls();
-   EXPECT_NE(std::find(calls.begin(), calls.end(), "ShowFolderPropertiesDialog"),
-             calls.end());
+   EXPECT_TRUE(settings.Ran());
 }
 
 TEST_F(FolderViewTest, ReopenRestoresTheFocusClippedToTheEnd)

@@ -330,24 +330,23 @@ TEST_F(FolderMenu, DefaultIdentityDeletesTheSetting)
    EXPECT_FALSE(global->HasEntry("Identity"));
 }
 
-TEST_F(FolderMenu, DialogsNotBuiltYetAreReachedFromTheMenu)
+TEST_F(FolderMenu, FolderDialogsAreReachedFromTheMenu)
 {
    StandinCalls().clear();
+   // the dialogs built since are reached too: each is cancelled
+   auto cancelled = [](const char *title, const std::function<void()>& command) {
+      DialogScript cancel(*ms_session, title,
+                          [](AppSession&, wxDialog *dlg) { dlg->EndModal(wxID_CANCEL); });
+      command();
+      return cancel.Ran();
+   };
    ASSERT_TRUE(Select("Stays"));
-   Command(130);
-   Command(158);
+   EXPECT_TRUE(cancelled("Create a new folder", [] { Command(130); }));
+   EXPECT_TRUE(cancelled("Zelmarin: Folder properties", [] { Command(158); }));
    Command(154);
    ASSERT_TRUE(Select(wxString()));
-   {
-      // the root's properties are the program options, a real dialog now
-      DialogScript cancel(*ms_session, "Zelmarin: Program options",
-                          [](AppSession&, wxDialog *dlg) { dlg->EndModal(wxID_CANCEL); });
-      Command(158);
-      EXPECT_TRUE(cancel.Ran());
-   }
-   Command(143);
-   EXPECT_EQ(StandinCalls(), (std::vector<wxString>{ "ShowFolderCreateDialog",
-                                                     "ShowFolderPropertiesDialog",
-                                                     "ConfigureFiltersForFolder",
-                                                     "RunImportFoldersWizard" }));
+   // the root's properties are the program options
+   EXPECT_TRUE(cancelled("Zelmarin: Program options", [] { Command(158); }));
+   EXPECT_TRUE(cancelled("Import existing mail folders", [] { Command(143); }));
+   EXPECT_EQ(StandinCalls(), (std::vector<wxString>{ "ConfigureFiltersForFolder" }));
 }
