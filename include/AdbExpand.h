@@ -17,10 +17,10 @@ class wxFrame;
 /// How a text is compared with the fields of an entry.
 enum
 {
-   AdbLookup_Substring  = 0,   // anywhere in the field
-   AdbLookup_Match      = 1,   // the whole field
-   AdbLookup_StartsWith = 2,   // the field begins with the text
-   AdbLookup_CaseSensitive = 4
+   AdbLookup_Match      = 0,   // the whole field
+   AdbLookup_CaseSensitive = 1,
+   AdbLookup_Substring  = 2,   // anywhere in the field (wins over StartsWith)
+   AdbLookup_StartsWith = 4    // the field begins with the text
 };
 
 /// Which fields of an entry are compared.
@@ -65,6 +65,20 @@ int AdbExpandAllRecipients(const wxString& text, wxArrayString& addresses,
 void AutoCollectAddress(const wxString& email, const wxString& name, long mode,
                         bool namedOnly, const wxString& bookName,
                         const wxString& groupName, wxFrame *frame);
+
+class Message;
+
+/// Collects the senders (Reply-To, From) of the message, with !senderOnly also
+/// its To and Cc, each address once.
+void AdbAutoCollectMessage(const Message *msg, long mode, bool senderOnly, bool namedOnly,
+                           const wxString& bookName, const wxString& groupName,
+                           wxFrame *frame);
+
+/// Lets the user pick among the addresses and name the book and group, then
+/// saves one entry per address: the number chosen, or -1 when the book or the
+/// group could not be opened.
+int InteractivelyCollectAddresses(const wxArrayString& addresses, const wxString& bookName,
+                                  const wxString& groupName, wxFrame *frame);
 
 /// Tests script the address books through these: while an expander is set,
 /// AdbExpand asks it instead of the books; while a collector is set,
