@@ -5,6 +5,7 @@
 #ifndef GUI_MESSAGEVIEW_H
 #define GUI_MESSAGEVIEW_H
 
+#include "MimeWalk.h"
 #include "ZEvent.h"
 #include "mail/MailTypes.h"
 
@@ -27,6 +28,7 @@ class FolderView;
 class Message;
 class MessageViewer;
 class MimePart;
+class MimePartVirtual;
 class Profile;
 class ViewFilterNode;
 
@@ -66,7 +68,7 @@ struct AllProfileValues
    bool highlightURLs;
 };
 
-class MessageView : public ZEventReceiver
+class MessageView : public ZEventReceiver, protected MimePartHandler
 {
 public:
    /// The preview for the folder view's panel; the caller deletes it.
@@ -146,6 +148,35 @@ public:
    /// How many messages this view has drawn (tests look at it).
    unsigned long GetShowCount() const { return m_showCount; }
 
+   // the parts of the message
+   enum { Process_Show = MimePartHandler::Show, Process_Test = MimePartHandler::Test };
+   /// Shows the part (or, with Process_Test, tells whether the viewer could).
+   bool ProcessPart(const MimePart *part, int action = Process_Show);
+   bool CanProcess(const MimePart *part) { return ProcessPart(part, Process_Test); }
+   /// Shows one leaf part: text, raw content, image or attachment item.
+   void ShowPart(const MimePart *part);
+   /// The view owns the part until the next display.
+   void AddVirtualMimePart(MimePartVirtual *part);
+   /// A new attachment item for the part, for the viewer to own.
+   ClickableInfo *GetClickableInfo(const MimePart *part);
+
+   /// Stores a related part's content where "cid" locations find it; the
+   /// name is this view's own, so that another view of the same message
+   /// neither collides with it nor removes it.
+   bool StoreMIMEPartData(const MimePart *part, const wxString& cid);
+   void ClearMIMEPartData();
+   /// The location under which the part of that Content-ID is stored.
+   wxString GetMIMEPartLocation(const wxString& cid) const;
+   /// The names this view holds in the memory file system.
+   const wxArrayString& GetMIMEPartNames() const { return m_cidsInMemory; }
+
+   /// Whether a viewer may load images from outside the message: never for a
+   /// message with signed or decrypted content, whose page could leak it.
+   bool MayLoadExternalImages() const
+      { return m_ProfileValues.showExtImages && !m_hasCryptoContent; }
+   /// True while a message is being drawn (questions may be open).
+   bool IsDisplaying() const { return m_displayDepth > 0; }
+
 protected:
    MessageView();
    void Init(wxWindow *parent, Profile *profile = nullptr);
@@ -167,8 +198,32 @@ protected:
    void ShowHeader(const wxString& name, wxString value, wxFontEncoding encoding);
    void ShowFace(const wxString& value);
    void ShowXFace(const wxString& value);
-   void ProcessPart(const MimePart *part);
    void SetEncoding(wxFontEncoding encoding);
+   void SetEncodingFromMenu(int id);
+
+   // the MIME walk's questions
+   bool InlineRFC822() const override { return m_ProfileValues.inlineRFC822; }
+   bool CanShowLeaf(const MimePart *part) const override;
+   void ShowLeaf(const MimePart *part) override { ShowPart(part); }
+   void StartEmbedded(const MimePart *part) override;
+   void EndEmbedded(const MimePart *part) override;
+   void StoreRelated(const MimePart *part, const wxString& cid) override
+      { StoreMIMEPartData(part, cid); }
+   bool ShowSigned(const MimePart *part) override { return ProcessSignedMultiPart(part); }
+   bool ShowEncrypted(const MimePart *part) override
+      { return ProcessEncryptedMultiPart(part); }
+
+   bool ProcessSignedMultiPart(const MimePart *part);
+   bool ProcessEncryptedMultiPart(const MimePart *part);
+   void ShowImage(const MimePart *part);
+   void ShowAttachment(const MimePart *part);
+   void ShowTextPart(const MimePart *part);
+   bool CheckPartSize(const MimePart *part);
+   bool CheckMessageOrPartSize(unsigned long size, bool part);
+   bool CheckMessageSize(const Message *msg);
+   void ClearVirtualMimeParts();
+   /// After a display: what arrived while it ran.
+   void RunDeferred();
 
    AllProfileValues m_ProfileValues;
    UIdType m_uid;
@@ -192,6 +247,17 @@ protected:
    // the configured viewer already reported as replaced: every folder switch
    // loads the viewer again and must not repeat the warning
    wxString m_viewerFallbackReported;
+
+   std::vector<MimePartVirtual *> m_virtualMimeParts;
+   wxArrayString m_cidsInMemory;
+   // the view's prefix of its names in the memory file system
+   unsigned long m_viewId;
+   bool m_hasCryptoContent;
+   // while a display runs, what would redraw under it waits
+   int m_displayDepth;
+   Message *m_pendingMessage;
+   bool m_pendingUpdate;
+   bool m_pendingOptions;
 
 private:
    MessageView(const MessageView&) = delete;

@@ -10,6 +10,7 @@
 #include "Message.h"
 #include "MimeDecode.h"
 #include "MimePart.h"
+#include "MimePartCC.h"
 #include "MimeType.h"
 #include "Options.h"
 #include "Profile.h"
@@ -21,6 +22,7 @@
 #include "gui/MenuDefs.h"
 #include "gui/MessageViewer.h"
 #include "gui/ViewFilter.h"
+#include "gui/XFaceLoader.h"
 #include "gui/ZDialogs.h"
 #include "modules/viewers/TextViewer.h"
 
@@ -43,6 +45,8 @@
 
 // the viewers built into the window library take their places in the module list
 static ZModuleRegistrar gs_builtinViewersRegistrar(&ZM_RegisterBuiltinViewers);
+// and outgoing faces are read from pictures of any format the toolkit reads
+static ZModuleRegistrar gs_xfaceLoaderRegistrar(&XFace_InstallImageLoader);
 
 namespace
 {
@@ -405,8 +409,12 @@ MessageView::MessageView()
      m_regCookieASFolderResult(nullptr), m_encodingUser(wxFONTENCODING_DEFAULT),
      m_encodingAuto(-1), m_viewer(nullptr), m_viewerOld(nullptr), m_viewerIsDummy(false),
      m_filters(nullptr), m_showCount(0), m_profileGiven(false),
-     m_filtersToggled(false)
+     m_filtersToggled(false), m_hasCryptoContent(false), m_displayDepth(0),
+     m_pendingMessage(nullptr), m_pendingUpdate(false), m_pendingOptions(false)
 {
+   static unsigned long s_lastViewId = 0;
+   m_viewId = ++s_lastViewId;
+
    m_regCookieOptionsChange = ZEventManager::Register(*this, ZEventId_OptionsChange);
    m_regCookieASFolderResult = ZEventManager::Register(*this, ZEventId_ASFolderResult);
 }
@@ -425,8 +433,16 @@ void MessageView::Init(wxWindow *parent, Profile *profile)
 
 MessageView::~MessageView()
 {
+   // a display still running under a question unwinds without touching us
+   MarkGone();
+
    ZEventManager::DeregisterAll(&m_regCookieOptionsChange, &m_regCookieASFolderResult,
                                 nullptr);
+
+   ClearMIMEPartData();
+   ClearVirtualMimeParts();
+   if ( m_pendingMessage )
+      m_pendingMessage->DecRef();
 
    if ( m_mailMessage )
       m_mailMessage->DecRef();
@@ -814,6 +830,12 @@ void MessageView::OnOptionsChange(ZEventOptionsChangeData& event)
         kind != ZEventOptionsChangeData::Ok )
       return;
 
+   if ( IsDisplaying() )
+   {
+      m_pendingOptions = true;
+      return;
+   }
+
    if ( UpdateProfileValues() )
       Update();
 }
@@ -855,7 +877,26 @@ void MessageView::OnASFolderResultEvent(ZEventASFolderResultData& event)
       {
          // a later request wins over a slower earlier one
          if ( msg->GetUId() == m_uid )
-            DoShowMessage(msg);
+         {
+            if ( IsDisplaying() )
+            {
+               msg->IncRef();
+               if ( m_pendingMessage )
+                  m_pendingMessage->DecRef();
+               m_pendingMessage = msg;
+            }
+            else
+            {
+               const std::shared_ptr<bool> alive = GetAliveFlag();
+               DoShowMessage(msg);
+               if ( !*alive )
+               {
+                  msg->DecRef();
+                  result->DecRef();
+                  return;
+               }
+            }
+         }
          msg->DecRef();
       }
    }
@@ -874,6 +915,13 @@ void MessageView::ShowMessage(UIdType uid)
 
    if ( uid == UID_ILLEGAL || !m_asyncFolder )
    {
+      if ( IsDisplaying() )
+      {
+         // cleared when the display ends
+         m_uid = UID_ILLEGAL;
+         m_pendingUpdate = true;
+         return;
+      }
       Clear();
       return;
    }
@@ -890,6 +938,8 @@ void MessageView::ShowMessage(UIdType uid)
 
 void MessageView::Clear()
 {
+   ClearMIMEPartData();
+   ClearVirtualMimeParts();
    if ( m_viewer )
    {
       m_viewer->Clear();
@@ -908,6 +958,20 @@ void MessageView::DoShowMessage(Message *msg)
 {
    wxCHECK_RET( msg, "no message to show in MessageView" );
    wxCHECK_RET( m_asyncFolder, "no folder in MessageView::DoShowMessage()" );
+
+   const std::shared_ptr<bool> alive = GetAliveFlag();
+   m_displayDepth++;
+   const bool wanted = CheckMessageSize(msg);
+   if ( !*alive )
+      return;
+   m_displayDepth--;
+   if ( !wanted )
+   {
+      // the previous display stays, and asking for this message asks again
+      m_uid = m_mailMessage ? m_mailMessage->GetUId() : UID_ILLEGAL;
+      RunDeferred();
+      return;
+   }
 
    msg->IncRef();
    if ( m_mailMessage )
@@ -936,6 +1000,12 @@ void MessageView::DoShowMessage(Message *msg)
 
 void MessageView::Update()
 {
+   if ( IsDisplaying() )
+   {
+      m_pendingUpdate = true;
+      return;
+   }
+
    if ( m_mailMessage )
    {
       m_uid = m_mailMessage->GetUId();
@@ -994,9 +1064,40 @@ void MessageView::Update()
    }
 }
 
+namespace
+{
+
+// whether the tree holds signed or encrypted structures
+bool HasCryptoParts(const MimePart *part, int depth = 0)
+{
+   for ( ; part && depth < 1000; part = part->GetNext() )
+   {
+      const MimeType type = part->GetType();
+      if ( type.GetPrimary() == MimeType::MULTIPART )
+      {
+         const wxString sub = type.GetSubType().Upper();
+         if ( sub == "SIGNED" || sub == "ENCRYPTED" )
+            return true;
+      }
+      if ( HasCryptoParts(part->GetNested(), depth + 1) )
+         return true;
+   }
+   return false;
+}
+
+} // anonymous namespace
+
 void MessageView::DoUpdate()
 {
+   if ( IsDisplaying() )
+   {
+      m_pendingUpdate = true;
+      return;
+   }
+
    m_textBody.clear();
+   ClearMIMEPartData();
+   ClearVirtualMimeParts();
 
    if ( !m_viewer )
       return;
@@ -1008,27 +1109,60 @@ void MessageView::DoUpdate()
       return;
    }
 
+   const std::shared_ptr<bool> alive = GetAliveFlag();
+   m_displayDepth++;
+
+   const MimePart *top = m_mailMessage->GetTopMimePart();
+   // known before any part reaches the viewer
+   m_hasCryptoContent = HasCryptoParts(top);
+
    ShowHeaders();
 
    m_viewer->StartBody();
-   ProcessPart(m_mailMessage->GetTopMimePart());
+   ProcessPart(top);
+   if ( !*alive )
+      return;
    m_viewer->EndBody();
 
    m_showCount++;
+   m_displayDepth--;
+   RunDeferred();
 }
 
-void MessageView::ProcessPart(const MimePart *part)
+void MessageView::RunDeferred()
 {
-   // only a top-level text/plain part until the MIME walk is in
-   if ( !part )
-      return;
-   const MimeType type = part->GetType();
-   if ( type.GetPrimary() != MimeType::TEXT || type.GetSubType().Upper() != "PLAIN" )
+   if ( IsDisplaying() )
       return;
 
-   m_viewer->StartPart();
-   ShowText(part->GetTextContent(), part->GetTextEncoding());
-   m_viewer->EndPart();
+   const std::shared_ptr<bool> alive = GetAliveFlag();
+   if ( m_pendingOptions )
+   {
+      m_pendingOptions = false;
+      if ( HasRealViewer() && UpdateProfileValues() )
+         m_pendingUpdate = true;
+      if ( !*alive )
+         return;
+   }
+
+   if ( m_pendingMessage )
+   {
+      Message *msg = m_pendingMessage;
+      m_pendingMessage = nullptr;
+      m_pendingUpdate = false;
+      if ( msg->GetUId() == m_uid )
+         DoShowMessage(msg);
+      msg->DecRef();
+      return;
+   }
+
+   if ( m_pendingUpdate )
+   {
+      m_pendingUpdate = false;
+      if ( m_uid == UID_ILLEGAL )
+         Clear();
+      else if ( m_mailMessage && m_mailMessage->GetUId() == m_uid )
+         Update();
+   }
 }
 
 // ============================================================================
@@ -1325,10 +1459,11 @@ void MessageView::ShowFace(const wxString& value)
 
 void MessageView::ShowXFace(const wxString& value)
 {
-   // the X-Face decoder comes with the face pictures
    if ( value.length() <= 20 )
       return;
-   wxLogTrace(TRACE_MSGVIEW, "X-Face picture not shown yet");
+   const wxBitmap face = XFace_GetBitmap(value);
+   if ( face.IsOk() )
+      m_viewer->ShowXFace(face);
 }
 
 // ============================================================================
@@ -1496,6 +1631,11 @@ void MessageView::SetEncoding(wxFontEncoding encoding)
    Update();
 }
 
+void MessageView::SetEncodingFromMenu(int id)
+{
+   SetEncoding(GetEncodingFromMenuCommand(id));
+}
+
 void MessageView::DoMouseCommand(int id, const ClickableInfo *ci, const wxPoint& pt)
 {
    wxCHECK_RET( ci, "no clickable item in DoMouseCommand" );
@@ -1569,7 +1709,7 @@ bool MessageView::DoMenuCommand(int id)
 
    if ( id >= WXMENU_LANG_DEFAULT && id <= WXMENU_LANG_LAST )
    {
-      SetEncoding(GetEncodingFromMenuCommand(id));
+      SetEncodingFromMenu(id);
       return true;
    }
    if ( id >= WXMENU_VIEW_FILTERS_BEGIN && id <= WXMENU_VIEW_FILTERS_END )

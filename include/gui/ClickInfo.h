@@ -1,0 +1,97 @@
+// Items a viewer keeps beside the pieces of a message that are not text: an
+// attachment's icon or inline image, and the picture of a PGP result.
+#ifndef GUI_CLICKINFO_H
+#define GUI_CLICKINFO_H
+
+#include "gui/MessageViewer.h"
+
+#include <wx/bitmap.h>
+#include <wx/colour.h>
+#include <wx/string.h>
+
+class CryptoEngineOutputLog;
+class MimePart;
+class ZCryptoEngine;
+
+/// An attachment or inline image: the part it stands for.
+class ClickableAttachment : public ClickableInfo
+{
+public:
+   ClickableAttachment(MessageView *msgView, const MimePart *part)
+      : ClickableInfo(msgView), m_part(part) { }
+
+   /// "name : TYPE/SUBTYPE, N lines" or ", N bytes"; a multipart's type alone.
+   static wxString GetLabelFor(const MimePart *part);
+
+   const MimePart *GetPart() const { return m_part; }
+
+   wxString GetLabel() const override { return GetLabelFor(m_part); }
+   void OnLeftClick(const wxPoint& pt) const override;
+   void OnRightClick(const wxPoint& pt) const override;
+   void OnDoubleClick(const wxPoint& pt) const override;
+
+private:
+   const MimePart *m_part;
+};
+
+/// The outcome of a check or decryption by the crypto engine.
+class ClickablePGPInfo : public ClickableInfo
+{
+public:
+   ClickablePGPInfo(MessageView *msgView, const wxString& label, const wxString& iconName,
+                    const wxColour& colour)
+      : ClickableInfo(msgView), m_label(label), m_iconName(iconName), m_colour(colour),
+        m_log(nullptr) { }
+   ~ClickablePGPInfo() override;
+
+   /// The item for the status of a signature check; the caller owns it.
+   static ClickablePGPInfo *CreateFromSigStatusCode(ZCryptoEngine *engine, int status,
+                                                    MessageView *msgView,
+                                                    CryptoEngineOutputLog *log);
+
+   /// The item owns the log from now on.
+   void SetLog(CryptoEngineOutputLog *log);
+   void SetRaw(const wxString& raw) { m_raw = raw; }
+   const wxString& GetRaw() const { return m_raw; }
+   const CryptoEngineOutputLog *GetLog() const { return m_log; }
+
+   wxBitmap GetBitmap() const;
+   wxColour GetColour() const { return m_colour; }
+   const wxString& GetIconName() const { return m_iconName; }
+
+   wxString GetLabel() const override { return m_label; }
+   void OnLeftClick(const wxPoint& pt) const override;
+   void OnRightClick(const wxPoint& pt) const override;
+   void OnDoubleClick(const wxPoint& pt) const override;
+
+private:
+   wxString m_label;
+   wxString m_iconName;
+   wxString m_raw;
+   wxColour m_colour;
+   CryptoEngineOutputLog *m_log;
+};
+
+class PGPSignatureInfo : public ClickablePGPInfo
+{
+public:
+   PGPSignatureInfo(MessageView *msgView, const wxString& label, const wxString& iconName,
+                    const wxColour& colour)
+      : ClickablePGPInfo(msgView, label, iconName, colour) { }
+};
+
+/// "Decrypted PGP message", green.
+class PGPInfoGoodMsg : public PGPSignatureInfo
+{
+public:
+   explicit PGPInfoGoodMsg(MessageView *msgView);
+};
+
+/// "Encrypted PGP message", red: it could not be decrypted.
+class PGPInfoBadMsg : public PGPSignatureInfo
+{
+public:
+   explicit PGPInfoBadMsg(MessageView *msgView);
+};
+
+#endif // GUI_CLICKINFO_H
