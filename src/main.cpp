@@ -11,5 +11,7 @@ int main(int argc, char **argv)
    wxSetAssertHandler(nullptr);
    wxLog::SetLogLevel(wxLOG_Info);
 
-   return wxEntry(argc, argv);
+   const int rc = wxEntry(argc, argv);
+   // the running instance took over: nothing failed
+   return wxZApp::HasHandedOver() ? 0 : rc;
 }

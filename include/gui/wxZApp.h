@@ -68,6 +68,9 @@ public:
    bool OnRemoteRequest(const wxString& request);
    /// Makes the next remote-call server hear only the user given (tests).
    static void SetExpectedRemotePeerUid(uid_t uid);
+   /// Whether this process handed its command line to the running instance,
+   /// which is a successful end of the start.
+   static bool HasHandedOver();
    // until the dial-up manager exists the network state is only remembered
    bool IsOnline() const override { return m_online; }
    void GoOnline() const override { m_online = true; }

@@ -265,8 +265,6 @@ wxZApp::~wxZApp()
 
 bool wxZApp::OnInit()
 {
-   CreateInstanceChecker();
-
    // until a log window exists everything goes to the standard error; a target
    // set by whoever runs the program (a test) stays
    wxLog *target = wxLog::SetActiveTarget(nullptr);
@@ -278,6 +276,9 @@ bool wxZApp::OnInit()
    }
 #endif
    wxLog::SetActiveTarget(target ? target : new wxLogStderr);
+
+   // its complaints, if any, go to the log just made
+   CreateInstanceChecker();
 
    // the real dialogs, unless whoever runs the program (a test) put its own
    if ( !ZUI_GetServices() )

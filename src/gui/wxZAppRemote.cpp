@@ -23,6 +23,9 @@ const char *REMOTE_TOPIC = "ZRemote";
 // none, and this instance runs on its own without further complaint
 bool gs_checkerTried = false;
 
+// this start's work was done by the running instance
+bool gs_handedOver = false;
+
 // who may hand us requests; our own user unless a test says otherwise
 uid_t gs_expectedPeerUid = (uid_t)-1;
 
@@ -42,8 +45,9 @@ bool HandOver(const RemoteCallServer *server, const wxString& data)
    auto pending = std::make_shared<PendingRequest>();
    wxTheApp->CallAfter([pending, data]()
    {
-      const bool result = wxGetApp().GetCycleStage() == ZAppBase::Running &&
-                          wxGetApp().OnRemoteRequest(data);
+      wxZApp *app = dynamic_cast<wxZApp *>(wxApp::GetInstance());
+      const bool result = app && app->GetCycleStage() == ZAppBase::Running &&
+                          app->OnRemoteRequest(data);
       std::lock_guard<std::mutex> hold(pending->lock);
       pending->result = result;
       pending->finished = true;
@@ -97,8 +101,15 @@ bool wxZApp::CallAnother()
                 "we need to parse the options before doing the remote call" );
 
    const wxString service = RemoteCall::GetIPCServiceName();
-   return !service.empty() &&
-          RemoteCall::Execute(service, REMOTE_TOPIC, m_cmdLineOptions->ToString(), geteuid());
+   gs_handedOver = !service.empty() &&
+                   RemoteCall::Execute(service, REMOTE_TOPIC, m_cmdLineOptions->ToString(),
+                                       geteuid());
+   return gs_handedOver;
+}
+
+bool wxZApp::HasHandedOver()
+{
+   return gs_handedOver;
 }
 
 bool wxZApp::SetupRemoteCallServer()
