@@ -31,7 +31,8 @@ public:
       bool hasLine = false;
       std::vector<Line> lines;
       std::unordered_map<wxString, size_t, wxStringHash, wxStringEqual> index;
-      /// Changes whenever an entry of this group is written or removed.
+      /// Changes whenever an entry of this group is written or removed; never
+      /// the same for two states of the file's groups.
       unsigned long generation = 0;
 
       const Line *Find(const wxString& key) const;
@@ -81,6 +82,7 @@ private:
    std::vector<std::unique_ptr<Group>> m_groups;   // file order, the top first
    std::map<wxString, Group *> m_byPath;
    bool m_dirty = false;
+   unsigned long m_changes = 0;
 };
 
 #endif // ADB_ADBINIFILE_H

@@ -119,6 +119,7 @@ AdbIniFile::Group *AdbIniFile::AddGroup(const wxString& path, bool withLine)
    auto group = std::make_unique<Group>();
    group->path = path;
    group->hasLine = withLine;
+   group->generation = ++m_changes;
    Group *g = group.get();
    m_groups.insert(m_groups.begin() + pos, std::move(group));
    m_byPath[path] = g;
@@ -186,7 +187,7 @@ void AdbIniFile::Write(const wxString& path, const wxString& key, const wxString
 {
    Group *g = AddGroup(path, path != "/");
    m_dirty = true;
-   g->generation++;
+   g->generation = ++m_changes;
    const auto it = g->index.find(key);
    if ( it != g->index.end() )
    {
@@ -218,7 +219,7 @@ void AdbIniFile::DeleteEntry(const wxString& path, const wxString& key)
       return;
    g->lines.erase(g->lines.begin() + it->second);
    g->Reindex();
-   g->generation++;
+   g->generation = ++m_changes;
    m_dirty = true;
 }
 

@@ -10,6 +10,7 @@
 #include <wx/log.h>
 
 #include <cerrno>
+#include <map>
 #include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -196,6 +197,21 @@ const wxString HeaderPath = "/ADB_Header";
 
 class FCBook;
 
+// the entries' fields as look-ups compare them, made once per change of the
+// group and kept by the book, as group objects come and go with each look-up
+struct Record
+{
+   wxString name, nick, full, org, home, email;
+   std::vector<wxString> emails;
+   bool hasEMail, hidden;
+};
+
+struct RecordCache
+{
+   std::vector<Record> records;
+   unsigned long generation = ~0ul;
+};
+
 class FCEntryGroup : public AdbEntryGroupCommon
 {
 public:
@@ -222,20 +238,11 @@ protected:
    ~FCEntryGroup() override;
 
 private:
-   // the entries' fields as look-ups compare them, made once per change
-   struct Record
-   {
-      wxString name, nick, full, org, home, email;
-      std::vector<wxString> emails;
-      bool hasEMail, hidden;
-   };
-   void UpdateRecords() const;
+   const std::vector<Record>& UpdateRecords() const;
 
    FCBook *m_book;
    FCEntryGroup *m_parent;
    wxString m_name, m_path;
-   mutable std::vector<Record> m_records;
-   mutable unsigned long m_recordsGeneration = ~0ul;
 };
 
 class FCEntry : public AdbEntryStoredInMemory
@@ -314,11 +321,13 @@ public:
    bool Flush() override;
 
    AdbIniFile& Ini() { return m_ini; }
+   RecordCache& Records(const wxString& path) { return m_records[path]; }
 
 protected:
    ~FCBook() override;
 
 private:
+   std::map<wxString, RecordCache> m_records;
    wxString m_path, m_defaultDescription;
    AdbIniFile m_ini;
    FCEntryGroup *m_root;
@@ -422,17 +431,18 @@ void FCEntryGroup::DeleteGroup(const wxString& name)
       Ini().DeleteGroup(m_path + "/" + AdbEncodeName(name));
 }
 
-void FCEntryGroup::UpdateRecords() const
+const std::vector<Record>& FCEntryGroup::UpdateRecords() const
 {
+   RecordCache& cache = m_book->Records(m_path);
    const AdbIniFile::Group *g = Ini().FindGroup(m_path);
    const unsigned long generation = g ? g->generation : 0;
-   if ( generation == m_recordsGeneration )
-      return;
-   m_recordsGeneration = generation;
-   m_records.clear();
+   if ( generation == cache.generation )
+      return cache.records;
+   cache.generation = generation;
+   cache.records.clear();
    if ( !g )
-      return;
-   m_records.reserve(g->index.size());
+      return cache.records;
+   cache.records.reserve(g->index.size());
    std::vector<wxString> fields;
    for ( const AdbIniFile::Line& line : g->lines )
    {
@@ -456,8 +466,9 @@ void FCEntryGroup::UpdateRecords() const
          a.MakeLower();
       r.hidden = fields.size() > AdbField_ExpandHidden &&
                  fields[AdbField_ExpandHidden] == "-1";
-      m_records.push_back(std::move(r));
+      cache.records.push_back(std::move(r));
    }
+   return cache.records;
 }
 
 void FCEntryGroup::MatchEntries(const AdbMatcher& matcher, std::vector<AdbMatch>& matches,
@@ -468,8 +479,7 @@ void FCEntryGroup::MatchEntries(const AdbMatcher& matcher, std::vector<AdbMatch>
       AdbEntryGroupCommon::MatchEntries(matcher, matches, hidden);
       return;
    }
-   UpdateRecords();
-   for ( const Record& r : m_records )
+   for ( const Record& r : UpdateRecords() )
    {
       if ( r.hidden )
          hidden.push_back(r.name);
