@@ -75,6 +75,11 @@ private:
    void OnCommandEvent(wxCommandEvent& event);
    void OnCloseWindow(wxCloseEvent& event);
 
+   // the parts of OnMenuCommand() that ask more than one question
+   void OnIdentityCommand(int id);
+   void OnSettingsFileCommand(bool exportSettings);
+   void OnSetDefaultEncoding();
+
 protected:
    /// The frame was let go by the close protocol and is being destroyed.
    virtual void OnClosing() { }

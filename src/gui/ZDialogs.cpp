@@ -6,6 +6,7 @@
 #include "Profile.h"
 #include "ZAppBase.h"
 #include "gui/PersMessageBox.h"
+#include "gui/Splash.h"
 #include "gui/wxZApp.h"
 
 #include <wx/confbase.h>
@@ -158,12 +159,7 @@ void wxZUIServices::EndBusyCursor()
 
 void wxZUIServices::CloseSplash()
 {
-   wxZApp *app = dynamic_cast<wxZApp *>(wxTheApp);
-   wxWindow *splash = app ? app->GetSplashWindow() : nullptr;
-   if ( !splash )
-      return;
-   app->SetSplashWindow(nullptr);
-   CloseTopLevelWindow(splash);
+   CloseSplashScreen();
 }
 
 void ZDialog_ConfirmExpunge(ASMailFolder *folder, wxWindow *parent)

@@ -277,23 +277,6 @@ Profile *wxZFrame::GetFolderProfile() const
    return profile;
 }
 
-bool wxZFrame::OnMenuCommand(int id)
-{
-   switch ( id )
-   {
-      case WXMENU_FILE_PRINT_SETUP:
-         OnPrintSetup();
-         return true;
-
-      case WXMENU_FILE_PAGE_SETUP:
-         OnPageSetup();
-         return true;
-   }
-
-   // the other shared commands are not carried out yet
-   return ProcessModulesMenu(id);
-}
-
 bool wxZFrame::ProcessModulesMenu(int id)
 {
    if ( id < WXMENU_MODULES_FIRST || id > WXMENU_MODULES_LAST )
