@@ -1,7 +1,9 @@
 #include "TestSupport.h"
 
 #include "Profile.h"
+#include "ZAppBase.h"
 
+#include <wx/confbase.h>
 #include <wx/debug.h>
 
 #include <gtest/gtest.h>
@@ -225,9 +227,28 @@ bool ScriptedUI::Message(const wxString& message, wxWindow *, const wxString& ti
    return Next().code != -1;
 }
 
+namespace
+{
+
+// The answer a persistent box was told to remember, stored where the real boxes
+// keep it; 0 when it asks.
+int RememberedAnswer(const ZMsgBoxName& box)
+{
+   wxConfigBase *config = wxConfigBase::Get(false);
+   if ( !box.IsPersistent() || !config )
+      return 0;
+   const wxString root = zApp ? zApp->GetPersistentConfigRoot() : wxString("/Settings/");
+   return int(config->ReadLong(root + "MessageBox/" + box.GetName(), 0L));
+}
+
+} // anonymous namespace
+
 bool ScriptedUI::YesNo(const wxString& question, wxWindow *, const wxString& title,
                        int flags, const ZMsgBoxName& box, const wxString& folder)
 {
+   // a question switched off is not asked, as with the real boxes
+   if ( const int remembered = RememberedAnswer(box) )
+      return remembered == wxYES;
    m_calls.push_back({ "yesno", question, title, flags, box.GetName(), folder });
    return Next().code == 1;
 }
