@@ -11,6 +11,8 @@
 #include "ZModuleListing.h"
 #include "ZFile.h"
 #include "ZUI.h"
+#include "adb/AdbDialogs.h"
+#include "adb/AdbUI.h"
 #include "gui/PersistentControls.h"
 #include "gui/ZDialogs.h"
 #include "gui/AdbFrame.h"
@@ -286,6 +288,9 @@ bool wxZApp::OnInit()
       ZUI_SetServices(&gs_uiServices);
       gs_uiServicesInstalled = true;
    }
+   // and so do the address books' questions
+   if ( !AdbGetUI() )
+      AdbSetUI(AdbGetDialogsUI());
 
    // parses the command line
    if ( !wxApp::OnInit() )
