@@ -6,8 +6,10 @@
 #include "ZAppBase.h"
 
 #include <wx/app.h>
+#include <wx/dialup.h>
 #include <wx/icon.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -72,10 +74,15 @@ public:
    /// which is a successful end of the start.
    static bool HasHandedOver();
    // until the dial-up manager exists the network state is only remembered
-   bool IsOnline() const override { return m_online; }
-   void GoOnline() const override { m_online = true; }
-   void GoOffline() const override { m_online = false; }
-   void SetupOnlineManager() override { }
+   bool IsOnline() const override;
+   void GoOnline() const override;
+   void GoOffline() const override;
+   void SetupOnlineManager() override;
+   /// Menu entries 112 and 113 and the online field of the status bar.
+   void UpdateOnlineDisplay();
+   void SetAwayMode(bool away = true) override;
+   /// Makes the dial-up managers made from now on (tests); the toolkit's without.
+   static void SetDialUpFactory(std::function<wxDialUpManager *()> factory);
    wxPrintData *GetPrintData() override;
    void SetPrintData(const wxPrintData& data) override;
    wxPageSetupDialogData *GetPageSetupData() override;
@@ -138,6 +145,8 @@ private:
    /// The session may end only when the program may exit.
    void OnQueryEndSession(wxCloseEvent& event);
 
+   void OnDialUpEvent(wxDialUpEvent& event);
+
    /// Takes the per-user lock that tells later starts this one runs.
    void CreateInstanceChecker();
 
@@ -160,7 +169,10 @@ private:
    };
    mutable std::unique_ptr<wxIconManager, IconManagerDeleter> m_iconManager;
 
+   // the last known connection state, true without dial-up support
    mutable bool m_online = true;
+   std::unique_ptr<wxDialUpManager> m_OnlineManager;
+   bool m_dialUpEventsBound = false;
    LocaleFailure m_localeFailure = Locale_Ok;
    wxString m_localeName;
 };
