@@ -271,6 +271,10 @@ void wxFolderCreateDialog::SetFolderName(const wxString& name)
 
 bool wxFolderCreateDialog::TransferDataToWindow()
 {
+   // shown again (raised) while open: keep what the user entered so far
+   if ( IsDataTransferred() )
+      return true;
+
    SelectPage(FolderCreatePage_Folder);
 
    wxFolderPropertiesPage *page = GetAccessPage();
@@ -373,6 +377,8 @@ wxFolderPropertiesDialog::wxFolderPropertiesDialog(wxWindow *parent, ZFolder *fo
 bool wxFolderPropertiesDialog::TransferDataToWindow()
 {
    wxCHECK_MSG( m_newFolder, false, "no folder in folder properties dialog" );
+   if ( IsDataTransferred() )
+      return true;
 
    if ( wxFolderPropertiesPage *page = GetAccessPage() )
       page->SetFolderPath(m_newFolder->GetFullName());
