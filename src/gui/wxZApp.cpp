@@ -1,4 +1,5 @@
 #include "gui/wxZApp.h"
+#include "gui/wxZLogWindow.h"
 
 #include "AllConfigSources.h"
 #include "Composer.h"
@@ -959,8 +960,12 @@ void wxZApp::ShowLog(bool show)
    }
 
    if ( show )
-      m_logWindow = new wxLogWindow(m_topLevelFrame, _("Zelmarin : Activity Log"),
-                                    true /* show */, true /* pass on */);
+   {
+      // the window passes messages on to the target before it
+      if ( !wxLog::GetActiveTarget() )
+         wxLog::SetActiveTarget(new wxLogStderr);
+      m_logWindow = new wxZLogWindow(m_topLevelFrame, _("Zelmarin : Activity Log"));
+   }
 }
 
 void wxZApp::SetLogFile(const wxString& filename)
