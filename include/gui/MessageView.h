@@ -264,7 +264,7 @@ private:
    MessageView& operator=(const MessageView&) = delete;
 };
 
-/// Until the address book's collector: records each call (tests read it).
+/// Each address collection call, noted for the tests before the address books collect.
 struct AutoCollectCall
 {
    UIdType uid;

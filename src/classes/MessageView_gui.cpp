@@ -4,6 +4,7 @@
 #include "gui/MessageView.h"
 
 #include "ASMailFolder.h"
+#include "AdbExpand.h"
 #include "FindUrl.h"
 #include "HeaderIterator.h"
 #include "MailFolder.h"
@@ -273,7 +274,8 @@ wxFont AllProfileValues::GetFont(wxFontEncoding encoding) const
 }
 
 // ============================================================================
-// the address collector until the address book's is in
+// address collection: each call is noted for the tests, then the address books
+// collect the senders
 // ============================================================================
 
 std::vector<AutoCollectCall>& AutoCollectCalls()
@@ -283,10 +285,12 @@ std::vector<AutoCollectCall>& AutoCollectCalls()
 }
 
 void AutoCollectAddresses(const Message *msg, long mode, bool senderOnly, bool namedOnly,
-                          const wxString& book, const wxString& folderName, wxFrame *)
+                          const wxString& book, const wxString& folderName, wxFrame *frame)
 {
    AutoCollectCalls().push_back({ msg ? msg->GetUId() : UID_ILLEGAL, mode, senderOnly,
                                   namedOnly, book, folderName });
+   if ( msg )
+      AdbAutoCollectMessage(msg, mode, senderOnly, namedOnly, book, folderName, frame);
 }
 
 // ============================================================================
