@@ -61,11 +61,11 @@ public:
                wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 10);
       SetSizer(top);
 
-      const wxSize button = m_btnDelete->GetBestSize();
-      SetMinClientSize(wxSize(5 * button.x, 10 * button.y));
       top->SetSizeHints(this);
-      wxSize size = GetMinClientSize();
-      size.IncTo(top->GetMinSize());
+      // five buttons wide and ten high unless the contents need more
+      const wxSize button = m_btnDelete->GetBestSize();
+      wxSize size(5 * button.x, 10 * button.y);
+      size.IncTo(GetClientSize());
       SetClientSize(size);
 
       if ( !m_candidates.empty() )
