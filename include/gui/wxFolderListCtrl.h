@@ -162,6 +162,7 @@ private:
    void OnChar(wxKeyEvent& event);
    void OnDoubleClick(wxMouseEvent& event);
    void OnMouseMove(wxMouseEvent& event);
+   void OnBeginDrag(wxListEvent& event);
    void OnPreviewTimer(wxTimerEvent& event);
    void OnMenu(wxCommandEvent& event);
    void OnContextMenu(wxContextMenuEvent& event);

@@ -193,6 +193,17 @@ public:
 
    bool ShowsHidden() const { return m_showHidden; }
 
+   /// Selects the folder named by "FTreeHome"; false when none is set or shown.
+   bool SelectHomeFolder();
+   /// As SelectHomeFolder(), saying so when there is no home folder.
+   void GoToHomeFolder();
+   /// Puts the dragged folder before next, after prev (either may be
+   /// invalid), giving the siblings "Index" values where needed.
+   void ReorderItem(const wxTreeItemId& dragged, const wxTreeItemId& prev,
+                    const wxTreeItemId& next);
+   /// The popup menu last shown for the root or for other folders, if any.
+   wxMenu *GetPopupMenu(bool root) const { return root ? m_menuRoot : m_menu; }
+
    /// The main frame's icon follows whether a top-level folder has new mail.
    void OnRootNewMail(bool hasNew);
 
@@ -212,6 +223,12 @@ private:
    void OnTreeKeyDown(wxTreeEvent& event);
    void OnBeginLabelEdit(wxTreeEvent& event);
    void OnEndLabelEdit(wxTreeEvent& event);
+   void OnIdle(wxIdleEvent& event);
+   void OnContextMenu(wxContextMenuEvent& event);
+   void ShowPopupMenu(const wxPoint& pos);
+   void OnTreeBeginDrag(wxTreeEvent& event);
+   void OnTreeEndDrag(wxTreeEvent& event);
+   void InstallDropTarget();
 
    bool OnFolderTreeChange(const ZEventFolderTreeChangeData& event);
    bool OnFolderStatus(const wxString& fullName);
@@ -229,6 +246,15 @@ private:
    wxString m_fgColour, m_bgColour;
    wxTreeItemId m_boldItem;
    std::shared_ptr<std::map<wxString, wxTreeItemId>> m_index;
+   // the popup menus, made on first use
+   wxMenu *m_menu = nullptr, *m_menuRoot = nullptr;
+   // while a right click selects: reports wait until its menu closed
+   bool m_suppressSelectionReports = false;
+   ZFolder *m_previousFolder = nullptr;
+   // an in-place rename shows the bare name; the status suffix comes back after
+   wxTreeItemId m_editedItem;
+   wxString m_editedSuffix;
+   wxTreeItemId m_draggedItem;
    // folders whose missing status was asked for in this dispatch
    std::vector<wxString> m_counting;
 };

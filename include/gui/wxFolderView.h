@@ -185,6 +185,8 @@ public:
    /// Replaces the processor (taken over), for a window that records commands.
    void SetCommandProcessor(MsgCmdProc *proc);
    long GetDeletedCount() const { return m_deletedCount; }
+   /// Drags the selected messages; false when no drag was started.
+   bool DragSelectedMessages();
 
    void Clear(bool keepSettings = false);
    void Update() override;

@@ -7,6 +7,7 @@
 #include "ZFolder.h"
 #include "ZUI.h"
 #include "gui/MessageView.h"
+#include "gui/MessagesDnD.h"
 
 #include <wx/debug.h>
 #include <wx/frame.h>
@@ -19,6 +20,7 @@ namespace
 {
 
 const char *TRACE_MSGCMD = "msgcmd";
+const char *TRACE_MSGDND = "msgdnd";
 
 /// Holds a configured folder reference for a scope.
 class FolderRef
@@ -115,7 +117,8 @@ MsgCmdProcImpl::~MsgCmdProcImpl()
       entry.second->DecRef();
    m_ticketFolders.clear();
 
-   for ( ASTicketList *list : { m_TicketsPendingList, m_TicketsMovedList, m_TicketsEditList } )
+   for ( ASTicketList *list : { m_TicketsPendingList, m_TicketsMovedList, m_TicketsEditList,
+                                m_TicketsDroppedList } )
    {
       if ( list )
          list->DecRef();
@@ -273,6 +276,8 @@ bool MsgCmdProcImpl::ProcessCommand(int id, const UIdArray& messages, ZFolder *f
       case 226: ExtractAddresses(messages); break;
       case 233: ShowRawText(messages[0]); break;
       case 234: ShowMIMEDialog(messages[0]); break;
+      case 5000: DropMessagesToFolder(messages, folder); break;
+      case 5001: DragAndDropMessages(messages); break;
       default:
          return m_msgView->DoMenuCommand(id);
    }
@@ -390,6 +395,120 @@ Ticket MsgCmdProcImpl::MoveMessagesToFolder(const UIdArray& uids, ZFolder *folde
    if ( t != ILLEGAL_TICKET )
       DeleteAfterCopy(t);
    return t;
+}
+
+void MsgCmdProcImpl::DeleteMovedMessages(ASMailFolder *from, const UIdArray& uids)
+{
+   const Ticket t = from ? from->DeleteOrTrashMessages(&uids, MailFolder::DELETE_NO_TRASH,
+                                                       this)
+                         : ILLEGAL_TICKET;
+   if ( t == ILLEGAL_TICKET )
+   {
+      wxLogError(_("Failed to delete messages after moving them."));
+      return;
+   }
+   m_TicketsPendingList->Add(t);
+   from->IncRef();
+   m_ticketFolders[t] = from;
+}
+
+// ----------------------------------------------------------------------------
+// drag and drop
+// ----------------------------------------------------------------------------
+
+bool MsgCmdProcImpl::DragAndDropMessages(const UIdArray& uids)
+{
+   wxCHECK_MSG( m_winForDnd, false, "this msg view doesn't support dnd" );
+   MailFolder *mf = GetMailFolder();
+   wxCHECK_MSG( mf, false, "no mail folder to drag messages from?" );
+
+   // the drag's own folder: its deletions go there whatever happens meanwhile
+   m_asyncFolder->IncRef();
+   m_dragFolder = m_asyncFolder;
+
+   wxDragResult res;
+   {
+      ZMessagesDataObject data(this, mf, uids);
+      res = MessagesDnDSeams::Get().doDragDrop(data, m_winForDnd);
+   }
+
+   switch ( res )
+   {
+      case wxDragMove:
+         if ( m_TicketsDroppedList )
+         {
+            // the copies still running delete their originals when they succeed
+            while ( !m_TicketsDroppedList->IsEmpty() )
+               DeleteAfterCopy(m_TicketsDroppedList->Pop());
+         }
+         if ( m_uidsToDeleteAfterDrag.empty() )
+         {
+            wxLogTrace(TRACE_MSGDND, "Dropped msgs will be deleted later");
+         }
+         else
+         {
+            DeleteMovedMessages(m_dragFolder, m_uidsToDeleteAfterDrag);
+            m_uidsToDeleteAfterDrag.clear();
+            wxLogTrace(TRACE_MSGDND, "Deleted previously dropped msgs.");
+         }
+         break;
+
+      case wxDragCopy:
+         break;
+
+      case wxDragNone:
+      case wxDragCancel:
+         wxLogTrace(TRACE_MSGDND, "Drag and drop aborted by user.");
+         break;
+
+      case wxDragError:
+         wxLogDebug("An error occured during drag and drop operation");
+         break;
+
+      default:
+         wxFAIL_MSG( "unexpected DoDragDrop return value" );
+         wxLogDebug("An error occured during drag and drop operation");
+         break;
+   }
+
+   bool ok;
+   if ( m_TicketsDroppedList )
+   {
+      m_TicketsDroppedList->DecRef();
+      m_TicketsDroppedList = nullptr;
+      wxLogTrace(TRACE_MSGDND, "DragAndDropMessages() done ok");
+      ok = true;
+   }
+   else
+   {
+      wxLogTrace(TRACE_MSGDND, "Nothing dropped");
+      ok = false;
+   }
+
+   // not a move: whatever was copied already stays in the source
+   m_uidsToDeleteAfterDrag.clear();
+
+   m_dragFolder->DecRef();
+   m_dragFolder = nullptr;
+   mf->DecRef();
+   return ok;
+}
+
+void MsgCmdProcImpl::DropMessagesToFolder(const UIdArray& uids, ZFolder *folder)
+{
+   wxCHECK_RET( folder, "no folder to drop messages to" );
+   wxLogTrace(TRACE_MSGDND, "Saving %lu message(s) to folder '%s'",
+              (unsigned long)uids.size(), folder->GetFullName());
+
+   const Ticket t = SaveMessagesToFolder(uids, folder);
+   if ( t == ILLEGAL_TICKET )
+      return;
+   if ( !m_TicketsDroppedList )
+   {
+      wxLogTrace(TRACE_MSGDND, "Creating m_TicketsDroppedList");
+      m_TicketsDroppedList = ASTicketList::Create();
+   }
+   m_TicketsDroppedList->Add(t);
 }
 
 void MsgCmdProcImpl::DeleteMessages(const UIdArray& uids)
@@ -510,6 +629,8 @@ bool MsgCmdProcImpl::OnZEvent(ZEventData& event)
    else if ( op == ASMailFolder::Op_SaveMessagesToFolder )
    {
       const bool moved = m_TicketsMovedList && m_TicketsMovedList->Remove(ticket);
+      const bool dropped = !moved && m_TicketsDroppedList &&
+                           m_TicketsDroppedList->Remove(ticket);
       wxString status;
       if ( ok )
       {
@@ -527,21 +648,15 @@ bool MsgCmdProcImpl::OnZEvent(ZEventData& event)
          {
             // delete where the copy came from, never in whatever folder the
             // view shows by now
-            ASMailFolder *from = source ? source : result->GetFolder();
-            const Ticket t = from ? from->DeleteOrTrashMessages(
-                                       uids, MailFolder::DELETE_NO_TRASH, this)
-                                  : ILLEGAL_TICKET;
-            if ( t == ILLEGAL_TICKET )
-            {
-               wxLogError(_("Failed to delete messages after moving them."));
-            }
-            else
-            {
-               m_TicketsPendingList->Add(t);
-               from->IncRef();
-               m_ticketFolders[t] = from;
-            }
+            DeleteMovedMessages(source ? source : result->GetFolder(), *uids);
             status = wxString::Format(_("Moved %lu message(s)."), n);
+         }
+         else if ( dropped )
+         {
+            // the drag still runs: its end says whether these go
+            m_uidsToDeleteAfterDrag.insert(m_uidsToDeleteAfterDrag.end(),
+                                           uids->begin(), uids->end());
+            status = wxString::Format(_("Dropped %lu message(s)."), n);
          }
          else if ( !handlerFound )
          {
@@ -550,7 +665,9 @@ bool MsgCmdProcImpl::OnZEvent(ZEventData& event)
       }
       else
       {
-         status = moved ? _("Moving messages failed.") : _("Copying messages failed.");
+         status = moved ? _("Moving messages failed.")
+                        : dropped ? _("Dragging messages failed.")
+                                  : _("Copying messages failed.");
       }
       ShowStatus(status);
    }

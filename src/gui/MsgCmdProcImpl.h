@@ -68,6 +68,11 @@ public:
    Ticket SaveMessagesToFile(const UIdArray& uids);
    Ticket SaveMessagesToFolder(const UIdArray& uids, ZFolder *folder);
    Ticket MoveMessagesToFolder(const UIdArray& uids, ZFolder *folder);
+   /// Runs the drag of the messages (command 5001); true when something was
+   /// dropped.
+   bool DragAndDropMessages(const UIdArray& uids);
+   /// A drop of this processor's drag (command 5000): copies to the folder.
+   void DropMessagesToFolder(const UIdArray& uids, ZFolder *folder);
    void DeleteMessages(const UIdArray& uids);
    bool ZapMessages(const UIdArray& uids);
    void UndeleteMessages(const UIdArray& uids);
@@ -91,6 +96,9 @@ private:
    void Forward(const UIdArray& uids, const wxString& templ);
    /// The folder the ticket was started in (no reference added), or null.
    ASMailFolder *SourceOf(Ticket ticket) const;
+   /// The originals of a move, after their copy succeeded: deleted in the
+   /// folder they came from, the same way for the menu and a drag.
+   void DeleteMovedMessages(ASMailFolder *from, const UIdArray& uids);
    void ForgetTicket(Ticket ticket);
 
    ASMailFolder *m_asyncFolder = nullptr;
@@ -98,6 +106,11 @@ private:
    ASTicketList *m_TicketsPendingList = nullptr;
    ASTicketList *m_TicketsMovedList = nullptr;
    ASTicketList *m_TicketsEditList = nullptr;
+   // while a drag runs: the copies its drops started, and the UIDs whose
+   // copy already succeeded, which a move deletes in m_dragFolder at its end
+   ASTicketList *m_TicketsDroppedList = nullptr;
+   UIdArray m_uidsToDeleteAfterDrag;
+   ASMailFolder *m_dragFolder = nullptr;
    // each waiting ticket's folder, with a reference: a result acts there even
    // when the view has moved on to another folder
    std::map<Ticket, ASMailFolder *> m_ticketFolders;

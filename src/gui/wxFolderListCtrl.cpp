@@ -7,6 +7,7 @@
 #include "Profile.h"
 #include "ZAppBase.h"
 #include "gui/MessageView.h"
+#include "gui/MessagesDnD.h"
 #include "gui/ZDialogs.h"
 #include "gui/wxFolderMenu.h"
 #include "mail/FolderStatusFormat.h"
@@ -74,6 +75,7 @@ wxBEGIN_EVENT_TABLE(wxFolderListCtrl, wxListView)
    EVT_CHAR(wxFolderListCtrl::OnChar)
    EVT_LEFT_DCLICK(wxFolderListCtrl::OnDoubleClick)
    EVT_MOTION(wxFolderListCtrl::OnMouseMove)
+   EVT_LIST_BEGIN_DRAG(wxID_ANY, wxFolderListCtrl::OnBeginDrag)
    EVT_MENU_RANGE(ID_SORT_CONFIGURE, ID_HEADER_LAST, wxFolderListCtrl::OnMenu)
    EVT_CONTEXT_MENU(wxFolderListCtrl::OnContextMenu)
 wxEND_EVENT_TABLE()
@@ -93,6 +95,9 @@ wxFolderListCtrl::wxFolderListCtrl(wxWindow *parent, wxFolderView *fv)
    AssignImageList(images, wxIMAGE_LIST_SMALL);
 
    Bind(wxEVT_TIMER, &wxFolderListCtrl::OnPreviewTimer, this, m_previewTimer.GetId());
+
+   // messages dropped on the list go into the folder it shows
+   new ZMessagesDropTarget(new FolderViewMessagesDropWhere(m_view), this);
 }
 
 wxFolderListCtrl::~wxFolderListCtrl()
@@ -742,6 +747,13 @@ void wxFolderListCtrl::OnMouseMove(wxMouseEvent& event)
          SetFocus();
    }
    event.Skip();
+}
+
+void wxFolderListCtrl::OnBeginDrag(wxListEvent& event)
+{
+   // the toolkit's threshold tells a drag from a shaky click
+   if ( !m_view->HasFolder() || !m_view->DragSelectedMessages() )
+      event.Skip();
 }
 
 // ----------------------------------------------------------------------------

@@ -440,6 +440,7 @@ wxFolderTreeImpl::wxFolderTreeImpl(wxFolderTree *sink, wxWindow *parent, wxWindo
    Bind(wxEVT_TREE_ITEM_ACTIVATED, &wxFolderTreeImpl::OnTreeActivate, this);
    Bind(wxEVT_TREE_DELETE_ITEM, &wxFolderTreeImpl::OnTreeDelete, this);
    BindInteraction();
+   InstallDropTarget();
 
    if ( ZFolder *root = ZFolder::Get(wxString()) )
    {
@@ -466,6 +467,11 @@ wxFolderTreeImpl::~wxFolderTreeImpl()
    Unbind(wxEVT_TREE_ITEM_ACTIVATED, &wxFolderTreeImpl::OnTreeActivate, this);
    Unbind(wxEVT_TREE_DELETE_ITEM, &wxFolderTreeImpl::OnTreeDelete, this);
    m_current = nullptr;
+   if ( m_previousFolder )
+      m_previousFolder->DecRef();
+   m_previousFolder = nullptr;
+   delete m_menu;
+   delete m_menuRoot;
 }
 
 wxFolderTreeNode *wxFolderTreeImpl::GetNode(const wxTreeItemId& item) const
@@ -707,6 +713,17 @@ void wxFolderTreeImpl::OnTreeSelect(wxTreeEvent& event)
    m_currentName = folder ? folder->GetFullName() : wxString();
    m_currentHidden = folder && (folder->GetFlags() & ZF_FLAG_HIDDEN);
 
+   if ( m_suppressSelectionReports )
+   {
+      // a right click: the sink hears of it once the menu closed
+      if ( m_previousFolder )
+         m_previousFolder->DecRef();
+      m_previousFolder = previous.Get();
+      SafeIncRef(m_previousFolder);
+      event.Skip();
+      return;
+   }
+
    // the node may go while the sink works
    SafeIncRef(folder);
    ZFolder_obj keep(folder);
@@ -729,6 +746,10 @@ void wxFolderTreeImpl::OnTreeDelete(wxTreeEvent& event)
       m_current = nullptr;
    if ( event.GetItem() == m_boldItem )
       m_boldItem = wxTreeItemId();
+   if ( event.GetItem() == m_editedItem )
+      m_editedItem = wxTreeItemId();
+   if ( event.GetItem() == m_draggedItem )
+      m_draggedItem = wxTreeItemId();
    for ( auto i = m_changedIcons.begin(); i != m_changedIcons.end(); )
       i = i->first == event.GetItem() ? m_changedIcons.erase(i) : i + 1;
    event.Skip();

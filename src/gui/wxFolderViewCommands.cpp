@@ -100,6 +100,12 @@ bool wxFolderView::RunCommand(int id, const UIdArray& uids, ZFolder *folder)
    return done;
 }
 
+bool wxFolderView::DragSelectedMessages()
+{
+   const UIdArray uids = GetSelections();
+   return !uids.empty() && RunCommand(5001, uids);
+}
+
 // ----------------------------------------------------------------------------
 // the dispatcher
 // ----------------------------------------------------------------------------
