@@ -192,6 +192,37 @@ public:
    virtual bool Flush() = 0;
 };
 
+/// A book whose group operations are those of its top group, which the
+/// provider's book makes and holds one reference to in m_root.
+class AdbBookOfGroup : public AdbBook
+{
+public:
+   AdbEntryGroup *GetGroup() const override { return nullptr; }
+   size_t GetEntryNames(wxArrayString& names) const override
+      { return m_root->GetEntryNames(names); }
+   AdbEntry *GetEntry(const wxString& name) const override
+      { return m_root->GetEntry(name); }
+   bool Exists(const wxString& name) const override { return m_root->Exists(name); }
+   size_t GetGroupNames(wxArrayString& names) const override
+      { return m_root->GetGroupNames(names); }
+   AdbEntryGroup *GetGroup(const wxString& name) const override
+      { return m_root->GetGroup(name); }
+   AdbEntry *CreateEntry(const wxString& name) override
+      { return m_root->CreateEntry(name); }
+   AdbEntryGroup *CreateGroup(const wxString& name) override
+      { return m_root->CreateGroup(name); }
+   void DeleteEntry(const wxString& name) override { m_root->DeleteEntry(name); }
+   void DeleteGroup(const wxString& name) override { m_root->DeleteGroup(name); }
+   void MatchEntries(const AdbMatcher& matcher, std::vector<AdbMatch>& matches,
+                     wxArrayString& hidden) const override
+      { m_root->MatchEntries(matcher, matches, hidden); }
+
+protected:
+   ~AdbBookOfGroup() override { SafeDecRef(m_root); }
+
+   AdbEntryGroup *m_root = nullptr;
+};
+
 class AdbDataProvider : public ZObjectRC
 {
 public:

@@ -75,31 +75,14 @@ public:
                      wxArrayString&) const override { }
 };
 
-class DummyBook : public AdbBook
+class DummyBook : public AdbBookOfGroup
 {
 public:
-   explicit DummyBook(const wxString& name)
-      : m_name(name), m_description(name), m_root(new DummyEntryGroup) { }
+   explicit DummyBook(const wxString& name) : m_name(name), m_description(name)
+      { m_root = new DummyEntryGroup; }
 
-   AdbEntryGroup *GetGroup() const override { return nullptr; }
    wxString GetName() const override { return m_name; }
    wxString GetDescription() const override { return m_description; }
-   size_t GetEntryNames(wxArrayString& names) const override
-      { return m_root->GetEntryNames(names); }
-   AdbEntry *GetEntry(const wxString& name) const override
-      { return m_root->GetEntry(name); }
-   bool Exists(const wxString& name) const override { return m_root->Exists(name); }
-   size_t GetGroupNames(wxArrayString& names) const override
-      { return m_root->GetGroupNames(names); }
-   AdbEntryGroup *GetGroup(const wxString&) const override { return nullptr; }
-   AdbEntry *CreateEntry(const wxString& name) override
-      { return m_root->CreateEntry(name); }
-   AdbEntryGroup *CreateGroup(const wxString&) override { return nullptr; }
-   void DeleteEntry(const wxString& name) override { m_root->DeleteEntry(name); }
-   void DeleteGroup(const wxString& name) override { m_root->DeleteGroup(name); }
-   void MatchEntries(const AdbMatcher&, std::vector<AdbMatch>&,
-                     wxArrayString&) const override { }
-
    bool IsSameAs(const wxString& name) const override { return name == m_name; }
    wxString GetFileName() const override { return m_name; }
    void SetName(const wxString& name) override { m_name = name; }
@@ -108,12 +91,8 @@ public:
    bool IsReadOnly() const override { return true; }
    bool Flush() override { return true; }
 
-protected:
-   ~DummyBook() override { m_root->DecRef(); }
-
 private:
    wxString m_name, m_description;
-   DummyEntryGroup *m_root;
 };
 
 class DummyDataProvider : public AdbDataProvider

@@ -283,33 +283,13 @@ private:
    wxString m_key;
 };
 
-class FCBook : public AdbBook
+class FCBook : public AdbBookOfGroup
 {
 public:
    explicit FCBook(const wxString& name);
 
-   // the group operations are the top group's
-   AdbEntryGroup *GetGroup() const override { return nullptr; }
    wxString GetName() const override;
    wxString GetDescription() const override;
-   size_t GetEntryNames(wxArrayString& names) const override
-      { return m_root->GetEntryNames(names); }
-   AdbEntry *GetEntry(const wxString& name) const override
-      { return m_root->GetEntry(name); }
-   bool Exists(const wxString& name) const override { return m_root->Exists(name); }
-   size_t GetGroupNames(wxArrayString& names) const override
-      { return m_root->GetGroupNames(names); }
-   AdbEntryGroup *GetGroup(const wxString& name) const override
-      { return m_root->GetGroup(name); }
-   AdbEntry *CreateEntry(const wxString& name) override
-      { return m_root->CreateEntry(name); }
-   AdbEntryGroup *CreateGroup(const wxString& name) override
-      { return m_root->CreateGroup(name); }
-   void DeleteEntry(const wxString& name) override { m_root->DeleteEntry(name); }
-   void DeleteGroup(const wxString& name) override { m_root->DeleteGroup(name); }
-   void MatchEntries(const AdbMatcher& matcher, std::vector<AdbMatch>& matches,
-                     wxArrayString& hidden) const override
-      { m_root->MatchEntries(matcher, matches, hidden); }
 
    bool IsSameAs(const wxString& name) const override;
    wxString GetFileName() const override { return m_path; }
@@ -330,7 +310,6 @@ private:
    std::map<wxString, RecordCache> m_records;
    wxString m_path, m_defaultDescription;
    AdbIniFile m_ini;
-   FCEntryGroup *m_root;
 };
 
 FCEntryGroup::FCEntryGroup(FCBook *book, FCEntryGroup *parent, const wxString& name)
@@ -504,6 +483,7 @@ FCBook::FCBook(const wxString& name)
 FCBook::~FCBook()
 {
    m_root->DecRef();
+   m_root = nullptr;
    Flush();
 }
 

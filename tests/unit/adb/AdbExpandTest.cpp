@@ -165,7 +165,9 @@ TEST_F(AdbExpandTest, RecipientLists)
       EXPECT_EQ(std::vector<wxString>(addresses.begin(), addresses.end()), c.addresses);
       EXPECT_EQ(subject, c.subject);
       if ( c.warning )
+      {
          EXPECT_TRUE(log.ContainsAt(wxLOG_Warning, c.warning)) << log.All();
+      }
    }
 
    wxArrayString addresses;
