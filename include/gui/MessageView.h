@@ -109,6 +109,8 @@ public:
    wxWindow *GetWindow() const;
    wxFrame *GetParentFrame() const;
    wxString GetFolderName() const;
+   /// A message in the status bar of the view's frame.
+   void ShowStatus(const wxString& text) const;
 
    bool LineDown();
    bool LineUp();

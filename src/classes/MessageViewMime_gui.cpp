@@ -178,8 +178,7 @@ void MessageView::ShowPart(const MimePart *part)
 
    if ( part->GetSize() == 0 )
    {
-      if ( wxFrame *frame = GetParentFrame() )
-         wxLogStatus(frame, _("Skipping the empty MIME part #%s."), part->GetPartSpec());
+      ShowStatus(wxString::Format(_("Skipping the empty MIME part #%s."), part->GetPartSpec()));
       return;
    }
 

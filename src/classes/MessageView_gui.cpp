@@ -524,6 +524,17 @@ wxFrame *MessageView::GetParentFrame() const
    return win ? GetFrame(win) : nullptr;
 }
 
+void MessageView::ShowStatus(const wxString& text) const
+{
+   wxFrame *frame = GetParentFrame();
+   if ( !frame )
+      return;
+   if ( frame->GetStatusBar() )
+      frame->SetStatusText(text, 0);
+   else
+      wxLogStatus(frame, "%s", text);
+}
+
 wxString MessageView::GetFolderName() const
 {
    MailFolder *mf = m_mailMessage ? m_mailMessage->GetFolder() : nullptr;
@@ -1681,17 +1692,14 @@ bool MessageView::DoMenuCommand(int id)
             wxString text;
             wxFrame *frame = GetParentFrame();
             if ( ZInputBox(&text, _("Find text"), _("   Find:"), frame, "MsgViewFindString") &&
-                 !text.empty() && !m_viewer->Find(text) && frame )
-               wxLogStatus(frame, _("'%s' not found"), text);
+                 !text.empty() && !m_viewer->Find(text) )
+               ShowStatus(wxString::Format(_("'%s' not found"), text));
          }
          return true;
 
       case WXMENU_EDIT_FINDAGAIN:
          if ( shown && !m_viewer->FindAgain() )
-         {
-            if ( wxFrame *frame = GetParentFrame() )
-               wxLogStatus(frame, _("No more matches"));
-         }
+            ShowStatus(_("No more matches"));
          return true;
 
       case WXMENU_MSG_TOGGLEHEADERS:

@@ -23,6 +23,7 @@
 #include <wx/frame.h>
 #include <wx/panel.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,26 @@ inline std::vector<wxString>& ViewerCalls()
 {
    static std::vector<wxString> s_calls;
    return s_calls;
+}
+
+/// What the recording viewers say they can show (reset by each test that
+/// changes it).
+struct ViewerAbilities
+{
+   bool inlineImages = false;
+   std::vector<wxString> types;   // full types CanProcess() accepts
+};
+inline ViewerAbilities& Abilities()
+{
+   static ViewerAbilities s_abilities;
+   return s_abilities;
+}
+
+/// Called with each raw content the viewer gets (tests look at the view then).
+inline std::function<void(MessageView *)>& OnRawContents()
+{
+   static std::function<void(MessageView *)> s_hook;
+   return s_hook;
 }
 
 /// A viewer that shows nothing and notes what it is asked to show.
@@ -70,10 +91,21 @@ public:
    void StartBody() override { Note("StartBody"); }
    void StartPart() override { Note("StartPart"); }
    void InsertClickable(const wxBitmap&, ClickableInfo *ci, const wxColour&) override
-      { delete ci; }
-   void InsertAttachment(const wxBitmap&, ClickableInfo *ci) override { delete ci; }
-   void InsertImage(const wxImage&, ClickableInfo *ci) override { delete ci; }
-   void InsertRawContents(const wxString&) override { }
+      { Note("Clickable", ci->GetLabel()); delete ci; }
+   void InsertAttachment(const wxBitmap&, ClickableInfo *ci) override
+      { Note("Attachment", ci->GetLabel()); delete ci; }
+   void InsertImage(const wxImage& image, ClickableInfo *ci) override
+   {
+      Note("Image", wxString::Format("%dx%d ", image.GetWidth(), image.GetHeight()) +
+                    ci->GetLabel());
+      delete ci;
+   }
+   void InsertRawContents(const wxString& data) override
+   {
+      Note("Raw", data);
+      if ( OnRawContents() )
+         OnRawContents()(m_msgView);
+   }
    void InsertText(const wxString& text, const wxTextAttr&) override { Note("Text", text); }
    void InsertURL(const wxString& text, const wxString& url) override
       { Note("Link", text + "|" + url); }
@@ -83,8 +115,14 @@ public:
    bool LineUp() override { return false; }
    bool PageDown() override { return false; }
    bool PageUp() override { return false; }
-   bool CanInlineImages() const override { return false; }
-   bool CanProcess(const wxString&) const override { return false; }
+   bool CanInlineImages() const override { return Abilities().inlineImages; }
+   bool CanProcess(const wxString& type) const override
+   {
+      for ( const wxString& t : Abilities().types )
+         if ( t == type )
+            return true;
+      return false;
+   }
 
    wxString selection;
 
