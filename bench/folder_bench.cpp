@@ -19,6 +19,11 @@
 //    folder_bench --write COUNT FILE
 //                                   only writes the generated mbox (to seed a server)
 //    --runs R                       runs of each side (2)
+//    folder_bench --first-pages N SOURCE
+//                                   our open and first page N times in one
+//                                   process, for a profiler (best times printed)
+//    ZM_BENCH_PROTOCOL=1            the counting run prints the protocol lines
+//                                   with their times
 //
 // The generated messages come in threads (References, In-Reply-To), with RFC 2047
 // words in names and subjects, attachments and ">From" body lines; all but the
@@ -336,6 +341,10 @@ protected:
          return;
       }
       const wxString line = msg.Mid(at + 10);
+      // ZM_BENCH_PROTOCOL=1: every line with its time, to see where an open waits
+      static const bool show = getenv("ZM_BENCH_PROTOCOL") != nullptr;
+      if ( show )
+         fprintf(stderr, "%.3f %.200s\n", NowMs(), (const char *)line.utf8_str());
       if ( line.StartsWith("* ") )
       {
          if ( line.Contains(" FETCH (") && line.Contains("ENVELOPE") )
@@ -505,6 +514,85 @@ private:
 
 // Our side of one run; with counting, every line of the protocol is logged
 // and counted, and the times mean nothing.
+// A configuration of the run's own for the program object, whose root the
+// caller releases: new mail is announced, but without a sound.
+Profile *UseFreshConfig(BenchApp& app)
+{
+   const wxString config = wxGetHomeDir() + "/Z.conf";
+   if ( wxFileExists(config) )
+      wxRemoveFile(config);
+   Profile *root = CreateGlobalConfig(config);
+   if ( !root )
+      return nullptr;
+   app.SetProfile(root);
+   root->writeEntry("NewMailPlaySound", 0L);
+   return root;
+}
+
+// Opens the folder and lists its first page again and again in one process,
+// for a profiler to see what the first screen costs beyond the open: prints
+// the best open and first page (wall and processor) of the repeats.
+int RunFirstPages(const Target& t, int repeat)
+{
+   wxInitializer init;
+   if ( !init.IsOk() )
+      return 2;
+   wxLog::SetLogLevel(wxLOG_Warning);
+
+   BenchApp app;
+   Profile *root = UseFreshConfig(app);
+   if ( !root )
+      return 2;
+
+   ZFolder_obj folder(MakeFolder(t, false));
+   ZFDriver *driver = folder && MailFolder::Init() ? ZFDriver::Find("cclient") : nullptr;
+   if ( !driver )
+      return 2;
+   ZFDriver::Init(driver);
+
+   double bestOpen[2] = { 0, 0 }, bestFirst[2] = { 0, 0 };
+   for ( int run = 0; run < repeat; run++ )
+   {
+      const Stamp t0;
+      MailFolder *mf = MailFolder::OpenFolder(folder.Get(), MailFolder::ReadOnly);
+      if ( !mf )
+         return 1;
+      ZEventManager::DispatchPending();
+      const Stamp t1;
+      HeaderInfoList *hil = mf->GetHeaders();
+      const size_t shown = hil ? FirstPage(hil) : 0;
+      const Stamp t2;
+      if ( hil )
+         hil->DecRef();
+      // not kept for the next open: each one logs in afresh, as the other side does
+      mf->Close(false);
+      mf->DecRef();
+      ZEventManager::DispatchPending();
+      if ( run == 0 && !shown )
+         fprintf(stderr, "the first page showed nothing\n");
+      const double open[2] = { t1.wall - t0.wall, t1.cpu - t0.cpu };
+      const double first[2] = { t2.wall - t0.wall, t2.cpu - t0.cpu };
+      for ( int k = 0; k < 2; k++ )
+      {
+         if ( run == 0 || open[k] < bestOpen[k] )
+            bestOpen[k] = open[k];
+         if ( run == 0 || first[k] < bestFirst[k] )
+            bestFirst[k] = first[k];
+      }
+   }
+   printf("repeats %d\nopen_ms %.3f\nopen_cpu %.3f\nfirst_page_ms %.3f\nfirst_page_cpu %.3f\n",
+          repeat, bestOpen[0], bestOpen[1], bestFirst[0], bestFirst[1]);
+
+   folder.Attach(nullptr);
+   MailFolder::CleanUp();
+   MfStatusCache::CleanUp();
+   ZEventManager::DispatchPending();
+   app.SetProfile(nullptr);
+   SafeDecRef(root);
+   DestroyGlobalConfig();
+   return 0;
+}
+
 int RunOurs(const Target& t, bool countFetches)
 {
    wxInitializer init;
@@ -514,16 +602,9 @@ int RunOurs(const Target& t, bool countFetches)
    wxLog::SetLogLevel(countFetches ? wxLOG_Max : wxLOG_Warning);
 
    BenchApp app;
-   // a configuration of each run's own
-   const wxString config = wxGetHomeDir() + "/Z.conf";
-   if ( wxFileExists(config) )
-      wxRemoveFile(config);
-   Profile *root = CreateGlobalConfig(config);
+   Profile *root = UseFreshConfig(app);
    if ( !root )
       return 2;
-   app.SetProfile(root);
-   // the new mail among the messages is announced, but without a sound
-   root->writeEntry("NewMailPlaySound", 0L);
 
    FetchCounter *counter = countFetches ? new FetchCounter : nullptr;
    wxLog *old = counter ? wxLog::SetActiveTarget(counter) : nullptr;
@@ -785,6 +866,15 @@ void Row(const Figures& ours, const Figures& bare, const char *what, const char 
 int main(int argc, char **argv)
 {
    std::vector<std::string> args(argv + 1, argv + argc);
+
+   // for a profiler: open and first page REPEAT times in one process
+   if ( args.size() == 3 && args[0] == "--first-pages" )
+   {
+      Target t;
+      if ( !ParseImapSpec(args[2], &t) )
+         t.mailbox = args[2];
+      return RunFirstPages(t, std::max(1, atoi(args[1].c_str())));
+   }
 
    // the child: our side of one run
    if ( !args.empty() && (args[0] == "--child" || args[0] == "--child-count") )
