@@ -161,10 +161,14 @@ void wxFolderTreeImpl::OnTreeEndDrag(wxTreeEvent& event)
    // an open folder is closed before its configuration moves, as the menu's
    // move does
    MailFolder::CloseFolder(folder, false);
+   // the object we hold may still answer with its old name afterwards
+   const wxString newName = dest->GetFullName().empty()
+                               ? folder->GetName()
+                               : dest->GetFullName() + "/" + folder->GetName();
    if ( folder->Move(dest) )
    {
       wxLogStatus(GetFrame(this), _("Successfully moved the folder \"%s\" to \"%s\"."),
-                  folder->GetFullName(), dest->GetFullName());
+                  newName, dest->GetFullName());
    }
    else
    {

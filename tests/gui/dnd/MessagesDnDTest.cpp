@@ -175,6 +175,9 @@ protected:
       c.Set("/Profiles/Order", "Type", long(ZF_GROUP));
       for ( const char *name : { "A", "B", "C", "D" } )
          c.Set(std::string("/Profiles/Order/") + name, "Type", long(ZF_GROUP));
+      // one to drag under another parent
+      c.Set("/Profiles/Elsewhere", "Type", long(ZF_GROUP));
+      c.Set("/Profiles/Elsewhere/Moved", "Type", long(ZF_GROUP));
 
       c.SetGlobal("UseTrash", 0L);
       c.SetGlobal("ClickToOpen", 0L);
@@ -189,7 +192,7 @@ protected:
    void SetUp() override
    {
       zmtest::ViewSuite::SetUp();
-      m_treeFrame = new wxFrame(nullptr, wxID_ANY, "DnD tree", wxPoint(0, 0), wxSize(300, 600));
+      m_treeFrame = new wxFrame(nullptr, wxID_ANY, "DnD tree", wxPoint(0, 0), wxSize(300, 760));
       m_treeFrame->CreateStatusBar(1);
       m_tree = new RecordingTree(m_treeFrame);
       m_treeFrame->Show();
@@ -260,7 +263,7 @@ protected:
       if ( !folder || !m_frame->view->OpenFolder(folder.Get()) )
          return false;
       wxFolderListCtrl *list = m_frame->view->GetListCtrl();
-      return Session().WaitUntil([list] { return list->GetItemCount() == 4; }, 10000);
+      return Session().WaitUntil([list] { return list->GetItemCount() >= 4; }, 10000);
    }
 
    /// The first rows selected; their UIDs.
@@ -501,8 +504,12 @@ TEST_F(MessagesDnD, FolderDraggedByMouseOntoASiblingGetsTheIndexesOfTheReorderRu
       Tree()->Expand(parent);
       Session().Settle();
 
-      const wxPoint from = Tree()->ClientToScreen(Middle(Item(wxString("Order/") + c.dragged))),
-                    to = Tree()->ClientToScreen(Middle(Item(wxString("Order/") + c.onto)));
+      // both in view before either place is taken
+      const wxTreeItemId draggedItem = Item(wxString("Order/") + c.dragged),
+                         ontoItem = Item(wxString("Order/") + c.onto);
+      ASSERT_TRUE(Item(wxString("Order/") + c.dragged) == draggedItem);
+      const wxPoint from = Tree()->ClientToScreen(Middle(draggedItem)),
+                    to = Tree()->ClientToScreen(Middle(ontoItem));
       wxUIActionSimulator sim;
       sim.MouseMove(from);
       Session().Settle();
@@ -601,4 +608,63 @@ TEST_F(MessagesDnD, RenamingInPlaceEditsTheBareNameAndTheStatusComesBackAfter)
    ASSERT_TRUE(zmtest::PressKey(Session(), edit, WXK_ESCAPE));
    Session().Settle();
    EXPECT_EQ(Tree()->GetItemText(item), shown);
+}
+
+TEST_F(MessagesDnD, ListOfAViewTakesTheDropIntoItsFolderAndAnEmptyViewNone)
+{
+   RecordingProc proc;
+   ZMessagesDataObject data(&proc, nullptr, { 4, 2 });
+   const std::string bytes = Bytes(data);
+
+   ViewFrame *empty = new ViewFrame("DnDEmptyView");
+   ZMessagesDropTarget *none =
+      dynamic_cast<ZMessagesDropTarget *>(empty->view->GetListCtrl()->GetDropTarget());
+   ASSERT_TRUE(none);
+   gs_dropped = bytes;
+   EXPECT_EQ(none->OnData(10, 10, wxDragCopy), wxDragNone);
+   empty->Destroy();
+   Session().Settle();
+   EXPECT_TRUE(proc.calls.empty());
+
+   ASSERT_TRUE(Open("Dnd/Dst"));
+   ZMessagesDropTarget *target =
+      dynamic_cast<ZMessagesDropTarget *>(m_frame->view->GetListCtrl()->GetDropTarget());
+   ASSERT_TRUE(target);
+   StatusRecorder log;
+   EXPECT_EQ(target->OnData(10, 10, wxDragCopy), wxDragCopy);
+   ASSERT_EQ(proc.calls.size(), 1u);
+   EXPECT_EQ(proc.calls[0].folder, "Dnd/Dst");
+   EXPECT_EQ(proc.calls[0].uids, (UIdArray{ 4, 2 }));
+   EXPECT_TRUE(log.Has("2 message(s) dropped."));
+}
+
+TEST_F(MessagesDnD, FolderDraggedOntoAFolderOfAnotherParentMovesUnderIt)
+{
+   StatusRecorder log;
+   const wxTreeItemId movedItem = Item("Elsewhere/Moved"), ontoItem = Item("Order");
+   Item("Elsewhere/Moved");
+   const wxPoint from = Tree()->ClientToScreen(Middle(movedItem)),
+                 to = Tree()->ClientToScreen(Middle(ontoItem));
+   wxUIActionSimulator sim;
+   sim.MouseMove(from);
+   Session().Settle();
+   sim.MouseDown();
+   Session().Settle();
+   for ( int step = 1; step <= 6; step++ )
+   {
+      sim.MouseMove(from + (to - from) * step / 6 + wxPoint(step % 2, 0));
+      XSync(static_cast<Display *>(wxGetDisplay()), False);
+      Session().Settle();
+   }
+   sim.MouseUp();
+   XSync(static_cast<Display *>(wxGetDisplay()), False);
+   Session().Settle();
+
+   std::string said;
+   for ( const wxString& text : log.status )
+      said += text.ToStdString() + "\n";
+   EXPECT_TRUE(log.Has("Successfully moved the folder \"Order/Moved\" to \"Order\".")) << said;
+   ZFolder_obj moved(ZFolder::Get("Order/Moved")), old(ZFolder::Get("Elsewhere/Moved"));
+   EXPECT_TRUE(moved);
+   EXPECT_FALSE(old);
 }
