@@ -1,0 +1,64 @@
+// A folder named by its full path, as the filters ask for one: below an IMAP
+// folder it is made at once and the mailbox appears on the server when it is
+// first opened; anywhere else the user is asked through the usual road.
+#include "FolderDialogTestUtil.h"
+
+#include "MailFolder.h"
+
+using namespace zmtest;
+
+namespace
+{
+
+class FolderByPath : public SessionSuite
+{
+protected:
+   static void SetUpTestSuite()
+   {
+      Dovecot& d = Dovecot::Shared();
+      ASSERT_TRUE(d.Ok()) << d.Error();
+      ASSERT_TRUE(d.SeedMbox(d.User(), "Lists/Old", 1));
+      StartSession([](AppSession& s)
+      {
+         Dovecot& dove = Dovecot::Shared();
+         s.Config().Inbox();
+         // the parent's path as the folder tree stores a directory of mailboxes
+         s.Config().ImapFolder("Mail", dove.Host() + ":" + std::to_string(dove.ImapPort()),
+                               "Lists.messages", dove.User(), dove.Password());
+         s.Config().Set("/Profiles/Mail", "Type", long(ZF_IMAP | ZF_FLAG_HAS_CHILDREN));
+         s.Config().Set("/Profiles/Local", "Type", long(ZF_GROUP));
+      });
+   }
+};
+
+} // anonymous namespace
+
+TEST_F(FolderByPath, BelowAnImapFolderNoDialogAndTheMailboxFollows)
+{
+   Watchdog noDialog(20000);
+   ZFolder_obj made(CreateFolderByPath(ms_session->MainFrame(), "Mail/Sent"));
+   ASSERT_TRUE(made);
+   EXPECT_EQ(noDialog.Ended(), 0);
+   EXPECT_EQ(made->GetFullName(), "Mail/Sent");
+   EXPECT_EQ(made->GetType(), ZF_IMAP);
+   // ".messages" goes and the server's delimiter joins the name
+   EXPECT_EQ(made->GetPath(), "Lists/Sent");
+
+   MailFolder_obj opened(MailFolder::OpenFolder(made.Get()));
+   ASSERT_TRUE(opened) << ms_session->AllLogged();
+   std::string list;
+   Dovecot::Shared().Doveadm({ "mailbox", "list", "-u", Dovecot::Shared().User() }, &list);
+   EXPECT_NE(list.find("Lists/Sent"), std::string::npos) << list;
+}
+
+TEST_F(FolderByPath, ElsewhereTheUserIsAsked)
+{
+   // below a group: the wizard asks; cancelled, nothing is made
+   DialogScript wizard(*ms_session, WIZARD_TITLE, [](AppSession&, wxDialog *dlg) {
+      dlg->EndModal(wxID_CANCEL);
+   });
+   EXPECT_EQ(CreateFolderByPath(ms_session->MainFrame(), "Local/Filed"), nullptr);
+   EXPECT_TRUE(wizard.Ran());
+   ZFolder_obj none(ZFolder::Get("Local/Filed"));
+   EXPECT_FALSE(none);
+}
