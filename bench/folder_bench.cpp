@@ -529,6 +529,17 @@ Profile *UseFreshConfig(BenchApp& app)
    return root;
 }
 
+// The mail layer and the configuration of UseFreshConfig() ended.
+void EndOurSide(BenchApp& app, Profile *root)
+{
+   MailFolder::CleanUp();
+   MfStatusCache::CleanUp();
+   ZEventManager::DispatchPending();
+   app.SetProfile(nullptr);
+   SafeDecRef(root);
+   DestroyGlobalConfig();
+}
+
 // Opens the folder and lists its first page again and again in one process,
 // for a profiler to see what the first screen costs beyond the open: prints
 // the best open and first page (wall and processor) of the repeats.
@@ -584,12 +595,7 @@ int RunFirstPages(const Target& t, int repeat)
           repeat, bestOpen[0], bestOpen[1], bestFirst[0], bestFirst[1]);
 
    folder.Attach(nullptr);
-   MailFolder::CleanUp();
-   MfStatusCache::CleanUp();
-   ZEventManager::DispatchPending();
-   app.SetProfile(nullptr);
-   SafeDecRef(root);
-   DestroyGlobalConfig();
+   EndOurSide(app, root);
    return 0;
 }
 
@@ -744,12 +750,7 @@ int RunOurs(const Target& t, bool countFetches)
       delete counter;
    }
 
-   MailFolder::CleanUp();
-   MfStatusCache::CleanUp();
-   ZEventManager::DispatchPending();
-   app.SetProfile(nullptr);
-   SafeDecRef(root);
-   DestroyGlobalConfig();
+   EndOurSide(app, root);
    return 0;
 }
 
