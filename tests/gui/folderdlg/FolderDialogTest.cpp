@@ -296,3 +296,28 @@ TEST_F(FolderDialog, AFileFolderNamedInboxIsTheInbox)
    EXPECT_EQ(TypeOf("Empty/INBOX") & 0xff, long(ZF_INBOX));
    EXPECT_EQ(wxConfigBase::Get()->ReadLong("/Profiles/LastFolderType", -1), long(ZF_INBOX));
 }
+
+TEST_F(FolderDialog, EveryPageOfTheNotebookIsTheFolders)
+{
+   const char *const titles[] =
+   {
+      "Access", "Identity", "Network", "New Mail", "Compose", "Reply", "Folders",
+      "Message View", "Folder View", "Folder Tree", "Addresses", "Helpers", "Python"
+   };
+   RunPropertiesDialog(*ms_session, "Box", [&](AppSession& s, wxDialog *dlg) {
+      wxBookCtrlBase *book = BookOf(dlg);
+      ASSERT_TRUE(book);
+      ASSERT_EQ(book->GetPageCount(), WXSIZEOF(titles));
+      for ( size_t n = 0; n < WXSIZEOF(titles); n++ )
+      {
+         SCOPED_TRACE(titles[n]);
+         EXPECT_EQ(book->GetPageText(n), titles[n]);
+         ASSERT_TRUE(ShowPageByClick(s, book, (int)n));
+         Shot(s, "folderdlg-page-" + std::to_string(n), dlg);
+         // the option pages edit the folder's own profile
+         if ( auto *page = PageOf(dlg, (int)n) )
+            EXPECT_EQ(page->GetFolderName(), "Box");
+      }
+      ClickButton(s, dlg, wxID_CANCEL);
+   });
+}
