@@ -39,6 +39,10 @@ wxZLogWindow::wxZLogWindow(wxWindow *parent, const wxString& title)
 
 bool wxZLogWindow::OnFrameClose(wxFrame *)
 {
+   // the toolkit closes it with the last frame: nothing to ask then
+   if ( !zApp || !zApp->GetTopLevelFrame() || zApp->GetCycleStage() != ZAppBase::Running )
+      return true;
+
    const int answer = ZDialog_YesNoCancel(
       _("Would you like to close the log window only for the rest of this session or "
         "permanently?\n\n"

@@ -433,7 +433,14 @@ int AppSession::ForceClose()
    {
       // as when the system ends the session: no question can keep it
       frame->Close(true);
-      WaitUntil([] { return !zApp || !zApp->GetTopLevelFrame(); }, 5000, true);
+      // the frame itself goes at an idle time, before the program ends; with
+      // no window shown nothing may wake the idle handling by itself
+      WaitUntil([]
+      {
+         if ( wxTheApp && !wxPendingDelete.IsEmpty() )
+            wxTheApp->ProcessIdle();
+         return (!zApp || !zApp->GetTopLevelFrame()) && wxPendingDelete.IsEmpty();
+      }, 5000, true);
    }
    return Finish();
 }
