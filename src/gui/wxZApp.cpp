@@ -362,7 +362,8 @@ void wxZApp::Cleanup()
    // each step is traced under "cleanup": after a failed start any of the
    // objects may be missing
    wxLogTrace("cleanup", "1 single instance and remote requests");
-   // neither a single-instance checker nor a remote-request server is made yet
+   m_snglInstChecker.reset();
+   m_serverIPC.reset();
 
    wxLogTrace("cleanup", "2 timers");
    delete m_IdleTimer;
@@ -407,7 +408,7 @@ void wxZApp::Cleanup()
    m_iconManager.reset();
    delete m_locale;
    m_locale = nullptr;
-   // no dial-up manager is made yet
+   m_OnlineManager.reset();
 
    wxLogTrace("cleanup", "9 configuration");
    if ( AllConfigSources::Get() )
