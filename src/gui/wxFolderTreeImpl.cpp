@@ -16,6 +16,7 @@
 #include <wx/imaglist.h>
 #include <wx/intl.h>
 #include <wx/log.h>
+#include <wx/menu.h>
 
 #include <algorithm>
 

@@ -591,6 +591,9 @@ TEST_F(MessagesDnD, CtrlHomeGoesToTheHomeFolderOrSaysThereIsNone)
 
 TEST_F(MessagesDnD, RenamingInPlaceEditsTheBareNameAndTheStatusComesBackAfter)
 {
+   // opened once, its status is known and shown after its name
+   ASSERT_TRUE(Open("Dnd/M4"));
+   CloseFrame();
    const wxTreeItemId item = Item("Dnd/M4");
    ASSERT_TRUE(item.IsOk());
    ASSERT_TRUE(Session().WaitUntil([&] { return Tree()->GetItemText(item) != "M4"; }, 5000));
