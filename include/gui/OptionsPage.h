@@ -4,8 +4,11 @@
 #ifndef GUI_OPTIONSPAGE_H
 #define GUI_OPTIONSPAGE_H
 
+#include "ZEvent.h"
 #include "gui/EnhancedPanel.h"
 #include "gui/OptionsFields.h"
+
+#include <wx/arrstr.h>
 
 #include <cstdint>
 #include <vector>
@@ -14,8 +17,9 @@ class Profile;
 class wxBookCtrlBase;
 class wxListBox;
 class wxOptionsEditDialog;
+class ZFolder;
 
-class wxOptionsPage : public ZBookCtrlPageBase
+class wxOptionsPage : public ZBookCtrlPageBase, public ZEventReceiver
 {
 public:
    /// A Field_List field with Add, Modify and Delete buttons: what its input
@@ -79,7 +83,16 @@ public:
    /// none of them or the page is in no options dialog.
    bool OnChange(wxWindow *control);
 
+   /// Sees the dialog's Cancel after an Apply, once its profile is back.
+   bool OnZEvent(ZEventData& event) override;
+
 protected:
+   /// The options dialog was cancelled after an Apply: what the page did
+   /// outside its profile is put back as the restored values say.
+   virtual void UndoAppliedEffects() { }
+   /// Marks the page's options dialog changed, when there is one.
+   void MarkDialogChanged();
+
    /// Appends a record to the chain (done by the derived page's constructor).
    void AddListBoxData(LboxData *data);
 
@@ -102,6 +115,8 @@ protected:
    std::vector<bool> m_aDirtyFlags;
 
 private:
+   ZEventManager::Handle m_regOptionsChange = nullptr;
+
    /// Whether field n is left out in the dialog the page lies in.
    bool IsLeftOut(int n, bool inGlobalFamily, bool inIdentity) const;
    void EnableField(int n, bool enable);
@@ -138,6 +153,9 @@ class wxOptionsPageIdent : public wxOptionsPageStandard
 {
 public:
    wxOptionsPageIdent(wxBookCtrlBase *notebook, Profile *profile);
+
+private:
+   void OnButton(wxCommandEvent& event);
 };
 
 class wxOptionsPageNetwork : public wxOptionsPageStandard
@@ -148,12 +166,44 @@ public:
    wxOptionsPageNetwork(wxBookCtrlBase *notebook, const wxString& title, Profile *profile,
                  const OptionField *fields, const ConfigValueDefault *defaults,
                  size_t count, int offset, int helpId, int image);
+
+   bool DoTransferOptionsToWindow() override;
+
+private:
+   void FillConnectionList();
+   void OnDialUpCheck(wxCommandEvent& event);
+
+   bool m_boundDialUp = false;
 };
+
+/// The names of this machine's dial-up connections (none on this platform).
+wxArrayString GetDialUpConnectionNames();
 
 class wxOptionsPageNewMail : public wxOptionsPageStandard
 {
 public:
    wxOptionsPageNewMail(wxBookCtrlBase *notebook, Profile *profile);
+   ~wxOptionsPageNewMail() override;
+
+   bool DoTransferOptionsToWindow() override;
+   bool DoTransferOptionsFromWindow() override;
+
+protected:
+   void UndoAppliedEffects() override;
+
+private:
+   /// Holds the folder of the page's profile; false when there is none.
+   bool GetFolderFromProfile();
+   void OnButton(wxCommandEvent& event);
+
+   ZFolder *m_folder = nullptr;
+   bool m_collectLoaded = false;
+   bool m_monitorLoaded = false;
+   long m_pollDelayLoaded = -1;
+   // what an Apply did, for a later Cancel: -1 nothing, else the state set
+   int m_collectApplied = -1;
+   int m_monitorApplied = -1;
+   bool m_timerRestarted = false;
 };
 
 class wxOptionsPageCompose : public wxOptionsPageStandard
@@ -164,6 +214,9 @@ public:
    wxOptionsPageCompose(wxBookCtrlBase *notebook, const wxString& title, Profile *profile,
                  const OptionField *fields, const ConfigValueDefault *defaults,
                  size_t count, int offset, int helpId, int image);
+
+private:
+   void OnButton(wxCommandEvent& event);
 };
 
 class wxOptionsPageReply : public wxOptionsPageStandard
@@ -183,6 +236,9 @@ public:
    bool DoTransferOptionsFromWindow() override;
 
 private:
+   /// Add of the start-up list: a folder picked from the tree.
+   void OnAddFolder(wxCommandEvent& event);
+
    // the main folder's name put into the list at loading
    wxString m_mainFolderShown;
    bool m_mainFolderInserted = false;
@@ -192,24 +248,59 @@ class wxOptionsPageMessageView : public wxOptionsPageStandard
 {
 public:
    wxOptionsPageMessageView(wxBookCtrlBase *notebook, Profile *profile);
+
+   bool DoTransferOptionsToWindow() override;
+   bool DoTransferOptionsFromWindow() override;
+
+private:
+   void OnButton(wxCommandEvent& event);
+
+   wxArrayString m_nameViewers;
+   int m_currentViewer = -1;
 };
 
+/// "&Go to this message" stands for "AutoShowFirstUnread" and
+/// "AutoShowFirstMessage".
 class wxOptionsPageFolderView : public wxOptionsPageStandard
 {
 public:
    wxOptionsPageFolderView(wxBookCtrlBase *notebook, Profile *profile);
+
+   bool DoTransferOptionsToWindow() override;
+   bool DoTransferOptionsFromWindow() override;
+
+private:
+   void OnButton(wxCommandEvent& event);
 };
 
+/// "Is &home folder" says whether the global "FTreeHome" names this folder.
 class wxOptionsPageFolderTree : public wxOptionsPageStandard
 {
 public:
    wxOptionsPageFolderTree(wxBookCtrlBase *notebook, Profile *profile);
+
+   bool DoTransferOptionsToWindow() override;
+   bool DoTransferOptionsFromWindow() override;
+
+protected:
+   void UndoAppliedEffects() override;
+
+private:
+   bool m_wasHomeFolder = false;
+   // "FTreeHome" as found at loading, for a later Cancel
+   bool m_homeApplied = false;
+   bool m_hadHome = false;
+   wxString m_homeLoaded;
 };
 
+/// Shows the return address among the own addresses while none is stored.
 class wxOptionsPageAdb : public wxOptionsPageStandard
 {
 public:
    wxOptionsPageAdb(wxBookCtrlBase *notebook, Profile *profile);
+
+   bool DoTransferOptionsToWindow() override;
+   bool DoTransferOptionsFromWindow() override;
 };
 
 class wxOptionsPageHelpers : public wxOptionsPageStandard
@@ -218,22 +309,71 @@ public:
    wxOptionsPageHelpers(wxBookCtrlBase *notebook, Profile *profile);
 };
 
+/// Stores and retrieves the remote settings on demand, and keeps "&Config
+/// file" in step with the registry's "/Profiles/UseConfigFile".
 class wxOptionsPageSync : public wxOptionsPageStandard
 {
 public:
    wxOptionsPageSync(wxBookCtrlBase *notebook, Profile *profile);
+
+   bool DoTransferOptionsToWindow() override;
+   bool DoTransferOptionsFromWindow() override;
+
+private:
+   void OnButton(wxCommandEvent& event);
+
+   long m_syncRemoteLoaded = 0;
+   // the configuration file named at loading (empty: the registry)
+   wxString m_configFileLoaded;
 };
 
 class wxOptionsPagePython : public wxOptionsPageStandard
 {
 public:
    wxOptionsPagePython(wxBookCtrlBase *notebook, Profile *profile);
+
+   bool DoTransferOptionsFromWindow() override;
+
+protected:
+   void UndoAppliedEffects() override;
+
+private:
+   // the interpreter's state an Apply left: -1 untouched
+   int m_pythonApplied = -1;
 };
 
+/// Timers, the log window and file, and the exit question's box.
 class wxOptionsPageOthers : public wxOptionsPageStandard
 {
 public:
    wxOptionsPageOthers(wxBookCtrlBase *notebook, Profile *profile);
+
+   bool DoTransferOptionsToWindow() override;
+   bool DoTransferOptionsFromWindow() override;
+
+protected:
+   void UndoAppliedEffects() override;
+
+private:
+   void OnButton(wxCommandEvent& event);
+
+   long m_autoSaveDelayLoaded = -1;
+   long m_autoAwayLoaded = -1;
+   // for a later Cancel: the exit box's stored answer at loading, and what
+   // an Apply changed
+   int m_confirmExitBoxLoaded = 0;
+   bool m_applied = false;
+   bool m_logFileSwitched = false;
 };
+
+/// What the pages call beyond the options; tests put recorders in.
+struct OptionsPageServices
+{
+   bool (*initPython)();
+   void (*freePython)();
+   bool (*saveRemote)(bool confirm);
+   bool (*retrieveRemote)(bool confirm);
+};
+OptionsPageServices& GetOptionsPageServices();
 
 #endif // GUI_OPTIONSPAGE_H

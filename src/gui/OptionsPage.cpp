@@ -103,6 +103,7 @@ wxOptionsPage::wxOptionsPage(wxBookCtrlBase *notebook, const wxString& title,
 {
    if ( m_Profile )
       m_Profile->IncRef();
+   m_regOptionsChange = ZEventManager::Register(*this, ZEventId_OptionsChange);
 
    notebook->AddPage(this, title, false,
                      wxNotebookWithImages::UseIconsInNotebook() ? image : -1);
@@ -110,6 +111,8 @@ wxOptionsPage::wxOptionsPage(wxBookCtrlBase *notebook, const wxString& title,
 
 wxOptionsPage::~wxOptionsPage()
 {
+   if ( m_regOptionsChange )
+      ZEventManager::Deregister(m_regOptionsChange);
    while ( m_lboxData )
    {
       LboxData *next = m_lboxData->m_next;
@@ -754,6 +757,29 @@ bool wxOptionsPage::OnChange(wxWindow *control)
       dlg->SetDirty();
    if ( has(m_aRestartControls) )
       dlg->SetGiveRestartWarning();
+   return true;
+}
+
+void wxOptionsPage::MarkDialogChanged()
+{
+   if ( wxOptionsEditDialog *dlg = GetOptionsDialog() )
+      dlg->SetDirty();
+}
+
+bool wxOptionsPage::OnZEvent(ZEventData& event)
+{
+   auto *change = dynamic_cast<ZEventOptionsChangeData *>(&event);
+   if ( !change || change->GetChangeKind() != ZEventOptionsChangeData::Cancel ||
+        !m_Profile || !change->GetProfile() )
+      return true;
+
+   // another dialog's profile is none of this page's business
+   if ( change->GetProfile() != m_Profile &&
+        change->GetProfile()->GetName() != m_Profile->GetName() )
+      return true;
+
+   if ( HasControls() )
+      UndoAppliedEffects();
    return true;
 }
 

@@ -1,6 +1,8 @@
 // The fourteen standard pages of the program options: each covers its range of
 // the global tables; the list boxes' input boxes are described here, and the
-// "Folders" page keeps the main frame's folder out of the start-up list.
+// "Folders" page keeps the main frame's folder out of the start-up list. The
+// pages with buttons or keyless rows of their own are made beside their
+// behaviour.
 #include "gui/OptionsPage.h"
 
 #include <wx/intl.h>
@@ -13,18 +15,11 @@
    {                                                                               \
    }
 
-STANDARD_PAGE(Ident, "Identity", Ident, 4102)
 STANDARD_PAGE(Network, "Network", Network, 4108)
-STANDARD_PAGE(NewMail, "New Mail", NewMail, 4110)
-STANDARD_PAGE(Compose, "Compose", Compose, 4100)
 STANDARD_PAGE(Reply, "Reply", Reply, 4100)
 STANDARD_PAGE(Python, "Python", Python, 4103)
-STANDARD_PAGE(MessageView, "Message View", MessageView, 4101)
-STANDARD_PAGE(FolderView, "Folder View", FolderView, 4101)
 STANDARD_PAGE(FolderTree, "Folder Tree", FolderTree, -1)
 STANDARD_PAGE(Helpers, "Helpers", Helpers, 4106)
-STANDARD_PAGE(Others, "Miscellaneous", Others, 4105)
-STANDARD_PAGE(Sync, "Synchronize", Sync, 4109)
 
 #undef STANDARD_PAGE
 
@@ -40,7 +35,6 @@ STANDARD_PAGE(Sync, "Synchronize", Sync, 4109)
    }
 
 ARRAY_PAGE(Network)
-ARRAY_PAGE(Compose)
 
 #undef ARRAY_PAGE
 
@@ -83,6 +77,7 @@ wxOptionsPageFolders::wxOptionsPageFolders(wxBookCtrlBase *notebook, Profile *pr
 {
    AddListBoxData(new LboxData(ConfigField_OpenFolders, _("Folders to open on startup"),
                                _("Folder name"), "LastStartupFolder"));
+   Bind(wxEVT_BUTTON, &wxOptionsPageFolders::OnAddFolder, this, wxEnhancedPanel_BtnAdd);
 }
 
 bool wxOptionsPageFolders::DoTransferOptionsToWindow()

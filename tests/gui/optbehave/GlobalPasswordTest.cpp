@@ -9,7 +9,7 @@
 #include "ZAppBase.h"
 #include "gui/OptionsDialogsExtra.h"
 
-#include "../dialogs/DialogDriver.h"
+#include "../options/OptionsTestUtil.h"
 
 #include <wx/checkbox.h>
 #include <wx/frame.h>
@@ -114,6 +114,10 @@ protected:
 
    static wxCheckBox *UseBox(wxDialog *dlg) { return FindChildOf<wxCheckBox>(dlg); }
 
+   /// Every stored password in the strong form under the password, none in
+   /// clear in the file, the cancelled change not stored.
+   void ExpectStrongUnder(const wxString& password);
+
    void ExpectNoSecretLogged()
    {
       const wxString logged = session.AllLogged();
@@ -155,7 +159,37 @@ TEST_F(GlobalPasswordTest, WeakToStrongRewritesEveryStoredPasswordEvenAfterCance
 
    global->Discard();
    session.Settle();
+   ExpectStrongUnder("Global-Pass-1");
+}
 
+// The same from the program options' "Set &global password" button, the
+// options dialog then cancelled with a change of its own pending.
+TEST_F(GlobalPasswordTest, FromTheOptionsButtonSurvivesTheOptionsCancel)
+{
+   StorePasswords();
+   DialogScript password(session, TITLE, [&](AppSession& s, wxDialog *dlg) {
+      GiveFocus(s, UseBox(dlg));
+      ClickIn(s, UseBox(dlg));
+      s.WaitUntil([&] { return dlg->FindWindow("newPassword")->IsEnabled(); }, 3000, true);
+      Type(s, dlg, "newPassword", "Global-Pass-1");
+      Type(s, dlg, "retypePassword", "Global-Pass-1");
+      ClickButton(s, dlg, wxID_OK);
+   });
+   EXPECT_TRUE(RunProgramOptions(session, 0, [&](AppSession& s, wxDialog *dlg) {
+      wxOptionsPage *page = PageOf(dlg, 0);
+      ASSERT_TRUE(TypeInto(s, page->GetControl(ConfigField_PersonalName), "Pending Name"));
+      ASSERT_TRUE(PressButton(s, page->GetControl(ConfigField_GlobalPassword)));
+      ASSERT_TRUE(s.WaitUntil([&] { return password.Ran() && dlg->IsActive(); }, 8000, true));
+      s.Settle(true);
+      ClickButton(s, dlg, wxID_CANCEL);
+   }));
+   EXPECT_TRUE(password.Ran());
+   session.Settle();
+   ExpectStrongUnder("Global-Pass-1");
+}
+
+void GlobalPasswordTest::ExpectStrongUnder(const wxString& password)
+{
    // written out at once: the file itself holds the strong forms
    const std::string file = FileBytes(session.Config().Path());
    for ( const StoredPassword& p : PASSWORDS )
@@ -172,12 +206,12 @@ TEST_F(GlobalPasswordTest, WeakToStrongRewritesEveryStoredPasswordEvenAfterCance
       const wxString stored = ReadRaw(p.path, p.key);
       EXPECT_TRUE(stored.StartsWith("-2:")) << p.path << "/" << p.key;
       wxString clear;
-      EXPECT_TRUE(strutil_decrypt_with(stored, "Global-Pass-1", &clear));
+      EXPECT_TRUE(strutil_decrypt_with(stored, password, &clear));
       EXPECT_EQ(clear, p.clear) << p.key;
       // and through this run's own state
       EXPECT_EQ(strutil_decrypt(stored), p.clear) << p.key;
    }
-   EXPECT_TRUE(strutil_checkpasswd("Global-Pass-1"));
+   EXPECT_TRUE(strutil_checkpasswd(password));
    ExpectNoSecretLogged();
 }
 

@@ -5,6 +5,8 @@
 // around the main folder; the chosen configuration source.
 #include "AllConfigSources.h"
 #include "ConfigSource.h"
+#include "ZFolder.h"
+
 #include "OptionsTestUtil.h"
 #include "Password.h"
 #include "FixtureUtil.h"
@@ -218,29 +220,49 @@ TEST_F(OptionsInputTest, MainFolderIsShownAmongStartupFoldersButNeverStored)
    global->writeEntry("ReopenLastFolder", 0L);
    global->writeEntry("MainFolder", wxString("INBOX"));
    global->writeEntry("OpenFolders", wxString("Lists/one;Lists/two"));
-   session.UI().AnswerText("Lists/three");
+   // "Add" picks configured folders from the folder chooser
+   const struct { const char *name; ZFolderType type; } folders[] = {
+      { "Lists", ZF_GROUP }, { "Lists/three", ZF_FILE }, { "Lists/four", ZF_FILE },
+   };
+   for ( const auto& f : folders )
+   {
+      ZFolder *folder = ZFolder::Create(f.name, f.type, false);
+      ASSERT_TRUE(folder) << f.name;
+      folder->DecRef();
+   }
 
    EXPECT_TRUE(RunProgramOptions(session, 5, [&](AppSession& s, wxDialog *dlg) {
       auto *list = dynamic_cast<wxListBox *>(PageOf(dlg, 5)->GetControl(ConfigField_OpenFolders));
       ASSERT_TRUE(list);
       EXPECT_EQ(list->GetStrings(), wxArrayString(3, std::array<wxString, 3>{
                    "Lists/one", "Lists/two", "INBOX" }.data()));
-      ASSERT_TRUE(ClickIn(s, ListButton(list, wxEnhancedPanel_BtnAdd)));
-      ASSERT_TRUE(s.WaitUntil([&] { return list->GetCount() == 4; }, 3000, true));
+      {
+         ChooseFolderWhenAsked chooser(s, "Lists/three");
+         ASSERT_TRUE(ClickIn(s, ListButton(list, wxEnhancedPanel_BtnAdd)));
+         ASSERT_TRUE(s.WaitUntil([&] { return list->GetCount() == 4; }, 5000, true));
+      }
+      // a group is no folder to open
+      {
+         ChooseFolderWhenAsked chooser(s, "Lists");
+         ASSERT_TRUE(ClickIn(s, ListButton(list, wxEnhancedPanel_BtnAdd)));
+         ASSERT_TRUE(s.WaitUntil([&] { return chooser.Ran(); }, 5000, true));
+         s.RunFor(300, true);
+         EXPECT_EQ(list->GetCount(), 4u);
+      }
       Shot(s, "options-startup-folders", dlg);
       ClickButton(s, dlg, wxID_OK);
    }));
    EXPECT_EQ(Profiles()["OpenFolders"], "Lists/one;Lists/two;Lists/three");
 
    // a main folder renamed in the dialog: neither name joins the list
-   session.UI().AnswerText("Lists/four");
    EXPECT_TRUE(RunProgramOptions(session, 5, [&](AppSession& s, wxDialog *dlg) {
       wxOptionsPage *page = PageOf(dlg, 5);
       auto *list = dynamic_cast<wxListBox *>(page->GetControl(ConfigField_OpenFolders));
       ASSERT_TRUE(list);
       ASSERT_TRUE(TypeInto(s, page->GetControl(ConfigField_MainFolder), "Lists/one"));
+      ChooseFolderWhenAsked chooser(s, "Lists/four");
       ASSERT_TRUE(ClickIn(s, ListButton(list, wxEnhancedPanel_BtnAdd)));
-      ASSERT_TRUE(s.WaitUntil([&] { return list->GetCount() == 5; }, 3000, true));
+      ASSERT_TRUE(s.WaitUntil([&] { return list->GetCount() == 5; }, 5000, true));
       ClickButton(s, dlg, wxID_OK);
    }));
    const Entries after = Profiles();

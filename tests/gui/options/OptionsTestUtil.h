@@ -10,6 +10,7 @@
 #include "gui/BrowseButtons.h"
 #include "gui/OptionsDialogs.h"
 #include "gui/OptionsPage.h"
+#include "gui/wxFolderTree.h"
 
 #include <wx/checkbox.h>
 #include <wx/frame.h>
@@ -21,6 +22,7 @@
 #include <wx/radiobox.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
+#include <wx/treectrl.h>
 #include <wx/uiaction.h>
 
 #include "../dialogs/DialogDriver.h"
@@ -117,8 +119,8 @@ inline bool ClickCheck(AppSession& s, wxCheckBox *check, bool state)
    return s.WaitUntil([&] { return check->GetValue() == state; }, 2000, true);
 }
 
-/// Replaces the entry's text by typing.
-inline bool TypeInto(AppSession& s, wxWindow *win, const wxString& text)
+/// Replaces the entry's text by typing (a long text may need a longer wait).
+inline bool TypeInto(AppSession& s, wxWindow *win, const wxString& text, int timeoutMs = 3000)
 {
    auto *entry = dynamic_cast<wxTextCtrl *>(win);
    if ( !entry || !GiveFocus(s, entry) )
@@ -133,8 +135,54 @@ inline bool TypeInto(AppSession& s, wxWindow *win, const wxString& text)
       wxUIActionSimulator sim;
       sim.Text(text.utf8_str());
    }
-   return s.WaitUntil([&] { return entry->GetValue() == text; }, 3000, true);
+   return s.WaitUntil([&] { return entry->GetValue() == text; }, timeoutMs, true);
 }
+
+/// Presses the button from the keyboard: it may lie below the page's
+/// visible part, where a click would land elsewhere.
+inline bool PressButton(AppSession& s, wxWindow *button)
+{
+   if ( !dynamic_cast<wxButton *>(button) || !GiveFocus(s, button) )
+      return false;
+   wxUIActionSimulator sim;
+   sim.Char(' ');
+   s.RunFor(150, true);
+   return true;
+}
+
+/// Answers the folder chooser, when it comes, with a double click on the
+/// folder of that full name.
+class ChooseFolderWhenAsked
+{
+public:
+   ChooseFolderWhenAsked(AppSession& session, const wxString& fullName)
+      : m_run(session, "Zelmarin: Choose folder", [fullName](AppSession& s, wxDialog *dlg) {
+           auto *tree = dynamic_cast<wxFolderTreeImpl *>(FindChildOf<wxTreeCtrl>(dlg));
+           const wxTreeItemId item = tree ? tree->GetTreeItemFromName(fullName)
+                                          : wxTreeItemId();
+           wxRect r;
+           if ( !item.IsOk() )
+           {
+              ADD_FAILURE() << "no folder " << fullName << " to choose";
+              dlg->EndModal(wxID_CANCEL);
+              return;
+           }
+           tree->EnsureVisible(item);
+           s.RunFor(150, true);
+           tree->GetBoundingRect(item, r, true);
+           wxUIActionSimulator sim;
+           sim.MouseMove(tree->ClientToScreen(r.GetPosition() + r.GetSize() / 2));
+           s.RunFor(50, true);
+           sim.MouseDblClick();
+           s.WaitUntil([dlg] { return !dlg->IsModal(); }, 3000, true);
+        })
+   {
+   }
+   bool Ran() const { return m_run.Ran(); }
+
+private:
+   DialogScript m_run;
+};
 
 /// The "&Add..." button of a list box made by the page.
 inline wxButton *ListButton(wxListBox *lbox, int id)
@@ -257,6 +305,13 @@ public:
    {
       m_profile->IncRef();
       return m_profile;
+   }
+
+   // raised again while open, as the program's own dialogs do: keep what
+   // the user changed
+   bool TransferDataToWindow() override
+   {
+      return IsDataTransferred() || wxOptionsEditDialog::TransferDataToWindow();
    }
 
    void CreateNotebook(wxPanel *panel) override
