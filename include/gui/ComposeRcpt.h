@@ -6,7 +6,9 @@
 
 #include "Composer.h"
 
+#include <wx/arrstr.h>
 #include <wx/bmpbuttn.h>
+#include <wx/dynarray.h>
 #include <wx/choice.h>
 #include <wx/textctrl.h>
 
@@ -44,14 +46,47 @@ private:
    wxRcptControl *m_row;
 };
 
-/// The address field of a row.
-class wxAddressTextCtrl : public wxTextCtrlProcessingEnter
+class Profile;
+class wxFrame;
+
+/// Completes the addresses of one field through the address books.
+class AddressExpander
+{
+public:
+   AddressExpander(wxTextCtrl *text, Profile *profile);
+   virtual ~AddressExpander();
+
+   /// The window that dialogs go over.
+   wxFrame *GetParentFrame() const;
+   /// Expands the address after the last separator: the type its prefix gives,
+   /// Recipient_None without one, Recipient_Max when nothing changed.
+   RecipientType ExpandLast(wxString *subject);
+   /// Every address of the field: their count, or -1.
+   int ExpandAll(wxArrayString& addresses, wxArrayInt& types, wxString *subject);
+
+private:
+   wxTextCtrl *m_textExp;
+   Profile *m_profile;
+
+   AddressExpander(const AddressExpander&) = delete;
+   AddressExpander& operator=(const AddressExpander&) = delete;
+};
+
+/// Where the last address of a recipient list begins: after the last "," or ";"
+/// outside double quotes and one blank right after it.
+size_t FindLastAddressStart(const wxString& text);
+
+/// The address field of a row: the first Tab after typing completes the
+/// address, the next one moves on.
+class wxAddressTextCtrl : public wxTextCtrlProcessingEnter, public AddressExpander
 {
 public:
    wxAddressTextCtrl(wxRcptControl *row, wxWindow *parent);
    wxRcptControl *GetRow() const { return m_row; }
 
 protected:
+   void OnKeyDown(wxKeyEvent& event);
+
    wxRcptControl *m_row;
 };
 
@@ -86,8 +121,8 @@ public:
    RecipientType GetType() const;
    void SetType(RecipientType type);
    wxString GetValue() const;
-   /// Completion through the address books comes with them.
-   void OnExpand() { }
+   /// Completes the address, or chooses a folder for an Fcc row.
+   void OnExpand();
 
    wxComposeView *GetComposer() const { return m_composer; }
    wxRcptTypeChoice *GetChoice() const { return m_choice; }

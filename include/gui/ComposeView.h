@@ -7,14 +7,18 @@
 #include "gui/wxZFrame.h"
 
 #include <wx/bmpbuttn.h>
+#include <wx/buffer.h>
 #include <wx/colour.h>
 #include <wx/font.h>
+#include <wx/fontenc.h>
 #include <wx/scrolwin.h>
 #include <wx/textctrl.h>
 
 #include <vector>
 
 class MessageEditor;
+class SendMessage;
+class wxThreadEvent;
 class Profile;
 class wxRcptExtraControl;
 class wxRcptMainControl;
@@ -73,11 +77,27 @@ private:
    bool m_shownOn = false;
 };
 
+/// The outcome of one send, carried from the sending thread to the window.
+struct SendThreadResult
+{
+   SendThreadResult() { }
+   /// Successful exactly when the error is empty.
+   explicit SendThreadResult(const wxString& err) : success(err.empty()), error(err) { }
+
+   bool success = true;
+   wxString outbox;        // the outbox folder when queued there
+   wxString error;
+   wxString errorDetails;  // the server's answer, say
+};
+
 class wxComposeView : public wxZFrame, public Composer
 {
 public:
    enum Mode { Mode_Mail, Mode_News };
    enum MessageKind { Message_New, Message_Reply, Message_Forward };
+   enum SendMode { SendMode_Default, SendMode_Now, SendMode_Later };
+   /// Flags of BuildMessage().
+   enum { Build_Interactive = 1, Build_Sign = 2 };
 
    wxComposeView(const wxString& name, Mode mode, MessageKind kind, wxWindow *parent);
    ~wxComposeView() override;
@@ -120,6 +140,8 @@ public:
    void UpdateTitle();
    void SetTextAppearance(wxTextCtrl *text);
    void EnableEditing(bool enable);
+   /// A message in the first field of the status bar.
+   void ShowStatus(const wxString& text);
    void SetTemplate(const wxString& templ) { m_template = templ; }
    void SetOriginal(Message *original);
    bool IsReplyTo(const Message *message) const;
@@ -128,6 +150,28 @@ public:
    bool IsPGPSigningOn() const { return m_options.m_signWithPGP; }
    wxString GetFrom() const;
    bool IsModified() const { return m_isModified; }
+
+   // building and sending
+   /// The outgoing message, owned by the caller, or null.
+   SendMessage *BuildMessage(int flags);
+   /// The text in *encoding (-1: the system's), or in the encoding put there
+   /// instead; a null buffer when the user cancelled.
+   wxCharBuffer EncodeText(const wxString& text, wxFontEncoding *encoding, int flags);
+   bool IsReadyToSend();
+   void Send(SendMode mode = SendMode_Default);
+   void OnSendResult(const SendThreadResult& result);
+   bool IsSending() const { return m_sending; }
+   void SetCloseAfterSending(bool close) { m_closeAfterSending = close; }
+   void CollectRecipientAddresses(int mode, const wxString& book, const wxString& group);
+   bool OnMenuCommand(int id) override;
+
+   // extra headers
+   bool ConfigureReplyHeaders();
+   const std::vector<wxString>& GetExtraHeaderNames() const { return m_extraHeadersNames; }
+   const std::vector<wxString>& GetExtraHeaderValues() const { return m_extraHeadersValues; }
+   void SetEncoding(int encoding, int encodingEditor = -1);
+   void SetEncodingToSameAs(const Message *message);
+   int GetEncoding() const { return m_encoding; }
 
    // recipient rows
    void AddRecipient(const wxString& address, RecipientType type);
@@ -151,8 +195,13 @@ public:
    /// Every open composer, in order of creation.
    static const std::vector<wxComposeView *>& GetAll();
 
+   /// Waits up to the time given for the messages still being sent; true
+   /// when none is left.
+   static bool WaitForSendThreads(int milliseconds);
+
 private:
    void OnIdle(wxIdleEvent& event);
+   friend class SendResultDispatcher;
 
    Mode m_mode;
    MessageKind m_kind;
@@ -183,6 +232,13 @@ private:
    RecipientType m_rcptTypeDefault = Recipient_To;
    size_t m_numNewRcpts = 0;
    bool m_frozen = false;
+
+   // sending: the thread owns the message while it runs
+   SendMessage *m_msgBeingSent = nullptr;
+   bool m_sending = false;
+   bool m_closeAfterSending = false;
+   bool m_askedEncoding = false;
+   unsigned long m_serial = 0;
 };
 
 /// The MIME type of a file to attach: by its extension, else by its first bytes.

@@ -1,8 +1,12 @@
 // The recipient rows of the composer.
 #include "gui/ComposeRcpt.h"
 
+#include "AdbExpand.h"
+#include "Profile.h"
 #include "ZAppBase.h"
+#include "ZFolder.h"
 #include "gui/ComposeView.h"
+#include "gui/FolderChooser.h"
 #include "gui/wxIconManager.h"
 
 #include <wx/intl.h>
@@ -64,9 +68,110 @@ void wxRcptTypeChoice::OnChoice(wxCommandEvent& event)
    event.Skip();
 }
 
-wxAddressTextCtrl::wxAddressTextCtrl(wxRcptControl *row, wxWindow *parent)
-   : wxTextCtrlProcessingEnter(parent, wxTE_PROCESS_TAB), m_row(row)
+// ----------------------------------------------------------------------------
+// completion
+// ----------------------------------------------------------------------------
+
+size_t FindLastAddressStart(const wxString& text)
 {
+   size_t start = 0;
+   bool quoted = false;
+   const size_t len = text.length();
+   for ( size_t n = 0; n < len; n++ )
+   {
+      const wxUniChar c = text[n];
+      if ( c == '"' )
+         quoted = !quoted;
+      else if ( c == '\\' )
+         n++;
+      else if ( !quoted && (c == ',' || c == ';') )
+      {
+         start = n + 1;
+         if ( start < len && text[start] == ' ' )
+            start++;
+      }
+   }
+
+   // an open quote: the address begins after it
+   if ( quoted && start < len )
+      start++;
+   return std::min(start, len);
+}
+
+AddressExpander::AddressExpander(wxTextCtrl *text, Profile *profile)
+   : m_textExp(text), m_profile(profile)
+{
+   SafeIncRef(m_profile);
+}
+
+AddressExpander::~AddressExpander()
+{
+   SafeDecRef(m_profile);
+}
+
+wxFrame *AddressExpander::GetParentFrame() const
+{
+   return dynamic_cast<wxFrame *>(wxGetTopLevelParent(m_textExp));
+}
+
+RecipientType AddressExpander::ExpandLast(wxString *subject)
+{
+   const wxString text = m_textExp->GetValue();
+   const size_t start = FindLastAddressStart(text);
+   if ( start >= text.length() )
+      return Recipient_Max;
+
+   const wxString kept = text.substr(0, start);
+   wxString last = text.substr(start);
+   last.Trim(false);
+
+   const RecipientType type = AdbExpandSingleRecipient(&last, subject, m_profile,
+                                                       GetParentFrame());
+   if ( type != Recipient_Max )
+   {
+      m_textExp->SetValue(kept + last);
+      m_textExp->SetInsertionPointEnd();
+   }
+   return type;
+}
+
+int AddressExpander::ExpandAll(wxArrayString& addresses, wxArrayInt& types,
+                               wxString *subject)
+{
+   return AdbExpandAllRecipients(m_textExp->GetValue(), addresses, types, subject,
+                                 m_profile, GetParentFrame());
+}
+
+wxAddressTextCtrl::wxAddressTextCtrl(wxRcptControl *row, wxWindow *parent)
+   : wxTextCtrlProcessingEnter(parent, wxTE_PROCESS_TAB),
+     AddressExpander(this, row->GetComposer()->GetProfile()),
+     m_row(row)
+{
+   Bind(wxEVT_KEY_DOWN, &wxAddressTextCtrl::OnKeyDown, this);
+}
+
+void wxAddressTextCtrl::OnKeyDown(wxKeyEvent& event)
+{
+   if ( event.GetKeyCode() != WXK_TAB )
+   {
+      event.Skip();
+      return;
+   }
+
+   if ( event.ControlDown() || event.AltDown() )
+      return;
+
+   if ( event.ShiftDown() || !IsModified() )
+   {
+      Navigate(event.ShiftDown() ? wxNavigationKeyEvent::IsBackward
+                                 : wxNavigationKeyEvent::IsForward);
+      return;
+   }
+
+   // the first Tab after typing completes, the next one moves on
+   DiscardEdits();
+   if ( !GetValue().empty() )
+      m_row->OnExpand();
 }
 
 void wxMainAddressTextCtrl::OnEnter(wxCommandEvent& event)
@@ -144,6 +249,43 @@ void wxRcptControl::OnTypeChange(RecipientType type)
       default:
          m_btnExpand->Enable();
          m_btnExpand->SetToolTip(_("Expand the address using address books"));
+   }
+}
+
+void wxRcptControl::OnExpand()
+{
+   switch ( GetType() )
+   {
+      case Recipient_To:
+      case Recipient_Cc:
+      case Recipient_Bcc:
+      {
+         wxString subject;
+         const RecipientType type = m_text->ExpandLast(&subject);
+         if ( !subject.empty() )
+            m_composer->SetSubject(subject);
+         if ( type != Recipient_None && type != Recipient_Max )
+            SetType(type);
+         break;
+      }
+
+      case Recipient_Fcc:
+      {
+         ZFolder *folder = ZDialog_ChooseFolder(m_composer, nullptr, 2);
+         if ( !folder )
+            break;
+         wxString value = m_text->GetValue();
+         value.Trim(true);
+         if ( !value.empty() && !value.EndsWith(",") )
+            value += ", ";
+         value += folder->GetFullName();
+         folder->DecRef();
+         m_text->SetValue(value);
+         break;
+      }
+
+      default:
+         break;
    }
 }
 

@@ -10,6 +10,7 @@
 #include "Options.h"
 #include "PersMsgBox.h"
 #include "Profile.h"
+#include "SendMessage.h"
 #include "ZAppBase.h"
 #include "ZModule.h"
 #include "ZModuleListing.h"
@@ -217,6 +218,8 @@ void ComposeView_InstallServices()
 
 void ComposeView_RemoveServices()
 {
+   // a message half sent is not cut off at the exit
+   wxComposeView::WaitForSendThreads(30000);
    if ( Composer_GetFactory() == &gs_factory )
       Composer_SetFactory(nullptr);
 }
@@ -320,11 +323,17 @@ wxComposeView::wxComposeView(const wxString& name, Mode mode, MessageKind kind,
    if ( wxIconManager *icons = zApp ? zApp->GetIconManager() : nullptr )
       SetIcon(icons->GetIcon("ComposeFrame"));
 
+   static unsigned long s_lastSerial = 0;
+   m_serial = ++s_lastSerial;
    gs_composers.push_back(this);
 }
 
 wxComposeView::~wxComposeView()
 {
+   // a message given to the sending thread is the thread's
+   delete m_msgBeingSent;
+   m_msgBeingSent = nullptr;
+
    // the rows only know their windows, which go with the frame
    delete m_rcptMain;
    m_rcptMain = nullptr;
@@ -602,6 +611,13 @@ void wxComposeView::SetTextAppearance(wxTextCtrl *text)
       sizer->SetItemMinSize(text, text->GetBestSize());
 }
 
+void wxComposeView::ShowStatus(const wxString& text)
+{
+   if ( wxStatusBar *bar = GetStatusBar() )
+      bar->SetStatusText(text, 0);
+   wxLogTrace("send", "%s", text);
+}
+
 void wxComposeView::EnableEditing(bool enable)
 {
    if ( wxStatusBar *bar = GetStatusBar() )
@@ -705,40 +721,6 @@ void wxComposeView::AddRecipients(const wxString& addresses, RecipientType type,
    AddRecipient(address, type);
 }
 
-void wxComposeView::AddHeaderEntry(const wxString& name, const wxString& value)
-{
-   for ( size_t n = 0; n < m_extraHeadersNames.size(); n++ )
-   {
-      if ( m_extraHeadersNames[n].IsSameAs(name, false) )
-      {
-         if ( value.empty() )
-         {
-            m_extraHeadersNames.erase(m_extraHeadersNames.begin() + n);
-            m_extraHeadersValues.erase(m_extraHeadersValues.begin() + n);
-         }
-         else
-         {
-            m_extraHeadersValues[n] = value;
-         }
-         return;
-      }
-   }
-
-   if ( !value.empty() )
-   {
-      m_extraHeadersNames.push_back(name);
-      m_extraHeadersValues.push_back(value);
-   }
-}
-
-bool wxComposeView::IsReply() const
-{
-   for ( const wxString& name : m_extraHeadersNames )
-      if ( name == "In-Reply-To" )
-         return true;
-   return false;
-}
-
 void wxComposeView::InitText(Message *, MessageView *)
 {
    // the text comes from the templates
@@ -794,19 +776,6 @@ void wxComposeView::ResetDirty()
    m_isModified = false;
 }
 
-void wxComposeView::SetOriginal(Message *original)
-{
-   wxCHECK_RET( original, "no original message" );
-
-   SafeDecRef(m_original);
-   m_original = original;
-   m_original->IncRef();
-
-   if ( wxMenuBar *bar = GetMenuBar() )
-      if ( bar->FindItem(162) )
-         bar->Enable(162, true);
-}
-
 bool wxComposeView::IsReplyTo(const Message *message) const
 {
    if ( !m_original || !message || m_original->GetUId() != message->GetUId() )
@@ -835,19 +804,20 @@ void wxComposeView::AddRecipient(const wxString& address, RecipientType type)
       const RecipientType old = row->GetType();
       if ( old == type )
       {
-         wxLogStatus(this, _("Address '%s' is already in the recipients list, not added."),
-                     address);
+         ShowStatus(wxString::Format(_("Address '%s' is already in the recipients list, "
+                                       "not added."), address));
       }
       else if ( old > type )
       {
          row->SetType(type);
-         wxLogStatus(this, _("Address '%s' was already in the recipients list with a "
-                             "different type, just changed the type."), address);
+         ShowStatus(wxString::Format(_("Address '%s' was already in the recipients list "
+                                       "with a different type, just changed the type."),
+                                     address));
       }
       else
       {
-         wxLogStatus(this, _("Address '%s' was already in the recipients list with a "
-                             "different type, not added."), address);
+         ShowStatus(wxString::Format(_("Address '%s' was already in the recipients list "
+                                       "with a different type, not added."), address));
       }
       return;
    }

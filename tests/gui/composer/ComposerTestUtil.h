@@ -76,6 +76,10 @@ protected:
       ASSERT_TRUE(WriteMbox(mail + "/Other", { message }));
       s.Config().MboxFolder("Local", mail + "/Local");
       s.Config().MboxFolder("Other", mail + "/Other");
+      // an outbox to queue in, used only while a test turns "UseOutBox" on
+      ASSERT_TRUE(WriteMbox(mail + "/Outbox", { }));
+      s.Config().MboxFolder("Outbox", mail + "/Outbox");
+      ms_mailDir = mail;
       s.Config().SetGlobal("ReturnAddress", "me@example.org");
       s.Config().SetGlobal("PersonalName", "Me Myself");
       // no sent mail row unless a test adds one
@@ -126,6 +130,7 @@ protected:
    }
 
    static inline AppSession *ms_session = nullptr;
+   static inline std::string ms_mailDir;
 };
 
 } // namespace zmtest
