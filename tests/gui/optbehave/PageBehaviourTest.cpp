@@ -16,6 +16,8 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <fstream>
+#include <iterator>
 
 using namespace zmtest;
 
@@ -106,6 +108,7 @@ TEST_F(PageBehaviourTest, FolderBoxesSetFlagsMonitorAndHomeAndCancelAfterApplyPu
       EXPECT_FALSE(Check(dlg, 0, ConfigField_MonitorFolder)->GetValue());
       ASSERT_TRUE(ClickCheck(s, Check(dlg, 0, ConfigField_CollectNewMail), true));
       ASSERT_TRUE(ClickCheck(s, Check(dlg, 0, ConfigField_MonitorFolder), true));
+      ASSERT_TRUE(PressButton(s, PageOf(dlg, 0)->GetControl(ConfigField_ConfigureFilters)));
       ASSERT_TRUE(ShowPageByClick(s, BookOf(dlg), 1));
       ASSERT_TRUE(ClickCheck(s, Check(dlg, 1, ConfigField_IsHomeFolder), true));
       Shot(s, "folder-pages-home-ticked", dlg);
@@ -113,6 +116,7 @@ TEST_F(PageBehaviourTest, FolderBoxesSetFlagsMonitorAndHomeAndCancelAfterApplyPu
    });
    EXPECT_EQ(StoredType("/Profiles/Mail"), plain | ZF_FLAG_COLLECT | ZF_FLAG_MONITOR);
    EXPECT_EQ(Group("/Profiles")["FTreeHome"], "Mail");
+   EXPECT_EQ(StandinCalls(), std::vector<wxString>{ "ConfigureFiltersForFolder" });
 
    // cleared and applied: all gone; then cancelled: all back
    ShowFolderPages("Mail", [&](AppSession& s, wxDialog *dlg) {
@@ -175,6 +179,7 @@ TEST_F(PageBehaviourTest, InvalidTimerDelaysAreReportedAndKeepTheDialogOpen)
       EXPECT_TRUE(HasError("Invalid delay value for autosave timer."));
       EXPECT_TRUE(HasError("Invalid delay value for auto away timer."));
       Shot(s, "options-invalid-delays", dlg);
+      wxLogError("logged while applied");
       ClickButton(s, dlg, wxID_CANCEL);
    }));
 
@@ -182,6 +187,14 @@ TEST_F(PageBehaviourTest, InvalidTimerDelaysAreReportedAndKeepTheDialogOpen)
    struct stat st;
    ASSERT_EQ(stat(logFile.c_str(), &st), 0);
    EXPECT_EQ(st.st_mode & 0777, 0600);
+
+   // and the Cancel stopped it again, the setting being gone
+   wxLogError("logged after the cancel");
+   wxLog::FlushActive();
+   std::ifstream in(logFile);
+   const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+   EXPECT_NE(text.find("logged while applied"), std::string::npos) << text;
+   EXPECT_EQ(text.find("logged after the cancel"), std::string::npos) << text;
 }
 
 TEST_F(PageBehaviourTest, DelaysRaisedFromZeroStartTheirTimersWithoutError)

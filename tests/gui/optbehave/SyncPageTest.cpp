@@ -209,6 +209,18 @@ TEST_F(SyncPageTest, ConfigFileExportsThenClearingImportsTheFileNamedBefore)
    }
    EXPECT_EQ(exported.at("/Profiles/PersonalName"), "Registry Name");
 
+   // a start without a file of its own now reads the one named
+   {
+      ConfigSourceLocal *next = ConfigSourceLocal::CreateDefault();
+      ASSERT_TRUE(next);
+      EXPECT_FALSE(next->IsRegistry());
+      EXPECT_EQ(next->GetSpec(), file);
+      wxString name;
+      EXPECT_TRUE(next->Read("/Profiles/PersonalName", &name));
+      EXPECT_EQ(name, "Registry Name");
+      next->DecRef();
+   }
+
    // the file gains a setting; clearing the name and Yes brings it in
    {
       wxFileConfig conf(wxString(), wxString(), file, wxString(), wxCONFIG_USE_LOCAL_FILE);
