@@ -17,6 +17,7 @@
 #include <wx/statusbr.h>
 
 #include <atomic>
+#include <memory>
 
 using namespace zmtest;
 
@@ -226,6 +227,46 @@ TEST_F(ComposerSend, ComposerDestroyedWhileSendingLeavesTheMessageToTheThread)
    Session().Settle();
    EXPECT_FALSE(Asked("message", "Message sent."));
    EXPECT_TRUE(m_collected.empty());
+}
+
+TEST_F(ComposerSend, ReplyMarksItsOriginalAnsweredAndForwardDoesNot)
+{
+   SmtpServer smtp;
+   ASSERT_TRUE(smtp.Ok()) << smtp.Error();
+   UseSmtp(smtp);
+
+   const struct { const char *folder; bool reply; bool answered; } cases[] =
+   {
+      { "Local", true, true },
+      { "Other", false, false },
+   };
+   for ( const auto& c : cases )
+   {
+      SCOPED_TRACE(c.folder);
+      FolderMessage original(c.folder);
+      ASSERT_TRUE(original.Get());
+      MailFolder *folder = original.Get()->GetFolder();
+      ASSERT_TRUE(folder);
+      const MailFolder::Params params(MailFolder::REPLY);
+      Composer *composer = c.reply
+         ? Composer::CreateReplyMessage(params, nullptr, original.Get())
+         : Composer::CreateFwdMessage(params, nullptr, original.Get());
+      wxComposeView *cv = dynamic_cast<wxComposeView *>(composer);
+      ASSERT_TRUE(cv);
+      cv->AddRecipients("a@example.test", Recipient_To, false);
+      cv->SetSubject("Re: Lunch");
+      cv->InsertText("Yes.\n");
+      cv->Send(wxComposeView::SendMode_Now);
+      ASSERT_TRUE(SentAll(cv)) << Session().AllLogged();
+      EXPECT_EQ(Status(cv), "Message has been sent to a@example.test.");
+
+      std::unique_ptr<UIdArray> answered(folder->SearchByFlag(MailFolder::MSG_STAT_ANSWERED));
+      ASSERT_TRUE(answered);
+      EXPECT_EQ(answered->size(), c.answered ? 1u : 0u);
+      cv->Destroy();
+      Session().Settle();
+   }
+   EXPECT_EQ(smtp.Received().size(), 2u);
 }
 
 // ----------------------------------------------------------------------------
