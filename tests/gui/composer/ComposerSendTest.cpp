@@ -81,6 +81,24 @@ protected:
       return cv;
    }
 
+   static SmtpOptions HoldingData()
+   {
+      SmtpOptions o;
+      o.holdData = true;
+      return o;
+   }
+
+   // a mail sent to a server that has it but does not answer yet
+   void StartHeldSend(const SmtpServer& smtp, wxComposeView **cv)
+   {
+      ASSERT_TRUE(smtp.Ok()) << smtp.Error();
+      UseSmtp(smtp);
+      *cv = Mail();
+      ASSERT_TRUE(*cv);
+      (*cv)->Send(wxComposeView::SendMode_Now);
+      ASSERT_TRUE(Session().WaitUntil([&] { return smtp.Received().size() == 1; }, 20000));
+   }
+
    bool SentAll(wxComposeView *cv)
    {
       return Session().WaitUntil([cv] { return !cv->IsSending(); }, 20000);
@@ -179,16 +197,9 @@ TEST_F(ComposerSend, RefusedRecipientLogsTheServersAnswerAndKeepsTheText)
 
 TEST_F(ComposerSend, SecondSendWhileTheFirstIsUnderwayIsRefused)
 {
-   SmtpOptions o;
-   o.holdData = true;
-   SmtpServer smtp(o);
-   ASSERT_TRUE(smtp.Ok()) << smtp.Error();
-   UseSmtp(smtp);
-
-   wxComposeView *cv = Mail();
-   ASSERT_TRUE(cv);
-   cv->Send(wxComposeView::SendMode_Now);
-   ASSERT_TRUE(Session().WaitUntil([&] { return smtp.Received().size() == 1; }, 20000));
+   SmtpServer smtp(HoldingData());
+   wxComposeView *cv = nullptr;
+   ASSERT_NO_FATAL_FAILURE(StartHeldSend(smtp, &cv));
    ASSERT_TRUE(cv->IsSending());
 
    {
@@ -206,16 +217,9 @@ TEST_F(ComposerSend, SecondSendWhileTheFirstIsUnderwayIsRefused)
 
 TEST_F(ComposerSend, ComposerDestroyedWhileSendingLeavesTheMessageToTheThread)
 {
-   SmtpOptions o;
-   o.holdData = true;
-   SmtpServer smtp(o);
-   ASSERT_TRUE(smtp.Ok()) << smtp.Error();
-   UseSmtp(smtp);
-
-   wxComposeView *cv = Mail();
-   ASSERT_TRUE(cv);
-   cv->Send(wxComposeView::SendMode_Now);
-   ASSERT_TRUE(Session().WaitUntil([&] { return smtp.Received().size() == 1; }, 20000));
+   SmtpServer smtp(HoldingData());
+   wxComposeView *cv = nullptr;
+   ASSERT_NO_FATAL_FAILURE(StartHeldSend(smtp, &cv));
 
    cv->Destroy();
    Session().Settle();
