@@ -126,7 +126,8 @@ public:
 
    virtual void Close(bool linger = true) = 0;
    virtual bool Suspend() = 0;
-   virtual void Resume() = 0;
+   /// Reopens a suspended folder; false when it could not be reopened.
+   virtual bool Resume() = 0;
    virtual void ListFolders(ASMailFolder *asmf, const wxString& pattern,
                             bool subscribedOnly, const wxString& reference,
                             UserData ud, Ticket ticket) = 0;

@@ -53,7 +53,7 @@ public:
    /// The common part of closing: leaves the pool, stops the keep-alive timer.
    void Close(bool linger = true) override;
    /// The common part of resuming: restarts the keep-alive timer.
-   void Resume() override;
+   bool Resume() override;
 
    // settings and the interactive frame
    wxFrame *SetInteractiveFrame(wxFrame *frame) override;

@@ -567,16 +567,16 @@ bool MailFolderCC::Suspend()
    return true;
 }
 
-void MailFolderCC::Resume()
+bool MailFolderCC::Resume()
 {
    if ( !Open(Normal) )
-      return;
+      return false;
 
    const wxString cls = m_folder->GetClass();
    if ( ZFDriver *driver = ZFDriver::Find(cls.utf8_str()) )
       MFPool::Add(driver, this, m_folder, m_login);
 
-   MailFolderCmn::Resume();
+   return MailFolderCmn::Resume();
 }
 
 bool MailFolderCC::CheckConnection() const

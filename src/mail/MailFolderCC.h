@@ -75,7 +75,7 @@ public:
    bool Open(OpenMode mode);
    void Close(bool linger = true) override;
    bool Suspend() override;
-   void Resume() override;
+   bool Resume() override;
 
    /// Gives up the connection: the stream is forgotten, the folder closed and
    /// the closed event queued.

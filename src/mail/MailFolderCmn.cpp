@@ -389,7 +389,7 @@ void MailFolderCmn::Close(bool /* linger */)
    }
 }
 
-void MailFolderCmn::Resume()
+bool MailFolderCmn::Resume()
 {
    if ( m_keepAliveTimer )
    {
@@ -397,6 +397,7 @@ void MailFolderCmn::Resume()
                  GetName(), Now());
       m_keepAliveTimer->Start(m_keepAliveTimer->GetInterval(), wxTIMER_ONE_SHOT);
    }
+   return true;
 }
 
 wxFrame *MailFolderCmn::SetInteractiveFrame(wxFrame *frame)

@@ -215,18 +215,21 @@ bool MailFolderVirt::Suspend()
    return any;
 }
 
-void MailFolderVirt::Resume()
+bool MailFolderVirt::Resume()
 {
    std::set<MailFolder *> suspended;
    suspended.swap(m_foldersSuspended);
 
+   // every source is tried; the view is whole only when each came back
+   bool ok = true;
    for ( MailFolder *mf : suspended )
    {
-      mf->Resume();
+      if ( !mf->Resume() )
+         ok = false;
       mf->DecRef();
    }
 
-   MailFolderCmn::Resume();
+   return MailFolderCmn::Resume() && ok;
 }
 
 // ----------------------------------------------------------------------------

@@ -37,7 +37,7 @@ public:
 
    // MailFolder
    bool Suspend() override;
-   void Resume() override;
+   bool Resume() override;
    void ListFolders(ASMailFolder *asmf, const wxString& pattern, bool subscribedOnly,
                     const wxString& reference, UserData ud, Ticket ticket) override;
    bool IsOpened() const override { return true; }

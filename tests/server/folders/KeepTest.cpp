@@ -318,7 +318,7 @@ TEST_F(KeepTest, KeepAliveTimerFollowsTheFrameAndTheSetting)
    // closing stops it, resuming starts it again
    mf->Close(false);
    EXPECT_FALSE(cc->GetKeepAliveTimer()->IsRunning());
-   mf->Resume();
+   EXPECT_TRUE(mf->Resume());
    EXPECT_TRUE(mf->IsOpened());
    EXPECT_TRUE(cc->GetKeepAliveTimer()->IsRunning());
    mf->Close(false);

@@ -53,7 +53,7 @@ public:
    /// The last reference closes the folder, as the common folder layer does.
    bool DecRef() override;
    bool Suspend() override { return false; }
-   void Resume() override { }
+   bool Resume() override { return true; }
    void ListFolders(ASMailFolder *, const wxString&, bool, const wxString&,
                     UserData, Ticket) override { }
    bool IsOpened() const override { return !m_closed; }
