@@ -362,7 +362,8 @@ double TimeTouch(const GroupingInput& in, int runs, size_t *sum)
 // Per UID at several sizes, the grouping and the yardstick side by side: a step
 // that grows faster than the number of UIDs shows as a rising grouping/touch
 // figure, while cache effects raise both columns alike. Returns the ratio of
-// the largest size to the one ten times smaller.
+// each size to the one before it; ratio_grouping_10x is 100 000 against 10 000
+// UIDs where both were measured, else the last two sizes.
 double ReportGrouping(const std::vector<size_t>& sizes)
 {
    printf("grouping: UIDs, ns per UID grouped, ns per UID touched, grouping/touch\n");
@@ -380,8 +381,16 @@ double ReportGrouping(const std::vector<size_t>& sizes)
              "ratio_to_touch %.2f\n", n, g, groups, left, 1e9 * g / double(n),
              1e9 * t / double(n), t > 0 ? g / t : 0.0);
    }
-   const size_t k = sizes.size();
-   const double ratio = k >= 2 && times[k - 2] > 0 ? times[k - 1] / times[k - 2] : 0.0;
+   double ratio = 0, last = 0;
+   for ( size_t k = 1; k < sizes.size(); k++ )
+   {
+      last = times[k - 1] > 0 ? times[k] / times[k - 1] : 0.0;
+      printf("ratio_grouping_%zu_to_%zu %.2f\n", sizes[k], sizes[k - 1], last);
+      if ( sizes[k] == 100000 )
+         ratio = last;
+   }
+   if ( ratio == 0 )
+      ratio = last;
    printf("ratio_grouping_10x %.2f\n", ratio);
    return ratio;
 }
