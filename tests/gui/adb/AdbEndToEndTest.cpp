@@ -1,7 +1,8 @@
 // The address books in the running program: a nickname typed into a new
 // message becomes the full address on Tab, the message reaches the SMTP
-// fixture, and its recipient is in the collection book once the program ends.
-#include "AppSession.h"
+// fixture, a message previewed from dovecot has its sender collected, and both
+// are in the collection book once the program ends.
+#include "../msgview/MsgViewTestUtil.h"
 #include "Fixtures.h"
 
 #include "AdbManager.h"
@@ -24,6 +25,12 @@ TEST(AdbEndToEnd, TabCompletesANicknameAndTheRecipientIsCollected)
    setlocale(LC_TIME, "C");
    SmtpServer smtp;
    ASSERT_TRUE(smtp.Ok()) << smtp.Error();
+   Dovecot& dovecot = Dovecot::Shared();
+   ASSERT_TRUE(dovecot.Ok()) << dovecot.Error();
+   ASSERT_TRUE(dovecot.AddUser("adbuser", "adbpass"));
+   ASSERT_TRUE(dovecot.SeedMbox("adbuser", "Lists", {
+      "From: Sam Sender <sam@example.test>\nTo: adbuser@example.test\nSubject: List mail\n"
+      "Date: 01 Dec 2026 10:00:00 +0000\n\nText.\n" }));
 
    AppSession session;
    ConfigFixture& config = session.Config();
@@ -36,6 +43,9 @@ TEST(AdbEndToEnd, TabCompletesANicknameAndTheRecipientIsCollected)
    config.SetGlobal("GuessSender", 0L);
    config.SetGlobal("NewMailPlaySound", 0L);
    config.Set("/Settings/AdbEditor/AddressBooks", "0", "friends.adb");
+   config.ImapFolder("Lists", dovecot.Host() + ":" + std::to_string(dovecot.ImapPort()),
+                     "Lists", "adbuser", "adbpass");
+   config.Set("/Profiles/Lists", "MsgViewer", "TextViewer");
    ASSERT_TRUE(session.Start()) << session.AllLogged();
 
    const std::string userDir(AdbGetUserDirectory().fn_str());
@@ -66,6 +76,15 @@ TEST(AdbEndToEnd, TabCompletesANicknameAndTheRecipientIsCollected)
    ASSERT_EQ(got.size(), 1u) << session.AllLogged();
    EXPECT_EQ(got[0].rcpts, std::vector<std::string>{ "bob@example.test" });
 
+   // a message of the server folder previewed
+   {
+      ViewHarness h(session, "Lists");
+      ASSERT_TRUE(h.Ok()) << session.AllLogged();
+      const UIdArray uids = h.Uids();
+      ASSERT_EQ(uids.size(), 1u);
+      ASSERT_TRUE(h.Show(uids[0], 10000));
+   }
+
    // the kept composer would ask; the books are written as the program ends
    EXPECT_EQ(session.ForceClose(), 0);
    const std::string text = ReadFile(userDir + "/autocollect.adb");
@@ -74,4 +93,6 @@ TEST(AdbEndToEnd, TabCompletesANicknameAndTheRecipientIsCollected)
                           R"([0-9]{2}/[A-Z][a-z]{2}/[0-9]{4} [0-9]{2}(\\\\:[0-9]{2}){2}\.:)"
                           R"(bob@example\.test\n)");
    EXPECT_TRUE(std::regex_search(text, entry)) << text;
+   EXPECT_NE(text.find("[ADB_Entries/Lists]\nSam\\ Sender=Sam Sender:"), std::string::npos)
+      << text;
 }
