@@ -24,6 +24,12 @@ void wxFolderTreeImpl::BindInteraction()
    Bind(wxEVT_TREE_END_DRAG, &wxFolderTreeImpl::OnTreeEndDrag, this);
    Bind(wxEVT_CONTEXT_MENU, &wxFolderTreeImpl::OnContextMenu, this);
    Bind(wxEVT_IDLE, &wxFolderTreeImpl::OnIdle, this);
+   // the popup menu's commands come here
+   Bind(wxEVT_MENU, [this](wxCommandEvent& event)
+   {
+      if ( !DoProcessMenuCommand(event.GetId()) )
+         event.Skip();
+   });
    // the control selects the clicked item itself before the context menu
    // comes: that selection is reported once the menu closed
    Bind(wxEVT_RIGHT_DOWN, [this](wxMouseEvent& event)

@@ -134,7 +134,13 @@ public:
       changes.push_back(newsel ? newsel->GetFullName() : wxString("-"));
    }
 
-   std::vector<wxString> changes;
+   void OnOpen(ZFolder *folder) override
+   {
+      opened.push_back(folder ? folder->GetFullName() : wxString("-"));
+      SafeDecRef(folder);
+   }
+
+   std::vector<wxString> changes, opened;
 };
 
 std::string Bytes(const wxDataObjectSimple& data)
@@ -541,7 +547,7 @@ TEST_F(MessagesDnD, FolderDraggedByMouseOntoASiblingGetsTheIndexesOfTheReorderRu
    Session().Screenshot("dnd-tree-reordered", m_treeFrame);
 }
 
-TEST_F(MessagesDnD, RightClickSelectsShowsTheFolderMenuAndReportsOnlyAfterItClosed)
+TEST_F(MessagesDnD, RightClickSelectsShowsTheFolderMenuReportsAfterItClosedAndRunsTheChosenEntry)
 {
    const wxTreeItemId item = Item("Dnd/Other");
    ASSERT_TRUE(item.IsOk());
@@ -556,7 +562,9 @@ TEST_F(MessagesDnD, RightClickSelectsShowsTheFolderMenuAndReportsOnlyAfterItClos
          title = menu->GetTitle();
       reportsDuringMenu = m_tree->changes.size();
       Session().Screenshot("dnd-tree-popup", nullptr);
-      wxUIActionSimulator().Char(WXK_ESCAPE);
+      // the first entry, "&Open"
+      wxUIActionSimulator().Char(WXK_DOWN);
+      wxUIActionSimulator().Char(WXK_RETURN);
       XSync(static_cast<Display *>(wxGetDisplay()), False);
    });
    timer.StartOnce(500);
@@ -571,6 +579,7 @@ TEST_F(MessagesDnD, RightClickSelectsShowsTheFolderMenuAndReportsOnlyAfterItClos
    EXPECT_EQ(title, "Folder 'Other'");
    EXPECT_EQ(reportsDuringMenu, 0u);
    EXPECT_EQ(m_tree->changes, (std::vector<wxString>{ "Dnd/Other" }));
+   EXPECT_EQ(m_tree->opened, (std::vector<wxString>{ "Dnd/Other" }));
    EXPECT_EQ(Tree()->GetSelection(), item);
 }
 
