@@ -7,13 +7,18 @@
 
 #include "ZEvent.h"
 
+#include <memory>
+#include <vector>
+
 class wxMainFolderTree;
 class wxMainFolderView;
 class wxFolderTree;
 class wxFolderView;
 class wxMenu;
 class wxPSplitterWindow;
+class MailFolder;
 class ZFolder;
+class ZPowerMonitor;
 
 class wxMainFrame : public wxZFrame, public ZEventReceiver
 {
@@ -54,6 +59,13 @@ public:
    // ZEventReceiver
    bool OnZEvent(ZEventData& event) override;
 
+   /// Before the system sleeps: the shown and the monitored folders are
+   /// suspended to be resumed after it, the other opened ones closed.
+   void OnPowerSuspended();
+   /// After the system woke up: waits a little for the network, then resumes
+   /// the suspended folders and announces each.
+   void OnPowerResume();
+
 protected:
    void OnClosing() override;
 
@@ -65,6 +77,8 @@ private:
    void OnUpdateUIEnableIfHasPreview(wxUpdateUIEvent& event);
    void OnIdentChange(wxCommandEvent& event);
    wxMenu *GetModulesMenu();
+   void StartPowerMonitor();
+   void StopPowerMonitor();
 
    wxMainFolderTree *m_FolderTree = nullptr;
    wxMainFolderView *m_FolderView = nullptr;
@@ -74,6 +88,9 @@ private:
    wxString m_iconName;
    // what the menus were last switched to; the first check compares with on
    bool m_hadFolder = true, m_hadMessage = true;
+   std::unique_ptr<ZPowerMonitor> m_powerMonitor;
+   // suspended before the system slept, each with a reference
+   std::vector<MailFolder *> m_foldersToResume;
 };
 
 #endif // GUI_WXMAINFRAME_H

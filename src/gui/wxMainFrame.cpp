@@ -3,6 +3,7 @@
 #include "gui/AppDialogs.h"
 #include "gui/MenuDefs.h"
 #include "gui/PersistentControls.h"
+#include "gui/PowerMonitor.h"
 #include "gui/Standins.h"
 #include "gui/wxFolderTree.h"
 #include "gui/wxFolderView.h"
@@ -183,10 +184,14 @@ wxMainFrame::wxMainFrame(const wxString& name, wxFrame *parent)
    Bind(wxEVT_CHOICE, &wxMainFrame::OnIdentChange, this, IDC_IDENT_COMBO);
 
    m_FolderTree->GetWindow()->SetFocus();
+
+   StartPowerMonitor();
 }
 
 wxMainFrame::~wxMainFrame()
 {
+   StopPowerMonitor();
+
    if ( zApp )
       zApp->ForgetTopLevelFrame(this);
 
