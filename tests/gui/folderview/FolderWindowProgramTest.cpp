@@ -1,6 +1,7 @@
 // The real program on dovecot, used from the keyboard as a new user would: the
 // home folder's popup menu opens it in a window of its own, where D marks the
-// message under the cursor deleted and X expunges it on the server.
+// message under the cursor deleted, X expunges it on the server and r answers
+// a message in a composer.
 #include "../app/ProgramRunner.h"
 #include "ConfigFixture.h"
 #include "Fixtures.h"
@@ -42,6 +43,25 @@ bool Eventually(F condition, int seconds = 20)
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
    }
    return condition();
+}
+
+// the name of a top-level window whose title starts so, empty when none
+std::string TitleStartingWith(Display *dpy, const std::string& prefix)
+{
+   Window root, parent, *children = nullptr;
+   unsigned count = 0;
+   std::string found;
+   if ( !XQueryTree(dpy, DefaultRootWindow(dpy), &root, &parent, &children, &count) )
+      return found;
+   for ( unsigned i = 0; i < count && found.empty(); i++ )
+   {
+      const std::string name = zmtest::WindowName(dpy, children[i]);
+      if ( name.compare(0, prefix.size(), prefix) == 0 )
+         found = name;
+   }
+   if ( children )
+      XFree(children);
+   return found;
 }
 
 } // anonymous namespace
@@ -132,6 +152,24 @@ TEST(FolderWindowProgram, HomeFolderOpensInItsOwnWindowWhereDMarksAndXExpunges)
    EXPECT_TRUE(Eventually([] { return ServerCount("Work", "all") == 2; })) << run.Output();
    EXPECT_EQ(ServerCount("Work", "deleted"), 0u);
    EXPECT_FALSE(zmtest::Xvfb::Screenshot("folder-window-program-expunged").empty());
+
+   // r on a message answers it in a composer of the program's own
+   input.Key(XK_Up);
+   std::this_thread::sleep_for(std::chrono::milliseconds(300));
+   input.Key(XK_r);
+   std::string composer;
+   EXPECT_TRUE(Eventually([&] {
+      composer = TitleStartingWith(run.Dpy(), "Zelmarin : Composer - Re: Window ");
+      return !composer.empty();
+   })) << run.Output();
+   // drawn before it is shown in a picture
+   std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+   EXPECT_FALSE(zmtest::Xvfb::Screenshot("folder-window-program-reply").empty());
+   if ( !composer.empty() )
+   {
+      run.CloseWindow(run.WaitForWindow(composer, 5));
+      std::this_thread::sleep_for(std::chrono::milliseconds(500));
+   }
 
    run.CloseWindow(frame);
    std::this_thread::sleep_for(std::chrono::milliseconds(500));
