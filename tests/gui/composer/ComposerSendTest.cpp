@@ -18,6 +18,7 @@
 
 #include <atomic>
 #include <memory>
+#include <regex>
 
 using namespace zmtest;
 
@@ -271,6 +272,36 @@ TEST_F(ComposerSend, ReplyMarksItsOriginalAnsweredAndForwardDoesNot)
       Session().Settle();
    }
    EXPECT_EQ(smtp.Received().size(), 2u);
+}
+
+TEST_F(ComposerSend, ReplyCarriesTheThreadsReferences)
+{
+   SmtpServer smtp;
+   ASSERT_TRUE(smtp.Ok()) << smtp.Error();
+   UseSmtp(smtp);
+
+   FolderMessage original("Thread");
+   ASSERT_TRUE(original.Get());
+   wxComposeView *cv = dynamic_cast<wxComposeView *>(
+      MailFolder::ReplyMessage(original.Get(), MailFolder::Params(MailFolder::REPLY)));
+   ASSERT_TRUE(cv);
+   Session().Settle();
+   EXPECT_TRUE(cv->IsReply());
+   cv->InsertText("Fine.\n");
+   // the reply text need not be formatted
+   Session().UI().AnswerNo();
+   ASSERT_TRUE(cv->OnMenuCommand(242));
+   ASSERT_TRUE(Session().WaitUntil([] { return wxComposeView::GetAll().empty(); }, 20000))
+      << Session().AllLogged();
+
+   const auto got = smtp.Received();
+   ASSERT_EQ(got.size(), 1u);
+   const std::string& raw = got[0].raw;
+   EXPECT_NE(raw.find("\r\nIn-Reply-To: <m1@example.test>\r\n"), std::string::npos) << raw;
+   EXPECT_TRUE(std::regex_search(raw, std::regex("\r\nReferences: <m0@example.test>"
+                                                 "(\r\n)? <m1@example.test>\r\n")))
+      << raw;
+   EXPECT_EQ(got[0].rcpts, std::vector<std::string>{ "ann@example.com" });
 }
 
 // ----------------------------------------------------------------------------

@@ -76,6 +76,12 @@ protected:
       ASSERT_TRUE(WriteMbox(mail + "/Other", { message }));
       s.Config().MboxFolder("Local", mail + "/Local");
       s.Config().MboxFolder("Other", mail + "/Other");
+      // a message in a thread, to answer
+      ASSERT_TRUE(WriteMbox(mail + "/Thread", {
+         "From: Ann Lee <ann@example.com>\nTo: me@example.org\nSubject: Plans\n"
+         "Date: Mon, 7 Dec 2026 10:00:00 +0100\nMessage-ID: <m1@example.test>\n"
+         "References: <m0@example.test>\n\nShall we?\n" }));
+      s.Config().MboxFolder("Thread", mail + "/Thread");
       // an outbox to queue in, used only while a test turns "UseOutBox" on
       ASSERT_TRUE(WriteMbox(mail + "/Outbox", { }));
       s.Config().MboxFolder("Outbox", mail + "/Outbox");
