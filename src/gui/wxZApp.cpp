@@ -632,6 +632,17 @@ void wxZApp::OnMainFrameClose()
    delete m_IdleTimer;
    m_IdleTimer = nullptr;
 
+   // the other frames agreed to close when the main frame did (or the exit
+   // was forced): the program ends when the last of them is gone
+   CloseSplashScreen();
+   const std::vector<wxWindow *> windows(wxTopLevelWindows.begin(), wxTopLevelWindows.end());
+   for ( wxWindow *win : windows )
+   {
+      wxZFrame *frame = dynamic_cast<wxZFrame *>(win);
+      if ( frame && frame != m_topLevelFrame && !wxPendingDelete.Member(frame) )
+         frame->Close(true);
+   }
+
    // what is still buffered is shown before the program ends
    wxLog::FlushActive();
 }
