@@ -38,6 +38,8 @@ RunResult RunProgram(const std::vector<std::string>& args, const std::string& sh
          EXPECT_FALSE(zmtest::Xvfb::Screenshot(shot).empty());
       }
       run.CloseWindow(w);
+      // a new configuration asks before the program exits
+      zmtest::ConfirmExit(run, 10);
    }
    result.status = run.Wait(30);
    result.output = run.Output();

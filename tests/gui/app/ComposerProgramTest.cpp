@@ -106,7 +106,10 @@ TEST(ComposerProgramTest, AddressOnTheCommandLineOpensAComposerThatTakesTypedTex
    const Window main = run.WaitForWindow(zmtest::MAIN_FRAME_TITLE, 10);
    EXPECT_TRUE(main);
    if ( main )
+   {
       run.CloseWindow(main);
+      zmtest::ConfirmExit(run, 10);
+   }
    EXPECT_EQ(run.Wait(30), 0) << run.Output();
    EXPECT_EQ(run.Output().find("Failed to create the composer window."), std::string::npos)
       << run.Output();

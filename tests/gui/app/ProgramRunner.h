@@ -259,6 +259,18 @@ private:
    MotionFn m_motion = nullptr;
 };
 
+/// Answers Yes to the question the program asks before it exits, as a person
+/// does (Return: Yes is its default); false when no question came.
+inline bool ConfirmExit(ProgramRun& run, int seconds = 30)
+{
+   const Window box = run.WaitForWindow("Zelmarin: Please choose", seconds);
+   if ( !box )
+      return false;
+   run.Focus(box);
+   FakeInput(run.Dpy()).Key(XK_Return);
+   return true;
+}
+
 } // namespace zmtest
 
 #endif // ZMTEST_PROGRAMRUNNER_H

@@ -125,6 +125,7 @@ TEST(FreshStart, ProgramStartsOnItsDefaultsAndKeepsThem)
    const Window frame = run.WaitForWindow(MAIN_FRAME_TITLE);
    ASSERT_TRUE(frame) << run.Output();
    run.CloseWindow(frame);
+   EXPECT_TRUE(ConfirmExit(run)) << "no exit question\n" << run.Output();
    EXPECT_EQ(run.Wait(30), 0) << run.Output();
 
    // the settings went where a user's settings go, with the standard folders
