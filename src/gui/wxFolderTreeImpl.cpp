@@ -773,7 +773,10 @@ bool wxFolderTreeImpl::DoProcessMenuCommand(int id)
 
    if ( id == 159 )
    {
-      m_showHidden = !m_showHidden;
+      // the setting is the program's, kept for the next start too
+      m_showHidden = GlobalNumber(ZOPT_ShowHiddenFolders) == 0;
+      if ( Profile *global = GlobalProfile() )
+         global->writeEntry("ShowHiddenFolders", m_showHidden ? 1L : 0L);
       ReopenBranch(GetRootItem());
       return true;
    }

@@ -680,3 +680,36 @@ TEST_F(MessagesDnD, FolderDraggedOntoAFolderOfAnotherParentMovesUnderIt)
    EXPECT_TRUE(moved);
    EXPECT_FALSE(old);
 }
+
+TEST_F(MessagesDnD, RootMenuFromTheKeyboardShowsAndFlipsTheStoredHiddenFoldersSetting)
+{
+   zApp->GetProfile()->writeEntry("ShowHiddenFolders", 0L);
+   Tree()->SelectItem(Tree()->GetRootItem());
+   Tree()->SetFocus();
+   Session().Settle();
+
+   int checked = -1;
+   wxString title;
+   wxTimer timer;
+   timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&)
+   {
+      if ( wxMenu *menu = Tree()->GetPopupMenu(true) )
+      {
+         checked = menu->IsChecked(159);
+         title = menu->GetTitle();
+      }
+      Session().Screenshot("dnd-tree-root-popup", nullptr);
+      // "Show &hidden folders" by its mnemonic
+      wxUIActionSimulator().Char('h');
+      XSync(static_cast<Display *>(wxGetDisplay()), False);
+   });
+   timer.StartOnce(500);
+   // the keyboard's menu key: GTK's Shift+F10
+   ASSERT_TRUE(zmtest::PressKey(Session(), Tree(), WXK_F10, wxMOD_SHIFT));
+   ASSERT_TRUE(Session().WaitUntil([&] { return Tree()->ShowsHidden(); }, 5000));
+
+   EXPECT_EQ(title, "Folder 'All folders'");
+   EXPECT_EQ(checked, 0);
+   EXPECT_EQ(zApp->GetProfile()->readEntry("ShowHiddenFolders", 0L), 1L);
+   zApp->GetProfile()->writeEntry("ShowHiddenFolders", 0L);
+}
