@@ -79,7 +79,8 @@ private:
       const SendPayload payload = event.GetPayload<SendPayload>();
       for ( wxComposeView *cv : wxComposeView::GetAll() )
       {
-         if ( cv->m_serial == payload.serial )
+         // a window on its way out shows nothing more
+         if ( cv->m_serial == payload.serial && !cv->IsBeingDeleted() )
          {
             cv->m_msgBeingSent = payload.message;
             cv->OnSendResult(payload.result);
