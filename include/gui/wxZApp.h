@@ -157,6 +157,7 @@ private:
    wxTimer *m_IdleTimer = nullptr;
    wxLogWindow *m_logWindow = nullptr;
    wxLogChain *m_logFile = nullptr;
+   wxLogChain *m_statusLog = nullptr;
    wxWindow *m_splash = nullptr;
    std::vector<ZModule *> m_modules;
 

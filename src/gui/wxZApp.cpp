@@ -1,5 +1,6 @@
 #include "gui/wxZApp.h"
 #include "gui/wxZLogWindow.h"
+#include "gui/StatusBarLog.h"
 
 #include "AllConfigSources.h"
 #include "Composer.h"
@@ -279,6 +280,8 @@ bool wxZApp::OnInit()
    }
 #endif
    wxLog::SetActiveTarget(target ? target : new wxLogStderr);
+   // status messages also reach the status bars
+   m_statusLog = new wxLogChain(new ZStatusBarLog);
 
    // its complaints, if any, go to the log just made
    CreateInstanceChecker();
@@ -422,6 +425,8 @@ void wxZApp::Cleanup()
    m_logFile = nullptr;
    delete m_logWindow;
    m_logWindow = nullptr;
+   delete m_statusLog;
+   m_statusLog = nullptr;
 
    if ( m_topLevelFrame )
    {
