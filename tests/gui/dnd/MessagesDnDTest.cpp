@@ -282,6 +282,26 @@ protected:
       return m_frame->view->GetSelections();
    }
 
+   /// Presses the left button at one screen point, moves in steps to the
+   /// other and lets go there.
+   void DragByMouse(const wxPoint& from, const wxPoint& to)
+   {
+      wxUIActionSimulator sim;
+      sim.MouseMove(from);
+      Session().Settle();
+      sim.MouseDown();
+      Session().Settle();
+      for ( int step = 1; step <= 6; step++ )
+      {
+         sim.MouseMove(from + (to - from) * step / 6 + wxPoint(step % 2, 0));
+         XSync(static_cast<Display *>(wxGetDisplay()), False);
+         Session().Settle();
+      }
+      sim.MouseUp();
+      XSync(static_cast<Display *>(wxGetDisplay()), False);
+      Session().Settle();
+   }
+
    RecordingTree *m_tree = nullptr;
    wxFrame *m_treeFrame = nullptr;
 };
@@ -516,20 +536,7 @@ TEST_F(MessagesDnD, FolderDraggedByMouseOntoASiblingGetsTheIndexesOfTheReorderRu
       ASSERT_TRUE(Item(wxString("Order/") + c.dragged) == draggedItem);
       const wxPoint from = Tree()->ClientToScreen(Middle(draggedItem)),
                     to = Tree()->ClientToScreen(Middle(ontoItem));
-      wxUIActionSimulator sim;
-      sim.MouseMove(from);
-      Session().Settle();
-      sim.MouseDown();
-      Session().Settle();
-      for ( int step = 1; step <= 6; step++ )
-      {
-         sim.MouseMove(from + (to - from) * step / 6 + wxPoint(step % 2, 0));
-         XSync(static_cast<Display *>(wxGetDisplay()), False);
-         Session().Settle();
-      }
-      sim.MouseUp();
-      XSync(static_cast<Display *>(wxGetDisplay()), False);
-      Session().Settle();
+      DragByMouse(from, to);
 
       for ( int n = 0; n < 4; n++ )
       {
@@ -657,20 +664,7 @@ TEST_F(MessagesDnD, FolderDraggedOntoAFolderOfAnotherParentMovesUnderIt)
    Item("Elsewhere/Moved");
    const wxPoint from = Tree()->ClientToScreen(Middle(movedItem)),
                  to = Tree()->ClientToScreen(Middle(ontoItem));
-   wxUIActionSimulator sim;
-   sim.MouseMove(from);
-   Session().Settle();
-   sim.MouseDown();
-   Session().Settle();
-   for ( int step = 1; step <= 6; step++ )
-   {
-      sim.MouseMove(from + (to - from) * step / 6 + wxPoint(step % 2, 0));
-      XSync(static_cast<Display *>(wxGetDisplay()), False);
-      Session().Settle();
-   }
-   sim.MouseUp();
-   XSync(static_cast<Display *>(wxGetDisplay()), False);
-   Session().Settle();
+   DragByMouse(from, to);
 
    std::string said;
    for ( const wxString& text : log.status )
