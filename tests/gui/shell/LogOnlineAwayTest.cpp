@@ -105,6 +105,9 @@ TEST(LogWindow, ClosingItAsksWhetherItComesBackNextTime)
 
       if ( c.answer == 1 )
       {
+         wxLogMessage("a line for the log window");
+         frame->Raise();
+         session.RunFor(300);
          session.Screenshot("log-window", frame);
          session.UI().AnswerYes();
       }
