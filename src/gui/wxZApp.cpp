@@ -403,6 +403,7 @@ void wxZApp::Cleanup()
    wxLogTrace("cleanup", "6 core shut-down");
    OnShutDown();
    ComposeView_RemoveServices();
+   SpamOptions_RemoveUI();
 
    wxLogTrace("cleanup", "7 module registry");
    ZModule::UnloadAll();
