@@ -168,13 +168,15 @@ protected:
       zmtest::ConfigFixture& c = ms_session->Config();
       const std::string server = d.Host() + ":" + std::to_string(d.ImapPort());
       c.Set("/Profiles/Dnd", "Type", long(ZF_GROUP));
-      for ( const char *box : { "Src", "Dst", "Other", "M1", "M2", "M3", "M4" } )
+      for ( const char *box : { "Src", "Dst", "Other", "M1", "M2", "M3", "M4", "F1", "F2" } )
       {
          const std::string name = std::string("Dnd/") + box;
          ASSERT_TRUE(d.SeedMbox(gs_user, box, Messages(box, 4))) << box;
          c.ImapFolder(name, server, box, gs_user, gs_password);
          c.Set("/Profiles/" + name, "ThreadMessages", 0L);
       }
+      // a folder whose mailbox is not on the server: copies to it fail
+      c.ImapFolder("Dnd/Gone", server, "NoSuchMailbox", gs_user, gs_password);
       c.Set("/Profiles/Dnd/Pop", "Type", long(ZF_POP));
       c.Set("/Profiles/Dnd/Pop", "Server", d.Host());
       // folders to reorder, none with an index yet
@@ -706,4 +708,41 @@ TEST_F(MessagesDnD, RootMenuFromTheKeyboardShowsAndFlipsTheStoredHiddenFoldersSe
    EXPECT_EQ(checked, 0);
    EXPECT_EQ(zApp->GetProfile()->readEntry("ShowHiddenFolders", 0L), 1L);
    zApp->GetProfile()->writeEntry("ShowHiddenFolders", 0L);
+}
+
+TEST_F(MessagesDnD, MoveWhoseCopyFailedDeletesNothingWhicheverComesFirst)
+{
+   const struct
+   {
+      const char *source;
+      bool resultDuringDrag;
+      const char *said;
+   } cases[] = {
+      { "F1", true, "Dragging messages failed." },
+      { "F2", false, "Moving messages failed." },
+   };
+   for ( const auto& c : cases )
+   {
+      SCOPED_TRACE(c.source);
+      ASSERT_TRUE(Open((std::string("Dnd/") + c.source).c_str()));
+      ASSERT_EQ(SelectRows(2).size(), 2u);
+      const wxPoint at = Middle(Item("Dnd/Gone"));
+
+      StatusRecorder log;
+      MessagesDnDSeams::Get().doDragDrop = [&](ZMessagesDataObject& data, wxWindow *)
+      {
+         if ( !c.resultDuringDrag )
+            ZEventManager::Suspend(true);
+         DropAt(at, Bytes(data), wxDragMove);
+         if ( c.resultDuringDrag )
+            Session().WaitUntil([&] { return log.Has(c.said); }, 10000, true);
+         return wxDragMove;
+      };
+      m_frame->view->DragSelectedMessages();
+      ZEventManager::Suspend(false);
+      EXPECT_TRUE(Session().WaitUntil([&] { return log.Has(c.said); }, 10000, true));
+      Session().Settle(true);
+      EXPECT_TRUE(ServerUids(c.source, "deleted").empty());
+      Session().UI().ClearCalls();
+   }
 }
