@@ -13,14 +13,6 @@ using namespace zmtest;
 namespace
 {
 
-std::string Joined(const std::set<std::string>& lines)
-{
-   std::string all;
-   for ( const std::string& l : lines )
-      all += l + "\n";
-   return all;
-}
-
 class FolderDialog : public SessionSuite
 {
 protected:

@@ -102,6 +102,15 @@ inline std::set<std::string> ConfigLines(const std::string& path)
    return lines;
 }
 
+/// The lines one below the other, for messages and comparisons.
+inline std::string Joined(const std::set<std::string>& lines)
+{
+   std::string all;
+   for ( const std::string& l : lines )
+      all += l + "\n";
+   return all;
+}
+
 /// What is in after and not in before (added or changed lines), skipping
 /// the window geometry and remembered page the dialogs keep.
 inline std::set<std::string> Added(const std::set<std::string>& before,

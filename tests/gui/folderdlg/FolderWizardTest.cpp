@@ -18,14 +18,6 @@ using namespace zmtest;
 namespace
 {
 
-std::string Joined(const std::set<std::string>& lines)
-{
-   std::string all;
-   for ( const std::string& l : lines )
-      all += l + "\n";
-   return all;
-}
-
 int PageIdOf(wxDialog *dlg)
 {
    auto *wizard = dynamic_cast<wxWizard *>(dlg);
