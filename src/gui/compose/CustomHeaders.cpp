@@ -68,6 +68,27 @@ wxLayoutConstraints *Below(wxWindow *top, wxWindow *left, int leftMargin, int wi
    return c;
 }
 
+// A label and its control on one line inside the box: below the window given,
+// or at the top of the box without one.
+void PlaceRow(wxStaticBox *box, wxWindow *above, wxWindow *label, wxWindow *control)
+{
+   auto *c = new wxLayoutConstraints;
+   if ( above )
+      c->top.Below(above, 15);
+   else
+      c->top.SameAs(box, wxTop, 25);
+   c->left.SameAs(box, wxLeft, 10);
+   c->width.Absolute(80);
+   c->height.AsIs();
+   label->SetConstraints(c);
+   c = new wxLayoutConstraints;
+   c->centreY.SameAs(label, wxCentreY);
+   c->left.RightOf(label, 5);
+   c->right.SameAs(box, wxRight, 10);
+   c->height.AsIs();
+   control->SetConstraints(c);
+}
+
 // ----------------------------------------------------------------------------
 // wxCustomHeaderDialog
 // ----------------------------------------------------------------------------
@@ -83,35 +104,11 @@ public:
          folder.empty() ? wxString(_("Default custom header"))
                         : wxString::Format(_("Custom header for folder '%s'"), folder));
 
-      auto *labelName = new wxStaticText(this, wxID_ANY, _("&Name: "));
-      auto *c = new wxLayoutConstraints;
-      c->top.SameAs(box, wxTop, 25);
-      c->left.SameAs(box, wxLeft, 10);
-      c->width.Absolute(80);
-      c->height.AsIs();
-      labelName->SetConstraints(c);
       m_textName = new wxPTextEntry("CustomHeaderName", this, wxID_ANY);
-      c = new wxLayoutConstraints;
-      c->centreY.SameAs(labelName, wxCentreY);
-      c->left.RightOf(labelName, 5);
-      c->right.SameAs(box, wxRight, 10);
-      c->height.AsIs();
-      m_textName->SetConstraints(c);
-
-      auto *labelValue = new wxStaticText(this, wxID_ANY, _("&Value: "));
-      c = new wxLayoutConstraints;
-      c->top.Below(m_textName, 15);
-      c->left.SameAs(box, wxLeft, 10);
-      c->width.Absolute(80);
-      c->height.AsIs();
-      labelValue->SetConstraints(c);
+      PlaceRow(box, nullptr, new wxStaticText(this, wxID_ANY, _("&Name: ")), m_textName);
       m_textValue = new wxPTextEntry("CustomHeaderValue", this, wxID_ANY);
-      c = new wxLayoutConstraints;
-      c->centreY.SameAs(labelValue, wxCentreY);
-      c->left.RightOf(labelValue, 5);
-      c->right.SameAs(box, wxRight, 10);
-      c->height.AsIs();
-      m_textValue->SetConstraints(c);
+      PlaceRow(box, m_textName, new wxStaticText(this, wxID_ANY, _("&Value: ")),
+               m_textValue);
 
       if ( withKind )
       {
@@ -427,19 +424,8 @@ public:
       for ( int n = 0; n < 3; n++ )
       {
          auto *label = new wxStaticText(this, wxID_ANY, wxGetTranslation(labels[n]));
-         c = new wxLayoutConstraints;
-         c->top.Below(above, 15);
-         c->left.SameAs(box, wxLeft, 10);
-         c->width.Absolute(80);
-         c->height.AsIs();
-         label->SetConstraints(c);
          m_texts[n] = new wxTextCtrl(this, 1000 + n);
-         c = new wxLayoutConstraints;
-         c->centreY.SameAs(label, wxCentreY);
-         c->left.RightOf(label, 5);
-         c->right.SameAs(box, wxRight, 10);
-         c->height.AsIs();
-         m_texts[n]->SetConstraints(c);
+         PlaceRow(box, above, label, m_texts[n]);
          above = label;
       }
 
