@@ -160,13 +160,12 @@ class MessagesDnD : public zmtest::ViewSuite
 protected:
    static void SetUpTestSuite()
    {
+      std::string server;
+      MakeDovecotSession(gs_user, gs_password, &server);
+      if ( HasFatalFailure() )
+         return;
       Dovecot& d = Dovecot::Shared();
-      ASSERT_TRUE(d.Ok()) << d.Error();
-      ASSERT_TRUE(d.AddUser(gs_user, gs_password));
-
-      ms_session = new AppSession;
       zmtest::ConfigFixture& c = ms_session->Config();
-      const std::string server = d.Host() + ":" + std::to_string(d.ImapPort());
       c.Set("/Profiles/Dnd", "Type", long(ZF_GROUP));
       for ( const char *box : { "Src", "Dst", "Other", "M1", "M2", "M3", "M4", "F1", "F2" } )
       {
@@ -187,14 +186,8 @@ protected:
       c.Set("/Profiles/Elsewhere", "Type", long(ZF_GROUP));
       c.Set("/Profiles/Elsewhere/Moved", "Type", long(ZF_GROUP));
 
-      c.SetGlobal("UseTrash", 0L);
       c.SetGlobal("ClickToOpen", 0L);
-      c.SetGlobal("AutoShowFirstUnread", 0L);
-      c.SetGlobal("AutoShowLastSel", 0L);
-      c.SetGlobal("FViewPreviewDelay", 0L);
-      zmtest::AppOptions options;
-      options.home = zmtest::SharedHome();
-      ASSERT_TRUE(ms_session->Start(options)) << ms_session->AllLogged();
+      StartSession();
    }
 
    void SetUp() override

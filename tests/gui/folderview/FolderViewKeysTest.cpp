@@ -190,13 +190,12 @@ class FolderViewKeys : public zmtest::ViewSuite
 protected:
    static void SetUpTestSuite()
    {
+      std::string server;
+      MakeDovecotSession(gs_user, gs_password, &server);
+      if ( HasFatalFailure() )
+         return;
       Dovecot& d = Dovecot::Shared();
-      ASSERT_TRUE(d.Ok()) << d.Error();
-      ASSERT_TRUE(d.AddUser(gs_user, gs_password));
-
-      ms_session = new AppSession;
       zmtest::ConfigFixture& c = ms_session->Config();
-      const std::string server = d.Host() + ":" + std::to_string(d.ImapPort());
       auto box = [&](const std::string& name, const std::vector<std::string>& msgs,
                      const std::string& mailbox = std::string())
       {
@@ -223,14 +222,7 @@ protected:
                                  "Move/Mail/Lists", "Move/Mail/Work", "Move/Trash", "Broken" } )
          c.Set(std::string("/Profiles/") + name, "ThreadMessages", 0L);
 
-      c.SetGlobal("UseTrash", 0L);
-      c.SetGlobal("AutoShowFirstUnread", 0L);
-      c.SetGlobal("AutoShowLastSel", 0L);
-      c.SetGlobal("FViewPreviewDelay", 0L);
-      // the mail library keeps the first home it sees for the whole program
-      zmtest::AppOptions options;
-      options.home = zmtest::SharedHome();
-      ASSERT_TRUE(ms_session->Start(options)) << ms_session->AllLogged();
+      StartSession();
    }
 
    /// The folder open in a frame, its rows shown and fetched.

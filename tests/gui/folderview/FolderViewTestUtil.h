@@ -5,6 +5,8 @@
 #define ZMTEST_FOLDERVIEWTESTUTIL_H
 
 #include "AppSession.h"
+#include "ConfigFixture.h"
+#include "Fixtures.h"
 #include "TestSupport.h"
 
 #include "gui/Standins.h"
@@ -87,6 +89,32 @@ protected:
    }
 
    static AppSession& Session() { return *ms_session; }
+
+   /// ms_session made for a user of its own on the shared dovecot, whose
+   /// "host:port" goes to *server; configure it, then StartSession().
+   static void MakeDovecotSession(const char *user, const char *password, std::string *server)
+   {
+      Dovecot& d = Dovecot::Shared();
+      ASSERT_TRUE(d.Ok()) << d.Error();
+      ASSERT_TRUE(d.AddUser(user, password));
+      ms_session = new AppSession;
+      *server = d.Host() + ":" + std::to_string(d.ImapPort());
+   }
+
+   /// Starts ms_session in the shared home, no trash, nothing shown by itself
+   /// and the preview at once.
+   static void StartSession()
+   {
+      ConfigFixture& c = ms_session->Config();
+      c.SetGlobal("UseTrash", 0L);
+      c.SetGlobal("AutoShowFirstUnread", 0L);
+      c.SetGlobal("AutoShowLastSel", 0L);
+      c.SetGlobal("FViewPreviewDelay", 0L);
+      // the mail library keeps the first home it sees for the whole program
+      AppOptions options;
+      options.home = SharedHome();
+      ASSERT_TRUE(ms_session->Start(options)) << ms_session->AllLogged();
+   }
 
    void CloseFrame()
    {
