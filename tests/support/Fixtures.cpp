@@ -352,6 +352,8 @@ bool Dovecot::WriteConfig()
       conf += "default_internal_group = " + internalGroup + "\n";
    conf += "first_valid_uid = 1\n";
    conf += "mail_location = mbox:~/mail:INBOX=~/mail/inbox\n";
+   if ( !m_options.separator.empty() )
+      conf += "namespace inbox {\n  inbox = yes\n  separator = " + m_options.separator + "\n}\n";
    conf += "mail_max_userip_connections = 100\n";
    conf += "passdb {\n  driver = passwd-file\n  args = scheme=PLAIN " + d + "/users/%u\n}\n";
    conf += "userdb {\n  driver = static\n  args = uid=" + std::to_string(m_mailUid) +

@@ -120,6 +120,8 @@ struct DovecotOptions
 {
    std::string certFile;   // PEM: the server's certificate and the chain it sends after it
    std::string keyFile;
+   /// The hierarchy separator of the mailbox names; empty keeps dovecot's "/".
+   std::string separator;
 };
 
 /// dovecot with IMAP and POP3: STARTTLS on the plain ports, TLS on the other two,
