@@ -4,6 +4,8 @@
 #include "FolderDialogTestUtil.h"
 
 #include "MailFolder.h"
+#include "gui/wxFolderTree.h"
+#include "gui/wxMainFrame.h"
 
 using namespace zmtest;
 
@@ -61,4 +63,20 @@ TEST_F(FolderByPath, ElsewhereTheUserIsAsked)
    EXPECT_TRUE(wizard.Ran());
    ZFolder_obj none(ZFolder::Get("Local/Filed"));
    EXPECT_FALSE(none);
+}
+
+TEST_F(FolderByPath, TheTreesCreateEntryOpensTheWizard)
+{
+   auto *main = dynamic_cast<wxMainFrame *>(ms_session->MainFrame());
+   ASSERT_TRUE(main && main->GetFolderTree());
+   ZFolder_obj local(ZFolder::Get("Local"));
+   ASSERT_TRUE(local && main->GetFolderTree()->SelectFolder(local.Get()));
+
+   // "Create &new folder..." of the tree's menu
+   DialogScript wizard(*ms_session, WIZARD_TITLE, [](AppSession&, wxDialog *dlg) {
+      dlg->EndModal(wxID_CANCEL);
+   });
+   wxCommandEvent create(wxEVT_MENU, 2);
+   main->GetFolderTree()->GetTreeCtrl()->ProcessWindowEvent(create);
+   EXPECT_TRUE(wizard.Ran());
 }
