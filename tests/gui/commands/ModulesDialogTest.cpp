@@ -50,11 +50,20 @@ protected:
    // Ticks the item as a person does: walks to it with the keys, then Space.
    static void Tick(AppSession& s, wxCheckListBox *list, int item)
    {
-      KeyInto(s, list, WXK_HOME);
+      // mapped before it can take the X focus
+      s.RunFor(300, true);
+      ASSERT_TRUE(FocusControl(s, list));
+      wxUIActionSimulator sim;
+      sim.Char(WXK_HOME);
+      s.RunFor(100, true);
       for ( int n = 0; n < item; n++ )
-         KeyInto(s, list, WXK_DOWN);
+      {
+         sim.Char(WXK_DOWN);
+         s.RunFor(60, true);
+      }
       s.WaitUntil([&] { return list->GetSelection() == item; }, 3000, true);
-      KeyInto(s, list, WXK_SPACE);
+      sim.Char(WXK_SPACE);
+      s.RunFor(200, true);
    }
 };
 
@@ -81,10 +90,16 @@ TEST_F(ModulesDialog, IgnoredModulesShowUncheckedAndOkStoresOnlyListedNames)
       Shot(s, "modules-dialog", dlg);
 
       // the details follow the selection
-      list->SetFocus();
-      KeyInto(s, list, WXK_HOME);
+      s.RunFor(300, true);
+      ASSERT_TRUE(FocusControl(s, list));
+      wxUIActionSimulator sim;
+      sim.Char(WXK_HOME);
+      s.RunFor(100, true);
       for ( int n = 0; n < c; n++ )
-         KeyInto(s, list, WXK_DOWN);
+      {
+         sim.Char(WXK_DOWN);
+         s.RunFor(60, true);
+      }
       s.WaitUntil([&] { return text->GetValue().StartsWith("Module: c\n"); }, 3000, true);
       const wxString details = text->GetValue();
       EXPECT_TRUE(details.StartsWith("Module: c\nInterface: TestIface\nVersion: 2.0"))
