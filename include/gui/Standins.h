@@ -17,9 +17,9 @@ std::vector<wxString>& StandinCalls();
 
 // waiting for the folder tools
 bool ShowFolderSubfoldersDialog(ZFolder *folder, wxWindow *parent);
-/// The new folder and mailbox names; false when cancelled.
-bool ShowFolderRenameDialog(ZFolder *folder, wxString *folderName, wxString *mboxName,
-                            wxWindow *parent);
+
+// the rename dialog is in place
+#include "gui/wxFolderRenameDialog.h"
 
 // the folder chooser is in place
 #include "gui/FolderChooser.h"

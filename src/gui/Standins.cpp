@@ -14,7 +14,6 @@ void Record(const char *name) { StandinCalls().push_back(name); }
 
 // waits for the folder tools
 bool ShowFolderSubfoldersDialog(ZFolder *, wxWindow *) { Record("ShowFolderSubfoldersDialog"); return false; }
-bool ShowFolderRenameDialog(ZFolder *, wxString *, wxString *, wxWindow *) { Record("ShowFolderRenameDialog"); return false; }
 
 // wait for the filter dialogs
 void ConfigureAllFilters(wxWindow *) { Record("ConfigureAllFilters"); }

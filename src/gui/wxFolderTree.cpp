@@ -408,7 +408,8 @@ bool wxFolderTree::OnRename(ZFolder *folder, const wxString& folderNewName,
    wxCHECK_MSG( folder, false, "can't rename NULL folder" );
 
    bool ok = true;
-   if ( !mboxNewName.empty() )
+   // an IMAP INBOX keeps its mailbox: it comes back with its own path
+   if ( !mboxNewName.empty() && mboxNewName != folder->GetPath() )
    {
       // an open folder would keep the old mailbox
       if ( !OnClose(folder) )
