@@ -53,6 +53,41 @@ TEST_F(FolderByPath, BelowAnImapFolderNoDialogAndTheMailboxFollows)
    EXPECT_NE(list.find("Lists/Sent"), std::string::npos) << list;
 }
 
+TEST_F(FolderByPath, DottedServerBelowItsInbox)
+{
+   // a server whose hierarchy separator is "."
+   DovecotOptions options;
+   options.separator = ".";
+   Dovecot dotted(options);
+   ASSERT_TRUE(dotted.Ok()) << dotted.Error();
+   ASSERT_TRUE(dotted.SeedMbox(dotted.User(), "INBOX", 1));
+   const std::string host = dotted.Host() + ":" + std::to_string(dotted.ImapPort());
+   ZFolder_obj mail(ZFolder::Create("Dotted", ZF_IMAP, false));
+   ASSERT_TRUE(mail);
+   Profile *profile = mail->GetProfile();
+   profile->writeEntry("Imap4Host", wxString(host));
+   profile->writeEntry("Login", wxString(dotted.User()));
+   profile->writeEntry("Password", strutil_encrypt(dotted.Password()));
+   profile->writeEntry("UseSSL", 0L);
+   profile->DecRef();
+   mail->SetPath("INBOX");
+   mail->AddFlags(ZF_FLAG_HAS_CHILDREN);
+
+   Watchdog noDialog(20000);
+   ZFolder_obj made(CreateFolderByPath(ms_session->MainFrame(), "Dotted/Sent"));
+   ASSERT_TRUE(made);
+   EXPECT_EQ(noDialog.Ended(), 0);
+   EXPECT_EQ(made->GetPath(), "INBOX.Sent");
+
+   MailFolder_obj opened(MailFolder::OpenFolder(made.Get()));
+   EXPECT_TRUE(opened) << ms_session->AllLogged();
+   std::string list;
+   dotted.Doveadm({ "mailbox", "list", "-u", dotted.User() }, &list);
+   EXPECT_NE(list.find("INBOX.Sent"), std::string::npos) << list;
+   opened.Attach(nullptr);
+   MailFolder::CloseAll();
+}
+
 TEST_F(FolderByPath, ElsewhereTheUserIsAsked)
 {
    // below a group: the wizard asks; cancelled, nothing is made
