@@ -16,6 +16,8 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include <algorithm>
+
 wxModulesDialog::wxModulesDialog(wxWindow *parent)
    : wxManuallyLaidOutDialog(parent, _("Loadable Modules Configuration"),
                              wxString("ModulesDialog"))
@@ -31,8 +33,9 @@ wxModulesDialog::wxModulesDialog(wxWindow *parent)
       wxDefaultPosition, wxDefaultSize, 0, "staticText");
    auto *c = new wxLayoutConstraints;
    c->left.SameAs(box, wxLeft, 10);
-   c->right.SameAs(box, wxRight, 10);
    c->top.SameAs(box, wxTop, 20);
+   // its own lines, never wrapped into more than it has room for
+   c->width.AsIs();
    c->height.AsIs();
    label->SetConstraints(c);
 
@@ -57,7 +60,8 @@ wxModulesDialog::wxModulesDialog(wxWindow *parent)
 
    m_checklistBox->Bind(wxEVT_LISTBOX, &wxModulesDialog::OnListBox, this);
 
-   SetDefaultSize(380, 400);
+   // wide enough for the text in the font the desktop gives it
+   SetDefaultSize(std::max(380, label->GetBestSize().x + 30), 400);
 }
 
 wxModulesDialog::~wxModulesDialog()
