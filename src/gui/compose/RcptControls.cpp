@@ -354,12 +354,26 @@ wxAddressTextCtrl *wxRcptMainControl::CreateText(wxWindow *parent)
 
 void wxRcptMainControl::AddNewRecipients()
 {
-   // without address books the whole text is one address of the row's type
-   const wxString text = m_text->GetValue();
-   if ( text.empty() )
+   AddressExpander *expander = dynamic_cast<AddressExpander *>(m_text);
+   if ( !expander || m_text->GetValue().empty() )
       return;
 
-   m_composer->AddRecipients(text, GetType(), false);
+   // each address with the type its prefix gives, else the row's
+   wxArrayString addresses;
+   wxArrayInt types;
+   wxString subject;
+   if ( expander->ExpandAll(addresses, types, &subject) == -1 )
+      return;
+
+   if ( !subject.empty() )
+      m_composer->SetSubject(subject);
+
+   for ( size_t n = 0; n < addresses.size(); n++ )
+   {
+      const RecipientType type = types[n] == Recipient_None ? GetType()
+                                                            : RecipientType(types[n]);
+      m_composer->AddRecipients(addresses[n], type, false);
+   }
    m_text->Clear();
 }
 

@@ -591,10 +591,18 @@ TEST_F(ComposerHeaders, EnterInTheMainRowAddsRowsOfItsType)
    ASSERT_TRUE(TypeText(Session(), main, "b@example.test"));
    ASSERT_TRUE(PressKey(Session(), main, WXK_RETURN));
    EXPECT_EQ(cv->GetRecipients(Recipient_Cc), "b@example.test");
+   // a type prefix gives its row its type, the others take the main row's
+   cv->GetMainRow()->SetType(Recipient_To);
+   ASSERT_TRUE(TypeText(Session(), main, "bcc:c@example.test, d@example.test"));
+   ASSERT_TRUE(PressKey(Session(), main, WXK_RETURN));
+   EXPECT_EQ(cv->GetRecipients(Recipient_Bcc), "c@example.test");
+   EXPECT_EQ(cv->GetRecipients(Recipient_To), "d@example.test, a@example.test");
+   EXPECT_EQ(main->GetValue(), "");
+
    // an empty field moves on
    ASSERT_TRUE(PressKey(Session(), main, WXK_RETURN));
    EXPECT_NE(wxWindow::FindFocus(), main);
-   EXPECT_EQ(cv->GetExtraRows().size(), before + 2);
+   EXPECT_EQ(cv->GetExtraRows().size(), before + 4);
    Session().Settle();
    Session().Screenshot("composer-rows-from-the-main-row", cv);
 }
