@@ -15,11 +15,9 @@ class ZFolder;
 /// The names of the stand-ins called so far, in order.
 std::vector<wxString>& StandinCalls();
 
-// waiting for the folder tools
-bool ShowFolderSubfoldersDialog(ZFolder *folder, wxWindow *parent);
-
-// the rename dialog is in place
+// the folder tools are in place
 #include "gui/wxFolderRenameDialog.h"
+#include "gui/wxSubscriptionDialog.h"
 
 // the folder chooser is in place
 #include "gui/FolderChooser.h"

@@ -12,9 +12,6 @@ namespace
 void Record(const char *name) { StandinCalls().push_back(name); }
 } // anonymous namespace
 
-// waits for the folder tools
-bool ShowFolderSubfoldersDialog(ZFolder *, wxWindow *) { Record("ShowFolderSubfoldersDialog"); return false; }
-
 // wait for the filter dialogs
 void ConfigureAllFilters(wxWindow *) { Record("ConfigureAllFilters"); }
 bool ConfigureFiltersForFolder(ZFolder *, wxWindow *) { Record("ConfigureFiltersForFolder"); return false; }

@@ -1,0 +1,772 @@
+// Subfolder browsing: adding all subfolders of a folder to the tree, and the
+// subscription dialog choosing them from a tree of the server's folders.
+#include "gui/wxSubscriptionDialog.h"
+
+#include "ASMailFolder.h"
+#include "MailFolder.h"
+#include "Profile.h"
+#include "ZAppBase.h"
+#include "ZEvent.h"
+#include "ZUI.h"
+#include "gui/ZDialogs.h"
+
+#include <wx/app.h>
+#include <wx/button.h>
+#include <wx/frame.h>
+#include <wx/layout.h>
+#include <wx/log.h>
+#include <wx/statbox.h>
+#include <wx/stattext.h>
+#include <wx/time.h>
+#include <wx/utils.h>
+
+namespace
+{
+
+long gs_listingLimitMs = 60000;
+
+// the entry flags that depend on the listing's attributes
+const long Attr_NoInferiors = 1, Attr_NoSelect = 2;
+
+bool AsFolderOpen(ASMailFolder *asmf)
+{
+   MailFolder *mf = asmf ? asmf->GetMailFolder() : nullptr;
+   if ( !mf )
+      return false;
+   mf->DecRef();
+   return true;
+}
+
+// Delivers the listing's results until done() holds; gives up, with the error,
+// when the folder went or the listing takes too long.
+template <class Done>
+bool DispatchUntil(ASMailFolder *asmf, Done done)
+{
+   const wxLongLong start = wxGetLocalTimeMillis();
+   while ( !done() )
+   {
+      if ( !AsFolderOpen(asmf) )
+      {
+         wxLogError(_("The folder was closed before its list of subfolders arrived."));
+         return false;
+      }
+      if ( wxGetLocalTimeMillis() - start > gs_listingLimitMs )
+      {
+         wxLogError(_("The list of subfolders did not arrive in time."));
+         return false;
+      }
+      ZEventManager::DispatchPending();
+      if ( !done() )
+         wxMilliSleep(5);
+   }
+   return true;
+}
+
+wxString StripTrailing(wxString name, wxChar delimiter, bool all)
+{
+   while ( delimiter && !name.empty() && name.Last() == delimiter )
+   {
+      name.RemoveLast();
+      if ( !all )
+         break;
+   }
+   return name;
+}
+
+void UpdateProgress(ZProgressInfo *progress, size_t count)
+{
+   if ( progress && (count < 10 || count % 10 == 0) )
+      progress->SetValue(count);
+}
+
+// the subfolder of that name, made (without telling the tree) when missing
+ZFolder *GetOrCreateSubfolder(ZFolder *parent, const wxString& name, ZFolderType type,
+                              bool *created)
+{
+   *created = false;
+   if ( ZFolder *sub = parent->GetSubfolder(name) )
+      return sub;
+   ZFolder *sub = parent->CreateSubfolder(name, type, false);
+   *created = sub != nullptr;
+   return sub;
+}
+
+bool HasOwnPath(ZFolder *folder)
+{
+   Profile *profile = folder->GetProfile();
+   if ( !profile )
+      return false;
+   ReadResult found = Profile_NotFound;
+   profile->readEntry("Path", wxString(), &found);
+   profile->DecRef();
+   return found == Profile_FoundHere;
+}
+
+// ----------------------------------------------------------------------------
+// adding every subfolder at once
+// ----------------------------------------------------------------------------
+
+class ListFolderEventReceiver : public ListEventReceiver
+{
+public:
+   explicit ListFolderEventReceiver(ZFolder *folder)
+      : m_folder(folder), m_flags(folder->GetFlags()) { }
+
+   void OnListFolder(const wxString& nameListed, wxChar delimiter, long attributes) override
+   {
+      m_nFolders++;
+      UpdateProgress(m_progress, m_nFolders);
+
+      const wxString name = StripTrailing(nameListed, delimiter, false);
+      wxArrayString components;
+      if ( name.empty() )
+      {
+         wxLogDebug("Folder specification '%s' unexpected.", nameListed);
+         return;
+      }
+      if ( !SplitListedName(name, delimiter, &components) )
+         return;
+
+      // level by level below the browsed folder, never anywhere else
+      m_folder->IncRef();
+      ZFolder *entry = m_folder;
+      for ( const wxString& component : components )
+      {
+         bool created = false;
+         ZFolder *sub = GetOrCreateSubfolder(entry, component, m_folder->GetType(), &created);
+         entry->DecRef();
+         entry = sub;
+         if ( !sub )
+         {
+            wxLogError(_("Failed to create the folder '%s'"), name);
+            return;
+         }
+      }
+      ZFolder_obj hold(entry);
+      if ( HasOwnPath(entry) )
+         return;
+
+      int flags = m_flags;
+      if ( attributes & Attr_NoInferiors )
+         flags &= ~ZF_FLAG_HAS_CHILDREN;
+      else
+         flags |= ZF_FLAG_HAS_CHILDREN;
+      if ( attributes & Attr_NoSelect )
+         flags |= ZF_FLAG_NOT_OPENABLE;
+      else
+         flags &= ~ZF_FLAG_NOT_OPENABLE;
+      entry->SetFlags(flags);
+
+      wxString path = m_folder->GetPath();
+      if ( !path.empty() && delimiter )
+         path += delimiter;
+      entry->SetPath(path + name);
+   }
+
+   void OnNoMoreFolders() override
+   {
+      m_finished = true;
+      if ( m_nFolders )
+      {
+         ZEventManager::Send(new ZEventFolderTreeChangeData(
+                                m_folder->GetFullName(),
+                                ZEventFolderTreeChangeData::CreateUnder));
+         ZEventManager::DispatchPending();
+      }
+   }
+
+   ZFolder *m_folder;
+   int m_flags;
+   size_t m_nFolders = 0;
+   bool m_finished = false;
+   ZProgressInfo *m_progress = nullptr;
+};
+
+} // anonymous namespace
+
+void SetListingTimeLimit(long ms)
+{
+   gs_listingLimitMs = ms;
+}
+
+bool SplitListedName(const wxString& name, wxChar delimiter, wxArrayString *components)
+{
+   components->clear();
+   if ( delimiter )
+      *components = wxSplit(name, delimiter, '\0');
+   else
+      components->push_back(name);
+
+   for ( const wxString& c : *components )
+   {
+      if ( c.empty() || c == "." || c == ".." || c.Find('/') != wxNOT_FOUND )
+      {
+         wxLogWarning(_("The folder name '%s' sent by the server was ignored: it does not "
+                        "name a folder below the browsed one."), name);
+         components->clear();
+         return false;
+      }
+   }
+   return !components->empty();
+}
+
+long AddAllSubfoldersToTree(ZFolder *folder, ASMailFolder *asmf)
+{
+   wxCHECK_MSG(folder && asmf, 0, "NULL folder in AddAllSubfoldersToTree");
+
+   folder->IncRef();
+   ZFolder_obj hold(folder);
+
+   ListFolderEventReceiver receiver(folder);
+   ZProgressInfo progress(nullptr, _("Retrieving the folder list: "));
+   receiver.m_progress = &progress;
+   wxTheApp->Yield(true);
+
+   if ( !receiver.List(asmf, "*") )
+      return 0;
+   DispatchUntil(asmf, [&] { return receiver.m_finished; });
+   return (long)receiver.m_nFolders;
+}
+
+long AddAllSubfoldersToTree(ZFolder *folder, MailFolder *mf)
+{
+   wxCHECK_MSG(folder && mf, 0, "NULL folder in AddAllSubfoldersToTree");
+   ASMailFolder *asmf = ASMailFolder::Create(mf);
+   if ( !asmf )
+      return 0;
+   const long count = AddAllSubfoldersToTree(folder, asmf);
+   asmf->DecRef();
+   return count;
+}
+
+bool ShowFolderSubfoldersDialog(ZFolder *folder, wxWindow *parent)
+{
+   wxCHECK_MSG(folder, false, "NULL folder in ShowFolderSubfoldersDialog");
+
+   if ( !CanHaveSubfolders(folder->GetType(), folder->GetFlags()) )
+   {
+      wxLogMessage(_("The folder '%s' has no subfolders."), folder->GetPath());
+      return false;
+   }
+
+   ASMailFolder *asmf = ASMailFolder::OpenFolder(folder);
+   if ( !asmf )
+   {
+      if ( !zApp || zApp->GetLastError() != -1 )
+      {
+         wxString name = folder->GetPath();
+         if ( name.empty() )
+            name = folder->GetFullName();
+         wxLogError(_("Impossible to browse subfolders of folder '%s' because the folder "
+                      "cannot be opened."), name);
+      }
+      return false;
+   }
+
+   if ( ZDialog_YesNoDialog(_("Would you like to add all subfolders of this folder\n"
+                              "to the folder tree (or select the individual folders\n"
+                              "manually)?"),
+                            parent,
+                            wxString::Format(_("Subfolders of '%s'"), folder->GetPath()),
+                            0, ZMsgBoxName("AddAllSubfolders")) )
+   {
+      AddAllSubfoldersToTree(folder, asmf);
+   }
+   else
+   {
+      wxSubscriptionDialog dlg(GetFrame(parent), folder, asmf);
+      dlg.ShowModal();
+   }
+   asmf->DecRef();
+   return true;
+}
+
+// ----------------------------------------------------------------------------
+// wxSubfoldersTree
+// ----------------------------------------------------------------------------
+
+wxSubfoldersTree::wxSubfoldersTree(wxWindow *parent, ZFolder *folder, ASMailFolder *asmf)
+   : wxTreeCtrl(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                wxTR_HAS_BUTTONS | wxTR_MULTIPLE | wxBORDER_SIMPLE),
+     m_folder(folder), m_asmf(asmf), m_type(folder->GetType())
+{
+   m_folder->IncRef();
+   m_asmf->IncRef();
+   m_folderCur = m_folder;
+   m_folderCur->IncRef();
+
+   const wxString path = folder->GetPath();
+   wxString label;
+   switch ( int(m_type) )
+   {
+      case ZF_FILE:
+      case ZF_IMAP:
+         label = MailFolder::GetLogicalMailboxName(path);
+         break;
+
+      case ZF_MH:
+         if ( !path.empty() )
+         {
+            wxString p = path;
+            if ( p.StartsWith("/") )
+               p.erase(0, 1);
+            while ( p.EndsWith("/") )
+               p.RemoveLast();
+            label = p.AfterLast('/');
+         }
+         break;
+
+      default:
+         label = path;
+   }
+   if ( label.empty() )
+   {
+      switch ( int(m_type) )
+      {
+         case ZF_IMAP: label = _("IMAP server"); break;
+         case ZF_NNTP:
+         case ZF_NEWS: label = _("News server"); break;
+         case ZF_MH: label = _("MH root"); break;
+      }
+   }
+
+   const wxTreeItemId root = AddRoot(label);
+   SetItemHasChildren(root);
+
+   Bind(wxEVT_TREE_ITEM_EXPANDING, &wxSubfoldersTree::OnTreeExpanding, this);
+}
+
+wxSubfoldersTree::~wxSubfoldersTree()
+{
+   delete m_progress;
+   SafeDecRef(m_folderCur);
+   m_asmf->DecRef();
+   m_folder->DecRef();
+}
+
+void wxSubfoldersTree::OnTreeExpanding(wxTreeEvent& event)
+{
+   event.Skip();
+   const wxTreeItemId item = event.GetItem();
+   if ( IsListing() || GetChildrenCount(item, false) )
+      return;
+
+   m_idParent = item;
+   m_nFolders = 0;
+   m_children.clear();
+
+   // the item's path below the root, each component followed by the delimiter
+   wxArrayString components;
+   for ( wxTreeItemId i = item; i.IsOk() && i != GetRootItem(); i = GetItemParent(i) )
+      components.Insert(GetItemText(i), 0);
+   wxString reference;
+   for ( const wxString& c : components )
+      reference << c << m_chDelimiter;
+
+   // the entry of the tree that stands for the item, if any
+   SafeDecRef(m_folderCur);
+   m_folderCur = m_folder;
+   m_folderCur->IncRef();
+   for ( const wxString& c : components )
+   {
+      ZFolder *sub = m_folderCur ? m_folderCur->GetSubfolder(c) : nullptr;
+      SafeDecRef(m_folderCur);
+      m_folderCur = sub;
+   }
+
+   const wxString prefixOld = m_reference;
+   m_reference = reference;
+
+   Disable();
+   {
+      wxBusyCursor busy;
+      if ( !List(m_asmf, "%", reference) )
+         OnNoMoreFolders();
+      else if ( !DispatchUntil(m_asmf, [this] { return !IsListing(); }) )
+         OnNoMoreFolders();
+   }
+   m_reference = prefixOld;
+}
+
+void wxSubfoldersTree::OnListFolder(const wxString& nameListed, wxChar delimiter,
+                                    long attributes)
+{
+   if ( !IsListing() )
+      return;
+   if ( !m_chDelimiter )
+      m_chDelimiter = delimiter;
+
+   if ( m_nFolders > 10 && IsShown() )
+      Hide();
+
+   if ( !nameListed.Lower().StartsWith(m_reference.Lower()) )
+   {
+      wxLogDebug("Folder specification '%s' unexpected.", nameListed);
+      return;
+   }
+   const wxString rest = StripTrailing(nameListed.Mid(m_reference.length()), m_chDelimiter,
+                                       false);
+   if ( rest.empty() || (m_chDelimiter && rest.Find(m_chDelimiter) != wxNOT_FOUND) )
+      return;
+   wxArrayString components;
+   if ( !SplitListedName(rest, 0, &components) )
+      return;
+
+   if ( !AsFolderOpen(m_asmf) )
+      return;
+
+   wxString shown = rest;
+   shown.EndsWith(".messages", &shown);
+   const wxTreeItemId id = OnNewFolder(shown);
+   if ( !id.IsOk() )
+      return;
+
+   if ( !(attributes & Attr_NoInferiors) )
+      SetItemHasChildren(id);
+   SetItemData(id, new SubfoldersTreeItemData(attributes, rest));
+
+   ZFolder *entry = m_folderCur ? m_folderCur->GetSubfolder(shown) : nullptr;
+   if ( !entry )
+      SetItemBold(id);
+   SafeDecRef(entry);
+}
+
+wxTreeItemId wxSubfoldersTree::OnNewFolder(const wxString& nameIn)
+{
+   wxCHECK_MSG(!nameIn.empty(), wxTreeItemId(), "folder name should not be empty");
+
+   m_nFolders++;
+   if ( !m_progress )
+      m_progress = new ZProgressInfo(this, _("Retrieving the folder list: "));
+   UpdateProgress(m_progress, m_nFolders);
+
+   const wxString name = StripTrailing(nameIn, m_chDelimiter, true);
+   if ( name.empty() )
+      return wxTreeItemId();
+
+   // one sorted lookup per name: a level of 50 000 newsgroups stays quick
+   auto it = m_children.lower_bound(name);
+   if ( it != m_children.end() && it->first == name )
+      return it->second;
+
+   wxTreeItemId id;
+   if ( it == m_children.end() )
+      id = AppendItem(m_idParent, name);
+   else if ( it == m_children.begin() )
+      id = PrependItem(m_idParent, name);
+   else
+      id = InsertItem(m_idParent, std::prev(it)->second, name);
+   m_children.emplace_hint(it, name, id);
+   return id;
+}
+
+void wxSubfoldersTree::OnNoMoreFolders()
+{
+   if ( !IsListing() )
+      return;
+   delete m_progress;
+   m_progress = nullptr;
+
+   Show();
+   Enable();
+   SetFocus();
+   if ( !m_nFolders )
+      SetItemHasChildren(m_idParent, false);
+   m_idParent = wxTreeItemId();
+   m_children.clear();
+}
+
+// ----------------------------------------------------------------------------
+// wxFolderNameTextCtrl
+// ----------------------------------------------------------------------------
+
+wxFolderNameTextCtrl::wxFolderNameTextCtrl(wxWindow *parent, wxSubscriptionDialog *dlg)
+   : wxTextCtrl(parent, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize,
+                wxTE_PROCESS_TAB, wxDefaultValidator, "findText"),
+     m_dlg(dlg)
+{
+   Bind(wxEVT_KEY_DOWN, &wxFolderNameTextCtrl::OnKeyDown, this);
+}
+
+void wxFolderNameTextCtrl::OnKeyDown(wxKeyEvent& event)
+{
+   if ( event.GetKeyCode() != WXK_TAB )
+   {
+      event.Skip();
+      return;
+   }
+
+   if ( m_dlg->m_textChanged && !event.ShiftDown() && !event.ControlDown() &&
+        !event.AltDown() )
+   {
+      m_dlg->m_textChanged = false;
+      if ( m_dlg->OnComplete() )
+         return;
+   }
+   Navigate(event.ShiftDown() ? wxNavigationKeyEvent::IsBackward
+                              : wxNavigationKeyEvent::IsForward);
+}
+
+// ----------------------------------------------------------------------------
+// wxSubscriptionDialog
+// ----------------------------------------------------------------------------
+
+wxSubscriptionDialog::wxSubscriptionDialog(wxWindow *parent, ZFolder *folder,
+                                           ASMailFolder *asmf)
+   : wxManuallyLaidOutDialog(parent, _("Select subfolders to add to the tree"),
+                             "SubscribeDialog"),
+     m_folder(folder), m_type(folder->GetType()), m_asmf(asmf)
+{
+   m_folder->IncRef();
+   m_asmf->IncRef();
+
+   m_box = CreateStdButtonsAndBox(wxString(), 0, -1);
+
+   auto *label = new wxStaticText(this, wxID_ANY, _("&Find: "));
+   m_textFind = new wxFolderNameTextCtrl(this, this);
+   m_tree = new wxSubfoldersTree(this, folder, asmf);
+
+   auto *c = new wxLayoutConstraints;
+   c->left.SameAs(m_box, wxLeft, 10);
+   c->centreY.SameAs(m_textFind, wxCentreY);
+   c->width.AsIs();
+   c->height.AsIs();
+   label->SetConstraints(c);
+
+   c = new wxLayoutConstraints;
+   c->left.RightOf(label, 5);
+   c->right.SameAs(m_box, wxRight, 10);
+   c->top.SameAs(m_box, wxTop, 20);
+   c->height.AsIs();
+   m_textFind->SetConstraints(c);
+
+   c = new wxLayoutConstraints;
+   c->left.SameAs(m_box, wxLeft, 10);
+   c->right.SameAs(m_box, wxRight, 10);
+   c->top.Below(m_textFind, 10);
+   c->bottom.SameAs(m_box, wxBottom, 10);
+   m_tree->SetConstraints(c);
+
+   wxWindow *btnOk = FindWindow(wxID_OK);
+   auto *btnAll = new wxButton(this, 100, _("&Add all"));
+   c = new wxLayoutConstraints;
+   c->right.LeftOf(btnOk, 10);
+   c->top.SameAs(btnOk, wxTop);
+   c->width.Absolute(wBtn);
+   c->height.Absolute(hBtn);
+   btnAll->SetConstraints(c);
+
+   m_tree->Bind(wxEVT_TREE_ITEM_EXPANDED, &wxSubscriptionDialog::OnTreeExpanded, this);
+   m_tree->Bind(wxEVT_TREE_SEL_CHANGED, &wxSubscriptionDialog::OnTreeSelect, this);
+   m_textFind->Bind(wxEVT_TEXT, &wxSubscriptionDialog::OnText, this);
+   btnAll->Bind(wxEVT_BUTTON, &wxSubscriptionDialog::OnAddAll, this);
+
+   m_rootText = m_tree->GetItemText(m_tree->GetRootItem());
+   m_tree->Expand(m_tree->GetRootItem());
+
+   SetDefaultSize(4 * wBtn, 10 * hBtn);
+}
+
+wxSubscriptionDialog::~wxSubscriptionDialog()
+{
+   m_asmf->DecRef();
+   m_folder->DecRef();
+}
+
+void wxSubscriptionDialog::OnTreeExpanded(wxTreeEvent& event)
+{
+   const wxTreeItemId item = event.GetItem();
+   m_box->SetLabel(wxString::Format(_("%u subfolders under %s"),
+                                    (unsigned)m_tree->GetChildrenCount(item, true),
+                                    m_tree->GetItemText(item)));
+   event.Skip();
+}
+
+void wxSubscriptionDialog::OnTreeSelect(wxTreeEvent& event)
+{
+   event.Skip();
+   if ( m_settingFromProgram )
+      return;
+   const wxTreeItemId item = event.GetItem();
+   if ( !item.IsOk() )
+      return;
+   m_settingFromProgram = true;
+   m_textFind->ChangeValue(m_tree->GetItemText(item));
+   m_settingFromProgram = false;
+}
+
+void wxSubscriptionDialog::OnText(wxCommandEvent& event)
+{
+   if ( m_settingFromProgram )
+      return;
+   m_textChanged = true;
+   SelectBestMatch(m_textFind->GetValue());
+}
+
+bool wxSubscriptionDialog::OnComplete()
+{
+   if ( m_completion.empty() )
+      return false;
+   m_settingFromProgram = true;
+   m_textFind->ChangeValue(m_completion);
+   m_textFind->SetInsertionPointEnd();
+   m_settingFromProgram = false;
+   m_completion.clear();
+   return true;
+}
+
+void wxSubscriptionDialog::SelectBestMatch(const wxString& text)
+{
+   const wxChar delim = m_tree->GetDelimiter();
+   wxString rest;
+   if ( !m_rootText.empty() )
+   {
+      if ( !text.StartsWith(m_rootText, &rest) )
+         return;
+      if ( delim && !rest.empty() && rest[0] == delim )
+         rest.erase(0, 1);
+   }
+   else
+      rest = text;
+
+   const bool ignoreCase = delim == '.';
+   auto same = [ignoreCase](const wxString& a, const wxString& b) {
+      return ignoreCase ? a.IsSameAs(b, false) : a == b;
+   };
+   auto startsWith = [ignoreCase](const wxString& s, const wxString& prefix) {
+      return ignoreCase ? s.Lower().StartsWith(prefix.Lower()) : s.StartsWith(prefix);
+   };
+
+   m_completion.clear();
+   if ( !m_rootText.empty() )
+   {
+      m_completion = m_rootText;
+      if ( delim )
+         m_completion += delim;
+   }
+
+   wxTreeItemId current = m_tree->GetRootItem(), found;
+   const wxArrayString components = delim ? wxSplit(rest, delim, '\0')
+                                          : wxArrayString(1, &rest);
+   for ( const wxString& component : components )
+   {
+      if ( component.empty() )
+         break;
+
+      wxTreeItemId match;
+      for ( size_t len = 1; len <= component.length(); len++ )
+      {
+         const wxString prefix = component.Left(len);
+         wxTreeItemId equal, first;
+         wxTreeItemIdValue cookie;
+         for ( wxTreeItemId child = m_tree->GetFirstChild(current, cookie); child.IsOk();
+               child = m_tree->GetNextChild(current, cookie) )
+         {
+            const wxString t = m_tree->GetItemText(child);
+            if ( same(t, prefix) )
+            {
+               equal = child;
+               break;
+            }
+            if ( !first.IsOk() && startsWith(t, prefix) )
+               first = child;
+         }
+         const wxTreeItemId best = equal.IsOk() ? equal : first;
+         if ( !best.IsOk() )
+            break;
+         match = best;
+      }
+      if ( !match.IsOk() )
+         break;
+
+      found = current = match;
+      const wxString t = m_tree->GetItemText(match);
+      m_completion += t;
+      if ( delim )
+         m_completion += delim;
+      if ( !same(t, component) )
+         break;
+   }
+
+   if ( found.IsOk() )
+   {
+      m_settingFromProgram = true;
+      m_tree->UnselectAll();
+      m_tree->SelectItem(found);
+      m_tree->Expand(found);
+      m_tree->EnsureVisible(found);
+      m_settingFromProgram = false;
+   }
+}
+
+void wxSubscriptionDialog::OnAddAll(wxCommandEvent&)
+{
+   if ( AddAllSubfoldersToTree(m_folder, m_asmf) > 0 )
+      EndModal(wxID_OK);
+   else
+      wxLogError(_("Failed to add all subfolders to the tree."));
+}
+
+bool wxSubscriptionDialog::TransferDataFromWindow()
+{
+   const wxChar delim = m_tree->GetDelimiter();
+   bool createdAny = false;
+
+   wxArrayTreeItemIds selections;
+   m_tree->GetSelections(selections);
+   for ( const wxTreeItemId& sel : selections )
+   {
+      std::vector<wxTreeItemId> items;
+      for ( wxTreeItemId i = sel; i.IsOk() && i != m_tree->GetRootItem();
+            i = m_tree->GetItemParent(i) )
+         items.insert(items.begin(), i);
+
+      m_folder->IncRef();
+      ZFolder *current = m_folder;
+      wxString path = m_folder->GetPath();
+      for ( const wxTreeItemId& item : items )
+      {
+         if ( !path.empty() && delim )
+            path += delim;
+         const wxString component = m_tree->GetItemText(item);
+         wxArrayString checked;
+         if ( !SplitListedName(component, 0, &checked) )
+            break;
+
+         bool created = false;
+         ZFolder *sub = GetOrCreateSubfolder(current, component, m_type, &created);
+         current->DecRef();
+         current = sub;
+         if ( !sub )
+         {
+            wxLogError(_("Failed to create folder '%s'."), path + component);
+            break;
+         }
+         auto *data = dynamic_cast<SubfoldersTreeItemData *>(m_tree->GetItemData(item));
+         if ( created )
+         {
+            createdAny = true;
+            sub->SetPath(path + (data ? data->GetName() : component));
+            int flags = m_folder->GetFlags();
+            if ( item == sel && !m_tree->ItemHasChildren(item) )
+               flags &= ~ZF_FLAG_HAS_CHILDREN;
+            if ( data && (data->GetAttributes() & Attr_NoSelect) )
+               flags |= ZF_FLAG_NOT_OPENABLE;
+            else
+               flags &= ~ZF_FLAG_NOT_OPENABLE;
+            sub->SetFlags(flags);
+         }
+         path += data ? data->GetName() : component;
+      }
+      SafeDecRef(current);
+   }
+
+   if ( createdAny )
+   {
+      ZEventManager::Send(new ZEventFolderTreeChangeData(
+                             m_folder->GetFullName(), ZEventFolderTreeChangeData::CreateUnder));
+      ZEventManager::DispatchPending();
+   }
+   wxLog::FlushActive();
+   return true;
+}
