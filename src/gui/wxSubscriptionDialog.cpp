@@ -377,6 +377,8 @@ void wxSubfoldersTree::OnTreeExpanding(wxTreeEvent& event)
    const wxString prefixOld = m_reference;
    m_reference = reference;
 
+   // typing in the find field expands items too: the focus stays there then
+   wxWindow *focus = FindFocus();
    Disable();
    {
       wxBusyCursor busy;
@@ -386,6 +388,10 @@ void wxSubfoldersTree::OnTreeExpanding(wxTreeEvent& event)
          OnNoMoreFolders();
    }
    m_reference = prefixOld;
+   if ( focus && focus != this )
+      focus->SetFocus();
+   else
+      SetFocus();
 }
 
 void wxSubfoldersTree::OnListFolder(const wxString& nameListed, wxChar delimiter,
@@ -469,7 +475,6 @@ void wxSubfoldersTree::OnNoMoreFolders()
 
    Show();
    Enable();
-   SetFocus();
    if ( !m_nFolders )
       SetItemHasChildren(m_idParent, false);
    m_idParent = wxTreeItemId();

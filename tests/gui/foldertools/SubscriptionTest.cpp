@@ -1,0 +1,261 @@
+// Subfolders into the tree from a dovecot whose separator is ".": all of them
+// at once after Yes to the question, or chosen in the subscription dialog by
+// typing in its find field; and the names a server must not make entries of.
+// before X11's macros
+#include "ASMailFolder.h"
+#include "MailFolder.h"
+#include "Profile.h"
+#include "ZFolder.h"
+
+#include "../commonwin/CommonWinTest.h"
+
+#include "gui/wxSubscriptionDialog.h"
+
+#include <wx/textctrl.h>
+#include <wx/treectrl.h>
+
+#include <memory>
+
+using namespace zmtest;
+
+namespace
+{
+
+class Subscription : public CommonWinSuite
+{
+protected:
+   static void SetUpTestSuite()
+   {
+      CommonWinSuite::SetUpTestSuite();
+      DovecotOptions options;
+      options.separator = ".";
+      ms_dovecot.reset(new Dovecot(options));
+      const std::string& user = ms_dovecot->User();
+      for ( const char *box : { "a/b/c", "x" } )
+         ms_dovecot->SeedMbox(user, box, 1);
+   }
+   static void TearDownTestSuite()
+   {
+      ms_dovecot.reset();
+      CommonWinSuite::TearDownTestSuite();
+   }
+
+   void SetUp() override
+   {
+      ASSERT_TRUE(ms_dovecot->Ok()) << ms_dovecot->Error();
+      Config()->DeleteGroup("/Profiles/SubTest");
+   }
+   void TearDown() override
+   {
+      Config()->DeleteGroup("/Profiles/SubTest");
+      Config()->DeleteEntry("/Settings/MessageBox/AddAllSubfolders");
+   }
+
+   static ZFolder *ImapFolder(const wxString& name, const wxString& path)
+   {
+      ZFolder *folder = ZFolder::Create(name, ZF_IMAP, false);
+      if ( !folder )
+         return nullptr;
+      Profile *profile = folder->GetProfile();
+      profile->writeEntry("Imap4Host", wxString::Format("localhost:%d",
+                                                        ms_dovecot->ImapPort()));
+      profile->writeEntry("Path", path);
+      profile->writeEntry("UseSSL", 0L);
+      profile->DecRef();
+      folder->SetAuthInfo(wxString::FromUTF8(ms_dovecot->User()),
+                          wxString::FromUTF8(ms_dovecot->Password()));
+      folder->AddFlags(ZF_FLAG_HAS_CHILDREN);
+      return folder;
+   }
+
+   static inline std::unique_ptr<Dovecot> ms_dovecot;
+};
+
+struct Entry
+{
+   bool exists = false;
+   wxString path;
+   int flags = 0;
+};
+
+Entry EntryOf(const wxString& fullName)
+{
+   Entry e;
+   ZFolder_obj folder(ZFolder::Get(fullName));
+   if ( folder )
+   {
+      e.exists = true;
+      e.path = folder->GetPath();
+      e.flags = folder->GetFlags();
+   }
+   return e;
+}
+
+std::vector<wxString> ChildrenOf(wxTreeCtrl *tree, const wxTreeItemId& item)
+{
+   std::vector<wxString> names;
+   wxTreeItemIdValue cookie;
+   for ( wxTreeItemId c = tree->GetFirstChild(item, cookie); c.IsOk();
+         c = tree->GetNextChild(item, cookie) )
+      names.push_back(tree->GetItemText(c));
+   return names;
+}
+
+wxTreeItemId ChildNamed(wxTreeCtrl *tree, const wxTreeItemId& item, const wxString& name)
+{
+   wxTreeItemIdValue cookie;
+   for ( wxTreeItemId c = tree->GetFirstChild(item, cookie); c.IsOk();
+         c = tree->GetNextChild(item, cookie) )
+      if ( tree->GetItemText(c) == name )
+         return c;
+   return wxTreeItemId();
+}
+
+const char *const DIALOG_TITLE = "Zelmarin: Select subfolders to add to the tree";
+
+} // anonymous namespace
+
+TEST_F(Subscription, YesAddsEveryLevelWithPathsAndFlagsKeepingExistingEntries)
+{
+   ZFolder_obj server(ImapFolder("SubTest", ""));
+   ASSERT_TRUE(server);
+   // an entry the user made himself keeps what he gave it
+   {
+      ZFolder_obj x(server->CreateSubfolder("x", ZF_IMAP, false));
+      ASSERT_TRUE(x);
+      x->SetPath("my-x");
+      x->SetFlags(0);
+   }
+   // the remembered answer Yes
+   Config()->Write("/Settings/MessageBox/AddAllSubfolders", 2L);
+
+   EXPECT_TRUE(ShowFolderSubfoldersDialog(server.Get(), nullptr));
+   EXPECT_EQ(guard.Ended(), 0);
+
+   const Entry a = EntryOf("SubTest/a"), ab = EntryOf("SubTest/a/b"),
+               abc = EntryOf("SubTest/a/b/c"), x = EntryOf("SubTest/x");
+   ASSERT_TRUE(a.exists && ab.exists && abc.exists && x.exists);
+   EXPECT_EQ(a.path, "a");
+   EXPECT_EQ(ab.path, "a.b");
+   EXPECT_EQ(abc.path, "a.b.c");
+   // directories of an mbox store hold folders and open as none
+   EXPECT_TRUE(a.flags & ZF_FLAG_HAS_CHILDREN);
+   EXPECT_TRUE(a.flags & ZF_FLAG_NOT_OPENABLE);
+   EXPECT_FALSE(abc.flags & ZF_FLAG_HAS_CHILDREN);
+   EXPECT_FALSE(abc.flags & ZF_FLAG_NOT_OPENABLE);
+   EXPECT_EQ(x.path, "my-x");
+   EXPECT_EQ(x.flags, 0);
+}
+
+TEST_F(Subscription, FolderWithoutSubfoldersOrUnopenableOffersNothing)
+{
+   LogCapture log;
+   ZFolder_obj pop(ZFolder::Create("SubTest/pop", ZF_POP, false));
+   ASSERT_TRUE(pop);
+   pop->SetPath("INBOX");
+   EXPECT_FALSE(ShowFolderSubfoldersDialog(pop.Get(), nullptr));
+   EXPECT_TRUE(log.Contains("The folder 'INBOX' has no subfolders.")) << log.All();
+
+   // nobody listens on this port
+   ZFolder_obj gone(ImapFolder("SubTest/gone", "a"));
+   ASSERT_TRUE(gone);
+   {
+      Profile *profile = gone->GetProfile();
+      profile->writeEntry("Imap4Host", wxString("localhost:1"));
+      profile->DecRef();
+   }
+   EXPECT_FALSE(ShowFolderSubfoldersDialog(gone.Get(), nullptr));
+   EXPECT_TRUE(log.Contains("Impossible to browse subfolders of folder 'a' because the "
+                            "folder cannot be opened.")) << log.All();
+   EXPECT_EQ(guard.Ended(), 0);
+}
+
+TEST_F(Subscription, TypingSelectsTabCompletesAndOkMakesTheMissingLevels)
+{
+   ZFolder_obj top(ImapFolder("SubTest", "a"));
+   ASSERT_TRUE(top);
+   Config()->Write("/Settings/MessageBox/AddAllSubfolders", 8L);
+
+   std::vector<wxString> level1, level2;
+   bool bBold = false, completed = false;
+   wxString afterTab;
+   DialogScript run(Session(), DIALOG_TITLE, [&](AppSession& s, wxDialog *dlg) {
+      auto *sd = dynamic_cast<wxSubscriptionDialog *>(dlg);
+      ASSERT_TRUE(sd);
+      wxTreeCtrl *tree = sd->GetTree();
+      const wxTreeItemId root = tree->GetRootItem();
+      EXPECT_EQ(tree->GetItemText(root), "a");
+      level1 = ChildrenOf(tree, root);
+      const wxTreeItemId b = ChildNamed(tree, root, "b");
+      ASSERT_TRUE(b.IsOk());
+      bBold = tree->IsBold(b);
+      // not listed before it is expanded
+      EXPECT_TRUE(ChildrenOf(tree, b).empty());
+
+      auto *find = FindByName<wxTextCtrl>("findText", dlg);
+      ASSERT_TRUE(find);
+      GiveFocus(s, find);
+      wxUIActionSimulator sim;
+      sim.Text("a.b");
+      s.WaitUntil([&] { return tree->GetSelection() == b || tree->IsSelected(b); }, 3000,
+                  true);
+      EXPECT_TRUE(tree->IsSelected(b));
+      // selecting expanded it: one level more
+      level2 = ChildrenOf(tree, b);
+
+      sim.Char(WXK_TAB);
+      s.RunFor(300, true);
+      afterTab = find->GetValue();
+      completed = wxWindow::FindFocus() == find;
+
+      sim.Text("c");
+      const wxTreeItemId c = ChildNamed(tree, b, "c");
+      s.WaitUntil([&] { return c.IsOk() && tree->IsSelected(c); }, 3000, true);
+      EXPECT_TRUE(c.IsOk() && tree->IsSelected(c));
+      // c is a mailbox file: no button
+      EXPECT_FALSE(c.IsOk() && tree->ItemHasChildren(c));
+      Shot(s, "subscription-dialog", dlg);
+      ClickButton(s, dlg, wxID_OK);
+   });
+   EXPECT_TRUE(ShowFolderSubfoldersDialog(top.Get(), nullptr));
+   EXPECT_TRUE(run.Ran());
+   EXPECT_EQ(level1, std::vector<wxString>({ "b" }));
+   EXPECT_EQ(level2, std::vector<wxString>({ "c" }));
+   EXPECT_TRUE(bBold);
+   EXPECT_EQ(afterTab, "a.b.");
+   EXPECT_TRUE(completed);
+
+   const Entry b = EntryOf("SubTest/b"), c = EntryOf("SubTest/b/c");
+   ASSERT_TRUE(b.exists && c.exists);
+   EXPECT_EQ(b.path, "a.b");
+   EXPECT_EQ(c.path, "a.b.c");
+   EXPECT_FALSE(c.flags & ZF_FLAG_HAS_CHILDREN);
+}
+
+TEST(SubfolderNames, ComponentsOutsideTheBrowsedFolderAreRefused)
+{
+   struct Case
+   {
+      const char *name;
+      wxChar delim;
+      std::vector<wxString> expect;   // empty: refused
+   };
+   const Case cases[] =
+   {
+      { "a.b.c", '.', { "a", "b", "c" } },
+      { "plain", 0, { "plain" } },
+      { "../Ids", '/', { } },
+      { "a/../../Filters", '/', { } },
+      { "evil/x", '.', { } },
+      { "a..b", '.', { } },
+      { ".", 0, { } },
+   };
+   for ( const Case& t : cases )
+   {
+      SCOPED_TRACE(t.name);
+      wxLogNull quiet;
+      wxArrayString parts;
+      EXPECT_EQ(SplitListedName(t.name, t.delim, &parts), !t.expect.empty());
+      EXPECT_EQ(std::vector<wxString>(parts.begin(), parts.end()), t.expect);
+   }
+}
