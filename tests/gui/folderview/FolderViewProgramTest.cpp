@@ -329,8 +329,7 @@ TEST_F(FolderViewProgram, ServerEntryWithoutMailboxOffersToBrowseIt)
    ASSERT_FALSE(ms_session->UI().Calls().empty());
    EXPECT_EQ(ms_session->UI().Calls().front().box, "BrowseImapServers");
    EXPECT_FALSE(frame->view->HasFolder());
-   const std::vector<wxString>& calls = StandinCalls();
-   EXPECT_NE(std::find(calls.begin(), calls.end(), "AddAllSubfoldersToTree"), calls.end());
+   EXPECT_GT(folder->GetSubfolderCount(), 0u) << ms_session->AllLogged();
 
    // No: the server's INBOX opens
    ms_session->UI().AnswerNo();
