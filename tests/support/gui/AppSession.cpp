@@ -12,6 +12,7 @@
 
 #include <wx/app.h>
 #include <wx/button.h>
+#include <wx/confbase.h>
 #include <wx/evtloop.h>
 #include <wx/frame.h>
 #include <wx/init.h>
@@ -405,11 +406,24 @@ int AppSession::Close()
    if ( !frame )
       return -1;
 
+   // a session on a configuration of its own ends unasked, as one on the
+   // fixture's does; one that says how to answer keeps its say
+   if ( wxConfigBase *config = wxConfigBase::Get(false) )
+   {
+      const wxString key = (zApp ? zApp->GetPersistentConfigRoot() : wxString("/Settings/")) +
+                           "MessageBox/ConfirmExit";
+      if ( !config->HasEntry(key) )
+         config->Write(key, 2L);
+   }
+
    frame->Close(false);
    // the frame goes at the next idle time, and the program ends when no window
    // that keeps it running is left
    const bool gone = WaitUntil([]
    {
+      // with no window shown nothing may wake the idle handling by itself
+      if ( wxTheApp && !wxPendingDelete.IsEmpty() )
+         wxTheApp->ProcessIdle();
       if ( zApp && zApp->GetTopLevelFrame() )
          return false;
       for ( wxWindow *w : wxTopLevelWindows )
