@@ -1,4 +1,5 @@
 #include "gui/wxMainFrame.h"
+#include "gui/MainFrameSearch.h"
 
 #include "gui/AppDialogs.h"
 #include "gui/MenuDefs.h"
@@ -413,7 +414,11 @@ void wxMainFrame::OnFolderCommand(int id)
          break;
 
       case 152:
-         // the search in several folders comes with its own dialog
+         if ( Profile *profile = GetFolderProfile() )
+         {
+            DoFolderSearch(this, folder, profile);
+            profile->DecRef();
+         }
          break;
 
       case 154:
