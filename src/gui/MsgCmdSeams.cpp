@@ -1,17 +1,20 @@
 // Where the message commands reach other windows. The folder chooser, the
 // selection dialog and the message frame are the real ones; the template
-// chooser, the composer's edit, the address collector and the MIME tree dialog
-// are recorders until their windows exist: each notes its call and answers as
-// a cancelled dialog does.
+// chooser, the composer's edit and the MIME tree dialog are recorders until
+// their windows exist: each notes its call and answers as a cancelled dialog
+// does. Addresses go to the address books.
 #include "gui/MsgCmdProc.h"
 
 #include "ASMailFolder.h"
+#include "AdbExpand.h"
 #include "Message.h"
 #include "gui/FolderChooser.h"
 #include "gui/SelectionDialogs.h"
 #include "gui/wxMessageView.h"
 
+#include <wx/frame.h>
 #include <wx/gdicmn.h>
+#include <wx/toplevel.h>
 
 std::vector<MsgCmdSeamCall>& MsgCmdSeamCalls()
 {
@@ -42,10 +45,10 @@ MsgCmdSeams MsgCmdSeams::Defaults()
       Record("Composer::EditMessage", msg ? msg->Subject() : wxString());
    };
    s.collectAddresses = [](const wxArrayString& addresses, const wxString& book,
-                           const wxString& folder, wxWindow *)
+                           const wxString& folder, wxWindow *parent)
    {
-      Record("InteractivelyCollectAddresses",
-             book + "|" + folder + "|" + wxJoin(addresses, ',', '\0'));
+      InteractivelyCollectAddresses(addresses, book, folder,
+                                    dynamic_cast<wxFrame *>(wxGetTopLevelParent(parent)));
    };
    s.showMessageFrame = [](wxWindow *parent, ASMailFolder *asmf, UIdType uid)
    {

@@ -605,6 +605,20 @@ TEST_F(MsgCmdProcTest, ExtractAddressesShowsProgressOnlyAboveTenAndDropsDuplicat
 {
    CmdHarness h("Addresses");
    ASSERT_TRUE(h.Ok());
+   // what would be offered to the address books, recorded in their place
+   MsgCmdSeams& seams = MsgCmdSeams::Get();
+   const auto realCollect = seams.collectAddresses;
+   seams.collectAddresses = [](const wxArrayString& addresses, const wxString& book,
+                               const wxString& folder, wxWindow *)
+   {
+      MsgCmdSeamCalls().push_back({ "InteractivelyCollectAddresses",
+                                    book + "|" + folder + "|" + wxJoin(addresses, ',', '\0') });
+   };
+   struct Restore
+   {
+      std::function<void ()> f;
+      ~Restore() { f(); }
+   } restore{ [&] { seams.collectAddresses = realCollect; } };
    const UIdArray uids = h.Uids();
    ASSERT_EQ(uids.size(), 12u);
    {
