@@ -1,0 +1,194 @@
+// Searching several folders: two mailboxes on dovecot and one local mbox file,
+// the matches gathered in a results folder opened in a frame of its own, the
+// numbering of the results folders, a missing folder, and no match at all.
+// before X11's macros
+#include "MailFolder.h"
+#include "Profile.h"
+#include "ZFolder.h"
+
+#include "../commonwin/CommonWinTest.h"
+
+#include "gui/MainFrameSearch.h"
+#include "gui/wxFolderView.h"
+#include "gui/wxFolderViewFrame.h"
+#include "gui/wxMessageSearchDialog.h"
+
+#include <wx/combobox.h>
+#include <wx/frame.h>
+#include <wx/listbox.h>
+#include <wx/statusbr.h>
+
+#include <fstream>
+
+using namespace zmtest;
+
+namespace
+{
+
+std::string Msg(int n, const std::string& subject)
+{
+   return "From: sender" + std::to_string(n) + "@example.invalid\n"
+          "To: tester@example.invalid\n"
+          "Subject: " + subject + "\n"
+          "Message-ID: <" + std::to_string(n) + ".search@example.invalid>\n"
+          "Date: Mon, 1 Jan 2024 10:00:00 +0000\n\nbody " + std::to_string(n) + "\n";
+}
+
+class FolderSearch : public CommonWinSuite
+{
+protected:
+   static void SetUpTestSuite()
+   {
+      CommonWinSuite::SetUpTestSuite();
+      ms_dovecot.reset(new Dovecot());
+      const std::string& user = ms_dovecot->User();
+      ms_dovecot->SeedMbox(user, "s1", { Msg(1, "needle one"), Msg(2, "hay"),
+                                         Msg(3, "needle two") });
+      ms_dovecot->SeedMbox(user, "s2", { Msg(4, "needle three"), Msg(5, "hay") });
+      // local mailboxes open only inside the home directory
+      ms_mbox = std::string(wxGetHomeDir().utf8_str()) + "/search-local.mbox";
+      std::ofstream out(ms_mbox);
+      for ( int n : { 6, 7, 8 } )
+         out << "From sender@example.invalid Mon Jan  1 10:00:00 2024\n"
+             << Msg(n, n == 8 ? "hay" : "needle local") << "\n";
+   }
+   static void TearDownTestSuite()
+   {
+      ms_dovecot.reset();
+      wxRemoveFile(wxString::FromUTF8(ms_mbox));
+      CommonWinSuite::TearDownTestSuite();
+   }
+
+   void SetUp() override
+   {
+      ASSERT_TRUE(ms_dovecot->Ok()) << ms_dovecot->Error();
+      Config()->DeleteGroup("/Profiles/Srch");
+      for ( const char *box : { "s1", "s2" } )
+      {
+         ZFolder_obj f(ZFolder::Create(wxString("Srch/") + box, ZF_IMAP, false));
+         ASSERT_TRUE(f);
+         Profile *p = f->GetProfile();
+         p->writeEntry("Imap4Host", wxString::Format("localhost:%d", ms_dovecot->ImapPort()));
+         p->writeEntry("Path", wxString(box));
+         p->writeEntry("UseSSL", 0L);
+         p->DecRef();
+         f->SetAuthInfo(wxString::FromUTF8(ms_dovecot->User()),
+                        wxString::FromUTF8(ms_dovecot->Password()));
+      }
+      ZFolder_obj local(ZFolder::Create("Srch/local", ZF_FILE, false));
+      ASSERT_TRUE(local);
+      local->SetPath(wxString::FromUTF8(ms_mbox));
+      profile = Profile::CreateProfile("Srch");
+
+      frame = new wxFrame(nullptr, wxID_ANY, "Search test");
+      frame->CreateStatusBar();
+      frame->Show();
+      Session().WaitUntil([&] { return frame->IsShownOnScreen(); });
+   }
+   void TearDown() override
+   {
+      for ( wxWindow *w : wxTopLevelWindows )
+         if ( dynamic_cast<wxFolderViewFrame *>(w) )
+            w->Destroy();
+      frame->Destroy();
+      Session().Settle();
+      if ( profile )
+         profile->DecRef();
+      MailFolder::CloseAll();
+      Config()->DeleteGroup("/Profiles/Srch");
+      Config()->DeleteEntry("/Settings/MessageBox/SearchAgainIfNoMatch");
+   }
+
+   // the search dialog: the text typed, the folders listed
+   void Search(const wxString& text, const std::vector<wxString>& folders)
+   {
+      DialogScript run(Session(), "Zelmarin: Search for messages",
+                       [&](AppSession& s, wxDialog *dlg) {
+         auto *entry = FindChildOf<wxComboBox>(dlg);
+         GiveFocus(s, entry);
+         wxUIActionSimulator sim;
+         sim.Char('a', wxMOD_CONTROL);
+         sim.Text(text.utf8_str());
+         // the folder chooser is tested elsewhere: the list as it fills it
+         auto *list = FindByName<wxListBox>("folders", dlg);
+         for ( const wxString& f : folders )
+            list->Append("/" + f);
+         s.RunFor(300, true);
+         ClickButton(s, dlg, wxID_OK);
+      });
+      DoFolderSearch(frame, nullptr, profile);
+      EXPECT_TRUE(run.Ran());
+   }
+
+   static std::vector<wxFolderViewFrame *> ResultFrames()
+   {
+      std::vector<wxFolderViewFrame *> found;
+      for ( wxWindow *w : wxTopLevelWindows )
+         if ( auto *f = dynamic_cast<wxFolderViewFrame *>(w) )
+            found.push_back(f);
+      return found;
+   }
+
+   static inline std::unique_ptr<Dovecot> ms_dovecot;
+   static inline std::string ms_mbox;
+   Profile *profile = nullptr;
+   wxFrame *frame = nullptr;
+};
+
+size_t CountShown(wxFolderViewFrame *f)
+{
+   MailFolder *mf = f->GetFolderView()->GetMailFolder();
+   if ( !mf )
+      return 0;
+   const size_t count = mf->GetMessageCount();
+   mf->DecRef();
+   return count;
+}
+
+} // anonymous namespace
+
+TEST_F(FolderSearch, MatchesOfThreeFoldersOpenInNumberedResultFolders)
+{
+   LogCapture log;
+   Search("needle", { "Srch/s1", "Srch/s2", "Srch/local", "Srch/missing" });
+   EXPECT_TRUE(log.Contains("Can't search for messages in a non existent folder "
+                            "'Srch/missing'.")) << log.All();
+   Session().WaitUntil([&] { return ResultFrames().size() == 1; }, 15000);
+   std::vector<wxFolderViewFrame *> shown = ResultFrames();
+   ASSERT_EQ(shown.size(), 1u) << log.All();
+   // the capture takes the status message the frame would show
+   EXPECT_TRUE(log.Contains("Found 5 messages in 3 folders.")) << log.All();
+   EXPECT_EQ(CountShown(shown[0]), 5u);
+   Shot(Session(), "search-results", shown[0]);
+
+   // the next results folder has the next number
+   Search("needle three", { "Srch/s2" });
+   Session().WaitUntil([&] { return ResultFrames().size() == 2; }, 15000);
+   shown = ResultFrames();
+   ASSERT_EQ(shown.size(), 2u) << log.All();
+   // a results folder of its own: the first keeps its five
+   std::vector<size_t> counts;
+   for ( wxFolderViewFrame *f : shown )
+      counts.push_back(CountShown(f));
+   std::sort(counts.begin(), counts.end());
+   EXPECT_EQ(counts, std::vector<size_t>({ 1, 5 }));
+   EXPECT_TRUE(log.Contains("Found 1 messages in 1 folders.")) << log.All();
+}
+
+TEST_F(FolderSearch, NoMatchOffersToSearchAgain)
+{
+   // the remembered answers: Yes asks the frame for the search again, No not
+   int again = 0;
+   frame->Bind(wxEVT_MENU, [&again](wxCommandEvent&) { again++; }, 152);
+   for ( long answer : { 2L, 8L } )
+   {
+      SCOPED_TRACE(answer);
+      Config()->Write("/Settings/MessageBox/SearchAgainIfNoMatch", answer);
+      again = 0;
+      Search("nowhere to be found", { "Srch/s1", "Srch/local" });
+      Session().RunFor(500);
+      EXPECT_TRUE(ResultFrames().empty());
+      EXPECT_EQ(again, answer == 2L ? 1 : 0);
+   }
+   EXPECT_EQ(guard.Ended(), 0);
+}
