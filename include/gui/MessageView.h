@@ -260,6 +260,8 @@ protected:
    Message *m_pendingMessage;
    bool m_pendingUpdate;
    bool m_pendingOptions;
+   // texts and items given to the viewer in this display
+   unsigned long m_piecesShown;
 
 private:
    MessageView(const MessageView&) = delete;

@@ -103,6 +103,35 @@ wxString BytesAsText(const char *data, size_t len, wxFontEncoding enc)
    return wxString(data, wxConvISO8859_1, len);
 }
 
+// UTF-8 with every invalid byte as U+FFFD: the rest of the text stays
+wxString LossyUTF8(const char *data, size_t len)
+{
+   wxString out;
+   out.reserve(len);
+   size_t i = 0;
+   while ( i < len )
+   {
+      const unsigned char c = data[i];
+      size_t n = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
+      bool ok = n != 0 && i + n <= len;
+      for ( size_t k = 1; ok && k < n; k++ )
+         ok = (static_cast<unsigned char>(data[i + k]) & 0xC0) == 0x80;
+      if ( ok )
+      {
+         const wxString piece = wxString::FromUTF8(data + i, n);
+         if ( !piece.empty() )
+         {
+            out += piece;
+            i += n;
+            continue;
+         }
+      }
+      out += wxUniChar(0xFFFD);
+      i++;
+   }
+   return out;
+}
+
 } // anonymous namespace
 
 // ============================================================================
@@ -218,7 +247,16 @@ void MessageView::ShowPart(const MimePart *part)
    const std::shared_ptr<bool> alive = GetAliveFlag();
    m_viewer->StartPart();
 
-   if ( primary == MimeType::IMAGE )
+   // a multipart without parts (no boundary, say) and what the mail library
+   // makes of structures nested too deep ("TEXT/MIXED") are text to read
+   const bool unparsed = primary == MimeType::MULTIPART ||
+                         (primary == MimeType::TEXT && type.GetSubType() == "MIXED");
+
+   if ( unparsed && !part->IsAttachment() )
+   {
+      ShowText(part->GetRawContentAsString(), wxFONTENCODING_ISO8859_1);
+   }
+   else if ( primary == MimeType::IMAGE )
    {
       ShowImage(part);
    }
@@ -240,6 +278,7 @@ void MessageView::ShowPart(const MimePart *part)
             if ( type.IsText() )
                enc = m_encodingUser != wxFONTENCODING_DEFAULT ? m_encodingUser
                                                               : part->GetTextEncoding();
+            m_piecesShown++;
             m_viewer->InsertRawContents(BytesAsText(data, len, enc));
          }
       }
@@ -271,15 +310,26 @@ void MessageView::ShowTextPart(const MimePart *part)
       return;
 
    wxString text = part->GetTextContent();
-   if ( text.empty() )
+   wxFontEncoding encoding = part->GetTextEncoding();
+   unsigned long len = 0;
+   const char *data = static_cast<const char *>(part->GetContent(&len));
+   if ( data && len && part->GetParam("charset").IsSameAs("utf-8", false) &&
+        encoding != wxFONTENCODING_UTF8 )
    {
-      // a charset the library does not know: the bytes as they are
-      unsigned long len = 0;
-      const char *data = static_cast<const char *>(part->GetContent(&len));
-      if ( data && len )
-         text = BytesAsText(data, len, wxFONTENCODING_SYSTEM);
+      // UTF-8 with a few bad bytes: the good characters as they are meant
+      text = LossyUTF8(data, len);
+      encoding = wxFONTENCODING_UTF8;
    }
-   ShowText(text, part->GetTextEncoding());
+   else if ( text.empty() )
+   {
+      if ( data && len )
+         // a charset the library does not know: the bytes as they are
+         text = BytesAsText(data, len, wxFONTENCODING_SYSTEM);
+      else
+         // content that does not decode: as it came rather than nothing
+         text = part->GetRawContentAsString();
+   }
+   ShowText(text, encoding);
 }
 
 void MessageView::ShowImage(const MimePart *part)
@@ -336,6 +386,7 @@ void MessageView::ShowImage(const MimePart *part)
       ShowAttachment(part);
       return;
    }
+   m_piecesShown++;
    m_viewer->InsertImage(image, GetClickableInfo(part));
 }
 
@@ -352,6 +403,7 @@ void MessageView::ShowAttachment(const MimePart *part)
       if ( icon.IsOk() )
          bitmap.CopyFromIcon(icon);
    }
+   m_piecesShown++;
    m_viewer->InsertAttachment(bitmap, GetClickableInfo(part));
 }
 

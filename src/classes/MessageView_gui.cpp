@@ -414,7 +414,8 @@ MessageView::MessageView()
      m_encodingAuto(-1), m_viewer(nullptr), m_viewerOld(nullptr), m_viewerIsDummy(false),
      m_filters(nullptr), m_showCount(0), m_profileGiven(false),
      m_filtersToggled(false), m_hasCryptoContent(false), m_displayDepth(0),
-     m_pendingMessage(nullptr), m_pendingUpdate(false), m_pendingOptions(false)
+     m_pendingMessage(nullptr), m_pendingUpdate(false), m_pendingOptions(false),
+     m_piecesShown(0)
 {
    static unsigned long s_lastViewId = 0;
    m_viewId = ++s_lastViewId;
@@ -1134,9 +1135,20 @@ void MessageView::DoUpdate()
    ShowHeaders();
 
    m_viewer->StartBody();
+   m_piecesShown = 0;
    ProcessPart(top);
    if ( !*alive )
       return;
+   // a structure that gave nothing to show: its text as it came, never an
+   // empty body
+   if ( !m_piecesShown )
+   {
+      wxString raw = top->GetRawContentAsString();
+      if ( raw.empty() )
+         m_mailMessage->WriteToString(raw, false);
+      if ( !raw.empty() )
+         ShowText(raw, wxFONTENCODING_ISO8859_1);
+   }
    m_viewer->EndBody();
 
    m_showCount++;
@@ -1618,6 +1630,7 @@ void MessageView::ShowText(wxString text, wxFontEncoding encoding)
       InitializeViewFilters();
    wxCHECK_RET( m_filters, "no view filters at all??" );
 
+   m_piecesShown++;
    ViewFilter *head = m_filters->GetFilter();
    head->StartText();
    head->Process(text, m_viewer, style);

@@ -46,7 +46,8 @@ bool Walk::ProcessPart(const MimePart *part, int action)
       return false;
 
    const bool deep = m_depth >= MAX_DEPTH;
-   if ( primary == MimeType::MULTIPART && !deep )
+   // one without parts is shown as a leaf, its text as it came
+   if ( primary == MimeType::MULTIPART && !deep && part->GetNested() )
    {
       m_depth++;
       const bool ok = ProcessMultiPart(part, type.GetSubType().Upper(), action);
@@ -81,12 +82,16 @@ bool Walk::ProcessPart(const MimePart *part, int action)
 bool Walk::ProcessAllNestedParts(const MimePart *part, int action)
 {
    bool ok = true;
-   for ( const MimePart *p = part->GetNested(); p && !Gone(); p = p->GetNext() )
+   // a part is never touched after the handler went: the tree went with it
+   for ( const MimePart *p = part->GetNested(); p; )
    {
       if ( !ProcessPart(p, action) )
          ok = false;
+      if ( Gone() )
+         return false;
+      p = p->GetNext();
    }
-   return ok && !Gone();
+   return ok;
 }
 
 bool Walk::ProcessMultiPart(const MimePart *part, const wxString& subtype, int action)
@@ -118,13 +123,14 @@ bool Walk::ProcessAlternative(const MimePart *part, int action)
       return false;
    }
 
-   for ( const MimePart *p = best; p && !Gone(); p = p->GetNext() )
+   for ( const MimePart *p = best; p; )
    {
       if ( p->GetType().GetFull() == "TEXT/PLAIN" || ProcessPart(p, MimePartHandler::Test) )
          best = p;
+      if ( Gone() )
+         return false;
+      p = p->GetNext();
    }
-   if ( Gone() )
-      return false;
    return ProcessPart(best, action);
 }
 
@@ -133,7 +139,7 @@ bool Walk::ProcessRelated(const MimePart *part, int action)
    const wxString start = part->GetParam("start");
    const MimePart *startPart = start.empty() ? part->GetNested() : nullptr;
 
-   for ( const MimePart *p = part->GetNested(); p && !Gone(); p = p->GetNext() )
+   for ( const MimePart *p = part->GetNested(); p; p = Gone() ? nullptr : p->GetNext() )
    {
       if ( action == MimePartHandler::Test && startPart )
          break;

@@ -22,6 +22,7 @@
 
 #include <wx/base64.h>
 #include <wx/filesys.h>
+#include <wx/fontmap.h>
 #include <wx/mstream.h>
 #include <wx/statusbr.h>
 #include <wx/textctrl.h>
@@ -128,6 +129,53 @@ std::vector<TableMessage> TableMessages()
         "-----END PGP MESSAGE-----\n\n--BND--\n" },
       { "htmlonly", "text/html", "<p>Only <i>HTML</i>.</p>\n" },
       { "plainonly", "text/plain", "Only plain.\n" },
+   };
+}
+
+// hostile structures and the text each must still show
+struct HostileMessage
+{
+   const char *what;
+   std::string message;
+   const char *readable;
+};
+
+std::vector<HostileMessage> HostileMessages()
+{
+   std::string nested = "Content-Type: text/plain\n\nDeep text\n";
+   for ( int n = 0; n < 300; n++ )
+   {
+      const std::string b = "b" + std::to_string(n);
+      nested = "Content-Type: multipart/mixed; boundary=\"" + b + "\"\n\n--" + b + "\n" +
+               nested + "\n--" + b + "--\n";
+   }
+   const size_t split = nested.find("\n\n");
+   return {
+      { "no boundary", Mime("noboundary", "multipart/mixed", "Readable without boundary\n"),
+        "Readable without boundary" },
+      { "unclosed", Mime("unclosed", "multipart/mixed; boundary=\"u\"",
+                         "--u\nContent-Type: text/plain\n\nUnclosed text\n"),
+        "Unclosed text" },
+      { "300 nested", Mime("nested", nested.substr(14, split - 14), nested.substr(split + 2)),
+        "Deep text" },
+      { "empty parts", Mime("empty", "multipart/mixed; boundary=\"e\"",
+                            "--e\n\n--e\nContent-Type: text/plain\n\n\n--e\n"
+                            "Content-Type: text/plain\n\nAfter empty\n--e--\n"),
+        "After empty" },
+      { "garbage base64", Mime("garbage", "text/plain",
+                               "!!!*** not base64 at all ***\n",
+                               "Content-Transfer-Encoding: base64\n"),
+        "not base64 at all" },
+      { "unknown charset", Mime("charset", "text/plain; charset=x-unknown-zz",
+                                "Plain enough to read\n"),
+        "Plain enough to read" },
+      { "invalid UTF-8", Mime("utf8", "text/plain; charset=UTF-8",
+                              "Caf\xc3\xa9 \xff\xfe broken \xe2\x82 end\n",
+                              "Content-Transfer-Encoding: 8bit\n"),
+        "Caf\xc3\xa9 \xef\xbf\xbd\xef\xbf\xbd broken \xef\xbf\xbd\xef\xbf\xbd end" },
+      { "1 MiB header", Mime("bigheader", "text/plain", "Body after the big header\n",
+                             "X-Big: " + std::string(1 << 20, 'H') + "\n"),
+        "Body after the big header" },
    };
 }
 
@@ -344,7 +392,13 @@ protected:
 
       // jpg is an image to this user's MIME database
       const std::string home = s.Dir().Path() + "/home";
-      std::filesystem::create_directories(home);
+      std::filesystem::create_directories(home + "/mail");
+      std::vector<std::string> hostile;
+      for ( const HostileMessage& m : HostileMessages() )
+         hostile.push_back(m.message);
+      ASSERT_TRUE(zmtest::WriteMbox(home + "/mail/Hostile", hostile));
+      c.MboxFolder("Hostile", home + "/mail/Hostile");
+      c.Set("/Profiles/Hostile", "MsgViewer", "TextViewer");
       std::ofstream(home + "/.mime.types") << "image/jpeg jpg jpeg\n";
 
       // the engine module is ours: registered before the built-in list
@@ -821,4 +875,33 @@ TEST_F(MessageViewMimeTest, WithoutAnyPictureThereIsNoFaceAndADefaultOfAnySizeIs
    XFace face;
    EXPECT_TRUE(face.CreateFromFile(wxString()));
    zApp->GetProfile()->DeleteEntry("IconDirectory");
+}
+
+// ----------------------------------------------------------------------------
+// hostile messages
+// ----------------------------------------------------------------------------
+
+TEST_F(MessageViewMimeTest, HostileStructuresStillShowTheirReadableText)
+{
+   // an unknown charset is not asked about here: there is nobody to answer
+   struct QuietMapper : public wxFontMapper
+   {
+      wxFontEncoding CharsetToEncoding(const wxString& charset, bool) override
+         { return wxFontMapper::CharsetToEncoding(charset, false); }
+   };
+   delete wxFontMapper::Set(new QuietMapper);
+   ViewHarness h(Session(), "Hostile");
+   ASSERT_TRUE(h.Ok());
+   const std::vector<HostileMessage> cases = HostileMessages();
+   const UIdArray uids = h.Uids();
+   ASSERT_EQ(uids.size(), cases.size());
+   for ( size_t n = 0; n < cases.size(); n++ )
+   {
+      SCOPED_TRACE(cases[n].what);
+      ASSERT_TRUE(h.Show(uids[n], 15000));
+      wxTextCtrl *text = zmtest::FindByName<wxTextCtrl>("text", h.frame);
+      ASSERT_TRUE(text);
+      EXPECT_TRUE(text->GetValue().Contains(wxString::FromUTF8(cases[n].readable)))
+         << text->GetValue();
+   }
 }

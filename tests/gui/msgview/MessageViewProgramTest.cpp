@@ -7,6 +7,9 @@
 #include "ConfigFixture.h"
 #include "Fixtures.h"
 
+#include "Profile.h"
+#include "ZAppBase.h"
+#include "ZEvent.h"
 #include "ZFolder.h"
 #include "gui/MessageView.h"
 #include "gui/wxFolderListCtrl.h"
@@ -50,6 +53,30 @@ std::vector<std::string> Messages()
                      "\nThe body of message " + std::to_string(k + 1) + ".\n");
    }
    return msgs;
+}
+
+// a plain message, then one of mixed parts: Latin-9 text, a PDF and an
+// embedded message in quoted-printable UTF-8
+std::vector<std::string> MixedMessages()
+{
+   const std::string head = "To: Reader <mviewprog@example.org>\n"
+                            "From: Writer <w@example.org>\n"
+                            "Date: 06 Dec 2026 10:00:00 +0000\n";
+   return {
+      head + "Subject: Plain first\nMessage-ID: <mixed0@example.org>\n\nJust text.\n",
+      head + "Subject: Mixed parts\nMessage-ID: <mixed1@example.org>\nMIME-Version: 1.0\n"
+      "Content-Type: multipart/mixed; boundary=\"MX\"\n\n"
+      "--MX\nContent-Type: text/plain; charset=ISO-8859-15\nContent-Transfer-Encoding: 8bit\n\n"
+      "Gr\xfc\xdf" "e aus K\xf6ln: 5 \xa4\n\n"
+      "--MX\nContent-Type: application/pdf; name=\"report.pdf\"\n"
+      "Content-Disposition: attachment; filename=\"report.pdf\"\n"
+      "Content-Transfer-Encoding: base64\n\nJVBERi0xLjQKJcOkw7zDtsOfCjEgMCBvYmoKPDwvVHlwZS9DYXRhbG9nPj4KZW5kb2JqCg==\n\n"
+      "--MX\nContent-Type: message/rfc822\n\n"
+      "From: Inner <i@example.org>\nSubject: Inner news\nMIME-Version: 1.0\n"
+      "Content-Type: text/plain; charset=UTF-8\nContent-Transfer-Encoding: quoted-printable\n\n"
+      "Sm=C3=B8rrebr=C3=B8d\n\n"
+      "--MX--\n",
+   };
 }
 
 /// A second client: the answer of the server to one command after login.
@@ -114,12 +141,18 @@ protected:
       ASSERT_TRUE(d.Ok()) << d.Error();
       ASSERT_TRUE(d.AddUser(gs_user, gs_password));
       ASSERT_TRUE(d.SeedMbox(gs_user, "INBOX", Messages()));
+      ASSERT_TRUE(d.SeedMbox(gs_user, "Mixed", MixedMessages()));
 
       ms_session = new zmtest::AppSession;
       zmtest::ConfigFixture& c = ms_session->Config();
       c.ImapFolder("INBOX", d.Host() + ":" + std::to_string(d.ImapPort()), "INBOX", gs_user,
                    gs_password);
+      c.ImapFolder("Mixed", d.Host() + ":" + std::to_string(d.ImapPort()), "Mixed", gs_user,
+                   gs_password);
       c.SetGlobal("MsgViewer", "TextViewer");
+      c.SetGlobal("Rfc822IsText", 1L);
+      c.SetGlobal("Rfc822AsTextDecorate", 1L);
+      c.SetGlobal("Rfc822AsTextHeaders", 1L);
       c.SetGlobal("MsgViewHeaders", "Date:From:Subject:To:");
       c.SetGlobal("AutoShowFirstUnread", 0L);
       c.SetGlobal("NewMailPlaySound", 0L);
@@ -245,4 +278,81 @@ TEST_F(MessageViewProgram, KeysShowTheSecondMessageMarkItSeenAndOpenItInAFrame)
       << titles() << ms_session->AllLogged();
    frameTitled()->Close(true);
    ms_session->Settle();
+}
+
+TEST_F(MessageViewProgram, AMixedMessagePickedByKeysShowsEachPartInTurn)
+{
+   wxMainFrame *main = zmtest::MainOf(*ms_session);
+   ASSERT_TRUE(main);
+   main->SetSize(0, 0, 1000, 700);
+   ms_session->Settle();
+
+   wxFolderTreeImpl *tree = zmtest::TreeOf(*ms_session);
+   ASSERT_TRUE(tree);
+   ZFolder_obj folder(ZFolder::Get("Mixed"));
+   ASSERT_TRUE(folder);
+   ASSERT_TRUE(main->GetFolderTree()->SelectFolder(folder.Get()));
+   ms_session->Settle();
+   ASSERT_TRUE(zmtest::PointAtItem(*ms_session, tree, tree->GetTreeItemFromName("Mixed")));
+   wxUIActionSimulator sim;
+   sim.MouseDblClick();
+   ASSERT_TRUE(ms_session->WaitUntil([&] { return main->GetShownFolderName() == "Mixed"; },
+                                     15000)) << ms_session->AllLogged();
+
+   wxFolderView *view = main->GetFolderView();
+   wxFolderListCtrl *list = view->GetListCtrl();
+   ASSERT_TRUE(ms_session->WaitUntil([&] { return list->GetItemCount() == 2; }));
+   MessageView *preview = view->GetMessagePreview();
+   ASSERT_TRUE(preview);
+   list->SetFocus();
+   list->FocusAndSelect(0);
+   ms_session->Settle();
+   ASSERT_TRUE(ms_session->WaitUntil([&] { return list->GetFocusedUId() == 1; }));
+   sim.Char(WXK_DOWN);
+   ASSERT_TRUE(ms_session->WaitUntil([&] { return preview->GetUId() == 2; }, 10000))
+      << ms_session->AllLogged();
+
+   wxTextCtrl *text = zmtest::FindByName<wxTextCtrl>("text", main);
+   ASSERT_TRUE(text);
+   const wxString line(80, '_');
+   auto inOrder = [&](const std::vector<wxString>& pieces, wxString *why)
+   {
+      const wxString shown = text->GetValue();
+      size_t at = 0;
+      for ( const wxString& piece : pieces )
+      {
+         const size_t found = shown.find(piece, at);
+         if ( found == wxString::npos )
+         {
+            *why = piece + " after " + wxString::Format("%zu", at) + " in\n" + shown;
+            return false;
+         }
+         at = found + piece.length();
+      }
+      return true;
+   };
+   wxString why;
+   const std::vector<wxString> inline822 = {
+      wxString::FromUTF8("Gr\xc3\xbc\xc3\x9f" "e aus K\xc3\xb6ln: 5 \xe2\x82\xac"),
+      "[Attachment: report.pdf : APPLICATION/PDF, ", " bytes]",
+      line, "Subject: Inner news", wxString::FromUTF8("Sm\xc3\xb8rrebr\xc3\xb8" "d"), line };
+   ASSERT_TRUE(ms_session->WaitUntil([&] { return inOrder(inline822, &why); }, 10000)) << why;
+   // the size is the one the server gives the part
+   const wxString shown = text->GetValue();
+   const size_t sizeAt = shown.find("APPLICATION/PDF, ") + 17;
+   long size = 0;
+   EXPECT_TRUE(shown.Mid(sizeAt, shown.find(" bytes]", sizeAt) - sizeAt).ToLong(&size));
+   EXPECT_GT(size, 60);
+   ms_session->Screenshot("msgview-program-mixed-inline", main);
+
+   // the embedded message as one item
+   Profile *global = zApp->GetProfile();
+   global->writeEntry("Rfc822IsText", 0L);
+   ZEventManager::Dispatch(new ZEventOptionsChangeData(global, ZEventOptionsChangeData::Ok));
+   const std::vector<wxString> item = { "[Attachment: MESSAGE/RFC822, ", " lines]" };
+   ASSERT_TRUE(ms_session->WaitUntil([&] { return inOrder(item, &why); }, 10000)) << why;
+   EXPECT_FALSE(text->GetValue().Contains(line));
+   EXPECT_FALSE(text->GetValue().Contains("Inner news"));
+   ms_session->Screenshot("msgview-program-mixed-item", main);
+   global->writeEntry("Rfc822IsText", 1L);
 }
