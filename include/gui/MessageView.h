@@ -23,6 +23,8 @@ class wxMenuBar;
 class wxWindow;
 
 class ASMailFolder;
+class ClickablePGPInfo;
+class CryptoEngineOutputLog;
 class ClickableInfo;
 class FolderView;
 class Message;
@@ -217,6 +219,8 @@ protected:
 
    bool ProcessSignedMultiPart(const MimePart *part);
    bool ProcessEncryptedMultiPart(const MimePart *part);
+   /// The item of a PGP result between blank lines; the item takes the log.
+   void InsertPGPItem(ClickablePGPInfo *item, CryptoEngineOutputLog *log);
    void ShowImage(const MimePart *part);
    void ShowAttachment(const MimePart *part);
    void ShowTextPart(const MimePart *part);

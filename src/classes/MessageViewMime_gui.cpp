@@ -32,6 +32,7 @@
 #include <wx/mstream.h>
 #include <wx/strconv.h>
 
+#include <memory>
 #include <vector>
 
 #define TRACE_MSGVIEW "msgview"
@@ -66,6 +67,13 @@ wxString EmbeddedHeaderBlock(const MimePart *part)
    const size_t end = raw.find("\r\n\r\n");
    return end == wxString::npos ? raw : raw.substr(0, end + 2);
 }
+
+// releases the engine's module when the signed or encrypted part is done
+struct ModuleRef
+{
+   ZModule *module = nullptr;
+   ~ModuleRef() { if ( module ) module->DecRef(); }
+};
 
 ZCryptoEngine *GetCryptoEngine(ZModule **module)
 {
@@ -531,47 +539,41 @@ bool MessageView::ProcessSignedMultiPart(const MimePart *part)
       return false;
    }
 
-   ZModule *module = nullptr;
-   ZCryptoEngine *engine = GetCryptoEngine(&module);
+   ModuleRef module;
+   ZCryptoEngine *engine = GetCryptoEngine(&module.module);
    if ( !engine )
       return false;
 
    const std::shared_ptr<bool> alive = GetAliveFlag();
-   CryptoEngineOutputLog *log = new CryptoEngineOutputLog(GetWindow());
+   std::unique_ptr<CryptoEngineOutputLog> log(new CryptoEngineOutputLog(GetWindow()));
    const wxString data = signedPart->GetHeaders() + signedPart->GetRawContentAsString();
-   const int status = engine->VerifyDetachedSignature(data, signature->GetTextContent(), log);
+   const int status = engine->VerifyDetachedSignature(data, signature->GetTextContent(),
+                                                      log.get());
    if ( !*alive )
-   {
-      delete log;
-      module->DecRef();
       return true;
-   }
    if ( status == ZCryptoEngine::NOT_IMPLEMENTED )
    {
       // an engine that cannot check is no engine: the parts as they are
       wxLogTrace(TRACE_MSGVIEW, "the crypto engine cannot verify signatures");
-      delete log;
-      module->DecRef();
       return false;
    }
 
    m_hasCryptoContent = true;
-   ClickablePGPInfo *item = ClickablePGPInfo::CreateFromSigStatusCode(engine, status, this,
-                                                                      log);
+   std::unique_ptr<ClickablePGPInfo> item(
+      ClickablePGPInfo::CreateFromSigStatusCode(engine, status, this, log.get()));
    ProcessPart(signedPart, Process_Show);
-   if ( !*alive )
-   {
-      delete item;
-      delete log;
-      module->DecRef();
-      return true;
-   }
+   if ( *alive )
+      InsertPGPItem(item.release(), log.release());
+   return true;
+}
+
+void MessageView::InsertPGPItem(ClickablePGPInfo *item, CryptoEngineOutputLog *log)
+{
    item->SetLog(log);
    ShowTextLine(wxString());
+   m_piecesShown++;
    m_viewer->InsertClickable(item->GetBitmap(), item, item->GetColour());
    ShowTextLine(wxString());
-   module->DecRef();
-   return true;
 }
 
 bool MessageView::ProcessEncryptedMultiPart(const MimePart *part)
@@ -594,33 +596,28 @@ bool MessageView::ProcessEncryptedMultiPart(const MimePart *part)
       return false;
    }
 
-   ZModule *module = nullptr;
-   ZCryptoEngine *engine = GetCryptoEngine(&module);
+   ModuleRef module;
+   ZCryptoEngine *engine = GetCryptoEngine(&module.module);
    if ( !engine )
       return false;
 
    const std::shared_ptr<bool> alive = GetAliveFlag();
-   CryptoEngineOutputLog *log = new CryptoEngineOutputLog(GetWindow());
+   std::unique_ptr<CryptoEngineOutputLog> log(new CryptoEngineOutputLog(GetWindow()));
    wxString decrypted;
-   const int status = engine->Decrypt(encrypted->GetRawContentAsString(), decrypted, log);
+   const int status = engine->Decrypt(encrypted->GetRawContentAsString(), decrypted,
+                                      log.get());
    if ( !*alive )
-   {
-      delete log;
-      module->DecRef();
       return true;
-   }
    if ( status == ZCryptoEngine::NOT_IMPLEMENTED )
    {
       wxLogTrace(TRACE_MSGVIEW, "the crypto engine cannot decrypt");
-      delete log;
-      module->DecRef();
       return false;
    }
 
    // whatever the outcome, this message shows content that must not leak
    m_hasCryptoContent = true;
 
-   ClickablePGPInfo *item = nullptr;
+   std::unique_ptr<ClickablePGPInfo> item;
    if ( status == ZCryptoEngine::STATUS_OK )
    {
       // the decrypted text is mail: one byte per character
@@ -632,16 +629,11 @@ bool MessageView::ProcessEncryptedMultiPart(const MimePart *part)
       MimePartVirtual *mpv = new MimePartVirtual(buf);
       if ( mpv->IsOk() )
       {
-         item = new PGPInfoGoodMsg(this);
+         item.reset(new PGPInfoGoodMsg(this));
          AddVirtualMimePart(mpv);
          ProcessPart(mpv, Process_Show);
          if ( !*alive )
-         {
-            delete item;
-            delete log;
-            module->DecRef();
             return true;
-         }
       }
       else
       {
@@ -653,13 +645,9 @@ bool MessageView::ProcessEncryptedMultiPart(const MimePart *part)
    {
       if ( status != ZCryptoEngine::NO_PASSPHRASE )
          wxLogError(_("Decrypting the PGP message failed."));
-      item = new PGPInfoBadMsg(this);
+      item.reset(new PGPInfoBadMsg(this));
    }
 
-   item->SetLog(log);
-   ShowTextLine(wxString());
-   m_viewer->InsertClickable(item->GetBitmap(), item, item->GetColour());
-   ShowTextLine(wxString());
-   module->DecRef();
+   InsertPGPItem(item.release(), log.release());
    return true;
 }
