@@ -41,6 +41,13 @@ void ConfigFixture::Set(const std::string& group, const std::string& key,
    m_groups[group][key] = value;
 }
 
+void ConfigFixture::Remove(const std::string& group, const std::string& key)
+{
+   const auto it = m_groups.find(group);
+   if ( it != m_groups.end() )
+      it->second.erase(key);
+}
+
 void ConfigFixture::Set(const std::string& group, const std::string& key, long value)
 {
    Set(group, key, std::to_string(value));

@@ -22,6 +22,8 @@ public:
    /// An entry, the group an absolute configuration path ("/Profiles/INBOX").
    void Set(const std::string& group, const std::string& key, const std::string& value);
    void Set(const std::string& group, const std::string& key, long value);
+   /// Takes an entry out again (one the fixture presets, say).
+   void Remove(const std::string& group, const std::string& key);
    /// An entry of the global settings ("/Profiles").
    void SetGlobal(const std::string& key, const std::string& value)
       { Set("/Profiles", key, value); }

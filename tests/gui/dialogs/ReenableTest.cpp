@@ -46,6 +46,8 @@ protected:
       session.Config().Set("/Configs/Extra", "Type", "file");
       session.Config().Set("/Configs/Extra", "FileName", extra);
       session.Config().MboxTree(session.File("home/mail"), { "Lists/my_list" });
+      // the fixture's own remembered answer would be one too
+      session.Config().Remove("/Settings/MessageBox", "ConfirmExit");
       if ( withAnswers )
       {
          session.Config().Set("/Settings/MessageBox", "ConfirmExit", 2L);
