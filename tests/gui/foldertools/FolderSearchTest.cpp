@@ -7,6 +7,7 @@
 #include "ZFolder.h"
 
 #include "../commonwin/CommonWinTest.h"
+#include "FolderToolsTest.h"
 
 #include "gui/MainFrameSearch.h"
 #include "gui/wxFolderView.h"
@@ -65,15 +66,8 @@ protected:
       Config()->DeleteGroup("/Profiles/Srch");
       for ( const char *box : { "s1", "s2" } )
       {
-         ZFolder_obj f(ZFolder::Create(wxString("Srch/") + box, ZF_IMAP, false));
+         ZFolder_obj f(MakeImapFolder(*ms_dovecot, wxString("Srch/") + box, box));
          ASSERT_TRUE(f);
-         Profile *p = f->GetProfile();
-         p->writeEntry("Imap4Host", wxString::Format("localhost:%d", ms_dovecot->ImapPort()));
-         p->writeEntry("Path", wxString(box));
-         p->writeEntry("UseSSL", 0L);
-         p->DecRef();
-         f->SetAuthInfo(wxString::FromUTF8(ms_dovecot->User()),
-                        wxString::FromUTF8(ms_dovecot->Password()));
       }
       ZFolder_obj local(ZFolder::Create("Srch/local", ZF_FILE, false));
       ASSERT_TRUE(local);

@@ -8,6 +8,7 @@
 #include "ZFolder.h"
 
 #include "../commonwin/CommonWinTest.h"
+#include "FolderToolsTest.h"
 
 #include "gui/wxFolderRenameDialog.h"
 #include "gui/wxFolderTree.h"
@@ -46,21 +47,9 @@ protected:
    }
    void TearDown() override { Config()->DeleteGroup("/Profiles/RenTest"); }
 
-   /// A folder of the tree on the dovecot, path as given.
    static ZFolder *ImapFolder(const wxString& name, const wxString& path)
    {
-      ZFolder *folder = ZFolder::Create(name, ZF_IMAP, false);
-      if ( !folder )
-         return nullptr;
-      Profile *profile = folder->GetProfile();
-      profile->writeEntry("Imap4Host", wxString::Format("localhost:%d",
-                                                        ms_dovecot->ImapPort()));
-      profile->writeEntry("Path", path);
-      profile->writeEntry("UseSSL", 0L);
-      profile->DecRef();
-      folder->SetAuthInfo(wxString::FromUTF8(ms_dovecot->User()),
-                          wxString::FromUTF8(ms_dovecot->Password()));
-      return folder;
+      return MakeImapFolder(*ms_dovecot, name, path);
    }
 
    static ZFolder *OtherFolder(const wxString& name, ZFolderType type, const wxString& path)
@@ -69,6 +58,20 @@ protected:
       if ( folder )
          folder->SetPath(path);
       return folder;
+   }
+
+   /// What the folder tree does with the dialog's answer.
+   static bool RenameInTree(ZFolder *folder, const wxString& name, const wxString& mbox)
+   {
+      auto *frame = new wxFrame(nullptr, wxID_ANY, "Rename test");
+      bool ok;
+      {
+         wxFolderTree tree(frame);
+         ok = tree.OnRename(folder, name, mbox);
+      }
+      frame->Destroy();
+      Session().Settle();
+      return ok;
    }
 
    static std::string Mailboxes()
@@ -154,13 +157,7 @@ TEST_F(RenameDialog, MailboxNameFollowsTheNewFolderName)
       if ( t.type == ZF_IMAP )
       {
          // the tree renames the mailbox on the server and the folder's path
-         auto *frame = new wxFrame(nullptr, wxID_ANY, "Rename test");
-         {
-            wxFolderTree tree(frame);
-            EXPECT_TRUE(tree.OnRename(folder.Get(), name, mbox));
-         }
-         frame->Destroy();
-         Session().Settle();
+         EXPECT_TRUE(RenameInTree(folder.Get(), name, mbox));
          const std::string boxes = Mailboxes();
          EXPECT_NE(boxes.find("Lists.Jobs"), std::string::npos) << boxes;
          EXPECT_EQ(boxes.find("Lists.Work"), std::string::npos) << boxes;
@@ -241,13 +238,7 @@ TEST_F(RenameDialog, ImapInboxInAnyCaseKeepsItsMailbox)
       EXPECT_EQ(name, "Mail");
 
       // the tree renames the entry but no mailbox: the INBOX is still there
-      auto *frame = new wxFrame(nullptr, wxID_ANY, "Rename test");
-      {
-         wxFolderTree tree(frame);
-         EXPECT_TRUE(tree.OnRename(folder.Get(), name, mbox));
-      }
-      frame->Destroy();
-      Session().Settle();
+      EXPECT_TRUE(RenameInTree(folder.Get(), name, mbox));
       EXPECT_EQ(folder->GetPath(), "INBOX");
       EXPECT_EQ(folder->GetFullName(), "Mail");
       Config()->DeleteGroup("/Profiles/Mail");

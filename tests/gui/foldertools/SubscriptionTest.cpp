@@ -8,6 +8,7 @@
 #include "ZFolder.h"
 
 #include "../commonwin/CommonWinTest.h"
+#include "FolderToolsTest.h"
 
 #include "gui/wxSubscriptionDialog.h"
 
@@ -51,20 +52,12 @@ protected:
       Config()->DeleteEntry("/Settings/MessageBox/AddAllSubfolders");
    }
 
+   /// A server folder that may have subfolders.
    static ZFolder *ImapFolder(const wxString& name, const wxString& path)
    {
-      ZFolder *folder = ZFolder::Create(name, ZF_IMAP, false);
-      if ( !folder )
-         return nullptr;
-      Profile *profile = folder->GetProfile();
-      profile->writeEntry("Imap4Host", wxString::Format("localhost:%d",
-                                                        ms_dovecot->ImapPort()));
-      profile->writeEntry("Path", path);
-      profile->writeEntry("UseSSL", 0L);
-      profile->DecRef();
-      folder->SetAuthInfo(wxString::FromUTF8(ms_dovecot->User()),
-                          wxString::FromUTF8(ms_dovecot->Password()));
-      folder->AddFlags(ZF_FLAG_HAS_CHILDREN);
+      ZFolder *folder = MakeImapFolder(*ms_dovecot, name, path);
+      if ( folder )
+         folder->AddFlags(ZF_FLAG_HAS_CHILDREN);
       return folder;
    }
 
