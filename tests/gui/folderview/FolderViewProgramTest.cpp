@@ -32,6 +32,9 @@
 #include <string>
 #include <vector>
 
+// last: it brings in Xlib, whose macros clash with names above
+#include "../dialogs/DialogDriver.h"
+
 namespace
 {
 
@@ -301,6 +304,11 @@ TEST_F(FolderViewProgram, FailedLoginMarksTheFolderAndOffersItsSettings)
    for ( int n = 0; n < 3; n++ )
       ms_session->UI().AnswerLogin(zmtest::Dovecot::Shared().Users().at(1).first,
                                    "not the password");
+   // a Yes to the settings question opens them: closed again at once
+   zmtest::DialogScript settings(*ms_session, "Zelmarin: Folder properties",
+                                 [](zmtest::AppSession&, wxDialog *dlg) {
+                                    dlg->EndModal(wxID_CANCEL);
+                                 });
    EXPECT_FALSE(frame->view->OpenFolder(folder.Get()));
    EXPECT_FALSE(frame->view->HasFolder());
    EXPECT_EQ(folder->GetFlags() & (ZF_FLAG_OPEN_FAILED | ZF_FLAG_CHANGED), ZF_FLAG_OPEN_FAILED);

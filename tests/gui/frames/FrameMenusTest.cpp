@@ -131,7 +131,8 @@ TEST_F(FrameMenus, FolderEntriesChosenWithThePointer)
       std::vector<int> commands;
       wxMenu *opened = nullptr;
       int highlighted = -1;
-      void OnMenu(wxCommandEvent& e) { commands.push_back(e.GetId()); e.Skip(); }
+      // the entry is chosen, not carried out: the test is about reaching it
+      void OnMenu(wxCommandEvent& e) { commands.push_back(e.GetId()); }
       void OnOpen(wxMenuEvent& e) { opened = e.GetMenu(); e.Skip(); }
       void OnHighlight(wxMenuEvent& e) { highlighted = e.GetMenuId(); e.Skip(); }
    } rec(main);
