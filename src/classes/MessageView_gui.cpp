@@ -1064,7 +1064,10 @@ void MessageView::Update()
       m_encodingAuto = -1;
    }
 
+   const std::shared_ptr<bool> alive = GetAliveFlag();
    DoUpdate();
+   if ( !*alive )
+      return;
 
    if ( m_mailMessage )
    {

@@ -212,7 +212,11 @@ MessageViewer *wxMessageView::CreateDefaultViewer() const
 
 void wxMessageView::DoShowMessage(Message *msg)
 {
+   // a question of the display may have let the user close the view
+   const std::shared_ptr<bool> alive = GetAliveFlag();
    MessageView::DoShowMessage(msg);
+   if ( !*alive )
+      return;
 
    wxFrame *frame = GetParentFrame();
    if ( !frame || !m_mailMessage || frame == wxTheApp->GetTopWindow() )
