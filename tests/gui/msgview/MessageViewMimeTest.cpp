@@ -869,7 +869,8 @@ TEST_F(MessageViewMimeTest, WithoutAnyPictureThereIsNoFaceAndADefaultOfAnySizeIs
 
    wxImage big(60, 60);
    big.SetRGB(wxRect(0, 0, 60, 60), 0, 0, 0);
-   ASSERT_TRUE(big.SaveFile(icons + "/xface.xpm", wxBITMAP_TYPE_XPM));
+   // PNG data under the name: the toolkit's XPM reader trips the address checker
+   ASSERT_TRUE(big.SaveFile(icons + "/xface.xpm", wxBITMAP_TYPE_PNG));
    ASSERT_TRUE(XFace_LoadImageData("/nonexistent/face.png", &data));
    EXPECT_EQ(data.length(), 1056u);
    XFace face;
