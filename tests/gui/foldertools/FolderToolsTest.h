@@ -6,6 +6,10 @@
 #include "Profile.h"
 #include "ZFolder.h"
 
+#include "../commonwin/CommonWinTest.h"
+
+#include <memory>
+
 namespace zmtest
 {
 
@@ -25,6 +29,27 @@ inline ZFolder *MakeImapFolder(const Dovecot& dc, const wxString& fullName,
    folder->SetAuthInfo(wxString::FromUTF8(dc.User()), wxString::FromUTF8(dc.Password()));
    return folder;
 }
+
+/// A session and a dovecot of its own whose hierarchy separator is ".", as
+/// many servers have it, for the whole test program.
+class DotDovecotSuite : public CommonWinSuite
+{
+protected:
+   static void SetUpTestSuite()
+   {
+      CommonWinSuite::SetUpTestSuite();
+      DovecotOptions options;
+      options.separator = ".";
+      ms_dovecot.reset(new Dovecot(options));
+   }
+   static void TearDownTestSuite()
+   {
+      ms_dovecot.reset();
+      CommonWinSuite::TearDownTestSuite();
+   }
+
+   static inline std::unique_ptr<Dovecot> ms_dovecot;
+};
 
 } // namespace zmtest
 

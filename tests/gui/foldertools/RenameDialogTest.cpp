@@ -24,22 +24,9 @@ using namespace zmtest;
 namespace
 {
 
-class RenameDialog : public CommonWinSuite
+class RenameDialog : public DotDovecotSuite
 {
 protected:
-   static void SetUpTestSuite()
-   {
-      CommonWinSuite::SetUpTestSuite();
-      DovecotOptions options;
-      options.separator = ".";
-      ms_dovecot.reset(new Dovecot(options));
-   }
-   static void TearDownTestSuite()
-   {
-      ms_dovecot.reset();
-      CommonWinSuite::TearDownTestSuite();
-   }
-
    void SetUp() override
    {
       ASSERT_TRUE(ms_dovecot->Ok()) << ms_dovecot->Error();
@@ -80,8 +67,6 @@ protected:
       ms_dovecot->Doveadm({ "mailbox", "list", "-u", ms_dovecot->User() }, &out);
       return out;
    }
-
-   static inline std::unique_ptr<Dovecot> ms_dovecot;
 };
 
 wxTextCtrl *FolderText(wxDialog *dlg) { return FindByName<wxTextCtrl>("folderName", dlg); }

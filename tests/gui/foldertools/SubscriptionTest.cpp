@@ -22,25 +22,16 @@ using namespace zmtest;
 namespace
 {
 
-class Subscription : public CommonWinSuite
+class Subscription : public DotDovecotSuite
 {
 protected:
    static void SetUpTestSuite()
    {
-      CommonWinSuite::SetUpTestSuite();
-      DovecotOptions options;
-      options.separator = ".";
-      ms_dovecot.reset(new Dovecot(options));
+      DotDovecotSuite::SetUpTestSuite();
       const std::string& user = ms_dovecot->User();
       for ( const char *box : { "a/b/c", "x" } )
          ms_dovecot->SeedMbox(user, box, 1);
    }
-   static void TearDownTestSuite()
-   {
-      ms_dovecot.reset();
-      CommonWinSuite::TearDownTestSuite();
-   }
-
    void SetUp() override
    {
       ASSERT_TRUE(ms_dovecot->Ok()) << ms_dovecot->Error();
@@ -60,8 +51,6 @@ protected:
          folder->AddFlags(ZF_FLAG_HAS_CHILDREN);
       return folder;
    }
-
-   static inline std::unique_ptr<Dovecot> ms_dovecot;
 };
 
 struct Entry
