@@ -206,6 +206,10 @@ TEST_F(FolderViewProgram, ImapFolderOfAThousandShowsLinesPreviewTitleAndStatus)
 
    const wxString counts = wxString::Format("%d unread, 0 new", Unread(gs_count));
    EXPECT_EQ(main->GetTitle(), "Zelmarin : INBOX (" + counts + ")");
+   // the header fetches' own status lines came after the view's
+   EXPECT_TRUE(main->GetStatusBar()->GetStatusText(0).StartsWith("Retrieving "))
+      << main->GetStatusBar()->GetStatusText(0);
+   view->UpdateTitleAndStatusBars();
    EXPECT_EQ(main->GetStatusBar()->GetStatusText(0),
              wxString::Format("INBOX (%d messages, ", gs_count) + counts + ")");
 

@@ -399,6 +399,9 @@ TEST_F(FolderViewTest, OpenShowsRowsTitleAndStatusAndFetchesOnIdleOnly)
    const int unread = (gs_localCount + 2) / 3;
    EXPECT_EQ(frame->GetTitle(),
              wxString::Format("Zelmarin : Local (%d unread, 0 new)", unread));
+   // the header fetches' own status lines came after the view's
+   EXPECT_TRUE(StatusText().StartsWith("Retrieving ")) << StatusText();
+   m_frame->view->UpdateTitleAndStatusBars();
    EXPECT_EQ(StatusText(),
              wxString::Format("Local (%d messages, %d unread, 0 new)", gs_localCount, unread));
    Session().Screenshot("folderview-local", frame);
