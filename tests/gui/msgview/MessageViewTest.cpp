@@ -832,5 +832,11 @@ TEST_F(MessageViewTest, AFilterPickedFromTheViewMenuByKeysIsStoredAndRedrawn)
    // the frame's switches went with it; only its place on the screen is kept
    Profile::FlushAll();
    const std::string after = ReadFile(Session().Config().Path());
-   EXPECT_EQ(after.substr(0, after.find("[Frames]")), before.substr(0, before.find("[Frames]")));
+   // the folders' settings, which come first; the other groups may be rewritten
+   // in another order
+   const auto folders = [](const std::string& text)
+   {
+      return text.substr(0, std::min(text.find("[Frames]"), text.find("[Settings")));
+   };
+   EXPECT_EQ(folders(after), folders(before));
 }
