@@ -125,7 +125,7 @@ TEST_F(ModulesDialog, IgnoredModulesShowUncheckedAndOkStoresOnlyListedNames)
    EXPECT_EQ(Global()->readEntry("ModulesIgnore", "<none>"), "");
 }
 
-TEST_F(ModulesDialog, UncheckingStoresTheEscapedNameAndCancelStoresAndShowsNothing)
+TEST_F(ModulesDialog, UncheckingStoresTheEscapedName)
 {
    Global()->writeEntry("ModulesIgnore", "");
    RealDialogs real;
@@ -145,8 +145,14 @@ TEST_F(ModulesDialog, UncheckingStoresTheEscapedNameAndCancelStoresAndShowsNothi
       EXPECT_TRUE(notice.Ran());
    }
    EXPECT_EQ(Global()->readEntry("ModulesIgnore", "<none>"), "a\\:b");
+}
 
+// a process of its own: two dialogs one after the other in one process can
+// meet an X focus error
+TEST_F(ModulesDialog, CancelStoresAndShowsNothing)
+{
    Global()->writeEntry("ModulesIgnore", "c");
+   RealDialogs real;
    Watchdog watchdog(8000);
    DialogScript script(*ms_session, TITLE, [&](AppSession& s, wxDialog *dlg) {
       auto *list = FindByName<wxCheckListBox>("listBox", dlg);
