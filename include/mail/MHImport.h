@@ -1,5 +1,6 @@
 // Receives the listing of the MH folders an import asked for: reports each
-// folder found and notes the end of the listing.
+// folder found, makes it below the import's group, and notes the end of the
+// listing.
 #ifndef MAIL_MHIMPORT_H
 #define MAIL_MHIMPORT_H
 
@@ -7,16 +8,20 @@
 
 #include <wx/string.h>
 
+class ZFolder;
+
 class MHFoldersImporter : public ZEventReceiver
 {
 public:
-   MHFoldersImporter();
+   /// The folders found go below the group; with none they are only reported.
+   explicit MHFoldersImporter(ZFolder *group = nullptr);
    ~MHFoldersImporter() override;
 
    /// Takes the listing results whose user data is this importer.
    bool OnZEvent(ZEventData& event) override;
 
-   /// One MH folder found, by its name below the MH root.
+   /// One MH folder found, by its name below the MH root: reported, and made
+   /// with each missing level above it below the group.
    virtual void OnNewFolder(const wxString& name);
 
    /// Whether the end of the listing has arrived.
@@ -24,6 +29,7 @@ public:
 
 private:
    ZEventManager::Handle m_regCookie;
+   ZFolder *m_group;
    bool m_done = false;
 
    MHFoldersImporter(const MHFoldersImporter&) = delete;

@@ -137,7 +137,7 @@ bool MailFolder::ImportFoldersMH(const wxString& root, bool allLevels)
       // c-client cannot open the MH root ("#mh/") as a folder, so the group
       // has no stream to list through: ask the MH driver itself and give the
       // importer, at once, the results a listing would have given it
-      MHFoldersImporter importer;
+      MHFoldersImporter importer(group);
       std::vector<wxString> names;
       ok = MHCClient_ListAll(&names);
       for ( const wxString& name : names )
@@ -168,14 +168,19 @@ bool MailFolder::ImportFoldersMH(const wxString& root, bool allLevels)
 // MHFoldersImporter
 // ----------------------------------------------------------------------------
 
-MHFoldersImporter::MHFoldersImporter()
+MHFoldersImporter::MHFoldersImporter(ZFolder *group)
+   : m_group(group)
 {
+   if ( m_group )
+      m_group->IncRef();
    m_regCookie = ZEventManager::Register(*this, ZEventId_ASFolderResult);
 }
 
 MHFoldersImporter::~MHFoldersImporter()
 {
    ZEventManager::Deregister(m_regCookie);
+   if ( m_group )
+      m_group->DecRef();
 }
 
 bool MHFoldersImporter::OnZEvent(ZEventData& event)
@@ -235,4 +240,33 @@ bool MHFoldersImporter::OnZEvent(ZEventData& event)
 void MHFoldersImporter::OnNewFolder(const wxString& name)
 {
    wxLogMessage(_("Found MH folder %s"), name);
+   if ( !m_group )
+      return;
+
+   // a stored path is read with its environment variables expanded: this one
+   // would name another folder
+   if ( name.find('$') != wxString::npos )
+   {
+      wxLogWarning(_("The MH folder '%s' was not imported: its name cannot be a folder name."),
+                   Printable(name));
+      return;
+   }
+
+   // an import that adds nothing imports nothing: each level becomes a folder
+   // of the group, its path the MH name so far (the name was checked before)
+   ZFolder *parent = m_group;
+   parent->IncRef();
+   wxString path;
+   for ( const wxString& component : wxSplit(name, '/', '\0') )
+   {
+      path += (path.empty() ? wxString() : wxString("/")) + component;
+      ZFolder *child = parent->GetSubfolder(component);
+      if ( !child )
+         child = CreateFolderTreeEntry(parent, component, ZF_MH, 0, path, true);
+      parent->DecRef();
+      parent = child;
+      if ( !parent )
+         return;
+   }
+   parent->DecRef();
 }

@@ -393,23 +393,33 @@ TEST_F(FolderWizard, ImportAllAddsTheGroupAndFindsEveryMHFolder)
    ZEventManager::DispatchPending();
    ms_session->Settle();
 
-   // the group is in the tree; every MH folder below the root was found
+   // the group is in the tree with every MH folder below the root
    ZFolder_obj group(ZFolder::Get("MH folders"));
    ASSERT_TRUE(group);
    EXPECT_EQ(group->GetType(), ZF_MH);
    for ( const char *name : { "inbox", "lists", "lists/x" } )
+   {
       EXPECT_TRUE(ms_session->Logged(wxString("Found MH folder ") + name))
          << name << "\n" << ms_session->AllLogged();
+      ZFolder_obj made(ZFolder::Get(wxString("MH folders/") + name));
+      ASSERT_TRUE(made) << name;
+      EXPECT_EQ(made->GetType(), ZF_MH);
+      EXPECT_EQ(made->GetPath(), name);
+   }
 
    auto *main = dynamic_cast<wxMainFrame *>(ms_session->MainFrame());
    ASSERT_TRUE(main && main->GetFolderTree());
    wxTreeCtrl *tree = main->GetFolderTree()->GetTreeCtrl();
    ASSERT_TRUE(tree);
-   bool shown = false;
+   wxTreeItemId mh;
    wxTreeItemIdValue cookie;
    for ( wxTreeItemId c = tree->GetFirstChild(tree->GetRootItem(), cookie); c.IsOk();
          c = tree->GetNextChild(tree->GetRootItem(), cookie) )
-      shown |= tree->GetItemText(c) == "MH folders";
-   EXPECT_TRUE(shown);
+      if ( tree->GetItemText(c).StartsWith("MH folders") )
+         mh = c;
+   ASSERT_TRUE(mh.IsOk());
+   tree->Expand(mh);
+   ms_session->Settle();
+   EXPECT_EQ(tree->GetChildrenCount(mh, false), 2u) << "inbox and lists below the group";
    ms_session->Screenshot("folderdlg-import-tree", ms_session->MainFrame());
 }

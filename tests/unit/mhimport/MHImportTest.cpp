@@ -175,7 +175,7 @@ TEST_F(MHImportTest, FolderNamesRelativeToRoot)
    }
 }
 
-TEST_F(MHImportTest, ImportCreatesGroupAndReportsFolders)
+TEST_F(MHImportTest, ImportCreatesGroupAndTheFoldersFoundBelowIt)
 {
    TreeEvents events;
    LogCapture log;
@@ -189,12 +189,31 @@ TEST_F(MHImportTest, ImportCreatesGroupAndReportsFolders)
    ASSERT_TRUE(group);
    EXPECT_EQ(group->GetType(), ZF_MH);
    EXPECT_TRUE(group->GetPath().empty());
-   // the folders found are reported, not added
-   EXPECT_EQ(group->GetSubfolderCount(), 0u);
+   // each folder found is made below the group, a level for each "/", its
+   // path its MH name; a "$" would be read as a variable of the environment
+   EXPECT_EQ(group->GetSubfolderCount(), 2u);
    group->DecRef();
+   struct Made { const char *name, *path; };
+   for ( const Made& m : { Made{ "MH folders/inbox", "inbox" },
+                           Made{ "MH folders/work", "work" },
+                           Made{ "MH folders/work/projects", "work/projects" } } )
+   {
+      SCOPED_TRACE(m.name);
+      ZFolder *f = ZFolder::Get(m.name);
+      ASSERT_TRUE(f);
+      EXPECT_EQ(f->GetType(), ZF_MH);
+      EXPECT_EQ(f->GetPath(), m.path);
+      f->DecRef();
+   }
 
    ZEventManager::DispatchPending();
-   EXPECT_EQ(events.created, std::vector<wxString>{ "MH folders" });
+   std::vector<wxString> created = events.created;
+   std::sort(created.begin(), created.end());
+   EXPECT_EQ(created, (std::vector<wxString>{ "MH folders", "MH folders/inbox",
+                                              "MH folders/work",
+                                              "MH folders/work/projects" }));
+   EXPECT_TRUE(log.ContainsAt(wxLOG_Warning, "The MH folder 'pay$HOME' was not imported: its "
+                                             "name cannot be a folder name.")) << log.All();
 
    // the "$" name is reported as it is, not as the home directory
    EXPECT_FALSE(log.Contains(wxString("Found MH folder pay") + wxGetHomeDir()));
