@@ -181,6 +181,30 @@ TEST_F(FolderWizard, PageGraph)
    EXPECT_TRUE(ran);
 }
 
+TEST_F(FolderWizard, EachEntryTypeShowsItsServerPage)
+{
+   // the page each entry of the type page leads to, as the user sees it
+   const char *const shots[] =
+   {
+      "file", "mh", "imap", "pop3", "nntp", "local-news", "group",
+   };
+   for ( int entry = 0; entry < 7; entry++ )
+   {
+      SCOPED_TRACE(entry);
+      bool ran = false;
+      RunWizard([&](AppSession& s, wxDialog *dlg) {
+         // chosen by keys elsewhere; here only the page that follows counts
+         ASSERT_TRUE(Forward(s, dlg, 1));
+         auto *choice = Named<wxChoice>(dlg, "entryType");
+         ASSERT_TRUE(choice);
+         choice->SetSelection(entry);
+         ASSERT_TRUE(Forward(s, dlg, 2 + entry));
+         Shot(s, std::string("folderdlg-wizard-page-") + shots[entry], dlg);
+      }, nullptr, &ran);
+      EXPECT_TRUE(ran);
+   }
+}
+
 TEST_F(FolderWizard, Pop3ServerKeepingMailOnTheServer)
 {
    ms_session->UI().ClearCalls();
