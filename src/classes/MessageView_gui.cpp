@@ -655,9 +655,7 @@ void MessageView::CreateViewer()
    MessageViewer *viewer = LoadViewer(name, &alternative);
    if ( !viewer && !alternative.empty() )
    {
-      // the built-in default names a viewer this build may lack: no choice of
-      // the user's went wrong then
-      if ( name != m_viewerFallbackReported && name != GetOptionDefault(ZOPT_MsgViewer) )
+      if ( name != m_viewerFallbackReported )
       {
          wxLogWarning(_("Failed to load the configured message viewer '%s'.\n\n"
                         "Reverting to the available message viewer '%s'."),
