@@ -165,6 +165,23 @@ protected:
       ms_session = nullptr;
    }
 
+   // The folder shown in the main frame after a double click on it in the tree.
+   static bool OpenByDoubleClick(wxMainFrame *main, const wxString& name)
+   {
+      main->SetSize(0, 0, 1000, 700);
+      ms_session->Settle();
+      wxFolderTreeImpl *tree = zmtest::TreeOf(*ms_session);
+      ZFolder_obj folder(ZFolder::Get(name));
+      if ( !tree || !folder || !main->GetFolderTree()->SelectFolder(folder.Get()) )
+         return false;
+      ms_session->Settle();
+      if ( !zmtest::PointAtItem(*ms_session, tree, tree->GetTreeItemFromName(name)) )
+         return false;
+      wxUIActionSimulator sim;
+      sim.MouseDblClick();
+      return ms_session->WaitUntil([&] { return main->GetShownFolderName() == name; }, 15000);
+   }
+
    static inline zmtest::AppSession *ms_session = nullptr;
 };
 
@@ -172,21 +189,9 @@ TEST_F(MessageViewProgram, KeysShowTheSecondMessageMarkItSeenAndOpenItInAFrame)
 {
    wxMainFrame *main = zmtest::MainOf(*ms_session);
    ASSERT_TRUE(main);
-   main->SetSize(0, 0, 1000, 700);
-   ms_session->Settle();
-
    // INBOX from a double click in the tree
-   wxFolderTreeImpl *tree = zmtest::TreeOf(*ms_session);
-   ASSERT_TRUE(tree);
-   ZFolder_obj folder(ZFolder::Get("INBOX"));
-   ASSERT_TRUE(folder);
-   ASSERT_TRUE(main->GetFolderTree()->SelectFolder(folder.Get()));
-   ms_session->Settle();
-   ASSERT_TRUE(zmtest::PointAtItem(*ms_session, tree, tree->GetTreeItemFromName("INBOX")));
+   ASSERT_TRUE(OpenByDoubleClick(main, "INBOX")) << ms_session->AllLogged();
    wxUIActionSimulator sim;
-   sim.MouseDblClick();
-   ASSERT_TRUE(ms_session->WaitUntil([&] { return main->GetShownFolderName() == "INBOX"; },
-                                     15000)) << ms_session->AllLogged();
 
    wxFolderView *view = main->GetFolderView();
    wxFolderListCtrl *list = view->GetListCtrl();
@@ -284,20 +289,8 @@ TEST_F(MessageViewProgram, AMixedMessagePickedByKeysShowsEachPartInTurn)
 {
    wxMainFrame *main = zmtest::MainOf(*ms_session);
    ASSERT_TRUE(main);
-   main->SetSize(0, 0, 1000, 700);
-   ms_session->Settle();
-
-   wxFolderTreeImpl *tree = zmtest::TreeOf(*ms_session);
-   ASSERT_TRUE(tree);
-   ZFolder_obj folder(ZFolder::Get("Mixed"));
-   ASSERT_TRUE(folder);
-   ASSERT_TRUE(main->GetFolderTree()->SelectFolder(folder.Get()));
-   ms_session->Settle();
-   ASSERT_TRUE(zmtest::PointAtItem(*ms_session, tree, tree->GetTreeItemFromName("Mixed")));
+   ASSERT_TRUE(OpenByDoubleClick(main, "Mixed")) << ms_session->AllLogged();
    wxUIActionSimulator sim;
-   sim.MouseDblClick();
-   ASSERT_TRUE(ms_session->WaitUntil([&] { return main->GetShownFolderName() == "Mixed"; },
-                                     15000)) << ms_session->AllLogged();
 
    wxFolderView *view = main->GetFolderView();
    wxFolderListCtrl *list = view->GetListCtrl();
