@@ -1,6 +1,8 @@
 // The selection dialogs.
 #include "gui/SelectionDialogs.h"
 
+#include <algorithm>
+
 #include "gui/wxZFrame.h"
 
 #include <wx/button.h>
@@ -214,7 +216,9 @@ wxSelectionsOrderDialog::wxSelectionsOrderDialog(wxWindow *parent, const wxStrin
    });
 
    UpdateButtons();
-   SetDefaultSize(3 * wBtn, 7 * hBtn);
+   // wide enough for the box's own label, which would be cut otherwise
+   const int labelWidth = GetTextExtent(message).x + 40;
+   SetDefaultSize(std::max(3 * wBtn, labelWidth), 7 * hBtn);
 }
 
 void wxSelectionsOrderDialog::UpdateButtons()
