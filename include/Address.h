@@ -95,6 +95,27 @@ protected:
    AddressList() { }
 };
 
+/// Compares many texts with one address, as Address::Compare() does, with that
+/// address parsed and its equivalents looked up only once.
+class AddressComparer
+{
+public:
+   explicit AddressComparer(const wxString& address);
+   ~AddressComparer();
+
+   /// Whether the text holds exactly one address and it names the same
+   /// mailbox, directly or through the "EquivAddresses" table.
+   bool Matches(const wxString& text) const;
+
+private:
+   AddressList *m_list;
+   const Address *m_address = nullptr;
+   wxArrayString m_equivalents;
+
+   AddressComparer(const AddressComparer&) = delete;
+   AddressComparer& operator=(const AddressComparer&) = delete;
+};
+
 /// Whether the addresses hold one of the user's own ("ReplaceFromAdr", or
 /// "ReturnAddress" when that is not set); the match goes to *matched.
 bool ContainsOwnAddress(const wxString& addresses, const Profile *profile,

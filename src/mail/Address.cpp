@@ -145,20 +145,41 @@ bool Address::IsInList(const wxArrayString& patterns, const wxString& addresses,
 
 bool Address::Compare(const wxString& first, const wxString& second)
 {
-   ZObjectRC_obj<AddressList> list1(AddressList::Create(first));
-   ZObjectRC_obj<AddressList> list2(AddressList::Create(second));
+   return AddressComparer(second).Matches(first);
+}
 
-   const Address *adr1 = SingleAddress(list1.Get());
-   const Address *adr2 = SingleAddress(list2.Get());
-   if ( !adr1 || !adr2 || !adr1->IsValid() || !adr2->IsValid() )
+AddressComparer::AddressComparer(const wxString& address)
+   : m_list(AddressList::Create(address))
+{
+   const Address *single = m_list ? SingleAddress(m_list) : nullptr;
+   if ( single && single->IsValid() )
+   {
+      m_address = single;
+      m_equivalents = Equivalences().Lookup(single->GetEMail());
+   }
+}
+
+AddressComparer::~AddressComparer()
+{
+   SafeDecRef(m_list);
+}
+
+bool AddressComparer::Matches(const wxString& text) const
+{
+   if ( !m_address )
       return false;
 
-   if ( adr1->IsSameAs(*adr2) )
+   ZObjectRC_obj<AddressList> list(AddressList::Create(text));
+   const Address *other = SingleAddress(list.Get());
+   if ( !other || !other->IsValid() )
+      return false;
+
+   if ( other->IsSameAs(*m_address) )
       return true;
 
-   for ( const wxString& equivalent : Equivalences().Lookup(adr2->GetEMail()) )
+   for ( const wxString& equivalent : m_equivalents )
    {
-      if ( *adr1 == equivalent )
+      if ( *other == equivalent )
          return true;
    }
 

@@ -796,9 +796,11 @@ void wxComposeView::AddRecipient(const wxString& address, RecipientType type)
    wxCHECK_RET( !address.empty() && type != Recipient_Max,
                 "invalid parameter in AddRecipient()" );
 
+   // the new address is compared with every row: parsed once
+   const AddressComparer same(address);
    for ( wxRcptExtraControl *row : m_rcptExtra )
    {
-      if ( !Address::Compare(row->GetValue(), address) )
+      if ( !same.Matches(row->GetValue()) )
          continue;
 
       const RecipientType old = row->GetType();
