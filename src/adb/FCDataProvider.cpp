@@ -63,15 +63,23 @@ namespace
 // the list of additional addresses keeps its "\," as older books have it
 void AppendField(wxString& out, const wxString& field, bool isList = false)
 {
-   for ( const wxUniChar c : field )
+   for ( wxString::const_iterator i = field.begin(); i != field.end(); ++i )
    {
+      const wxUniChar c = *i;
       switch ( c.GetValue() )
       {
          case '\n': out += "\\n"; break;
          case ':': out += "\\:"; break;
          case '\\':   // or it would eat the character after it
-            out += isList ? "\\" : "\\\\";
+         {
+            // the address list keeps its old bare backslash ("\,"), unless
+            // what follows would read it as an escape of its own
+            const wxString::const_iterator next = i + 1;
+            const bool bare = isList && next != field.end() && *next != ':' &&
+                              *next != 'n' && *next != '\\';
+            out += bare ? "\\" : "\\\\";
             break;
+         }
          default: out += c;
       }
    }
