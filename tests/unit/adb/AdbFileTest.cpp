@@ -143,6 +143,39 @@ TEST_F(AdbFileTest, FieldTextSurvivesTheRoundTrip)
    EXPECT_EQ(back, fields);
 }
 
+TEST_F(AdbFileTest, AddressListsEndingInABackslashKeepTheFieldsAfterThem)
+{
+   // the list keeps its bare "\," form, but a bare backslash before the ":"
+   // that ends the field, or before "n", ":" or "\", would read as an escape
+   struct Case { const char *what; std::vector<wxString> emails; };
+   const Case cases[] =
+   {
+      { "ends in a backslash", { "a@x.org\\" } },
+      { "a lone backslash", { "\\" } },
+      { "before a colon", { "a\\:b@x.org" } },
+      { "before an n", { "a\\nb@x.org" } },
+      { "two backslashes", { "a\\\\b@x.org" } },
+   };
+   for ( const Case& c : cases )
+   {
+      SCOPED_TRACE(c.what);
+      std::vector<wxString> fields(AdbField_Max);
+      fields[0] = "n";
+      fields[1] = "Full Name";
+      fields[AdbField_Max - 1] = "the last field";
+      std::vector<wxString> back, emails;
+      AdbParseEntryValue(AdbFormatEntryValue(fields, c.emails, true), "n", back, emails);
+      ASSERT_EQ(back.size(), size_t(AdbField_Max));
+      EXPECT_EQ(back[1], "Full Name");
+      EXPECT_EQ(back[AdbField_Max - 1], "the last field");
+   }
+
+   // a comma in an address still takes the old form, byte for byte
+   std::vector<wxString> fields(AdbField_OtherEMails + 1);
+   fields[0] = "n";
+   EXPECT_TRUE(AdbFormatEntryValue(fields, { "a,b@x.org" }, true).EndsWith("a\\,b@x.org"));
+}
+
 TEST_F(AdbFileTest, DamagedFilesLoadWhatTheyCanAndWarn)
 {
    wxString forty;
