@@ -16,4 +16,13 @@ typedef bool (*PythonFunctionCaller)(const char *func, void *object,
 /// Installs the caller, returning the previous one.
 PythonFunctionCaller PythonFunction_SetCaller(PythonFunctionCaller caller);
 
+class wxString;
+class wxArrayString;
+
+/// Calls the named function with up to three text arguments, in order, and
+/// stores its result converted to text in value (when given). False, after an
+/// error is logged, when there are more than three arguments or the call failed.
+bool PythonStringFunction(const wxString& func, const wxArrayString& arguments,
+                          wxString *value);
+
 #endif // PYTHONFUNCTION_H

@@ -2,6 +2,10 @@
 // (and in tests that script the results) the installed caller answers.
 #include "PythonFunction.h"
 
+#include <wx/arrstr.h>
+#include <wx/log.h>
+#include <wx/string.h>
+
 namespace
 {
 
@@ -22,4 +26,17 @@ bool PythonFunction(const char *func, void *object, const char *className,
    if ( !gs_caller || !func || !resultFormat || !result )
       return false;
    return gs_caller(func, object, className, resultFormat, result);
+}
+
+// No interpreter yet: every call fails the way a missing function does.
+bool PythonStringFunction(const wxString& func, const wxArrayString& arguments,
+                          wxString * /* value */)
+{
+   if ( arguments.size() > 3 )
+   {
+      wxLogError("Too many arguments to Python function \"%s\".", func);
+      return false;
+   }
+   wxLogError("Calling Python function \"%s\" failed.", func);
+   return false;
 }
