@@ -836,18 +836,6 @@ bool Upgrade(const wxString& fromVersion)
    return true;
 }
 
-bool RetrieveRemoteConfigSettings(bool /* ask */)
-{
-   // nothing is synchronised through a configuration mailbox yet
-   return true;
-}
-
-bool SaveRemoteConfigSettings(bool /* ask */)
-{
-   // nothing is synchronised through a configuration mailbox yet
-   return true;
-}
-
 bool CheckConfiguration()
 {
    Profile *profile = GlobalProfile();
