@@ -8,11 +8,13 @@
 class Profile;
 class wxWindow;
 
-// until their dialogs come these record the call (StandinCalls()) and answer
+// until its dialog comes this records the call (StandinCalls()) and answers
 // what OptionsStandinAnswer() holds, false unless a test says otherwise
 bool ConfigureTemplates(Profile *profile, wxWindow *parent);
-bool ConfigureMsgViewHeaders(Profile *profile, wxWindow *parent);
 bool& OptionsStandinAnswer();
+
+/// The headers the message view shows, in their order; true when OK changed them.
+bool ConfigureMsgViewHeaders(Profile *profile, wxWindow *parent);
 
 /// The properties of the configured folder of that full name; a name without a
 /// folder does nothing.

@@ -25,7 +25,6 @@ bool& OptionsStandinAnswer()
 }
 
 bool ConfigureTemplates(Profile *, wxWindow *) { return Record("ConfigureTemplates"); }
-bool ConfigureMsgViewHeaders(Profile *, wxWindow *) { return Record("ConfigureMsgViewHeaders"); }
 
 void ShowFolderPropertiesDialog(wxWindow *parent, const wxString& folderName)
 {

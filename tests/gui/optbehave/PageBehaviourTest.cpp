@@ -13,6 +13,8 @@
 
 #include "../options/OptionsTestUtil.h"
 
+#include <wx/checklst.h>
+
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -264,23 +266,65 @@ TEST_F(PageBehaviourTest, ConfirmExitShowsTheBoxAndTickingReenablesIt)
 
 TEST_F(PageBehaviourTest, SubdialogButtonsCallTheirEntryPointsAndAChangeMarksTheDialog)
 {
+   const char *const HEADERS = "Zelmarin: Configure message view headers";
+   // the first header unticked by keys in the headers dialog, then OK
+   auto untickDate = [](AppSession& s, wxDialog *dlg) {
+      auto *list = dynamic_cast<wxCheckListBox *>(dlg->FindWindow("listBox"));
+      ASSERT_TRUE(list);
+      GiveFocus(s, list);
+      KeyIn(s, list, WXK_HOME);
+      KeyIn(s, list, WXK_SPACE);
+      ClickButton(s, dlg, wxID_OK);
+   };
+
    EXPECT_TRUE(RunProgramOptions(session, 6, [&](AppSession& s, wxDialog *dlg) {
       auto *opts = dynamic_cast<wxOptionsEditDialog *>(dlg);
       ASSERT_TRUE(opts);
-      // a dialog answering "nothing changed" leaves the options unchanged
-      ASSERT_TRUE(PressButton(s, PageOf(dlg, 6)->GetControl(ConfigField_MsgViewHeaders)));
-      s.WaitUntil([&] { return !StandinCalls().empty(); }, 3000, true);
+      wxWindow *headers = PageOf(dlg, 6)->GetControl(ConfigField_MsgViewHeaders);
+      // a dialog ended with nothing changed leaves the options unchanged
+      {
+         DialogScript sub(s, HEADERS, [](AppSession& s2, wxDialog *d) {
+            ClickButton(s2, d, wxID_OK);
+         });
+         ASSERT_TRUE(PressButton(s, headers));
+         s.WaitUntil([&] { return sub.Ran() && !FindTopLevelByTitle(HEADERS); }, 5000, true);
+         EXPECT_TRUE(sub.Ran());
+      }
       EXPECT_FALSE(opts->HasChanges());
 
       OptionsStandinAnswer() = true;
       ASSERT_TRUE(ShowPageByClick(s, BookOf(dlg), 3));
       ASSERT_TRUE(PressButton(s, PageOf(dlg, 3)->GetControl(ConfigField_ConfigureTemplates)));
-      s.WaitUntil([&] { return StandinCalls().size() == 2; }, 3000, true);
+      s.WaitUntil([&] { return StandinCalls().size() == 1; }, 3000, true);
       EXPECT_TRUE(opts->HasChanges());
       ClickButton(s, dlg, wxID_CANCEL);
    }));
-   EXPECT_EQ(StandinCalls(), (std::vector<wxString>{ "ConfigureMsgViewHeaders",
-                                                      "ConfigureTemplates" }));
+   EXPECT_EQ(StandinCalls(), (std::vector<wxString>{ "ConfigureTemplates" }));
+
+   // a change there marks the options, and their Cancel takes it back
+   for ( int ending : { wxID_CANCEL, wxID_OK } )
+   {
+      SCOPED_TRACE(ending);
+      EXPECT_TRUE(RunProgramOptions(session, 6, [&](AppSession& s, wxDialog *dlg) {
+         auto *opts = dynamic_cast<wxOptionsEditDialog *>(dlg);
+         ASSERT_TRUE(opts);
+         {
+            DialogScript sub(s, HEADERS, untickDate);
+            ASSERT_TRUE(PressButton(s, PageOf(dlg, 6)->GetControl(ConfigField_MsgViewHeaders)));
+            s.WaitUntil([&] { return sub.Ran() && !FindTopLevelByTitle(HEADERS); }, 5000, true);
+            EXPECT_TRUE(sub.Ran());
+         }
+         EXPECT_TRUE(opts->HasChanges());
+         ClickButton(s, dlg, ending);
+      }));
+      const Entries global = Group("/Profiles");
+      auto it = global.find("MsgViewHeaders");
+      if ( ending == wxID_CANCEL )
+         EXPECT_TRUE(it == global.end()) << it->second;
+      else
+         EXPECT_EQ(it == global.end() ? "(none)" : it->second,
+                   "From:Subject:Newsgroups:To:Cc:Bcc:Reply-To:");
+   }
 }
 
 TEST_F(PageBehaviourTest, UsePythonOffThenOnStopsAndStartsTheInterpreter)
