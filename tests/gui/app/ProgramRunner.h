@@ -19,6 +19,8 @@
 #include <cstdlib>
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <initializer_list>
+#include <iterator>
 #include <string>
 #include <sys/wait.h>
 #include <thread>
@@ -237,14 +239,22 @@ public:
    /// Presses and releases the key, with the modifier key held when given.
    void Key(KeySym key, KeySym modifier = NoSymbol)
    {
-      const unsigned mod = modifier != NoSymbol ? XKeysymToKeycode(m_dpy, modifier) : 0;
+      if ( modifier != NoSymbol )
+         Key(key, { modifier });
+      else
+         Key(key, std::initializer_list<KeySym>());
+   }
+
+   /// Presses and releases the key with all the modifier keys held.
+   void Key(KeySym key, std::initializer_list<KeySym> modifiers)
+   {
+      for ( KeySym m : modifiers )
+         m_key(m_dpy, XKeysymToKeycode(m_dpy, m), True, 0);
       const unsigned code = XKeysymToKeycode(m_dpy, key);
-      if ( mod )
-         m_key(m_dpy, mod, True, 0);
       m_key(m_dpy, code, True, 0);
       m_key(m_dpy, code, False, 0);
-      if ( mod )
-         m_key(m_dpy, mod, False, 0);
+      for ( auto m = std::rbegin(modifiers); m != std::rend(modifiers); ++m )
+         m_key(m_dpy, XKeysymToKeycode(m_dpy, *m), False, 0);
       XSync(m_dpy, False);
    }
 
