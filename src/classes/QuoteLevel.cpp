@@ -1,0 +1,235 @@
+// Quote levels of the lines of a text. A mark at the start of a line is taken
+// for a quote only when a neighbouring line starts alike (or is blank), so that
+// a lone ">" or "*" in prose stays text.
+#include "QuoteLevel.h"
+
+#include "Options.h"
+#include "Profile.h"
+
+#include <cwchar>
+#include <cwctype>
+
+namespace
+{
+
+const wxChar *const QUOTE_MARKS = wxT(">|})*");
+
+// the distance to the next line's compare position past which a short next
+// line may be the wrapped tail of this one, and the longest such tail
+const long WRAP_MIN_LINE = 50;
+const long WRAP_MAX_TAIL = 25;
+
+enum
+{
+   Cmp_Different = 0,
+   Cmp_Same = 1,
+   Cmp_NotYet = -1,
+   Cmp_Blank = -2
+};
+
+// the text between start and end (end null: up to the NUL)
+struct Text
+{
+   const wxChar *end;
+
+   bool AtEnd(const wxChar *p) const { return end ? p >= end : *p == 0; }
+   bool AtLineEnd(const wxChar *p) const { return AtEnd(p) || *p == '\n'; }
+
+   const wxChar *FindLineEnd(const wxChar *p) const
+   {
+      while ( !AtLineEnd(p) )
+         p++;
+      return p;
+   }
+
+   // only spaces, tabs and CRs up to the end of the line
+   bool RestIsBlank(const wxChar *p) const
+   {
+      for ( ; !AtLineEnd(p); p++ )
+         if ( *p != ' ' && *p != '\t' && *p != '\r' )
+            return false;
+      return true;
+   }
+};
+
+bool IsBlankChar(wxChar c)
+{
+   return c == ' ' || c == '\t' || c == '\r';
+}
+
+// a line next to the examined one and how far it starts alike
+struct Neighbour
+{
+   const wxChar *pos;
+   int state = Cmp_NotYet;
+
+   void Compare(wxChar c, const Text& text)
+   {
+      if ( state != Cmp_NotYet && state != Cmp_Same )
+         return;
+      if ( !text.AtLineEnd(pos) && *pos == c )
+      {
+         state = Cmp_Same;
+         pos++;
+      }
+      else
+      {
+         state = text.RestIsBlank(pos) ? Cmp_Blank : Cmp_Different;
+      }
+   }
+};
+
+} // anonymous namespace
+
+void QuoteData::SetQuote(int level, const wxString& prefix)
+{
+   if ( IsKnown(level) )
+      prefixes[level] = prefix;
+   else
+      prefixes.push_back(prefix);
+}
+
+int GetQuoteLevel(const wxChar *line, const wxChar *end, int maxWhite, int maxAlpha,
+                  QuoteData& data)
+{
+   const Text text{end};
+
+   const wxChar *prevLine = data.prevLine ? data.prevLine : line;
+   data.prevLine = line;
+
+   if ( data.levelPending )
+   {
+      const int level = data.levelPending;
+      data.levelPending = 0;
+      return level;
+   }
+
+   const wxChar *lineEnd = text.FindLineEnd(line);
+   const bool hasNext = !text.AtEnd(lineEnd);
+   const wxChar *nextLine = hasNext ? lineEnd + 1 : line;
+
+   Neighbour prev{prevLine}, next{nextLine};
+   auto compare = [&](wxChar c)
+   {
+      prev.Compare(c, text);
+      next.Compare(c, text);
+   };
+
+   int level = 0;
+   const wxChar *c = line;
+   const wxChar *segment = line;
+   while ( !text.AtLineEnd(c) )
+   {
+      for ( int n = 0; !text.AtLineEnd(c) && IsBlankChar(*c); c++ )
+      {
+         if ( ++n > maxWhite )
+            return level;
+         compare(*c);
+      }
+
+      for ( int n = 0; !text.AtLineEnd(c) && std::iswalpha(static_cast<wint_t>(*c)); c++ )
+      {
+         if ( ++n > maxAlpha )
+            return level;
+         compare(*c);
+      }
+
+      // no mark before the end of the line
+      if ( text.AtLineEnd(c) )
+         return level;
+
+      const wxChar mark = *c;
+      const wxString prefix(segment, c - segment + 1);
+      if ( data.IsKnown(level) )
+      {
+         if ( !data.GetQuote(level).StartsWith(prefix) )
+         {
+            if ( mark != '>' )
+               return level;
+            data.SetQuote(level, prefix);
+         }
+      }
+      else
+      {
+         if ( !std::wcschr(QUOTE_MARKS, mark) )
+            return level;
+         // these two are common in prose: only a run of lines counts
+         if ( (mark == '*' || mark == '}') &&
+              (text.AtLineEnd(next.pos) || *next.pos != mark) )
+            return level;
+         data.SetQuote(level, prefix);
+      }
+
+      compare(mark);
+      const bool viaPrev = prev.state == Cmp_Same;
+      bool accepted = viaPrev || next.state == Cmp_Same || next.state == Cmp_Blank;
+
+      if ( next.state != Cmp_Same && next.state != Cmp_Blank &&
+           (viaPrev || (hasNext && mark == '>')) &&
+           next.pos - line > WRAP_MIN_LINE )
+      {
+         // a long line whose short next line may be its wrapped tail
+         const wxChar *nextEnd = text.FindLineEnd(next.pos);
+         bool wrapped = !text.AtEnd(nextEnd) && nextEnd - next.pos <= WRAP_MAX_TAIL;
+         if ( wrapped )
+         {
+            const wxChar *after = nextEnd + 1;
+            if ( !text.RestIsBlank(after) )
+            {
+               const long shared = (next.pos - nextLine) + 1;
+               for ( long i = 0; i < shared && wrapped; i++ )
+                  wrapped = !text.AtLineEnd(after + i) && after[i] == line[i];
+            }
+         }
+
+         if ( wrapped )
+         {
+            data.levelPending = level + 1;
+            accepted = true;
+         }
+         else if ( !accepted && prev.state == Cmp_Blank )
+         {
+            accepted = true;
+         }
+      }
+
+      if ( !accepted )
+         return level;
+
+      level++;
+      segment = ++c;
+   }
+
+   return level;
+}
+
+wxString StripQuotedText(const wxString& text, const Profile *profile)
+{
+   wxCHECK_MSG( profile, text, "NULL profile in StripQuotedText" );
+
+   const int maxWhite = static_cast<int>(GetNumericOptionValue(profile,
+                                                               ZOPT_MViewQuotedMaxWhitespace));
+   const int maxAlpha = static_cast<int>(GetNumericOptionValue(profile,
+                                                               ZOPT_MViewQuotedMaxAlpha));
+
+   const wxChar *start = text.wc_str();
+   const wxChar *end = start + text.length();
+
+   wxString result;
+   result.reserve(text.length());
+   QuoteData data;
+   for ( const wxChar *line = start; line < end; )
+   {
+      const wxChar *lineEnd = line;
+      while ( lineEnd < end && *lineEnd != '\n' )
+         lineEnd++;
+      const wxChar *next = lineEnd < end ? lineEnd + 1 : end;
+
+      if ( GetQuoteLevel(line, end, maxWhite, maxAlpha, data) == 0 )
+         result.append(line, next - line);
+
+      line = next;
+   }
+
+   return result;
+}
