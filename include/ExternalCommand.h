@@ -14,4 +14,9 @@
 /// interpreted. Empty (after an error message) for an empty command.
 wxArrayString ExpandExternalCommand(const wxString& command, const wxString& file);
 
+/// Whether execvp would find the program (a name with "/" as a path, else
+/// on PATH) and may run it: wxExecute() reports one it cannot run only on the
+/// child's stderr, never to its caller.
+bool CanExecuteProgram(const wxString& program);
+
 #endif // EXTERNALCOMMAND_H

@@ -2,6 +2,7 @@
 // new-mail folder, and the announcement of what is left.
 #include "mail/MailFolderCmn.h"
 
+#include "ExternalCommand.h"
 #include "FilterRule.h"
 #include "HeaderInfo.h"
 #include "HeaderInfoList.h"
@@ -20,8 +21,6 @@
 #include <wx/intl.h>
 #include <wx/log.h>
 #include <wx/utils.h>
-
-#include <unistd.h>
 
 #include <vector>
 
@@ -47,33 +46,13 @@ const Profile *AppProfile()
    return zApp ? zApp->GetProfile() : nullptr;
 }
 
-// What execvp would run for the program name: wxExecute() reports a program
-// that cannot be executed only on the child's stderr, never to its caller.
-bool CanExecute(const wxString& program)
-{
-   if ( program.Contains("/") )
-      return access(program.fn_str(), X_OK) == 0 && !wxDirExists(program);
-
-   wxString path;
-   if ( !wxGetEnv("PATH", &path) )
-      path = "/bin:/usr/bin";   // what execvp searches then
-   const wxArrayString dirs = wxSplit(path, ':', '\0');
-   for ( const wxString& dir : dirs )
-   {
-      const wxString candidate = (dir.empty() ? wxString(".") : dir) + "/" + program;
-      if ( access(candidate.fn_str(), X_OK) == 0 && !wxDirExists(candidate) )
-         return true;
-   }
-   return false;
-}
-
 // Starts the command line without waiting: split into words once, no shell in
 // between, so nothing in it is interpreted a second time.
 bool StartCommand(const wxString& command)
 {
    const wxArrayString words = wxCmdLineParser::ConvertStringToArgs(command,
                                                                    wxCMD_LINE_SPLIT_UNIX);
-   if ( words.empty() || !CanExecute(words[0]) )
+   if ( words.empty() || !CanExecuteProgram(words[0]) )
       return false;
 
    std::vector<const wchar_t *> argv;

@@ -3,7 +3,11 @@
 
 #include <wx/cmdline.h>
 #include <wx/intl.h>
+#include <wx/filefn.h>
 #include <wx/log.h>
+#include <wx/utils.h>
+
+#include <unistd.h>
 
 wxArrayString ExpandExternalCommand(const wxString& command, const wxString& file)
 {
@@ -29,4 +33,22 @@ wxArrayString ExpandExternalCommand(const wxString& command, const wxString& fil
       argv.push_back(file);
 
    return argv;
+}
+
+bool CanExecuteProgram(const wxString& program)
+{
+   if ( program.Contains("/") )
+      return access(program.fn_str(), X_OK) == 0 && !wxDirExists(program);
+
+   wxString path;
+   if ( !wxGetEnv("PATH", &path) )
+      path = "/bin:/usr/bin";   // what execvp searches then
+   const wxArrayString dirs = wxSplit(path, ':', '\0');
+   for ( const wxString& dir : dirs )
+   {
+      const wxString candidate = (dir.empty() ? wxString(".") : dir) + "/" + program;
+      if ( access(candidate.fn_str(), X_OK) == 0 && !wxDirExists(candidate) )
+         return true;
+   }
+   return false;
 }
