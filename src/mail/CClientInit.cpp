@@ -13,6 +13,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <mutex>
 #include <string>
 #include <string.h>
@@ -190,6 +191,75 @@ static void *BlockNotify(int /* reason */, void *data)
    return data;
 }
 
+// ----------------------------------------------------------------------------
+// c-client's allocations
+// ----------------------------------------------------------------------------
+//
+// c-client's own fs_get, fs_resize and fs_give ask mail_parameters for the
+// block notifier on every call, and mail_parameters passes that question to
+// every linked driver in turn: a fifth of the processor time of listing the
+// first page of a server folder. The program's definitions take their place,
+// in the library too (its calls go through the dynamic linker, and the
+// program's symbols come first), with the same contract: the notifier around
+// the allocation, storage even for a size of 0 and never a null pointer, the
+// pointer cleared on release. The notifier is kept here when the set-up sets
+// it; before that c-client is asked, as its own functions do. Both kinds of
+// block come from malloc, so one made by either side may be freed by the other.
+
+namespace
+{
+
+std::atomic<blocknotify_t> gs_blockNotify{nullptr};
+
+blocknotify_t CurrentBlockNotify()
+{
+   const blocknotify_t kept = gs_blockNotify.load(std::memory_order_acquire);
+   return kept ? kept : (blocknotify_t) mail_parameters(NIL, GET_BLOCKNOTIFY, NIL);
+}
+
+} // anonymous namespace
+
+void CClient_SetBlockNotify(CClientBlockNotify notify)
+{
+   mail_parameters(NIL, SET_BLOCKNOTIFY, (void *) notify);
+   gs_blockNotify.store(notify, std::memory_order_release);
+}
+
+extern "C"
+{
+
+void *fs_get(size_t size)
+{
+   const blocknotify_t notify = CurrentBlockNotify();
+   void *data = (*notify)(BLOCK_SENSITIVE, NIL);
+   void *block = malloc(size ? size : 1);
+   if ( !block )
+      fatal(const_cast<char *>("Out of memory"));
+   (*notify)(BLOCK_NONSENSITIVE, data);
+   return block;
+}
+
+void fs_resize(void **block, size_t size)
+{
+   const blocknotify_t notify = CurrentBlockNotify();
+   void *data = (*notify)(BLOCK_SENSITIVE, NIL);
+   *block = realloc(*block, size ? size : 1);
+   if ( !*block )
+      fatal(const_cast<char *>("Can't resize memory"));
+   (*notify)(BLOCK_NONSENSITIVE, data);
+}
+
+void fs_give(void **block)
+{
+   const blocknotify_t notify = CurrentBlockNotify();
+   void *data = (*notify)(BLOCK_SENSITIVE, NIL);
+   free(*block);
+   *block = NIL;
+   (*notify)(BLOCK_NONSENSITIVE, data);
+}
+
+} // extern "C"
+
 void CClientInit()
 {
    std::unique_lock<std::mutex> lock(gs_initLock);
@@ -242,7 +312,7 @@ void CClientInit()
 
    // c-client's own notifier suspends a pending alarm() around every memory
    // allocation, two system calls each; the program never arms one
-   mail_parameters(NIL, SET_BLOCKNOTIFY, (void *) BlockNotify);
+   CClient_SetBlockNotify(BlockNotify);
 
    // no pre-authenticated sessions through rsh or ssh
    mail_parameters(NIL, SET_RSHTIMEOUT, (void *) 0);

@@ -13,6 +13,12 @@
 /// folder layer's hook runs (CClient_SetFolderHooks).
 void CClientInit();
 
+/// c-client's block notifier (SET_BLOCKNOTIFY), also for its allocations, whose
+/// functions (fs_get, fs_resize, fs_give) are the program's own: they call the
+/// notifier set here directly instead of asking every driver for it each time.
+typedef void *(*CClientBlockNotify)(int reason, void *data);
+void CClient_SetBlockNotify(CClientBlockNotify notify);
+
 /// Runs the folder layer's clean-up hook.
 void CClientCleanup();
 

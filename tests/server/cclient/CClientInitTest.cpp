@@ -3,10 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
 #include <sys/stat.h>
 
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <c-client/c-client.h>
@@ -37,6 +39,16 @@ std::vector<std::string> AuthenticatorNames()
 }
 
 int gs_inits = 0, gs_cleanups = 0;
+
+// what the block notifier was told, in order
+std::vector<std::pair<int, void *>> gs_notes;
+char gs_token;
+
+void *RecordingNotify(int reason, void *data)
+{
+   gs_notes.push_back({ reason, data });
+   return reason == BLOCK_SENSITIVE ? &gs_token : nullptr;
+}
 
 } // anonymous namespace
 
@@ -103,4 +115,50 @@ TEST(CClientInit, RunsTheFolderHooks)
    CClientCleanup();
    EXPECT_EQ(gs_inits, 2);
    EXPECT_EQ(gs_cleanups, 1);
+}
+
+TEST(CClientInit, CClientAllocatesThroughTheProgramsFunctionsWithTheNotifierSet)
+{
+   CClientInit();
+
+   // the library's own calls bind to the first definition, which must be ours:
+   // otherwise each allocation asks every driver for the notifier again
+   for ( const char *name : { "fs_get", "fs_resize", "fs_give" } )
+   {
+      Dl_info info;
+      ASSERT_NE(dladdr(dlsym(RTLD_DEFAULT, name), &info), 0) << name;
+      ASSERT_TRUE(info.dli_fname) << name;
+      EXPECT_EQ(std::string(info.dli_fname).find("libc-client"), std::string::npos)
+         << name << " comes from " << info.dli_fname;
+   }
+
+   // c-client's allocation (a copy made inside the library), a resize and a
+   // release: each between the two calls of the notifier, which gets back
+   // what it gave
+   CClient_SetBlockNotify(RecordingNotify);
+   gs_notes.clear();
+   char text[] = "abc";
+   char *copy = cpystr(text);
+   fs_resize(reinterpret_cast<void **>(&copy), 0);
+   void *empty = fs_get(0);
+   const bool storage = empty != nullptr;
+   fs_give(reinterpret_cast<void **>(&copy));
+   fs_give(&empty);
+   CClientInit();
+
+   EXPECT_TRUE(storage);
+   EXPECT_EQ(copy, nullptr);
+   EXPECT_EQ(empty, nullptr);
+   ASSERT_EQ(gs_notes.size(), 10u);
+   for ( size_t n = 0; n < gs_notes.size(); n += 2 )
+   {
+      EXPECT_EQ(gs_notes[n], std::make_pair(int(BLOCK_SENSITIVE), (void *) nullptr)) << n;
+      EXPECT_EQ(gs_notes[n + 1], std::make_pair(int(BLOCK_NONSENSITIVE), (void *) &gs_token))
+         << n;
+   }
+
+   // the set-up put its own notifier back
+   gs_notes.clear();
+   fs_give(reinterpret_cast<void **>(&copy));
+   EXPECT_TRUE(gs_notes.empty());
 }
