@@ -351,6 +351,11 @@ void AdbIniFile::Parse(const std::string& rawBytes, const wxString& fileName)
          i++;
       if ( i == line.length() || line[i] == '#' || line[i] == ';' )
       {
+         // kept as they stand, but without the carriage returns of their end:
+         // saved with a bare line feed, one left there would end the line the
+         // next time and the file would change at every save
+         while ( !line.empty() && line.Last() == '\r' )
+            line.RemoveLast();
          group->lines.push_back(Line{ false, wxString(), line });
          continue;
       }

@@ -235,6 +235,29 @@ TEST_F(AdbFileTest, DamagedFilesLoadWhatTheyCanAndWarn)
    }
 }
 
+TEST_F(AdbFileTest, ASavedBookReadsBackToTheSameBytes)
+{
+   const std::string files[] =
+   {
+      "# note\r\r\r\n[ADB_Entries]\nx=Name\n",
+      "[ADB_Entries]\n; note\r\r\nx=Name\r\r\n",
+      "# a\rb\r\n\r\r\n[ADB_Entries]\nx=Name\n",
+   };
+   for ( const std::string& file : files )
+   {
+      SCOPED_TRACE(file);
+      LogCapture log;
+      AdbIniFile ini;
+      ini.Parse(file, "stable.adb");
+      const std::string once = ini.Serialise();
+      AdbIniFile again;
+      again.Parse(once, "stable.adb");
+      EXPECT_EQ(again.Serialise(), once);
+      wxString value;
+      EXPECT_TRUE(again.Read("/ADB_Entries", "x", &value));
+   }
+}
+
 TEST_F(AdbFileTest, FailedSaveKeepsTheOldFileAndTheChanges)
 {
    ZObjectRC_obj<AdbBook> book(Open("keep.adb"));
