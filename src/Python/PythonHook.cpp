@@ -1,35 +1,28 @@
-// The user's script hooks. The interpreter is never started yet (InitPython
-// only reports that it is missing), so every hook gives its default result.
+// The user's script hooks: a hook that is not set, or fails, gives its default.
 #include "PythonHook.h"
 
+#include "InitPython.h"
+#include "PythonDll.h"
+#include "PythonFunction.h"
 #include "Profile.h"
 #include "ZAppBase.h"
 
-#include <wx/log.h>
-
-namespace
-{
-
-bool IsInterpreterRunning()
-{
-   return false;
-}
-
-} // anonymous namespace
-
-int PythonCallHook(const wxString& hookName, int def, void * /* object */,
+int PythonCallHook(const wxString& hookName, int def, void *object,
                    const char *className, Profile *profile)
 {
-   if ( !IsInterpreterRunning() )
+   if ( !IsPythonInitialized() || !IsPythonDllLoaded() || !IsPythonThread() )
       return def;
 
    if ( !profile )
       profile = zApp ? zApp->GetProfile() : nullptr;
-   const wxString function = profile ? profile->readEntry(hookName, wxString()) : wxString();
+   if ( !profile )
+      return def;
+   const wxString function = profile->readEntry(hookName, wxString());
    if ( function.empty() )
       return def;
 
-   wxLogDebug("Script hook '%s' (%s for a %s) cannot be called yet.", hookName, function,
-              className ? className : "");
-   return def;
+   int result = 0;
+   if ( !PythonFunction(function.utf8_str(), object, className, "i", &result) )
+      return def;
+   return result;
 }

@@ -538,7 +538,7 @@ void ZAppBase::OnShutDown()
 
       ZEventManager::DispatchPending();
 
-      FreePythonDll();
+      FreePython();
    }
 
    delete m_cmdLineOptions;

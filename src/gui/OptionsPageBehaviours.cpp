@@ -41,7 +41,7 @@
 
 OptionsPageServices& GetOptionsPageServices()
 {
-   static OptionsPageServices s_services = { InitPython, FreePythonDll,
+   static OptionsPageServices s_services = { InitPython, FreePython,
                                              SaveRemoteConfigSettings,
                                              RetrieveRemoteConfigSettings };
    return s_services;

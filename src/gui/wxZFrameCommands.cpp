@@ -8,6 +8,7 @@
 #include "Options.h"
 #include "PersMsgBox.h"
 #include "Profile.h"
+#include "PythonScript.h"
 #include "ZAppBase.h"
 #include "ZEvent.h"
 #include "ZUI.h"
@@ -47,11 +48,6 @@ void ShowImportDialog(wxWindow *)
 void EditTemplates(wxWindow *)
 {
    StandinCalls().push_back("EditTemplates");
-}
-
-void PythonRunScript(const wxString& path)
-{
-   StandinCalls().push_back("PythonRunScript " + path);
 }
 
 // the template kind of new messages

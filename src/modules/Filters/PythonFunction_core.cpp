@@ -1,15 +1,13 @@
-// The scripting layer installs the caller once its interpreter runs; until then
-// (and in tests that script the results) the installed caller answers.
+// The interpreter answers unless a test installs a caller that scripts the
+// results.
 #include "PythonFunction.h"
 
-#include <wx/arrstr.h>
-#include <wx/log.h>
-#include <wx/string.h>
+#include "PythonScript.h"
 
 namespace
 {
 
-PythonFunctionCaller gs_caller = nullptr;
+PythonFunctionCaller gs_caller = &PythonCallFunction;
 
 } // anonymous namespace
 
@@ -26,17 +24,4 @@ bool PythonFunction(const char *func, void *object, const char *className,
    if ( !gs_caller || !func || !resultFormat || !result )
       return false;
    return gs_caller(func, object, className, resultFormat, result);
-}
-
-// No interpreter yet: every call fails the way a missing function does.
-bool PythonStringFunction(const wxString& func, const wxArrayString& arguments,
-                          wxString * /* value */)
-{
-   if ( arguments.size() > 3 )
-   {
-      wxLogError("Too many arguments to Python function \"%s\".", func);
-      return false;
-   }
-   wxLogError("Calling Python function \"%s\" failed.", func);
-   return false;
 }

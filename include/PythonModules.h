@@ -1,0 +1,17 @@
+// The wrapper modules created when the interpreter starts.
+#ifndef PYTHONMODULES_H
+#define PYTHONMODULES_H
+
+typedef void (*PythonModuleCreator)();
+
+/// Creates every wrapper module, in their fixed order, then those added for
+/// testing.
+void CreatePythonModules();
+
+/// Adds a module created after the program's own at every start (tests).
+void PythonModules_AddForTesting(PythonModuleCreator creator);
+
+/// The module "_ZDialogs".
+void CreateModule_ZDialogs();
+
+#endif // PYTHONMODULES_H

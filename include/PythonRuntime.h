@@ -1,0 +1,176 @@
+// What every wrapper module shares: creating a module, the registry of pointer
+// types (one per interpreter, found by every module), wrapped pointers and who
+// owns them, argument and result conversions, overload failures and errors.
+//
+// One rule serves every module: text is a UTF-8 `str`, mail data `bytes`; a
+// `char const *` takes either; an integer typedef (UIdType, MsgnoType, ...)
+// takes and gives a plain int.
+#ifndef PYTHONRUNTIME_H
+#define PYTHONRUNTIME_H
+
+#include "PythonApi.h"
+
+#include <wx/string.h>
+
+#include <string>
+
+namespace zpy
+{
+
+/// Destroys an owned object (delete for plain classes).
+typedef void (*DestroyFunc)(void *object);
+/// Adds or drops a reference of a reference-counted object.
+typedef void (*RefFunc)(void *object);
+/// Turns a pointer of the derived type into one of its base.
+typedef void *(*CastFunc)(void *object);
+
+/// A pointer type a module declares, by its type text ("Message *").
+struct TypeDecl
+{
+   const char *type;
+   DestroyFunc destroy;      // null: the wrappers never destroy it
+   RefFunc incRef, decRef;   // both set for a reference-counted class
+};
+
+/// A derived type accepted where its base is expected.
+struct ConversionDecl
+{
+   const char *from, *to;
+   CastFunc cast;            // null: the pointer value is kept
+};
+
+/// Creates the module (name and method table in def, which must live as long
+/// as the process), enters its types and conversions into the shared registry
+/// and makes it importable; a borrowed reference to it, null on failure.
+PyObject *CreateModule(PyModuleDef *def,
+                       const TypeDecl *types = nullptr, size_t typeCount = 0,
+                       const ConversionDecl *convs = nullptr, size_t convCount = 0);
+
+/// Sets an integer constant of a module.
+void AddIntConstant(PyObject *module, const char *name, long value);
+
+/// The first row of every method table, which fails when called.
+PyObject *InstanceMethodNew(PyObject *self, PyObject *arg);
+
+/// Whether the registry of the running interpreter knows the type text.
+bool IsTypeKnown(const char *type);
+
+/// How a pointer handed to a script is held.
+enum Ownership
+{
+   /// the system keeps it; the script must not destroy it. A reference-counted
+   /// object gets a reference of its own, released when the script lets go.
+   Borrowed,
+   /// the script owns it: destroyed (or its reference dropped) when the
+   /// script's last reference goes or by the destroy function
+   Owned
+};
+
+/// A new reference to the script's value for the pointer: None for null; a
+/// type text no module declares gives an untyped pointer object. A type with
+/// a registered proxy class comes back as an instance of that class.
+PyObject *NewPointer(void *ptr, const char *type, Ownership own);
+
+// ----------------------------------------------------------------------------
+// arguments: each sets the exception and answers false on failure; func is
+// the script name, argno counts from 1, type is the type text of the error
+// ----------------------------------------------------------------------------
+
+enum PointerFlags
+{
+   Ptr_Self = 1,        // the object of a method: None refused
+   Ptr_Reference = 2,   // a reference or opaque value: None, null refused
+   Ptr_AnyType = 4      // `void const *`: any wrapped object
+};
+
+/// type is the type text as the message writes it ("Message const *"); the
+/// registry type is that without "const" and with a trailing "*".
+bool ArgPointer(PyObject *obj, const char *func, int argno, const char *type,
+                void **out, int flags = 0);
+bool ArgInt(PyObject *obj, const char *func, int argno, const char *type, long *out);
+bool ArgUnsigned(PyObject *obj, const char *func, int argno, const char *type,
+                 unsigned long *out);
+bool ArgBool(PyObject *obj, const char *func, int argno, const char *type, bool *out);
+
+/// A `char const *` argument: bytes as they are, str as UTF-8, a wrapped
+/// `char *`, or None (null); the text lives as long as this object.
+class CharArg
+{
+public:
+   const char *Get() const { return m_null ? nullptr : m_data.c_str(); }
+   const std::string& Bytes() const { return m_data; }
+   bool IsNull() const { return m_null; }
+
+private:
+   friend bool ArgCharPtr(PyObject *, const char *, int, const char *, CharArg *);
+   std::string m_data;
+   bool m_null = true;
+};
+bool ArgCharPtr(PyObject *obj, const char *func, int argno, const char *type, CharArg *out);
+
+/// A `String` argument: a str, converted from UTF-8; anything else fails with
+/// the interpreter's own error.
+bool ArgString(PyObject *obj, wxString *out);
+
+/// Mail data: bytes (or str, taken as UTF-8) kept byte for byte.
+bool ArgBytes(PyObject *obj, const char *func, int argno, const char *type,
+              std::string *out);
+
+// tests of overload dispatch, made without converting
+bool IsPointerArg(PyObject *obj, const char *type);
+bool IsIntArg(PyObject *obj);
+bool IsBoolArg(PyObject *obj);
+bool IsCharPtrArg(PyObject *obj);
+bool IsStringArg(PyObject *obj);
+
+/// Raises NotImplementedError listing the prototypes; returns null.
+PyObject *OverloadFailure(const char *func, const char *const *prototypes, size_t count);
+
+// ----------------------------------------------------------------------------
+// results (new references)
+// ----------------------------------------------------------------------------
+PyObject *FromBool(bool value);
+PyObject *FromLong(long value);
+PyObject *FromUnsigned(unsigned long value);
+PyObject *FromChar(char c);
+/// None for null; UTF-8 text as str, anything else as its Latin-1 reading.
+PyObject *FromCharPtr(const char *text);
+/// A str from the text, whatever the locale.
+PyObject *FromString(const wxString& text);
+/// Mail data as bytes.
+PyObject *FromBytes(const std::string& data);
+
+/// A str's text; the empty text (and no exception) for anything else.
+wxString ToString(PyObject *obj);
+
+// ----------------------------------------------------------------------------
+// errors
+// ----------------------------------------------------------------------------
+enum ErrorCode
+{
+   Error_Memory, Error_IO, Error_Index, Error_DivisionByZero, Error_Syntax,
+   Error_System, Error_Attribute, Error_Type, Error_Value, Error_Overflow,
+   Error_NotImplemented, Error_Runtime
+};
+/// Raises the exception of the code with the text; returns null.
+PyObject *SetError(ErrorCode code, const std::string& text);
+
+/// "in method 'func', argument n of type 'type'"
+std::string ConversionFailureText(const char *func, int argno, const char *type);
+
+// ----------------------------------------------------------------------------
+// proxy classes and destruction
+// ----------------------------------------------------------------------------
+
+/// The body of a "<Class>_swigregister" function: registers the one class
+/// argument as the proxy of the pointer type.
+PyObject *RegisterProxy(PyObject *args, const char *type);
+
+/// The body of a "delete_<Class>" function: the argument must be owned by the
+/// script (else ValueError, and the object lives on); it stops owning it, and
+/// the object is destroyed (or its reference dropped). Returns None.
+PyObject *DestroyArg(PyObject *args, const char *func, const char *type);
+
+} // namespace zpy
+
+#endif // PYTHONRUNTIME_H

@@ -1,0 +1,295 @@
+// Script files from the menu, and script functions for templates, filter
+// rules and hooks. Every entry first checks that the interpreter runs, and
+// reports a script's failure with its traceback, then a message naming it.
+#include "PythonScript.h"
+
+#include "InitPython.h"
+#include "PythonFunction.h"
+#include "PythonDll.h"
+#include "PythonRuntime.h"
+#include "Options.h"
+#include "Profile.h"
+#include "ZAppBase.h"
+#include "ZUI.h"
+
+#include <wx/arrstr.h>
+#include <wx/ffile.h>
+#include <wx/intl.h>
+#include <wx/log.h>
+
+#include <map>
+#include <string>
+
+namespace
+{
+
+// the bytes of each module file as last imported or reloaded
+std::map<std::string, std::string>& SeenModuleFiles()
+{
+   static std::map<std::string, std::string> s_files;
+   return s_files;
+}
+
+bool ReadBytes(const wxString& path, std::string *data)
+{
+   wxLogNull noLog;
+   wxFFile file(path, "rb");
+   if ( !file.IsOpened() )
+      return false;
+   data->clear();
+   char buf[65536];
+   size_t n;
+   while ( (n = file.Read(buf, sizeof(buf))) > 0 )
+      data->append(buf, n);
+   return !file.Error();
+}
+
+// whether the module's file differs from what was last loaded of it; the
+// first sight of a module loaded earlier by somebody else counts as a change
+bool ModuleFileChanged(PyObject *module, const std::string& name, bool wasLoaded)
+{
+   PyObject *file = zpyApi.PyObject_GetAttrString(module, "__file__");
+   if ( !file )
+   {
+      zpyApi.PyErr_Clear();
+      return false;
+   }
+   const wxString path = zpy::ToString(file);
+   zpyApi.Py_DecRef(file);
+   std::string bytes;
+   if ( path.empty() || !ReadBytes(path, &bytes) )
+      return false;
+
+   auto& seen = SeenModuleFiles();
+   auto it = seen.find(name);
+   const bool changed = it == seen.end() ? wasLoaded : it->second != bytes;
+   seen[name] = bytes;
+   return changed;
+}
+
+void LogFailure(const wxString& text)
+{
+   CloseSplash();
+   wxLogError("%s", text);
+}
+
+// the pending error's traceback, logged when there is one
+void LogTraceback()
+{
+   const wxString text = GetPythonErrorText();
+   if ( !text.empty() )
+      LogFailure(text);
+}
+
+PyObject *MainDict()
+{
+   PyObject *main = zpyApi.PyImport_AddModule("__main__");
+   return main ? zpyApi.PyModule_GetDict(main) : nullptr;
+}
+
+} // anonymous namespace
+
+void ForgetPythonModules()
+{
+   SeenModuleFiles().clear();
+}
+
+bool PythonRunScript(const wxString& path)
+{
+   wxCHECK_MSG( IsPythonInitialized() && IsPythonDllLoaded(), false, "Can't run Python scripts!" );
+   if ( !IsPythonThread() )
+      return false;
+
+   PyObject *dict = MainDict();
+   if ( !dict )
+   {
+      zpyApi.PyErr_Clear();
+      LogFailure(_("Fatal Python problem: no main module dictionary."));
+      return false;
+   }
+
+   // compiled from the file's bytes under its name: no source text is built
+   std::string source;
+   PyObject *result = nullptr;
+   if ( ReadBytes(path, &source) )
+   {
+      PyObject *code = zpyApi.Py_CompileStringExFlags(source.c_str(), path.utf8_str(),
+                                                      ZPY_FILE_INPUT, nullptr, -1);
+      if ( code )
+      {
+         result = zpyApi.PyEval_EvalCode(code, dict, dict);
+         zpyApi.Py_DecRef(code);
+      }
+   }
+   else
+   {
+      const std::string text = "No such file or unreadable: '" + std::string(path.utf8_str()) + "'";
+      zpy::SetError(zpy::Error_IO, text);
+   }
+
+   if ( result )
+   {
+      zpyApi.Py_DecRef(result);
+      return true;
+   }
+   LogTraceback();
+   LogFailure(wxString::Format(_("Execution of the Python script \"%s\" failed."), path));
+   return false;
+}
+
+bool FindPythonFunction(const char *name, PyObject **module, PyObject **function)
+{
+   *module = *function = nullptr;
+   if ( GetNumericOptionValue(zApp ? zApp->GetProfile() : nullptr, ZOPT_UsePython) <= 0 )
+   {
+      LogFailure(_("Python support is disabled, please enable it in the \"Preferences\" dialog."));
+      return false;
+   }
+   if ( !IsPythonInitialized() || !IsPythonDllLoaded() )
+   {
+      LogFailure(_("Cannot call Python function because Python interpreter failed to start up."));
+      return false;
+   }
+   if ( !IsPythonThread() )
+      return false;
+
+   const std::string full = name ? name : "";
+   std::string moduleName, funcName;
+   const size_t dot = full.find('.');
+   if ( dot == std::string::npos )
+   {
+      moduleName = GetOptionDefault(ZOPT_StartupScript);
+      funcName = full;
+   }
+   else
+   {
+      moduleName = full.substr(0, dot);
+      funcName = full.substr(dot + 1);
+   }
+
+   PyObject *modules = zpyApi.PyImport_GetModuleDict();
+   const bool wasLoaded = zpyApi.PyDict_GetItemString(modules, moduleName.c_str()) != nullptr;
+   PyObject *mod = zpyApi.PyImport_ImportModule(moduleName.c_str());
+   if ( !mod )
+   {
+      zpyApi.PyErr_Clear();
+      LogFailure(wxString::Format(_("Module \"%s\" couldn't be loaded."),
+                                  wxString::FromUTF8(moduleName.c_str())));
+      return false;
+   }
+
+   if ( ModuleFileChanged(mod, moduleName, wasLoaded) )
+   {
+      PyObject *reloaded = zpyApi.PyImport_ReloadModule(mod);
+      if ( reloaded )
+      {
+         zpyApi.Py_DecRef(mod);
+         mod = reloaded;
+      }
+      else
+      {
+         zpyApi.PyErr_Clear();
+      }
+   }
+
+   PyObject *func = zpyApi.PyObject_GetAttrString(mod, funcName.c_str());
+   if ( !func )
+   {
+      zpyApi.PyErr_Clear();
+      zpyApi.Py_DecRef(mod);
+      LogFailure(wxString::Format(_("Function \"%s\" not found in module \"%s\"."),
+                                  wxString::FromUTF8(funcName.c_str()),
+                                  wxString::FromUTF8(moduleName.c_str())));
+      return false;
+   }
+   *module = mod;
+   *function = func;
+   return true;
+}
+
+bool PythonStringFunction(const wxString& func, const wxArrayString& arguments,
+                          wxString *value)
+{
+   PyObject *module = nullptr, *function = nullptr;
+   bool ok = false;
+   if ( arguments.size() > 3 )
+   {
+      // the function is not called at all
+      LogFailure(wxString::Format(_("Too many arguments to Python function \"%s\"."), func));
+   }
+   else if ( FindPythonFunction(func.utf8_str(), &module, &function) )
+   {
+      PyObject *args = zpyApi.PyTuple_New(arguments.size());
+      for ( size_t n = 0; args && n < arguments.size(); n++ )
+         zpyApi.PyTuple_SetItem(args, n, zpy::FromString(arguments[n]));
+      PyObject *result = args ? zpyApi.PyObject_CallObject(function, args) : nullptr;
+      ZPy_XDecRef(args);
+
+      // a failed call is reported and cleared, also when no result is wanted
+      if ( result && value )
+      {
+         if ( zpy::IsStringArg(result) )
+         {
+            *value = zpy::ToString(result);
+            ok = true;
+         }
+         else
+         {
+            zpy::SetError(zpy::Error_Type, "the function did not return a string");
+         }
+      }
+      else
+      {
+         ok = result != nullptr;
+      }
+      ZPy_XDecRef(result);
+      if ( !ok )
+         LogTraceback();
+   }
+   ZPy_XDecRef(function);
+   ZPy_XDecRef(module);
+   if ( !ok )
+      LogFailure(wxString::Format(_("Calling Python function \"%s\" failed."), func));
+   return ok;
+}
+
+bool PythonCallFunction(const char *func, void *object, const char *className,
+                        const char *resultFormat, void *result)
+{
+   PyObject *module = nullptr, *function = nullptr;
+   if ( !FindPythonFunction(func, &module, &function) )
+   {
+      LogFailure(wxString::Format(_("Calling Python function \"%s\" failed."),
+                                  wxString::FromUTF8(func)));
+      return false;
+   }
+
+   bool ok = false;
+   const std::string type = std::string(className ? className : "void") + " *";
+   PyObject *arg = zpy::NewPointer(object, type.c_str(), zpy::Borrowed);
+   PyObject *args = arg ? zpyApi.PyTuple_New(1) : nullptr;
+   if ( args )
+   {
+      zpyApi.PyTuple_SetItem(args, 0, arg);
+      arg = nullptr;
+      PyObject *answer = zpyApi.PyObject_CallObject(function, args);
+      if ( answer )
+      {
+         ok = zpyApi.PyArg_Parse(answer, resultFormat, result) != 0;
+         zpyApi.Py_DecRef(answer);
+      }
+   }
+   ZPy_XDecRef(arg);
+   ZPy_XDecRef(args);
+   zpyApi.Py_DecRef(function);
+   zpyApi.Py_DecRef(module);
+
+   if ( !ok )
+   {
+      LogTraceback();
+      zpyApi.PyErr_Clear();
+      LogFailure(wxString::Format(_("Calling Python function \"%s\" failed."),
+                                  wxString::FromUTF8(func)));
+   }
+   return ok;
+}
