@@ -12,6 +12,7 @@
 
 #include "Options.h"
 #include "Profile.h"
+#include "PythonHook.h"
 #include "ZAppBase.h"
 #include "ZEvent.h"
 #include "ZFolder.h"
@@ -340,7 +341,8 @@ bool MailFolderCC::Open(OpenMode mode)
          }
       }
 
-      // the script hook "FolderOpenHook" runs here once scripting is there
+      // the user's script sees the opened folder; its answer is not asked
+      PythonCallHook("FolderOpenHook", 0, this, "MailFolder", m_Profile);
       return true;
    }
 

@@ -399,11 +399,11 @@ void MailFolderCC::ExpungeMessages()
 {
    wxLogTrace(TRACE_CALL, "MailFolderCC(%s)::ExpungeMessages()", GetName());
 
-   if ( !PythonCallHook("FolderExpungeHook", 1, this, "MailFolder", m_Profile) )
-      return;
+   // the user's hook may keep every deleted message: the expunge then fails
+   const bool allowed = PythonCallHook("FolderExpungeHook", 1, this, "MailFolder", m_Profile) != 0;
 
    // a server may answer OK to an expunge of a mailbox it opened read-only
-   if ( CheckConnection() && !m_MailStream->rdonly )
+   if ( allowed && CheckConnection() && !m_MailStream->rdonly )
    {
       // c-client's result alone misses a refusal it only logs
       bool ok;
@@ -443,10 +443,9 @@ bool MailFolderCC::ExpungeSelected(const UIdArray& uids)
       return true;
 
    // the user's hook may keep deleted messages, as for any expunge
-   if ( !PythonCallHook("FolderExpungeHook", 1, this, "MailFolder", m_Profile) )
-      return true;
+   const bool allowed = PythonCallHook("FolderExpungeHook", 1, this, "MailFolder", m_Profile) != 0;
 
-   if ( CheckConnection() && !m_MailStream->rdonly )
+   if ( allowed && CheckConnection() && !m_MailStream->rdonly )
    {
       Sequence seq;
       seq.AddArray(uids);
