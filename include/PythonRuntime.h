@@ -63,7 +63,10 @@ enum Ownership
    Borrowed,
    /// the script owns it: destroyed (or its reference dropped) when the
    /// script's last reference goes or by the destroy function
-   Owned
+   Owned,
+   /// made by a constructor function: owned, and never put into a proxy
+   /// instance, as the proxy class's initialiser wraps it itself
+   New
 };
 
 /// A new reference to the script's value for the pointer: None for null; a

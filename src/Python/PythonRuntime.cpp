@@ -411,12 +411,12 @@ PyObject *NewPointer(void *ptr, const char *type, Ownership own)
          entry->incRef(ptr);
       w->hold = Hold_Reference;
    }
-   else if ( own == Owned && entry && entry->destroy )
+   else if ( own != Borrowed && entry && entry->destroy )
    {
       w->hold = Hold_Destroy;
    }
 
-   if ( !entry || !entry->proxy )
+   if ( !entry || !entry->proxy || own == New )
       return obj;
 
    // an instance of the proxy class made without its initialiser
