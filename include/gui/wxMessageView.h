@@ -3,6 +3,7 @@
 #ifndef GUI_WXMESSAGEVIEW_H
 #define GUI_WXMESSAGEVIEW_H
 
+#include "MessageTemplate.h"
 #include "gui/MessageView.h"
 #include "gui/wxZFrame.h"
 
@@ -70,15 +71,6 @@ private:
 /// Opens a frame showing that message; its view, or null without a folder.
 MessageView *ShowMessageViewFrame(wxWindow *parent, ASMailFolder *asmf, UIdType uid);
 
-/// The values of the variables of a message template.
-class MessageTemplateVarExpander
-{
-public:
-   virtual ~MessageTemplateVarExpander() { }
-   virtual bool Expand(const wxString& category, const wxString& name,
-                       const wxArrayString& arguments, wxString *value) const = 0;
-};
-
 /// The message's from, subject and date for the frame title.
 class MsgVarExpander : public MessageTemplateVarExpander
 {
@@ -92,11 +84,5 @@ public:
 private:
    Message *m_msg;
 };
-
-/// Until the template language is in: "$name" and "${name}" (and
-/// "${category:name}") are replaced by what the expander gives, "$$" is one
-/// "$"; an unknown variable stays as written. False when a brace is left open.
-bool ExpandTemplateText(const wxString& templ, const MessageTemplateVarExpander& expander,
-                        wxString *out);
 
 #endif // GUI_WXMESSAGEVIEW_H

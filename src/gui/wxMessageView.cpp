@@ -223,9 +223,7 @@ void wxMessageView::DoShowMessage(Message *msg)
       return;
 
    const wxString fmt = GetOptionValue(GetProfileNoRef(), ZOPT_MViewTitleFmt).GetText();
-   wxString title;
-   ExpandTemplateText(fmt, MsgVarExpander(m_mailMessage), &title);
-   frame->SetTitle(title);
+   frame->SetTitle(ExpandTemplateText(fmt, MsgVarExpander(m_mailMessage)));
 }
 
 // ============================================================================
@@ -262,66 +260,6 @@ bool MsgVarExpander::Expand(const wxString& category, const wxString& name,
       return false;
 
    *value = DecodeHeader(raw);
-   return true;
-}
-
-bool ExpandTemplateText(const wxString& templ, const MessageTemplateVarExpander& expander,
-                        wxString *out)
-{
-   out->clear();
-   const size_t len = templ.length();
-   for ( size_t n = 0; n < len; n++ )
-   {
-      const wxUniChar c = templ[n];
-      if ( c != '$' || n + 1 == len )
-      {
-         *out += c;
-         continue;
-      }
-
-      if ( templ[n + 1] == '$' )
-      {
-         *out += '$';
-         n++;
-         continue;
-      }
-
-      wxString spec;
-      size_t end;
-      if ( templ[n + 1] == '{' )
-      {
-         end = templ.find('}', n + 2);
-         if ( end == wxString::npos )
-         {
-            *out += templ.substr(n);
-            return false;
-         }
-         spec = templ.substr(n + 2, end - n - 2);
-      }
-      else
-      {
-         end = n + 1;
-         while ( end < len && (wxIsalnum(templ[end]) || templ[end] == '_') )
-            end++;
-         spec = templ.substr(n + 1, end - n - 1);
-         end--;
-      }
-
-      wxString category, name = spec;
-      const int colon = spec.Find(':');
-      if ( colon != wxNOT_FOUND )
-      {
-         category = spec.Left(colon);
-         name = spec.Mid(colon + 1);
-      }
-
-      wxString value;
-      if ( !name.empty() && expander.Expand(category, name, wxArrayString(), &value) )
-         *out += value;
-      else
-         *out += templ.substr(n, end - n + 1);
-      n = end;
-   }
    return true;
 }
 

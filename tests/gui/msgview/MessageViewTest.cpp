@@ -667,8 +667,7 @@ TEST_F(MessageViewTest, TheTitleDecodesTheSubjectAndExpandsOnlyBareNames)
    MsgVarExpander exp(msg);
    msg->DecRef();
 
-   wxString out;
-   EXPECT_TRUE(ExpandTemplateText("from $from about \"$subject\"", exp, &out));
+   const wxString out = ExpandTemplateText("from $from about \"$subject\"", exp);
    EXPECT_EQ(out, wxString::FromUTF8("from J\xc3\xb6rg <j@x.org> about \"Gr\xc3\xbc\xc3\x9f" "e\""));
    wxString value;
    EXPECT_TRUE(exp.Expand("", "SUBJECT", wxArrayString(), &value));
