@@ -23,7 +23,7 @@ void PythonTest::SetUp()
 
    const std::string file = m_dir.File("Z.conf");
    const std::string config = "[Profiles]\nUsePython=1\nUserDirectory=" + m_user +
-                              "\nGlobalDir=" + m_global + "\n";
+                              "\nGlobalDir=" + m_global + "\n" + ExtraConfig();
    ASSERT_TRUE(WriteFile(file, config));
    m_root = StartTestConfig(file, &m_app);
    ASSERT_NE(m_root, nullptr);

@@ -22,6 +22,9 @@ protected:
    void SetUp() override;
    void TearDown() override;
 
+   /// Lines added to the configuration file's text.
+   virtual std::string ExtraConfig() const { return std::string(); }
+
    /// Writes a module file into the user's "scripts" directory.
    void WriteScript(const std::string& module, const std::string& source);
 
