@@ -71,6 +71,38 @@ inline Window FindXWindow(Display *dpy, Window w, const std::string& title)
    return found;
 }
 
+/// Polls until the condition holds, for up to the seconds; whether it came to.
+template <typename F>
+bool Eventually(F condition, int seconds = 20)
+{
+   for ( int i = 0; i < seconds * 10; i++ )
+   {
+      if ( condition() )
+         return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+   }
+   return condition();
+}
+
+/// The title of a top-level window starting so, empty when none.
+inline std::string TitleStartingWith(Display *dpy, const std::string& prefix)
+{
+   Window root, parent, *children = nullptr;
+   unsigned count = 0;
+   std::string found;
+   if ( !XQueryTree(dpy, DefaultRootWindow(dpy), &root, &parent, &children, &count) )
+      return found;
+   for ( unsigned i = 0; i < count && found.empty(); i++ )
+   {
+      const std::string name = WindowName(dpy, children[i]);
+      if ( name.compare(0, prefix.size(), prefix) == 0 )
+         found = name;
+   }
+   if ( children )
+      XFree(children);
+   return found;
+}
+
 /// The program started with the arguments (and environment variables set for
 /// it alone); killed when still running at the end.
 class ProgramRun

@@ -20,41 +20,13 @@
 namespace
 {
 
+using zmtest::Eventually;
+using zmtest::TitleStartingWith;
+
 const char *const USER = "replyprog";
 const char *const PASSWORD = "reply pw";
 // the unread row's text, found on the screen by it
 const char *const UNREAD_COLOUR = "RGB(255, 0, 255)";
-
-template <typename F>
-bool Eventually(F condition, int seconds = 20)
-{
-   for ( int i = 0; i < seconds * 10; i++ )
-   {
-      if ( condition() )
-         return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
-   }
-   return condition();
-}
-
-// a top-level window whose title starts so, empty when none
-std::string TitleStartingWith(Display *dpy, const std::string& prefix)
-{
-   Window root, parent, *children = nullptr;
-   unsigned count = 0;
-   std::string found;
-   if ( !XQueryTree(dpy, DefaultRootWindow(dpy), &root, &parent, &children, &count) )
-      return found;
-   for ( unsigned i = 0; i < count && found.empty(); i++ )
-   {
-      const std::string name = zmtest::WindowName(dpy, children[i]);
-      if ( name.compare(0, prefix.size(), prefix) == 0 )
-         found = name;
-   }
-   if ( children )
-      XFree(children);
-   return found;
-}
 
 // the first point of the window, row by row, drawn in the unread colour; false
 // when there is none

@@ -16,6 +16,9 @@
 namespace
 {
 
+using zmtest::Eventually;
+using zmtest::TitleStartingWith;
+
 const char *const gs_user = "fvwindow";
 const char *const gs_password = "window pw";
 
@@ -30,38 +33,6 @@ size_t ServerCount(const std::string& mailbox, const std::string& which)
       if ( !line.empty() )
          n++;
    return n;
-}
-
-// polls until it holds, for up to the seconds
-template <typename F>
-bool Eventually(F condition, int seconds = 20)
-{
-   for ( int i = 0; i < seconds * 10; i++ )
-   {
-      if ( condition() )
-         return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
-   }
-   return condition();
-}
-
-// the name of a top-level window whose title starts so, empty when none
-std::string TitleStartingWith(Display *dpy, const std::string& prefix)
-{
-   Window root, parent, *children = nullptr;
-   unsigned count = 0;
-   std::string found;
-   if ( !XQueryTree(dpy, DefaultRootWindow(dpy), &root, &parent, &children, &count) )
-      return found;
-   for ( unsigned i = 0; i < count && found.empty(); i++ )
-   {
-      const std::string name = zmtest::WindowName(dpy, children[i]);
-      if ( name.compare(0, prefix.size(), prefix) == 0 )
-         found = name;
-   }
-   if ( children )
-      XFree(children);
-   return found;
 }
 
 } // anonymous namespace
