@@ -123,8 +123,8 @@ public:
    void SetDirty() override { m_isModified = true; }
    wxFrame *GetFrame() const override { return const_cast<wxComposeView *>(this); }
    wxFrame *GetTopLevelFrame() const override { return GetFrame(); }
-   bool OnFirstTimeFocus() override { return false; }
-   void OnFirstTimeModify() override { }
+   bool OnFirstTimeFocus() override;
+   void OnFirstTimeModify() override;
    Profile *GetProfile() const override { return m_profile; }
    const ComposerOptions *GetOptions() const override { return &m_options; }
 
@@ -142,7 +142,12 @@ public:
    void EnableEditing(bool enable);
    /// A message in the first field of the status bar.
    void ShowStatus(const wxString& text);
-   void SetTemplate(const wxString& templ) { m_template = templ; }
+   /// The template text the caller gives (empty: the configured one).
+   void SetTemplate(const wxString& templ) { m_template = templ; m_templateGiven = true; }
+   bool IsTemplateGiven() const { return m_templateGiven; }
+   /// Expands the template into the editor, asking to fix it after an error,
+   /// and attaches the vCard when configured.
+   void DoInitText(Message *original = nullptr);
    void SetOriginal(Message *original);
    bool IsReplyTo(const Message *message) const;
    bool IsReply() const;
@@ -224,6 +229,13 @@ private:
 
    std::vector<wxString> m_extraHeadersNames, m_extraHeadersValues;
    wxString m_template;
+   bool m_templateGiven = false;
+   wxString m_textForReply;
+   // the template's text is shown and nobody has added to it since
+   bool m_templateUntouched = false;
+   // while a template goes in: the cursor moves relative to where it started
+   bool m_expandingTemplate = false;
+   int m_templateX = 0, m_templateY = 0;
    Message *m_original = nullptr;
    int m_encoding = -1;
    bool m_isModified = false;

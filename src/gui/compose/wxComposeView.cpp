@@ -721,11 +721,6 @@ void wxComposeView::AddRecipients(const wxString& addresses, RecipientType type,
    AddRecipient(address, type);
 }
 
-void wxComposeView::InitText(Message *, MessageView *)
-{
-   // the text comes from the templates
-}
-
 void wxComposeView::SetInitialFocus()
 {
    for ( const wxRcptExtraControl *row : m_rcptExtra )
@@ -748,7 +743,12 @@ void wxComposeView::SetInitialFocus()
 void wxComposeView::InsertText(const wxString& text)
 {
    if ( m_editor && !text.empty() )
+   {
       m_editor->InsertText(text, MessageEditor::Insert_Append);
+      // text a caller adds must survive the template's second expansion
+      if ( !m_expandingTemplate )
+         m_templateUntouched = false;
+   }
 }
 
 void wxComposeView::MoveCursorTo(int x, int y)
@@ -759,7 +759,14 @@ void wxComposeView::MoveCursorTo(int x, int y)
 
 void wxComposeView::MoveCursorBy(int dx, int dy)
 {
-   if ( m_editor )
+   if ( !m_editor )
+      return;
+
+   // the template's text was appended, so the insertion point is its end: the
+   // cursor mark counts from where the text began
+   if ( m_expandingTemplate )
+      m_editor->MoveCursorTo(dy ? dx : m_templateX + dx, m_templateY + dy);
+   else
       m_editor->MoveCursorBy(dx, dy);
 }
 
