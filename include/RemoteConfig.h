@@ -1,0 +1,29 @@
+// The message that carries shared settings between installations: its marker,
+// what never goes into it, and the date of the one last read or written. The
+// store and the retrieval themselves are declared in Upgrade.h.
+#ifndef REMOTECONFIG_H
+#define REMOTECONFIG_H
+
+#include <wx/string.h>
+
+#include <cstdint>
+
+/// The first line of the message's body; the settings follow it.
+extern const char *const RemoteConfigMarker;
+
+/// The subject that alone marks the configuration message.
+extern const char *const RemoteConfigSubject;
+
+/// Whether an entry of this name, in the group of this absolute path, may be
+/// stored in or taken from the message: passwords and every option naming a
+/// command, file, directory, library or script stay on this machine, and so
+/// does the templates' group.
+bool RemoteConfigEntryTravels(const wxString& group, const wxString& name);
+
+/// The date of the configuration message last retrieved or stored in this run
+/// (seconds since 1970), 0 when there was none. Storing asks before it
+/// replaces a message dated later.
+int64_t GetRemoteConfigDate();
+void SetRemoteConfigDate(int64_t date);
+
+#endif // REMOTECONFIG_H
