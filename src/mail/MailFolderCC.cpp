@@ -105,7 +105,7 @@ MailFolderCC::MailFolderCC(const ZFolder *folder, wxFrame *frame)
 
    SetInteractiveFrame(frame);
 
-   ReadTimeouts();
+   // the timeouts are read by each open, the first one right after this
 
    const auto i = NewMailMemories().find(m_folder->GetFullName());
    if ( i != NewMailMemories().end() )

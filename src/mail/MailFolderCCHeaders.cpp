@@ -332,6 +332,8 @@ size_t MailFolderCC::GetHeaderInfo(ArrayHeaderInfo& headers, const Sequence& seq
    wxCHECK_MSG( m_MailStream, 0, "GetHeaderInfo: folder is closed" );
 
    Lock();
+   // each line's flags are reported on their own: let the callback find us at once
+   CCCurrentFolderSetter current(this);
 
    const wxString name = GetName();
    wxLogTrace(TRACE_CALL, "Retrieving headers %s for '%s'...", seq.GetString(), name);
