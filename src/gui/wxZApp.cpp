@@ -34,6 +34,7 @@
 #include <wx/confbase.h>
 #include <wx/debug.h>
 #include <wx/debugrpt.h>
+#include <wx/dialog.h>
 #include <wx/filename.h>
 #include <wx/filesys.h>
 #include <wx/fs_arc.h>
@@ -132,6 +133,18 @@ int gs_nCritical = 0;
 bool BgAllowed()
 {
    return gs_nCritical == 0;
+}
+
+// set at the first entry into the abnormal end, which never returns to normal
+// operation
+std::atomic<bool> gs_abnormalEnd(false);
+
+// Whether the event goes to a window of the dialog shown modally now.
+bool ForModalDialog(const wxEvent& event)
+{
+   wxWindow *win = dynamic_cast<wxWindow *>(event.GetEventObject());
+   wxDialog *dlg = dynamic_cast<wxDialog *>(win ? wxGetTopLevelParent(win) : nullptr);
+   return dlg && dlg->IsModal();
 }
 
 // Work a timer could not do inside a critical section, done once it is left.
@@ -1134,9 +1147,10 @@ int wxZApp::FilterEvent(wxEvent& event)
       return Event_Ignore;
 
    // held back input must not reach the native control either, which would
-   // act on an event nobody handled
+   // act on an event nobody handled; the boxes of the abnormal end are
+   // answered from the keyboard too
    if ( type == wxEVT_CHAR || type == wxEVT_CHAR_HOOK || type == wxEVT_KEY_DOWN )
-      return Event_Processed;
+      return gs_abnormalEnd && ForModalDialog(event) ? Event_Skip : Event_Processed;
 
    if ( type == wxEVT_TIMER )
    {
@@ -1185,8 +1199,7 @@ void wxZApp::OnFatalError(const wxString& message)
 void wxZApp::AbnormalEnd(const wxString& message)
 {
    // a fatal error raised while saving must not start the saving again
-   static std::atomic<bool> s_running(false);
-   if ( s_running.exchange(true) )
+   if ( gs_abnormalEnd.exchange(true) )
       return;
 
    EnterCritical();
