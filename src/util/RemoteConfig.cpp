@@ -30,7 +30,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <iterator>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #define TRACE_REMOTECONFIG "remoteconfig"
@@ -79,9 +81,24 @@ bool IsInGroup(const wxString& path, const wxString& group)
            path.Left(group.length()).CmpNoCase(group) == 0 && path[group.length()] == '/');
 }
 
+/// The list above in lower case, made once: it is asked about every entry.
+const std::unordered_set<wxString>& LocalEntries()
+{
+   static const std::unordered_set<wxString> s_names = []
+   {
+      std::unordered_set<wxString> names;
+      for ( const char *name : gs_localEntries )
+         names.insert(wxString(name).Lower());
+      return names;
+   }();
+   return s_names;
+}
+
 bool GroupTravels(const wxString& path)
 {
-   for ( const char *group : gs_localGroups )
+   static const std::vector<wxString> s_groups(std::begin(gs_localGroups),
+                                               std::end(gs_localGroups));
+   for ( const wxString& group : s_groups )
       if ( IsInGroup(path, group) )
          return false;
    return true;
@@ -96,7 +113,8 @@ wxString Join(const wxString& path, const wxString& name)
 wxArrayString ListAt(wxConfigBase& config, const wxString& path, bool groups)
 {
    const wxString old = config.GetPath();
-   config.SetPath(path);
+   if ( old != path )
+      config.SetPath(path);
    wxArrayString names;
    wxString name;
    long cookie = 0;
@@ -107,7 +125,8 @@ wxArrayString ListAt(wxConfigBase& config, const wxString& path, bool groups)
       names.Add(name);
       more = groups ? config.GetNextGroup(name, cookie) : config.GetNextEntry(name, cookie);
    }
-   config.SetPath(old.empty() ? wxString("/") : old);
+   if ( old != path )
+      config.SetPath(old.empty() ? wxString("/") : old);
    return names;
 }
 
@@ -317,26 +336,31 @@ bool LocalPathStaysInside(const wxString& path, const wxString& folderDir)
 bool DropLocalOnly(wxConfigBase& config, const wxString& path, bool warn, bool folders,
                    const wxString& folderDir)
 {
+   // relative names at the group's own path: changing the path is what costs
+   config.SetPath(path);
+
    if ( folders )
    {
       long stored = -1;
       wxString file;
-      const bool typed = config.Read(Join(path, "Type"), &stored);
+      const bool typed = config.Read("Type", &stored);
       const ZFolderType type = typed ? GetFolderType(stored) : ZF_ILLEGAL;
       const bool server = type == ZF_IMAP || type == ZF_POP || type == ZF_NNTP;
-      if ( !server && config.Read(Join(path, "Path"), &file) &&
-           !LocalPathStaysInside(file, folderDir) )
+      if ( !server && config.Read("Path", &file) && !LocalPathStaysInside(file, folderDir) )
       {
          if ( warn )
             wxLogWarning(_("The remote folder '%s' was not retrieved: its file '%s' is "
                            "not inside the folder directory."),
                          path.AfterFirst('/').AfterFirst('/'), file);
+         config.SetPath("/");
          config.DeleteGroup(path);
          return false;
       }
    }
 
-   for ( const wxString& name : ListAt(config, path, false) )
+   const wxArrayString entries = ListAt(config, path, false);
+   const wxArrayString groups = ListAt(config, path, true);
+   for ( const wxString& name : entries )
    {
       if ( RemoteConfigEntryTravels(path, name) )
          continue;
@@ -346,10 +370,10 @@ bool DropLocalOnly(wxConfigBase& config, const wxString& path, bool warn, bool f
                       Join(path, name));
       else
          wxLogTrace(TRACE_REMOTECONFIG, "'%s' is not stored.", Join(path, name));
-      config.DeleteEntry(Join(path, name), false);
+      config.DeleteEntry(name, false);
    }
 
-   for ( const wxString& name : ListAt(config, path, true) )
+   for ( const wxString& name : groups )
    {
       const wxString sub = Join(path, name);
       if ( !GroupTravels(sub) )
@@ -357,11 +381,13 @@ bool DropLocalOnly(wxConfigBase& config, const wxString& path, bool warn, bool f
          if ( warn )
             wxLogWarning(_("The remote settings group '%s' was not retrieved: it stays "
                            "local."), sub);
-         config.DeleteGroup(sub);
+         config.SetPath(path);
+         config.DeleteGroup(name);
          continue;
       }
       DropLocalOnly(config, sub, warn, folders, folderDir);
    }
+   config.SetPath("/");
    return true;
 }
 
@@ -454,12 +480,10 @@ bool RemoteConfigEntryTravels(const wxString& group, const wxString& name)
 {
    if ( !GroupTravels(group) )
       return false;
-   if ( name.length() > 4 && name.Right(4).CmpNoCase("Hook") == 0 )
+   const wxString lower = name.Lower();
+   if ( lower.length() > 4 && lower.EndsWith("hook") )
       return false;
-   for ( const char *local : gs_localEntries )
-      if ( name.CmpNoCase(local) == 0 )
-         return false;
-   return true;
+   return LocalEntries().count(lower) == 0;
 }
 
 int64_t GetRemoteConfigDate()
