@@ -367,3 +367,23 @@ TEST_F(TemplateVars, NoSignatureAskedForAndDeclined)
       EXPECT_EQ(m_profile->readEntry("ComposeInsertSignature", 1L), 0);
    }
 }
+
+// A reply made without the original text keeps what follows the last quote.
+TEST(TemplateCutOff, LastQuotingVariable)
+{
+   struct { const char *text, *kept; } cases[] =
+   {
+      { "On $DATE $SENDER wrote:\n\n$QUOTE\n$CURSOR\n$SIGNATURE", "\n$CURSOR\n$SIGNATURE" },
+      { "a $quote b $Text c", " c" },
+      // quote822 attaches the message: no cut there
+      { "a $quote822 b", "a $quote822 b" },
+      { "a $quote b $quote822 c", " b $quote822 c" },
+      { "${quote} stays", "${quote} stays" },
+      { "no variable", "no variable" },
+   };
+   for ( const auto& c : cases )
+   {
+      SCOPED_TRACE(c.text);
+      EXPECT_EQ(Text(CutOffQuotedPart(c.text)), c.kept);
+   }
+}
