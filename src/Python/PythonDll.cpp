@@ -14,6 +14,8 @@
 
 #include <memory>
 
+#include <dlfcn.h>
+
 PyApiSlots zpyApi;
 
 namespace
@@ -120,6 +122,13 @@ bool InitPythonDll()
       dll->Unload();
       return false;
    }
+
+   // the image stays mapped after an unload: extension modules the scripts
+   // imported keep their bindings into it, and the interpreter is started
+   // again in the same image, the one way it supports restarting
+   Dl_info info;
+   if ( dladdr(reinterpret_cast<void *>(zpyApi.Py_Initialize), &info) && info.dli_fname )
+      dlopen(info.dli_fname, RTLD_NOW | RTLD_GLOBAL | RTLD_NOLOAD | RTLD_NODELETE);
 
    gs_dllPython = std::move(dll);
    return true;

@@ -20,14 +20,101 @@
 #include <map>
 #include <string>
 
+#include <sys/inotify.h>
+#include <unistd.h>
+
 namespace
 {
 
-// the bytes of each module file as last imported or reloaded
-std::map<std::string, std::string>& SeenModuleFiles()
+// a module file as last imported or reloaded: its bytes, and whether the
+// directory watch saw it touched since
+struct SeenFile
 {
-   static std::map<std::string, std::string> s_files;
+   PyObject *module;   // which module object it was seen for (no reference)
+   std::string path;
+   std::string bytes;
+   bool touched;
+};
+
+std::map<std::string, SeenFile>& SeenModuleFiles()
+{
+   static std::map<std::string, SeenFile> s_files;
    return s_files;
+}
+
+// the directories of the seen files are watched, so that a call whose module
+// was not touched reads nothing of its file (a filter rule calls once per
+// message); without a watch every call reads the file
+int gs_inotify = -1;
+std::map<int, std::string> gs_watchedDirs;   // watch descriptor -> directory
+
+// a file of the directory changed, or (no name) the directory itself
+void MarkTouched(const std::string& dir, const char *name)
+{
+   const std::string prefix = dir + "/";
+   for ( auto& f : SeenModuleFiles() )
+   {
+      const std::string& path = f.second.path;
+      if ( *name ? path == prefix + name
+                 : path.compare(0, prefix.size(), prefix) == 0 )
+         f.second.touched = true;
+   }
+}
+
+void DrainWatchEvents()
+{
+   if ( gs_inotify < 0 )
+      return;
+   alignas(struct inotify_event) char buf[8192];
+   for ( ;; )
+   {
+      const ssize_t len = read(gs_inotify, buf, sizeof(buf));
+      if ( len <= 0 )
+         return;
+      for ( char *p = buf; p < buf + len; )
+      {
+         const struct inotify_event *ev = reinterpret_cast<const struct inotify_event *>(p);
+         if ( ev->mask & IN_Q_OVERFLOW )
+         {
+            for ( auto& f : SeenModuleFiles() )
+               f.second.touched = true;
+         }
+         else
+         {
+            auto dir = gs_watchedDirs.find(ev->wd);
+            if ( dir != gs_watchedDirs.end() )
+               MarkTouched(dir->second, ev->len ? ev->name : "");
+         }
+         p += sizeof(struct inotify_event) + ev->len;
+      }
+   }
+}
+
+// false when the file's directory cannot be watched
+bool Watch(const std::string& path)
+{
+   if ( gs_inotify < 0 )
+      gs_inotify = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+   if ( gs_inotify < 0 )
+      return false;
+   const size_t slash = path.rfind('/');
+   const std::string dir = slash == std::string::npos ? "." : path.substr(0, slash);
+   const int wd = inotify_add_watch(gs_inotify, dir.c_str(),
+                                    IN_MODIFY | IN_ATTRIB | IN_CLOSE_WRITE | IN_MOVED_TO |
+                                    IN_MOVED_FROM | IN_CREATE | IN_DELETE |
+                                    IN_DELETE_SELF | IN_MOVE_SELF);
+   if ( wd < 0 )
+      return false;
+   gs_watchedDirs[wd] = dir;
+   return true;
+}
+
+void StopWatching()
+{
+   if ( gs_inotify >= 0 )
+      close(gs_inotify);
+   gs_inotify = -1;
+   gs_watchedDirs.clear();
 }
 
 bool ReadBytes(const wxString& path, std::string *data)
@@ -48,22 +135,32 @@ bool ReadBytes(const wxString& path, std::string *data)
 // first sight of a module loaded earlier by somebody else counts as a change
 bool ModuleFileChanged(PyObject *module, const std::string& name, bool wasLoaded)
 {
+   DrainWatchEvents();
+   auto& seen = SeenModuleFiles();
+   auto it = seen.find(name);
+   if ( it != seen.end() && it->second.module == module && !it->second.touched )
+      return false;
+
    PyObject *file = zpyApi.PyObject_GetAttrString(module, "__file__");
    if ( !file )
    {
       zpyApi.PyErr_Clear();
       return false;
    }
-   const wxString path = zpy::ToString(file);
+   const std::string path = zpy::ToString(file).utf8_string();
    zpyApi.Py_DecRef(file);
    std::string bytes;
-   if ( path.empty() || !ReadBytes(path, &bytes) )
+   if ( path.empty() || !ReadBytes(wxString::FromUTF8(path.c_str()), &bytes) )
       return false;
 
-   auto& seen = SeenModuleFiles();
-   auto it = seen.find(name);
-   const bool changed = it == seen.end() ? wasLoaded : it->second != bytes;
-   seen[name] = bytes;
+   const bool changed = it == seen.end() ? wasLoaded : it->second.bytes != bytes;
+   const bool watched = it != seen.end() && it->second.path == path ? true : Watch(path);
+   SeenFile& entry = seen[name];
+   entry.module = module;
+   entry.path = path;
+   entry.bytes.swap(bytes);
+   // without a watch the file is read at every call
+   entry.touched = !watched;
    return changed;
 }
 
@@ -92,6 +189,7 @@ PyObject *MainDict()
 void ForgetPythonModules()
 {
    SeenModuleFiles().clear();
+   StopWatching();
 }
 
 bool PythonRunScript(const wxString& path)
@@ -140,12 +238,17 @@ bool PythonRunScript(const wxString& path)
 bool FindPythonFunction(const char *name, PyObject **module, PyObject **function)
 {
    *module = *function = nullptr;
-   if ( GetNumericOptionValue(zApp ? zApp->GetProfile() : nullptr, ZOPT_UsePython) <= 0 )
+   // the option is read only while the interpreter is down: reading it costs
+   // more than the call of a small function, and switching it off stops the
+   // interpreter
+   const bool running = IsPythonInitialized() && IsPythonDllLoaded();
+   if ( !running &&
+        GetNumericOptionValue(zApp ? zApp->GetProfile() : nullptr, ZOPT_UsePython) <= 0 )
    {
       LogFailure(_("Python support is disabled, please enable it in the \"Preferences\" dialog."));
       return false;
    }
-   if ( !IsPythonInitialized() || !IsPythonDllLoaded() )
+   if ( !running )
    {
       LogFailure(_("Cannot call Python function because Python interpreter failed to start up."));
       return false;
@@ -167,9 +270,14 @@ bool FindPythonFunction(const char *name, PyObject **module, PyObject **function
       funcName = full.substr(dot + 1);
    }
 
+   // a module already loaded is taken from sys.modules, as an import would
    PyObject *modules = zpyApi.PyImport_GetModuleDict();
-   const bool wasLoaded = zpyApi.PyDict_GetItemString(modules, moduleName.c_str()) != nullptr;
-   PyObject *mod = zpyApi.PyImport_ImportModule(moduleName.c_str());
+   PyObject *mod = zpyApi.PyDict_GetItemString(modules, moduleName.c_str());
+   const bool wasLoaded = mod != nullptr;
+   if ( mod )
+      zpyApi.Py_IncRef(mod);
+   else
+      mod = zpyApi.PyImport_ImportModule(moduleName.c_str());
    if ( !mod )
    {
       zpyApi.PyErr_Clear();

@@ -88,6 +88,11 @@ TEST_F(Functions, AnEditBetweenCallsIsSeen)
    EXPECT_EQ(Call("edited.f"), 1);
    WriteScript("edited", "def f(o):\n    return 2\n");
    EXPECT_EQ(Call("edited.f"), 2);
+   // an editor that writes a new file and renames it over the old one
+   const std::string fresh = m_user + "/scripts/edited.tmp";
+   ASSERT_TRUE(WriteFile(fresh, "def f(o):\n    return 3\n"));
+   ASSERT_EQ(rename(fresh.c_str(), (m_user + "/scripts/edited.py").c_str()), 0);
+   EXPECT_EQ(Call("edited.f"), 3);
 
    // unchanged, the module is not loaded again: its state stays
    WriteScript("counter", "n = 0\ndef f(o):\n    global n\n    n += 1\n    return n\n");
@@ -187,7 +192,9 @@ TEST_F(Functions, ARaisingTemplateFunctionWithoutResultFailsAndLeavesNothingPend
 
 TEST_F(Functions, ScriptingSwitchedOffIsSaid)
 {
+   // as the options page switches it off
    m_root->writeEntry(GetOptionName(ZOPT_UsePython), 0L);
+   FreePython();
    LogCapture log;
    wxString value;
    EXPECT_FALSE(PythonStringFunction("t.fine", Args({}), &value));
@@ -196,8 +203,8 @@ TEST_F(Functions, ScriptingSwitchedOffIsSaid)
    EXPECT_EQ(errors[0], "Python support is disabled, please enable it in the \"Preferences\" dialog.");
    EXPECT_EQ(errors[1], "Calling Python function \"t.fine\" failed.");
 
+   // on, but the interpreter did not start
    m_root->writeEntry(GetOptionName(ZOPT_UsePython), 1L);
-   FreePython();
    log.Clear();
    EXPECT_FALSE(PythonStringFunction("t.fine", Args({}), &value));
    ASSERT_FALSE(Errors(log).empty());
