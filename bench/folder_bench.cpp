@@ -23,7 +23,8 @@
 //                                   our open and first page N times in one
 //                                   process, for a profiler (best times printed)
 //    ZM_BENCH_PROTOCOL=1            the counting run prints the protocol lines
-//                                   with their times
+//                                   with their times, and where each phase
+//                                   starts and ends among them
 //
 // The generated messages come in threads (References, In-Reply-To), with RFC 2047
 // words in names and subjects, attachments and ">From" body lines; all but the
@@ -75,6 +76,14 @@ double NowMs()
 {
    return std::chrono::duration<double, std::milli>(
              std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// ZM_BENCH_PROTOCOL=1: the counting run prints every protocol line with its
+// time, and the phases among them, to see where an open waits
+bool ShowProtocol()
+{
+   static const bool show = getenv("ZM_BENCH_PROTOCOL") != nullptr;
+   return show;
 }
 
 // the processor time of this process: steadier than the clock on a busy machine
@@ -341,9 +350,7 @@ protected:
          return;
       }
       const wxString line = msg.Mid(at + 10);
-      // ZM_BENCH_PROTOCOL=1: every line with its time, to see where an open waits
-      static const bool show = getenv("ZM_BENCH_PROTOCOL") != nullptr;
-      if ( show )
+      if ( ShowProtocol() )
          fprintf(stderr, "%.3f %.200s\n", NowMs(), (const char *)line.utf8_str());
       if ( line.StartsWith("* ") )
       {
@@ -493,6 +500,8 @@ public:
       const Stamp now;
       if ( m_counter )
       {
+         if ( ShowProtocol() )
+            fprintf(stderr, "%.3f (end of %s)\n", now.wall, key);
          printf("%s_fetch_commands %lu\n%s_fetch_requested %lu\n%s_envelopes %lu\n",
                 key, (unsigned long)(m_counter->commands - m_last.commands),
                 key, (unsigned long)(m_counter->requested - m_last.requested),
@@ -629,6 +638,8 @@ int RunOurs(const Target& t, bool countFetches)
       ZFDriver::Init(driver);
 
       const Stamp t0;
+      if ( counter && ShowProtocol() )
+         fprintf(stderr, "%.3f (start)\n", t0.wall);
       Phases phases(counter);
       MailFolder *mf = MailFolder::OpenFolder(folder.Get(), MailFolder::ReadOnly);
       if ( !mf )
