@@ -1,0 +1,173 @@
+// A person answers and forwards a message in the real program against dovecot:
+// the folder opened from the tree shows its first message, Ctrl-R opens the
+// reply with the text quoted, keys typed land on the template's cursor line,
+// and what is sent is exactly the reply template's text; Ctrl-F gives the
+// forward template.
+#include "../app/ProgramRunner.h"
+
+#include "ConfigFixture.h"
+#include "Fixtures.h"
+#include "FixtureUtil.h"
+
+#include <gtest/gtest.h>
+
+#include <X11/keysym.h>
+
+#include <sys/stat.h>
+
+namespace
+{
+
+using zmtest::Eventually;
+using zmtest::TitleStartingWith;
+
+const char *const USER = "templprog";
+const char *const PASSWORD = "templ pw";
+
+// the body of a message the SMTP server kept
+std::string Body(const std::string& raw)
+{
+   const size_t end = raw.find("\r\n\r\n");
+   return end == std::string::npos ? std::string() : raw.substr(end + 4);
+}
+
+void Type(zmtest::FakeInput& input, const std::vector<KeySym>& keys)
+{
+   for ( KeySym k : keys )
+   {
+      input.Key(k, k == XK_at ? XK_Shift_L : NoSymbol);
+      std::this_thread::sleep_for(std::chrono::milliseconds(30));
+   }
+}
+
+// the "Message sent." box read, so that the next command gets the keys
+void AcknowledgeSent(zmtest::ProgramRun& run, zmtest::FakeInput& input)
+{
+   const Window box = run.WaitForWindow("Zelmarin: Information", 20);
+   EXPECT_TRUE(box) << run.Output();
+   if ( box )
+   {
+      run.Focus(box);
+      input.Key(XK_Return);
+   }
+}
+
+} // anonymous namespace
+
+TEST(TemplateReplyProgramTest, ReplyAndForwardOpenWithTheirTemplates)
+{
+   zmtest::Dovecot& d = zmtest::Dovecot::Shared();
+   ASSERT_TRUE(d.Ok()) << d.Error();
+   ASSERT_TRUE(d.AddUser(USER, PASSWORD));
+   ASSERT_TRUE(d.SeedMbox(USER, "INBOX", {
+      "From: Ann Lee <ann@example.test>\nTo: templprog@example.test\nSubject: Meeting\n"
+      "Date: 20 Dec 2026 10:00:00 +0000\nMessage-ID: <t1@example.test>\n\n"
+      "Shall we meet?\nAt noon.\n" }));
+
+   zmtest::SmtpServer smtp;
+   ASSERT_TRUE(smtp.Ok()) << smtp.Error();
+
+   zmtest::ScratchDir dir("ztemplprog");
+   const std::string home = dir.File("home"), configDir = home + "/.config";
+   ASSERT_TRUE(zmtest::fixture::MakeDirs(configDir, 0700));
+   mkdir(dir.File("run").c_str(), 0700);
+   ASSERT_TRUE(zmtest::WriteFile(home + "/.signature", "Me Myself\nexample.test\n"));
+   {
+      zmtest::ConfigFixture c(configDir + "/Z.conf");
+      c.ImapFolder("INBOX", d.Host() + ":" + std::to_string(d.ImapPort()), "INBOX",
+                   USER, PASSWORD);
+      c.Set("/Profiles/INBOX", "ThreadMessages", 0L);
+      c.Set("/Profiles/INBOX", "UpdateInterval", 0L);
+      c.SetGlobal("FTreeHome", "INBOX");
+      c.SetGlobal("MailHost", "localhost:" + std::to_string(smtp.Port()));
+      c.SetGlobal("MailHostSSL", 0L);
+      c.SetGlobal("HostName", "example.invalid");
+      c.SetGlobal("ReturnAddress", "templprog@example.test");
+      c.SetGlobal("PersonalName", "Templ Prog");
+      c.SetGlobal("SignatureFile", "~/.signature");
+      c.SetGlobal("ComposeInsertSignature", 1L);
+      c.SetGlobal("AutoShowFirstMessage", 1L);
+      for ( const char *key : { "UseTrash", "KeepCopies", "UseXFaces", "GuessSender",
+                                "ConfirmSend", "NewMailPlaySound", "ShowNewMail",
+                                "AutoShowFirstUnread", "AutoShowLastSel" } )
+         c.SetGlobal(key, 0L);
+      // the editor's offer to format the paragraphs before sending: No
+      c.Set("/Settings/MessageBox", "FormatParagraphBeforeExit", 8L);
+      ASSERT_TRUE(c.Write());
+   }
+
+   zmtest::ProgramRun run;
+   ASSERT_TRUE(run.Start({ "--noremote" },
+                         { { "HOME", home }, { "XDG_CONFIG_HOME", configDir },
+                           { "XDG_RUNTIME_DIR", dir.File("run") } }));
+   const Window main = run.WaitForWindow(zmtest::MAIN_FRAME_TITLE);
+   ASSERT_TRUE(main) << run.Output();
+   zmtest::FakeInput input(run.Dpy());
+   ASSERT_TRUE(input.IsOk()) << "no X test extension library";
+   std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+
+   // the home folder is selected in the tree, which has the focus: Enter opens
+   // it, and its first message is shown
+   run.Focus(main);
+   input.Key(XK_Return);
+   ASSERT_TRUE(Eventually([&] {
+      return !TitleStartingWith(run.Dpy(), "Zelmarin : INBOX (").empty();
+   }, 60)) << run.Output();
+   std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+   input.Key(XK_r, XK_Control_L);
+
+   const Window composer = run.WaitForWindow("Zelmarin : Composer - Re: Meeting", 30);
+   ASSERT_TRUE(composer) << zmtest::Xvfb::Screenshot("template-reply-no-composer")
+                         << run.Output();
+   std::this_thread::sleep_for(std::chrono::milliseconds(800));
+   run.Focus(composer);
+   Type(input, { XK_x, XK_y, XK_z });
+   std::this_thread::sleep_for(std::chrono::milliseconds(500));
+   EXPECT_FALSE(zmtest::Xvfb::Screenshot("template-reply-composer").empty());
+   input.Key(XK_x, { XK_Control_L, XK_Shift_L });
+
+   std::vector<zmtest::SmtpMessage> got;
+   Eventually([&] { got = smtp.Received(); return !got.empty(); }, 30);
+   ASSERT_EQ(got.size(), 1u) << zmtest::Xvfb::Screenshot("template-reply-not-sent")
+                             << run.Output();
+   // the attribution with the Date text and the whole From value, the quote
+   // with a last line of only the prefix (the text ended with a line end), the
+   // cursor line with what was typed, the signature
+   const std::string reply = Body(got[0].raw);
+   EXPECT_EQ(reply.rfind("On 20 Dec 2026 10:00:00 +0000 Ann Lee <ann@example.test> wrote:\r\n"
+                         "\r\n> Shall we meet?\r\n> At noon.\r\n> \r\nxyz\r\n"
+                         "-- \r\nMe Myself\r\nexample.test", 0), 0u) << got[0].raw;
+   AcknowledgeSent(run, input);
+
+   // the same message forwarded: the forward template, the cursor above it
+   std::this_thread::sleep_for(std::chrono::milliseconds(800));
+   run.Focus(main);
+   input.Key(XK_f, XK_Control_L);
+   std::string forward;
+   ASSERT_TRUE(Eventually([&] {
+      forward = TitleStartingWith(run.Dpy(), "Zelmarin : Composer - ");
+      return !forward.empty();
+   })) << zmtest::Xvfb::Screenshot("template-forward-no-composer") << run.Output();
+   const Window fwd = run.WaitForWindow(forward, 5);
+   std::this_thread::sleep_for(std::chrono::milliseconds(800));
+   run.Focus(fwd);
+   // without a recipient the main row has the focus
+   Type(input, { XK_c, XK_at, XK_e, XK_x, XK_period, XK_t, XK_e, XK_s, XK_t, XK_Return });
+   std::this_thread::sleep_for(std::chrono::milliseconds(500));
+   EXPECT_FALSE(zmtest::Xvfb::Screenshot("template-forward-composer").empty());
+   input.Key(XK_x, { XK_Control_L, XK_Shift_L });
+   Eventually([&] { got = smtp.Received(); return got.size() == 2; }, 30);
+   ASSERT_EQ(got.size(), 2u) << zmtest::Xvfb::Screenshot("template-forward-not-sent")
+                             << run.Output();
+   EXPECT_EQ(Body(got[1].raw).rfind(
+                "\r\n\r\n------ Forwarded message ------\r\n"
+                "From: Ann Lee <ann@example.test>\r\nDate: 20 Dec 2026 10:00:00 +0000\r\n"
+                "Subject: Meeting\r\nTo: templprog@example.test\r\n\r\n"
+                "Shall we meet?\r\nAt noon.\r\n\r\n-------- End of message -------\r\n"
+                "-- \r\nMe Myself\r\nexample.test", 0), 0u) << got[1].raw;
+   AcknowledgeSent(run, input);
+
+   run.CloseWindow(main);
+   zmtest::ConfirmExit(run, 10);
+   EXPECT_EQ(run.Wait(30), 0) << run.Output();
+}
