@@ -20,6 +20,8 @@
 #include <wx/time.h>
 #include <wx/utils.h>
 
+#include <set>
+
 namespace
 {
 
@@ -127,13 +129,23 @@ public:
       if ( !SplitListedName(name, delimiter, &components) )
          return;
 
-      // level by level below the browsed folder, never anywhere else
+      wxString path = m_folder->GetPath();
+      if ( !path.empty() && delimiter )
+         path += delimiter;
+
+      // level by level below the browsed folder, never anywhere else; a level
+      // the server does not list itself (news hierarchies) holds folders only
       m_folder->IncRef();
       ZFolder *entry = m_folder;
-      for ( const wxString& component : components )
+      wxString server;
+      for ( size_t n = 0; n < components.size(); n++ )
       {
+         if ( n )
+            server += delimiter;
+         server += components[n];
          bool created = false;
-         ZFolder *sub = GetOrCreateSubfolder(entry, component, m_folder->GetType(), &created);
+         ZFolder *sub = GetOrCreateSubfolder(entry, components[n], m_folder->GetType(),
+                                             &created);
          entry->DecRef();
          entry = sub;
          if ( !sub )
@@ -141,9 +153,19 @@ public:
             wxLogError(_("Failed to create the folder '%s'"), name);
             return;
          }
+         if ( created )
+         {
+            m_made.insert(sub->GetFullName());
+            if ( n + 1 < components.size() )
+            {
+               sub->SetPath(path + server);
+               sub->SetFlags(m_flags | ZF_FLAG_HAS_CHILDREN | ZF_FLAG_NOT_OPENABLE);
+            }
+         }
       }
       ZFolder_obj hold(entry);
-      if ( HasOwnPath(entry) )
+      // an entry that was there before keeps what it has
+      if ( HasOwnPath(entry) && !m_made.count(entry->GetFullName()) )
          return;
 
       int flags = m_flags;
@@ -156,10 +178,6 @@ public:
       else
          flags &= ~ZF_FLAG_NOT_OPENABLE;
       entry->SetFlags(flags);
-
-      wxString path = m_folder->GetPath();
-      if ( !path.empty() && delimiter )
-         path += delimiter;
       entry->SetPath(path + name);
    }
 
@@ -179,6 +197,8 @@ public:
    int m_flags;
    size_t m_nFolders = 0;
    bool m_finished = false;
+   // the entries this listing made
+   std::set<wxString> m_made;
    ZProgressInfo *m_progress = nullptr;
 };
 
@@ -600,7 +620,7 @@ void wxSubscriptionDialog::OnTreeSelect(wxTreeEvent& event)
    m_settingFromProgram = false;
 }
 
-void wxSubscriptionDialog::OnText(wxCommandEvent& event)
+void wxSubscriptionDialog::OnText(wxCommandEvent&)
 {
    if ( m_settingFromProgram )
       return;
@@ -719,7 +739,7 @@ bool wxSubscriptionDialog::TransferDataFromWindow()
 
    wxArrayTreeItemIds selections;
    m_tree->GetSelections(selections);
-   for ( const wxTreeItemId& sel : selections )
+   for ( const wxTreeItemId sel : selections )
    {
       std::vector<wxTreeItemId> items;
       for ( wxTreeItemId i = sel; i.IsOk() && i != m_tree->GetRootItem();

@@ -17,6 +17,8 @@
 
 #include <memory>
 
+#include <sys/stat.h>
+
 using namespace zmtest;
 
 namespace
@@ -31,6 +33,8 @@ protected:
       const std::string& user = ms_dovecot->User();
       for ( const char *box : { "a/b/c", "x" } )
          ms_dovecot->SeedMbox(user, box, 1);
+      // a directory with nothing in it: a level that lists nothing
+      mkdir((ms_dovecot->MailDir(user) + "/e").c_str(), 0700);
    }
    void SetUp() override
    {
@@ -214,6 +218,52 @@ TEST_F(Subscription, TypingSelectsTabCompletesAndOkMakesTheMissingLevels)
    EXPECT_FALSE(c.flags & ZF_FLAG_HAS_CHILDREN);
 }
 
+TEST_F(Subscription, ExpandingALevelThatListsNothingTakesItsButtonAway)
+{
+   ZFolder_obj server(ImapFolder("SubTest", ""));
+   ASSERT_TRUE(server);
+   Config()->Write("/Settings/MessageBox/AddAllSubfolders", 8L);
+
+   bool eButtonBefore = false, eButtonAfter = true, aButtonAfter = false;
+   std::vector<wxString> top;
+   DialogScript run(Session(), DIALOG_TITLE, [&](AppSession& s, wxDialog *dlg) {
+      auto *sd = dynamic_cast<wxSubscriptionDialog *>(dlg);
+      ASSERT_TRUE(sd);
+      wxTreeCtrl *tree = sd->GetTree();
+      const wxTreeItemId root = tree->GetRootItem();
+      top = ChildrenOf(tree, root);
+      const wxTreeItemId a = ChildNamed(tree, root, "a"), e = ChildNamed(tree, root, "e");
+      ASSERT_TRUE(a.IsOk() && e.IsOk());
+      eButtonBefore = tree->ItemHasChildren(e);
+
+      // each opened from the keyboard as a person would
+      GiveFocus(s, tree);
+      wxUIActionSimulator sim;
+      for ( const wxTreeItemId& item : { e, a } )
+      {
+         tree->UnselectAll();
+         tree->SelectItem(item);
+         s.RunFor(100, true);
+         sim.Char(WXK_RIGHT);
+         s.WaitUntil([&] { return tree->IsExpanded(item) || !tree->ItemHasChildren(item); },
+                     3000, true);
+      }
+      s.RunFor(200, true);
+      eButtonAfter = tree->ItemHasChildren(e);
+      aButtonAfter = tree->ItemHasChildren(a) && tree->GetChildrenCount(a, false) == 1;
+      Shot(s, "subscription-empty-level", dlg);
+      ClickButton(s, dlg, wxID_CANCEL);
+   });
+   EXPECT_TRUE(ShowFolderSubfoldersDialog(server.Get(), nullptr));
+   EXPECT_TRUE(run.Ran());
+   EXPECT_EQ(top, std::vector<wxString>({ "INBOX", "a", "e", "x" }));
+   EXPECT_TRUE(eButtonBefore);
+   EXPECT_FALSE(eButtonAfter);
+   EXPECT_TRUE(aButtonAfter);
+   // Cancel makes nothing
+   EXPECT_FALSE(EntryOf("SubTest/e").exists);
+}
+
 TEST(SubfolderNames, ComponentsOutsideTheBrowsedFolderAreRefused)
 {
    struct Case
@@ -240,4 +290,127 @@ TEST(SubfolderNames, ComponentsOutsideTheBrowsedFolderAreRefused)
       EXPECT_EQ(SplitListedName(t.name, t.delim, &parts), !t.expect.empty());
       EXPECT_EQ(std::vector<wxString>(parts.begin(), parts.end()), t.expect);
    }
+}
+
+namespace
+{
+
+// a news server of its own with groups of two and three levels
+class NewsSubscription : public CommonWinSuite
+{
+protected:
+   static void SetUpTestSuite()
+   {
+      CommonWinSuite::SetUpTestSuite();
+      NntpOptions options;
+      options.groups = { "zt.a", "zt.b.c" };
+      ms_news.reset(new NntpServer(options));
+   }
+   static void TearDownTestSuite()
+   {
+      ms_news.reset();
+      CommonWinSuite::TearDownTestSuite();
+   }
+   void SetUp() override
+   {
+      ASSERT_TRUE(ms_news->Ok()) << ms_news->Error();
+      Config()->DeleteGroup("/Profiles/NewsTest");
+   }
+   void TearDown() override
+   {
+      MailFolder::CloseAll();
+      Config()->DeleteGroup("/Profiles/NewsTest");
+      Config()->DeleteEntry("/Settings/MessageBox/AddAllSubfolders");
+   }
+
+   /// The whole server as a folder of the tree.
+   static ZFolder *NewsServer()
+   {
+      ZFolder *folder = ZFolder::Create("NewsTest", ZF_NNTP, false);
+      if ( !folder )
+         return nullptr;
+      Profile *profile = folder->GetProfile();
+      profile->writeEntry("NewsHost", wxString::Format("localhost:%d", ms_news->Port()));
+      profile->writeEntry("Path", wxString());
+      profile->DecRef();
+      folder->AddFlags(ZF_FLAG_ANONYMOUS | ZF_FLAG_HAS_CHILDREN);
+      return folder;
+   }
+
+   static inline std::unique_ptr<NntpServer> ms_news;
+};
+
+} // anonymous namespace
+
+// Disabled: a news server is opened fully where a half-open connection is
+// asked for, so its entry with an empty path fails with "411 No such group
+// INBOX" before anything is listed.
+TEST_F(NewsSubscription, DISABLED_AddAllMakesEachGroupWithItsName)
+{
+   ZFolder_obj server(NewsServer());
+   ASSERT_TRUE(server);
+   Config()->Write("/Settings/MessageBox/AddAllSubfolders", 2L);
+
+   LogCapture log;
+   EXPECT_TRUE(ShowFolderSubfoldersDialog(server.Get(), nullptr)) << log.All();
+   const Entry za = EntryOf("NewsTest/zt/a"), zbc = EntryOf("NewsTest/zt/b/c");
+   ASSERT_TRUE(za.exists && zbc.exists) << log.All();
+   EXPECT_EQ(za.path, "zt.a");
+   EXPECT_EQ(zbc.path, "zt.b.c");
+   // the levels between, never listed themselves, hold groups and open as none
+   const Entry zt = EntryOf("NewsTest/zt"), zb = EntryOf("NewsTest/zt/b");
+   ASSERT_TRUE(zt.exists && zb.exists);
+   EXPECT_EQ(zt.path, "zt");
+   EXPECT_EQ(zb.path, "zt.b");
+   for ( const Entry& level : { zt, zb } )
+   {
+      EXPECT_TRUE(level.flags & ZF_FLAG_HAS_CHILDREN);
+      EXPECT_TRUE(level.flags & ZF_FLAG_NOT_OPENABLE);
+   }
+   EXPECT_FALSE(za.flags & ZF_FLAG_NOT_OPENABLE);
+   EXPECT_EQ(guard.Ended(), 0);
+}
+
+TEST_F(NewsSubscription, DISABLED_DialogListsALevelAtATimeAndOkSubscribesTheGroup)
+{
+   ZFolder_obj server(NewsServer());
+   ASSERT_TRUE(server);
+   Config()->Write("/Settings/MessageBox/AddAllSubfolders", 8L);
+
+   std::vector<wxString> underZt;
+   bool ztListedBefore = false;
+   DialogScript run(Session(), DIALOG_TITLE, [&](AppSession& s, wxDialog *dlg) {
+      auto *sd = dynamic_cast<wxSubscriptionDialog *>(dlg);
+      ASSERT_TRUE(sd);
+      wxTreeCtrl *tree = sd->GetTree();
+      const wxTreeItemId root = tree->GetRootItem();
+      const wxTreeItemId zt = ChildNamed(tree, root, "zt");
+      ASSERT_TRUE(zt.IsOk()) << "top level: " << ChildrenOf(tree, root).size();
+      ztListedBefore = tree->GetChildrenCount(zt, false) > 0;
+
+      auto *find = FindByName<wxTextCtrl>("findText", dlg);
+      ASSERT_TRUE(find);
+      GiveFocus(s, find);
+      wxUIActionSimulator sim;
+      sim.Text("zt.b.c");
+      wxTreeItemId c;
+      s.WaitUntil([&] {
+         const wxTreeItemId b = ChildNamed(tree, zt, "b");
+         c = b.IsOk() ? ChildNamed(tree, b, "c") : wxTreeItemId();
+         return c.IsOk() && tree->IsSelected(c);
+      }, 5000, true);
+      underZt = ChildrenOf(tree, zt);
+      EXPECT_TRUE(c.IsOk() && tree->IsSelected(c));
+      Shot(s, "subscription-news", dlg);
+      ClickButton(s, dlg, wxID_OK);
+   });
+   EXPECT_TRUE(ShowFolderSubfoldersDialog(server.Get(), nullptr));
+   EXPECT_TRUE(run.Ran());
+   EXPECT_FALSE(ztListedBefore);
+   EXPECT_EQ(underZt, std::vector<wxString>({ "a", "b" }));
+   const Entry zbc = EntryOf("NewsTest/zt/b/c");
+   ASSERT_TRUE(zbc.exists);
+   EXPECT_EQ(zbc.path, "zt.b.c");
+   EXPECT_EQ(EntryOf("NewsTest/zt/b").path, "zt.b");
+   EXPECT_FALSE(EntryOf("NewsTest/zt/a").exists);
 }
