@@ -129,6 +129,19 @@ protected:
    wxFrame *frame = nullptr;
 };
 
+// the results folder of that path, if it is the one the frame shows
+bool ShowsResultsFolder(wxFolderViewFrame *f, const wxString& path)
+{
+   ZFolder_obj probe(ZFolder::CreateTemp(_("Search results"), ZF_VIRTUAL));
+   probe->SetPath(path);
+   MailFolder *open = MailFolder::GetOpenedFolderFor(probe.Get());
+   MailFolder *shown = f->GetFolderView()->GetMailFolder();
+   const bool same = open && open == shown;
+   SafeDecRef(open);
+   SafeDecRef(shown);
+   return same;
+}
+
 size_t CountShown(wxFolderViewFrame *f)
 {
    MailFolder *mf = f->GetFolderView()->GetMailFolder();
@@ -153,7 +166,9 @@ TEST_F(FolderSearch, MatchesOfThreeFoldersOpenInNumberedResultFolders)
    // the capture takes the status message the frame would show
    EXPECT_TRUE(log.Contains("Found 5 messages in 3 folders.")) << log.All();
    EXPECT_EQ(CountShown(shown[0]), 5u);
+   EXPECT_TRUE(ShowsResultsFolder(shown[0], "(1)"));
    Shot(Session(), "search-results", shown[0]);
+   wxFolderViewFrame *first = shown[0];
 
    // the next results folder has the next number
    Search("needle three", { "Srch/s2" });
@@ -167,6 +182,30 @@ TEST_F(FolderSearch, MatchesOfThreeFoldersOpenInNumberedResultFolders)
    std::sort(counts.begin(), counts.end());
    EXPECT_EQ(counts, std::vector<size_t>({ 1, 5 }));
    EXPECT_TRUE(log.Contains("Found 1 messages in 1 folders.")) << log.All();
+   wxFolderViewFrame *second = shown[0] == first ? shown[1] : shown[0];
+   EXPECT_TRUE(ShowsResultsFolder(first, "(1)"));
+   EXPECT_TRUE(ShowsResultsFolder(second, "(2)"));
+}
+
+TEST_F(FolderSearch, EarlyMatchesShowWhenTheLastFolderCannotBeOpened)
+{
+   // a folder whose login the server refuses, searched last: the answers of the
+   // others come while it is being opened, before the last request is made
+   {
+      ZFolder_obj bad(MakeImapFolder(*ms_dovecot, "Srch/refused", "s2"));
+      ASSERT_TRUE(bad);
+      // an account of its own: no connection kept from earlier searches serves it
+      bad->SetAuthInfo("nobody-here", "not the password");
+   }
+   LogCapture log;
+   Search("needle", { "Srch/s1", "Srch/local", "Srch/refused" });
+   EXPECT_TRUE(log.Contains("Can't search for messages in the folder 'Srch/refused'."))
+      << log.All();
+   // shown at once: nothing is left to wait for
+   std::vector<wxFolderViewFrame *> shown = ResultFrames();
+   ASSERT_EQ(shown.size(), 1u) << log.All();
+   EXPECT_EQ(CountShown(shown[0]), 4u);
+   EXPECT_TRUE(log.Contains("Found 4 messages in 2 folders.")) << log.All();
 }
 
 TEST_F(FolderSearch, NoMatchOffersToSearchAgain)
