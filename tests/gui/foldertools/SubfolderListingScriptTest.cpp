@@ -158,6 +158,44 @@ TEST_F(SubfolderListingScript, NamesLeavingTheBrowsedFolderAreLoggedAndMakeNothi
    EXPECT_EQ(guard.Ended(), 0);
 }
 
+TEST_F(SubfolderListingScript, LevelsTheServerDoesNotListHoldFoldersOnly)
+{
+   // as news servers list groups only; "t" comes after its child
+   cctest::ScriptServer server(Listing({
+      "* LIST (\\NoInferiors) \"/\" \"p/q/r\"",
+      "* LIST (\\NoInferiors) \"/\" \"t/u\"",
+      "* LIST () \"/\" \"t\"",
+   }));
+   ASSERT_TRUE(server.Ok());
+   ZFolder_obj folder(ServerFolder(server.Port()));
+   ASSERT_TRUE(folder);
+
+   LogCapture log;
+   EXPECT_TRUE(ShowFolderSubfoldersDialog(folder.Get(), nullptr)) << log.All();
+   struct Expected
+   {
+      const char *name, *path;
+      bool children, openable;
+   };
+   const Expected entries[] = {
+      { "Scripted/p", "p", true, false },
+      { "Scripted/p/q", "p/q", true, false },
+      { "Scripted/p/q/r", "p/q/r", false, true },
+      // listed itself after it was made for its child: what the server said
+      { "Scripted/t", "t", true, true },
+      { "Scripted/t/u", "t/u", false, true },
+   };
+   for ( const Expected& e : entries )
+   {
+      SCOPED_TRACE(e.name);
+      ZFolder_obj entry(ZFolder::Get(e.name));
+      ASSERT_TRUE(entry) << log.All();
+      EXPECT_EQ(entry->GetPath(), e.path);
+      EXPECT_EQ(bool(entry->GetFlags() & ZF_FLAG_HAS_CHILDREN), e.children);
+      EXPECT_EQ(!(entry->GetFlags() & ZF_FLAG_NOT_OPENABLE), e.openable);
+   }
+}
+
 TEST_F(SubfolderListingScript, StalledListingEndsWithTheNamesThatCameAndAnError)
 {
    cctest::ScriptServer server(Listing({ "* LIST () \"/\" \"early\"" }, true));
