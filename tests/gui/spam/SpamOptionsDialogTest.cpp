@@ -244,11 +244,16 @@ TEST_F(SpamOptionsDialogTest, TheFiltersOfATestAreChosenInTheReorderableList)
       EXPECT_EQ(list->GetString(2), "DSPAM");
       EXPECT_FALSE(list->IsChecked(2));
 
-      // mark DSPAM with a click on its box, at the left of its row
+      // mark DSPAM with a click on its box, at the left of its row, once the
+      // list has been given its size and shows that row (late on a busy machine)
       int y = 0;
-      while ( y < list->GetClientSize().y && list->HitTest(wxPoint(12, y)) != 2 )
-         y++;
-      ASSERT_EQ(list->HitTest(wxPoint(12, y + 4)), 2);
+      const auto findRow = [&] {
+         for ( y = 0; y < list->GetClientSize().y; y++ )
+            if ( list->HitTest(wxPoint(12, y)) == 2 )
+               return list->HitTest(wxPoint(12, y + 4)) == 2;
+         return false;
+      };
+      ASSERT_TRUE(s.WaitUntil(findRow, 5000, true));
       wxUIActionSimulator sim;
       sim.MouseMove(list->ClientToScreen(wxPoint(12, y + 4)));
       s.RunFor(50, true);
