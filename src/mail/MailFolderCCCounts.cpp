@@ -82,10 +82,17 @@ class ExistingElts
 {
 public:
    explicit ExistingElts(MAILSTREAM *stream)
-      : m_stream(stream), m_cache((mailcache_t) mail_parameters(NIL, GET_CACHE, NIL)) { }
+      : m_stream(stream), m_cache((mailcache_t) mail_parameters(NIL, GET_CACHE, NIL)),
+        m_ownCache(m_cache == mm_cache) { }
 
    MESSAGECACHE *operator()(unsigned long msgno) const
    {
+      // c-client's own cache answers from the stream's array: read there, as a
+      // call for each of 100 000 messages costs more than the search it
+      // comes before
+      if ( m_ownCache )
+         return msgno >= 1 && msgno <= m_stream->cachesize ? m_stream->cache[msgno - 1]
+                                                           : nullptr;
       return static_cast<MESSAGECACHE *>(m_cache(m_stream, msgno, CH_ELT));
    }
 
@@ -94,6 +101,7 @@ public:
 private:
    MAILSTREAM *m_stream;
    mailcache_t m_cache;
+   bool m_ownCache;
 };
 
 // A search marks what it finds and forgets the marks of the one before; only
