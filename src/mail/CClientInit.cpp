@@ -217,6 +217,16 @@ blocknotify_t CurrentBlockNotify()
    return kept ? kept : (blocknotify_t) mail_parameters(NIL, GET_BLOCKNOTIFY, NIL);
 }
 
+// runs the call into the C library between the two calls of the notifier
+template <typename F>
+void Sensitive(F call)
+{
+   const blocknotify_t notify = CurrentBlockNotify();
+   void *data = (*notify)(BLOCK_SENSITIVE, NIL);
+   call();
+   (*notify)(BLOCK_NONSENSITIVE, data);
+}
+
 } // anonymous namespace
 
 void CClient_SetBlockNotify(CClientBlockNotify notify)
@@ -230,32 +240,30 @@ extern "C"
 
 void *fs_get(size_t size)
 {
-   const blocknotify_t notify = CurrentBlockNotify();
-   void *data = (*notify)(BLOCK_SENSITIVE, NIL);
-   void *block = malloc(size ? size : 1);
-   if ( !block )
-      fatal(const_cast<char *>("Out of memory"));
-   (*notify)(BLOCK_NONSENSITIVE, data);
+   void *block = nullptr;
+   Sensitive([&] {
+      block = malloc(size ? size : 1);
+      if ( !block )
+         fatal(const_cast<char *>("Out of memory"));
+   });
    return block;
 }
 
 void fs_resize(void **block, size_t size)
 {
-   const blocknotify_t notify = CurrentBlockNotify();
-   void *data = (*notify)(BLOCK_SENSITIVE, NIL);
-   *block = realloc(*block, size ? size : 1);
-   if ( !*block )
-      fatal(const_cast<char *>("Can't resize memory"));
-   (*notify)(BLOCK_NONSENSITIVE, data);
+   Sensitive([&] {
+      *block = realloc(*block, size ? size : 1);
+      if ( !*block )
+         fatal(const_cast<char *>("Can't resize memory"));
+   });
 }
 
 void fs_give(void **block)
 {
-   const blocknotify_t notify = CurrentBlockNotify();
-   void *data = (*notify)(BLOCK_SENSITIVE, NIL);
-   free(*block);
-   *block = NIL;
-   (*notify)(BLOCK_NONSENSITIVE, data);
+   Sensitive([&] {
+      free(*block);
+      *block = NIL;
+   });
 }
 
 } // extern "C"
