@@ -397,8 +397,11 @@ void wxSubfoldersTree::OnTreeExpanding(wxTreeEvent& event)
    const wxString prefixOld = m_reference;
    m_reference = reference;
 
-   // typing in the find field expands items too: the focus stays there then
+   // typing in the find field expands items too: the focus stays there then,
+   // and so do the insertion point and the text typed
    wxWindow *focus = FindFocus();
+   auto *text = dynamic_cast<wxTextCtrl *>(focus);
+   const long insertion = text ? text->GetInsertionPoint() : 0;
    Disable();
    {
       wxBusyCursor busy;
@@ -409,7 +412,15 @@ void wxSubfoldersTree::OnTreeExpanding(wxTreeEvent& event)
    }
    m_reference = prefixOld;
    if ( focus && focus != this )
+   {
       focus->SetFocus();
+      // GTK selects all of an entry given the focus: the next key would replace it
+      if ( text )
+      {
+         text->SelectNone();
+         text->SetInsertionPoint(insertion);
+      }
+   }
    else
       SetFocus();
 }

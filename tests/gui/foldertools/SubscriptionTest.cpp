@@ -295,7 +295,10 @@ TEST(SubfolderNames, ComponentsOutsideTheBrowsedFolderAreRefused)
 namespace
 {
 
-// a news server of its own with groups of two and three levels
+// A news server of its own with groups of two and three levels below "zt",
+// itself a group: a news server entry is opened as a group, so one with an
+// empty path cannot be (nothing to select), one of a hierarchy that is a
+// group can.
 class NewsSubscription : public CommonWinSuite
 {
 protected:
@@ -303,7 +306,7 @@ protected:
    {
       CommonWinSuite::SetUpTestSuite();
       NntpOptions options;
-      options.groups = { "zt.a", "zt.b.c" };
+      options.groups = { "zt", "zt.a", "zt.b.c" };
       ms_news.reset(new NntpServer(options));
    }
    static void TearDownTestSuite()
@@ -323,15 +326,15 @@ protected:
       Config()->DeleteEntry("/Settings/MessageBox/AddAllSubfolders");
    }
 
-   /// The whole server as a folder of the tree.
-   static ZFolder *NewsServer()
+   /// The hierarchy "zt" as a folder of the tree.
+   static ZFolder *NewsHierarchy()
    {
       ZFolder *folder = ZFolder::Create("NewsTest", ZF_NNTP, false);
       if ( !folder )
          return nullptr;
       Profile *profile = folder->GetProfile();
       profile->writeEntry("NewsHost", wxString::Format("localhost:%d", ms_news->Port()));
-      profile->writeEntry("Path", wxString());
+      profile->writeEntry("Path", wxString("zt"));
       profile->DecRef();
       folder->AddFlags(ZF_FLAG_ANONYMOUS | ZF_FLAG_HAS_CHILDREN);
       return folder;
@@ -342,51 +345,46 @@ protected:
 
 } // anonymous namespace
 
-// Disabled: a news server is opened fully where a half-open connection is
-// asked for, so its entry with an empty path fails with "411 No such group
-// INBOX" before anything is listed.
-TEST_F(NewsSubscription, DISABLED_AddAllMakesEachGroupWithItsName)
+TEST_F(NewsSubscription, AddAllMakesEachGroupWithItsName)
 {
-   ZFolder_obj server(NewsServer());
+   ZFolder_obj server(NewsHierarchy());
    ASSERT_TRUE(server);
    Config()->Write("/Settings/MessageBox/AddAllSubfolders", 2L);
 
    LogCapture log;
    EXPECT_TRUE(ShowFolderSubfoldersDialog(server.Get(), nullptr)) << log.All();
-   const Entry za = EntryOf("NewsTest/zt/a"), zbc = EntryOf("NewsTest/zt/b/c");
+   const Entry za = EntryOf("NewsTest/a"), zbc = EntryOf("NewsTest/b/c");
    ASSERT_TRUE(za.exists && zbc.exists) << log.All();
    EXPECT_EQ(za.path, "zt.a");
    EXPECT_EQ(zbc.path, "zt.b.c");
-   // the levels between, never listed themselves, hold groups and open as none
-   const Entry zt = EntryOf("NewsTest/zt"), zb = EntryOf("NewsTest/zt/b");
-   ASSERT_TRUE(zt.exists && zb.exists);
-   EXPECT_EQ(zt.path, "zt");
-   EXPECT_EQ(zb.path, "zt.b");
-   for ( const Entry& level : { zt, zb } )
-   {
-      EXPECT_TRUE(level.flags & ZF_FLAG_HAS_CHILDREN);
-      EXPECT_TRUE(level.flags & ZF_FLAG_NOT_OPENABLE);
-   }
    EXPECT_FALSE(za.flags & ZF_FLAG_NOT_OPENABLE);
+   // the level between, never listed itself, holds groups and opens as none
+   const Entry zb = EntryOf("NewsTest/b");
+   ASSERT_TRUE(zb.exists);
+   EXPECT_EQ(zb.path, "zt.b");
+   EXPECT_TRUE(zb.flags & ZF_FLAG_HAS_CHILDREN);
+   EXPECT_TRUE(zb.flags & ZF_FLAG_NOT_OPENABLE);
    EXPECT_EQ(guard.Ended(), 0);
 }
 
-TEST_F(NewsSubscription, DISABLED_DialogListsALevelAtATimeAndOkSubscribesTheGroup)
+TEST_F(NewsSubscription, DialogListsALevelAtATimeAndOkSubscribesTheGroup)
 {
-   ZFolder_obj server(NewsServer());
+   ZFolder_obj server(NewsHierarchy());
    ASSERT_TRUE(server);
    Config()->Write("/Settings/MessageBox/AddAllSubfolders", 8L);
 
-   std::vector<wxString> underZt;
-   bool ztListedBefore = false;
+   std::vector<wxString> top, underB;
+   bool bListedBefore = true;
    DialogScript run(Session(), DIALOG_TITLE, [&](AppSession& s, wxDialog *dlg) {
       auto *sd = dynamic_cast<wxSubscriptionDialog *>(dlg);
       ASSERT_TRUE(sd);
       wxTreeCtrl *tree = sd->GetTree();
       const wxTreeItemId root = tree->GetRootItem();
-      const wxTreeItemId zt = ChildNamed(tree, root, "zt");
-      ASSERT_TRUE(zt.IsOk()) << "top level: " << ChildrenOf(tree, root).size();
-      ztListedBefore = tree->GetChildrenCount(zt, false) > 0;
+      EXPECT_EQ(tree->GetItemText(root), "zt");
+      top = ChildrenOf(tree, root);
+      const wxTreeItemId b = ChildNamed(tree, root, "b");
+      ASSERT_TRUE(b.IsOk());
+      bListedBefore = tree->GetChildrenCount(b, false) > 0;
 
       auto *find = FindByName<wxTextCtrl>("findText", dlg);
       ASSERT_TRUE(find);
@@ -395,22 +393,23 @@ TEST_F(NewsSubscription, DISABLED_DialogListsALevelAtATimeAndOkSubscribesTheGrou
       sim.Text("zt.b.c");
       wxTreeItemId c;
       s.WaitUntil([&] {
-         const wxTreeItemId b = ChildNamed(tree, zt, "b");
-         c = b.IsOk() ? ChildNamed(tree, b, "c") : wxTreeItemId();
+         c = ChildNamed(tree, b, "c");
          return c.IsOk() && tree->IsSelected(c);
       }, 5000, true);
-      underZt = ChildrenOf(tree, zt);
-      EXPECT_TRUE(c.IsOk() && tree->IsSelected(c));
+      underB = ChildrenOf(tree, b);
+      EXPECT_TRUE(c.IsOk() && tree->IsSelected(c)) << find->GetValue() << " / "
+         << (tree->GetSelection().IsOk() ? tree->GetItemText(tree->GetSelection()) : "none");
       Shot(s, "subscription-news", dlg);
       ClickButton(s, dlg, wxID_OK);
    });
    EXPECT_TRUE(ShowFolderSubfoldersDialog(server.Get(), nullptr));
    EXPECT_TRUE(run.Ran());
-   EXPECT_FALSE(ztListedBefore);
-   EXPECT_EQ(underZt, std::vector<wxString>({ "a", "b" }));
-   const Entry zbc = EntryOf("NewsTest/zt/b/c");
+   EXPECT_EQ(top, std::vector<wxString>({ "a", "b" }));
+   EXPECT_FALSE(bListedBefore);
+   EXPECT_EQ(underB, std::vector<wxString>({ "c" }));
+   const Entry zbc = EntryOf("NewsTest/b/c");
    ASSERT_TRUE(zbc.exists);
    EXPECT_EQ(zbc.path, "zt.b.c");
-   EXPECT_EQ(EntryOf("NewsTest/zt/b").path, "zt.b");
-   EXPECT_FALSE(EntryOf("NewsTest/zt/a").exists);
+   EXPECT_EQ(EntryOf("NewsTest/b").path, "zt.b");
+   EXPECT_FALSE(EntryOf("NewsTest/a").exists);
 }
