@@ -470,6 +470,15 @@ Message *GetConfigMessage(MailFolder *mf, UIdType *uid, int64_t *date)
    return msg;
 }
 
+/// Whether an operation called with confirmation goes ahead: synchronisation
+/// is on and the user said Yes.
+bool Agreed(Profile *profile, const wxString& question, const wxString& caption,
+            const ZPersMsgBox *box)
+{
+   return GetNumericOptionValue(profile, ZOPT_SyncRemote) &&
+          ZDialog_YesNoDialog(question, nullptr, caption, 0, box);
+}
+
 } // anonymous namespace
 
 // ----------------------------------------------------------------------------
@@ -502,14 +511,9 @@ bool SaveRemoteConfigSettings(bool ask)
    wxConfigBase *config = profile ? profile->GetConfig() : nullptr;
    wxCHECK_MSG( config, false, "no configuration to store remotely" );
 
-   if ( ask )
-   {
-      if ( !GetNumericOptionValue(profile, ZOPT_SyncRemote) )
-         return true;
-      if ( !ZDialog_YesNoDialog(_("Store remote configuration settings now?"), nullptr,
-                                _("Store remote settings?"), 0, M_MSGBOX_STORE_REMOTE) )
-         return true;
-   }
+   if ( ask && !Agreed(profile, _("Store remote configuration settings now?"),
+                       _("Store remote settings?"), M_MSGBOX_STORE_REMOTE) )
+      return true;
 
    wxString name;
    MailFolder_obj mf(OpenConfigFolder(profile, &name));
@@ -611,15 +615,9 @@ bool RetrieveRemoteConfigSettings(bool ask)
    wxConfigBase *config = profile ? profile->GetConfig() : nullptr;
    wxCHECK_MSG( config, false, "no configuration to retrieve into" );
 
-   if ( ask )
-   {
-      if ( !GetNumericOptionValue(profile, ZOPT_SyncRemote) )
-         return true;
-      if ( !ZDialog_YesNoDialog(_("Retrieve remote configuration settings now?"), nullptr,
-                                _("Retrieve remote settings?"), 0,
-                                M_MSGBOX_RETRIEVE_REMOTE) )
-         return true;
-   }
+   if ( ask && !Agreed(profile, _("Retrieve remote configuration settings now?"),
+                       _("Retrieve remote settings?"), M_MSGBOX_RETRIEVE_REMOTE) )
+      return true;
 
    std::string body;
    {
