@@ -1,0 +1,163 @@
+// The program with scripting on: a double click opens a folder whose open
+// hook tells the user something through "_ZDialogs", in the real box and on
+// the status bar; scripting switched off and on again from the options.
+#include "../mainframe/MainFrameTestUtil.h"
+#include "../options/OptionsTestUtil.h"
+
+#include "InitPython.h"
+
+#include <wx/statusbr.h>
+
+#include <sys/stat.h>
+
+using namespace zmtest;
+
+namespace
+{
+
+const char *const INFORMATION = "Zelmarin: Information";
+
+class ScriptDialogs : public ::testing::Test
+{
+protected:
+   static void SetUpTestSuite()
+   {
+      ms_session = new AppSession;
+      const std::string scripts = ms_session->File("scripts");
+      ASSERT_EQ(mkdir(scripts.c_str(), 0700), 0);
+      ASSERT_TRUE(WriteFile(scripts + "/hooks.py",
+         "import _ZDialogs\n"
+         "def opened(folder):\n"
+         "    _ZDialogs.Status('Said by the script')\n"
+         "    shown = _ZDialogs.Message(b'The box is open.')\n"
+         "    open(" + Quoted(Out()) + ", 'a').write(str(shown) + '\\n')\n"
+         "    return 0\n"));
+
+      ConfigFixture& c = ms_session->Config();
+      // local mailboxes open only below the home directory
+      const std::string home = ms_session->File("home");
+      mkdir(home.c_str(), 0700);
+      ASSERT_TRUE(WriteMbox(home + "/box",
+                            { MboxMessage("a@example.org", "One"),
+                              MboxMessage("b@example.org", "Two") }));
+      c.MboxFolder("Box", home + "/box");
+      ASSERT_TRUE(WriteMbox(home + "/other", { MboxMessage("c@example.org", "Three") }));
+      c.MboxFolder("Other", home + "/other");
+      c.Set("/Profiles/Box", "FolderOpenHook", "hooks.opened");
+      c.SetGlobal("UsePython", 1L);
+      c.SetGlobal("PythonPath", scripts);
+      c.SetGlobal("StartupScript", "");
+      c.SetGlobal("NewMailPlaySound", 0L);
+      c.SetGlobal("AutoShowFirstUnread", 0L);
+      ASSERT_TRUE(ms_session->Start()) << ms_session->AllLogged();
+   }
+
+   static void TearDownTestSuite()
+   {
+      delete ms_session;
+      ms_session = nullptr;
+   }
+
+   static std::string Out() { return ms_session->File("out"); }
+
+   static std::string Quoted(const std::string& path)
+   {
+      return "'" + path + "'";   // a scratch path: no quote in it
+   }
+
+   // a double click on the folder in the tree, the box the hook shows
+   // answered by a key press; what the status bar held while the box was up
+   static bool OpenWithTheBoxAnswered(const std::string& shot, bool *boxShown,
+                                      wxString *statusText)
+   {
+      wxMainFrame *main = MainOf(*ms_session);
+      if ( !main )
+         return false;
+      main->SetSize(0, 0, 1000, 700);
+      ms_session->Settle();
+      wxFolderTreeImpl *tree = TreeOf(*ms_session);
+      if ( !tree || !PointAtItem(*ms_session, tree, tree->GetTreeItemFromName("Box")) )
+         return false;
+
+      RealDialogs real;
+      DialogScript box(*ms_session, INFORMATION, [&](AppSession& s, wxDialog *dlg) {
+         if ( wxStatusBar *status = main->GetStatusBar() )
+         {
+            *statusText = status->GetStatusText(0);
+            Shot(s, shot + "-status", status);
+         }
+         Shot(s, shot, dlg);
+         KeyIn(s, dlg->FindWindow(wxID_OK), WXK_RETURN);
+      });
+      wxUIActionSimulator sim;
+      sim.MouseDblClick();
+      const bool opened = ms_session->WaitUntil([&] {
+         return box.Ran() && !FindTopLevelByTitle(INFORMATION) &&
+                main->GetShownFolderName() == "Box";
+      }, 15000, true);
+      *boxShown = box.Ran();
+      return opened;
+   }
+
+   // shows another folder and closes this one, so that the next double
+   // click opens it again
+   static void CloseBox()
+   {
+      wxMainFrame *main = MainOf(*ms_session);
+      ZFolder_obj other(ZFolder::Get("Other"));
+      main->OpenFolder(other.Get());
+      Deliver(*ms_session);
+      ZFolder_obj f(ZFolder::Get("Box"));
+      MailFolder::CloseFolder(f.Get(), false);
+      Deliver(*ms_session);
+   }
+
+   static inline AppSession *ms_session = nullptr;
+   Watchdog guard{60000};
+};
+
+} // anonymous namespace
+
+TEST_F(ScriptDialogs, AnOpenedFolderShowsTheScriptsBoxAndStatus)
+{
+   ASSERT_TRUE(IsPythonInitialized()) << ms_session->AllLogged();
+   bool shown = false;
+   wxString status;
+   ASSERT_TRUE(OpenWithTheBoxAnswered("python-information-box", &shown, &status))
+      << ms_session->AllLogged();
+   EXPECT_TRUE(shown);
+   EXPECT_EQ(guard.Ended(), 0);   // the key press closed it
+   ASSERT_TRUE(ms_session->WaitUntil([] { return ReadFile(Out()) == "True\n"; }))
+      << ReadFile(Out()) << ms_session->AllLogged();
+   EXPECT_EQ(status, "Said by the script");
+   CloseBox();
+}
+
+TEST_F(ScriptDialogs, ScriptingOffAndOnAgainFromTheOptionsKeepsTheHook)
+{
+   ASSERT_TRUE(WriteFile(Out(), ""));
+   for ( int round = 0; round < 2; round++ )
+   {
+      SCOPED_TRACE(round);
+      for ( bool on : { false, true } )
+      {
+         EXPECT_TRUE(RunProgramOptions(*ms_session, 12, [&](AppSession& s, wxDialog *dlg) {
+            auto *use = dynamic_cast<wxCheckBox *>(PageOf(dlg, 12)->GetControl(ConfigField_UsePython));
+            ASSERT_TRUE(use);
+            ASSERT_TRUE(ClickCheck(s, use, on));
+            ClickButton(s, dlg, wxID_OK);
+         }));
+         EXPECT_EQ(IsPythonInitialized(), on);
+      }
+   }
+
+   bool shown = false;
+   wxString status;
+   ASSERT_TRUE(OpenWithTheBoxAnswered("python-information-box-again", &shown, &status))
+      << ms_session->AllLogged();
+   EXPECT_TRUE(shown);
+   EXPECT_EQ(guard.Ended(), 0);
+   EXPECT_TRUE(ms_session->WaitUntil([] { return ReadFile(Out()) == "True\n"; }))
+      << ReadFile(Out());
+   CloseBox();
+}
