@@ -318,6 +318,8 @@ bool FindPythonFunction(const char *name, PyObject **module, PyObject **function
 bool PythonStringFunction(const wxString& func, const wxArrayString& arguments,
                           wxString *value)
 {
+   if ( !IsPythonThread() )
+      return false;
    PyObject *module = nullptr, *function = nullptr;
    bool ok = false;
    if ( arguments.size() > 3 )
@@ -364,6 +366,8 @@ bool PythonStringFunction(const wxString& func, const wxArrayString& arguments,
 bool PythonCallFunction(const char *func, void *object, const char *className,
                         const char *resultFormat, void *result)
 {
+   if ( !IsPythonThread() )
+      return false;
    PyObject *module = nullptr, *function = nullptr;
    if ( !FindPythonFunction(func, &module, &function) )
    {

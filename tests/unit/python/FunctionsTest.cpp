@@ -3,11 +3,13 @@
 
 #include "Options.h"
 #include "PythonFunction.h"
+#include "PythonHook.h"
 #include "PythonScript.h"
 
 #include <wx/arrstr.h>
 
 #include <stdlib.h>
+#include <thread>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -237,4 +239,50 @@ TEST_F(Functions, NonAsciiTextRoundTripsWithoutAUtf8Locale)
    EXPECT_TRUE(ok2);
    EXPECT_EQ(doubled, word + word);
    EXPECT_EQ(length, "5");   // characters, not bytes
+}
+
+TEST_F(Functions, ABrokenTracebackModuleGivesTheFixedTexts)
+{
+   struct Case
+   {
+      const char *breakage;
+      const char *text;
+   } cases[] =
+   {
+      { "sys.modules['io'] = None", "<Error getting traceback - cant import StringIO>" },
+      { "sys.modules['traceback'] = None", "<Error getting traceback - cant import traceback>" },
+      { "import traceback; traceback.print_exception = None",
+        "<Error getting traceback - traceback.print_exception() failed>" },
+      { "import traceback; del traceback.print_exception",
+        "<Error getting traceback - cant find traceback.print_exception>" },
+   };
+   for ( const Case& c : cases )
+   {
+      ASSERT_TRUE(Start());
+      LogCapture log;
+      EXPECT_FALSE(Run(std::string("import sys\n") + c.breakage + "\nraise ValueError('x')\n"));
+      const std::vector<wxString> errors = Errors(log);
+      ASSERT_EQ(errors.size(), 2u) << c.breakage << log.All();
+      EXPECT_EQ(errors[0], c.text);
+      EXPECT_TRUE(CheckPyError());   // nothing of the failed steps is left pending
+   }
+}
+
+TEST_F(Functions, OtherThreadsGetTheDefaultAndAnAssertion)
+{
+   WriteScript("hooks", "def answer(o):\n    return 7\n");
+   m_root->writeEntry("GlobalNewMailHook", wxString("hooks.answer"));
+   InstallAssertRecorder();
+   int hook = 0;
+   bool ran = true;
+   std::thread other([&] {
+      hook = PythonCallHook("GlobalNewMailHook", -5, nullptr, "ZApplication", nullptr);
+      ran = PythonStringFunction("hooks.answer", wxArrayString(), nullptr);
+   });
+   other.join();
+   EXPECT_EQ(hook, -5);
+   EXPECT_FALSE(ran);
+   EXPECT_EQ(TakeAsserts().size(), 2u);
+   // the GUI thread still gets the script's answer
+   EXPECT_EQ(PythonCallHook("GlobalNewMailHook", -5, nullptr, "ZApplication", nullptr), 7);
 }
