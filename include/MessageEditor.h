@@ -43,6 +43,8 @@ public:
    void SetText(const wxString& text);
    void SetMimeType(const wxString& type) { m_mimeType.Assign(type); }
    void SetName(const wxString& name) { m_name = name; }
+   /// Only the label of a data part; a file part reads it.
+   void SetFileName(const wxString& name) { m_fileName = name; }
    void SetDisposition(const wxString& disposition) { m_disposition = disposition; }
 
    Type GetType() const { return m_type; }

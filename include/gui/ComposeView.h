@@ -17,7 +17,10 @@
 #include <vector>
 
 class MessageEditor;
+class EditorContentPart;
 class SendMessage;
+class wxProcess;
+class wxProcessEvent;
 class wxThreadEvent;
 class Profile;
 class wxRcptExtraControl;
@@ -154,7 +157,8 @@ public:
    void TogglePGPSigning() { m_options.m_signWithPGP = !m_options.m_signWithPGP; }
    bool IsPGPSigningOn() const { return m_options.m_signWithPGP; }
    wxString GetFrom() const;
-   bool IsModified() const { return m_isModified; }
+   /// The own flag or the editor's.
+   bool IsModified() const;
 
    // building and sending
    /// The outgoing message, owned by the caller, or null.
@@ -197,6 +201,33 @@ public:
    wxTextCtrl *GetFromField() const { return m_txtFrom; }
    wxStaticText *GetPlaceHolder() const { return m_placeHolder; }
 
+   // commands, attachments, the external editor and text files
+   void InsertFile(const wxString& filename, const wxString& mimetype = wxString()) override;
+   void InsertData(void *data, size_t length, const wxString& mimetype = wxString(),
+                   const wxString& name = wxString(),
+                   const wxString& filename = wxString()) override;
+   void InsertMimePart(const MimePart *part) override;
+   /// Asks for files and attaches them.
+   void InsertFiles();
+   /// False when the user chose to attach something before sending.
+   bool CheckForgottenAttachments();
+   /// Empties the editor; the encoding goes back to the default.
+   void DoClear();
+   void OnIdentChange(wxCommandEvent& event);
+   /// True when an editor was started or one runs already.
+   bool StartExternalEditor();
+   void OnExtEditorTerm(wxProcessEvent& event);
+   bool IsExtEditorRunning() const { return m_extEditorRunning; }
+   long GetExtEditorPid() const { return m_pidEditor; }
+   /// Whether the external editor was ever started (or tried) here.
+   bool WasExtEditorStarted() const { return m_extEditorStartedOnce; }
+   /// Appends the text parts, UTF-8 with LF line ends.
+   bool SaveMsgTextToFile(const wxString& filename);
+   /// mode: a MessageEditor::InsertMode.
+   bool InsertFileAsText(const wxString& filename, int mode);
+   /// The text parts of the editor's content joined, LF line ends.
+   wxString GetEditorText() const;
+
    /// Every open composer, in order of creation.
    static const std::vector<wxComposeView *>& GetAll();
 
@@ -207,6 +238,12 @@ public:
 private:
    void OnIdle(wxIdleEvent& event);
    friend class SendResultDispatcher;
+   /// The handlers of the commands, the identity choice, the editor process
+   /// and drops; called once by Create().
+   void InstallCommandHandlers();
+   /// Lets an external editor still running go without us.
+   void ReleaseExtEditor();
+   void DoInsertAttachment(EditorContentPart *part, const wxString& mimetype);
 
    Mode m_mode;
    MessageKind m_kind;
@@ -240,6 +277,11 @@ private:
    int m_encoding = -1;
    bool m_isModified = false;
    bool m_extEditorRunning = false;
+   bool m_extEditorStartedOnce = false;
+   wxProcess *m_procExtEdit = nullptr;
+   long m_pidEditor = 0;
+   wxString m_tmpFileName;     // the file the external editor has
+   wxString m_textExtEdit;     // the text it was given
    wxString m_autoSaveFileName;
    RecipientType m_rcptTypeDefault = Recipient_To;
    size_t m_numNewRcpts = 0;

@@ -1,5 +1,5 @@
 // The composer's extra header lines, the reply headers, the message replied
-// to, the encoding and the commands that send or change headers.
+// to and the encoding.
 #include "gui/ComposeView.h"
 
 #include "Message.h"
@@ -16,17 +16,6 @@
 namespace
 {
 
-// the composer's own commands
-enum
-{
-   Cmd_Send = 242,
-   Cmd_SendNow = 244,
-   Cmd_SendLater = 245,
-   Cmd_SendKeepOpen = 246,
-   Cmd_IsReply = 256,
-   Cmd_CustomHeader = 258
-};
-
 int FindEntry(const std::vector<wxString>& names, const wxString& name)
 {
    for ( size_t n = 0; n < names.size(); n++ )
@@ -35,13 +24,22 @@ int FindEntry(const std::vector<wxString>& names, const wxString& name)
    return -1;
 }
 
+// Whether the part names a character set to answer in: plain ASCII, which any
+// encoding holds, names none, and a part without one only gets the reader's
+// fallback.
+bool HasOwnCharset(const MimePart *part)
+{
+   const wxString charset = part->GetParam("charset");
+   return !charset.empty() && charset.CmpNoCase("us-ascii") != 0 &&
+          part->GetTextEncoding() != wxFONTENCODING_SYSTEM;
+}
+
 // the first text part with a known charset, depth first
 const MimePart *FindTextPart(const MimePart *part)
 {
    for ( ; part; part = part->GetNext() )
    {
-      if ( part->GetType().GetPrimary() == MimeType::TEXT &&
-           part->GetTextEncoding() != wxFONTENCODING_SYSTEM )
+      if ( part->GetType().GetPrimary() == MimeType::TEXT && HasOwnCharset(part) )
          return part;
       if ( const MimePart *found = FindTextPart(part->GetNested()) )
          return found;
@@ -171,7 +169,10 @@ void wxComposeView::SetEncoding(int encoding, int encodingEditor)
    if ( m_editor )
       m_editor->SetEncoding(encodingEditor == wxFONTENCODING_SYSTEM ? encoding
                                                                     : encodingEditor);
-   CheckLanguageInMenu(this, static_cast<wxFontEncoding>(m_encoding));
+   // the system encoding is what the "Default" entry stands for
+   CheckLanguageInMenu(this, m_encoding == wxFONTENCODING_SYSTEM
+                                ? wxFONTENCODING_DEFAULT
+                                : static_cast<wxFontEncoding>(m_encoding));
 }
 
 void wxComposeView::SetEncodingToSameAs(const Message *message)
@@ -180,51 +181,4 @@ void wxComposeView::SetEncodingToSameAs(const Message *message)
 
    if ( const MimePart *part = FindTextPart(message->GetTopMimePart()) )
       SetEncoding(part->GetTextEncoding(), wxFONTENCODING_SYSTEM);
-}
-
-// ----------------------------------------------------------------------------
-// commands
-// ----------------------------------------------------------------------------
-
-bool wxComposeView::OnMenuCommand(int id)
-{
-   switch ( id )
-   {
-      case Cmd_Send:
-      case Cmd_SendNow:
-      case Cmd_SendLater:
-      case Cmd_SendKeepOpen:
-         if ( IsReadyToSend() )
-         {
-            m_closeAfterSending = id != Cmd_SendKeepOpen;
-            Send(id == Cmd_SendLater ? SendMode_Later
-                 : id == Cmd_SendNow ? SendMode_Now : SendMode_Default);
-         }
-         return true;
-
-      case Cmd_IsReply:
-         if ( ConfigureReplyHeaders() )
-         {
-            wxCHECK_MSG( m_btnIsReply, true, "should have the button" );
-            m_btnIsReply->Update();
-         }
-         return true;
-
-      case Cmd_CustomHeader:
-      {
-         wxString name, value;
-         bool stored = false;
-         if ( ConfigureCustomHeader(m_profile, this, &name, &value, &stored,
-                                    m_mode == Mode_News ? CustomHeader_News
-                                                        : CustomHeader_Mail) )
-         {
-            if ( !stored )
-               AddHeaderEntry(name, value);
-            ShowStatus(wxString::Format(_("Added custom header '%s' to the message."), name));
-         }
-         return true;
-      }
-   }
-
-   return wxZFrame::OnMenuCommand(id);
 }

@@ -403,7 +403,7 @@ bool wxComposeView::IsReadyToSend()
       return false;
    }
 
-   return !m_editor || m_editor->FinishWork();
+   return (!m_editor || m_editor->FinishWork()) && CheckForgottenAttachments();
 }
 
 void wxComposeView::Send(SendMode mode)

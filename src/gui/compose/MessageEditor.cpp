@@ -3,9 +3,11 @@
 #include "MessageEditor.h"
 
 #include "Composer.h"
+#include "gui/ComposeAttach.h"
 
 #include <wx/debug.h>
 #include <wx/log.h>
+#include <wx/window.h>
 
 #include <cstdlib>
 
@@ -83,20 +85,19 @@ void MessageEditor::ShowAttachmentProperties(EditorContentPart *part)
 {
    wxCHECK_RET( part, "no attachment to show properties for" );
 
-   // the attachment properties come with the attachment commands
-   wxLogTrace("composer", "No properties dialog for the attachment '%s' yet.",
-              part->GetName());
+   AttachmentMenu::ShowAttachmentProperties(GetWindow(), part);
 }
 
-void MessageEditor::ShowAttachmentMenu(EditorContentPart *part, const wxPoint&)
+void MessageEditor::ShowAttachmentMenu(EditorContentPart *part, const wxPoint& pt)
 {
    wxCHECK_RET( part, "no attachment to show menu for in ShowAttachmentMenu" );
 
    if ( part->GetFileName().empty() )
       return;
 
-   wxCHECK_RET( GetWindow(), "can't show attachment menu without parent window" );
+   wxWindow *window = GetWindow();
+   wxCHECK_RET( window, "can't show attachment menu without parent window" );
 
-   // the attachment menu comes with the attachment commands
-   wxLogTrace("composer", "No menu for the attachment '%s' yet.", part->GetName());
+   AttachmentMenu menu(window, part);
+   window->PopupMenu(&menu, pt);
 }

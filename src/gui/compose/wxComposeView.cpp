@@ -330,6 +330,8 @@ wxComposeView::wxComposeView(const wxString& name, Mode mode, MessageKind kind,
 
 wxComposeView::~wxComposeView()
 {
+   ReleaseExtEditor();
+
    // a message given to the sending thread is the thread's
    delete m_msgBeingSent;
    m_msgBeingSent = nullptr;
@@ -379,6 +381,7 @@ void wxComposeView::Create(wxWindow * /* parent */, Profile *profile, bool fromC
 
    CreateMenu();
    InitToolAndStatusBars();
+   InstallCommandHandlers();
 
    m_splitter = new wxPSplitterWindow("ComposeSplit", this, wxID_ANY,
                                       wxDefaultPosition, wxDefaultSize,
