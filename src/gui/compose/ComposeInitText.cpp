@@ -223,15 +223,17 @@ void wxComposeView::OnFirstTimeModify()
 
 bool wxComposeView::OnFirstTimeFocus()
 {
-   if ( m_extEditorRunning || m_sending )
+   if ( m_extEditorStartedOnce || m_extEditorRunning || m_sending )
       return true;
 
    if ( !GetNumericOptionValue(m_profile, ZOPT_AlwaysUseExtEditor) )
       return false;
 
-   // the external editor gets the expanded template; starting it joins with
-   // the external editor's commands
+   // the external editor gets the expanded template
    if ( !IsModified() )
       OnFirstTimeModify();
-   return false;
+   // a command that cannot start is not tried again at every focus
+   if ( !StartExternalEditor() )
+      m_profile->writeEntry(GetOptionName(ZOPT_AlwaysUseExtEditor), 0L);
+   return true;
 }
