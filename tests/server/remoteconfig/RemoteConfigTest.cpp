@@ -415,9 +415,10 @@ TEST_F(RemoteConfigTest, StoreLeavesOutWhatNeverTravels)
    ASSERT_EQ(stored.size(), 1u);
    const std::string settings = Stored(stored[0]).Settings();
 
-   for ( const char *left : { "Password", "MailHostPw", "NewsHostPw", "ExternalEditor",
-                              "SignatureFile", "PythonPath", "FolderOpenHook", "PythonDLL",
-                              "Templates", "secret", PasswordOf(m_user).c_str() } )
+   const std::vector<std::string> leftOut = { "Password", "MailHostPw", "NewsHostPw",
+      "ExternalEditor", "SignatureFile", "PythonPath", "FolderOpenHook", "PythonDLL",
+      "Templates", "secret", PasswordOf(m_user) };
+   for ( const std::string& left : leftOut )
       EXPECT_EQ(settings.find(left), std::string::npos) << left << "\n" << settings;
    // while the data of the same groups are there
    auto parsed = ParseSettings(settings);
