@@ -3,6 +3,7 @@
 #include "gui/ComposeView.h"
 
 #include "MessageEditor.h"
+#include "MessageTemplate.h"
 #include "Options.h"
 #include "Profile.h"
 #include "SendMessage.h"
@@ -14,6 +15,8 @@
 #include "gui/ZDialogs.h"
 
 #include <wx/choice.h>
+#include <wx/clipbrd.h>
+#include <wx/dataobj.h>
 #include <wx/log.h>
 #include <wx/process.h>
 
@@ -26,6 +29,7 @@ enum
    Cmd_Cut = 159,
    Cmd_Copy = 160,
    Cmd_Paste = 161,
+   Cmd_PasteQuoted = 162,
    Cmd_InsertFile = 239,
    Cmd_InsertText = 240,
    Cmd_Send = 242,
@@ -36,6 +40,7 @@ enum
    Cmd_Preview = 249,
    Cmd_SaveText = 250,
    Cmd_Clear = 251,
+   Cmd_EvalTemplate = 252,
    Cmd_ExtEditor = 254,
    Cmd_IsReply = 256,
    Cmd_PGPSign = 257,
@@ -106,7 +111,7 @@ void wxComposeView::OnIdentChange(wxCommandEvent& event)
    DoClear();
    if ( encoding != wxFONTENCODING_DEFAULT && encoding != wxFONTENCODING_SYSTEM )
       SetEncoding(encoding);
-   InitText();
+   DoInitText();
 }
 
 bool wxComposeView::OnMenuCommand(int id)
@@ -133,6 +138,17 @@ bool wxComposeView::OnMenuCommand(int id)
          if ( m_editor )
             m_editor->Paste();
          return true;
+
+      case Cmd_PasteQuoted:
+      {
+         wxClipboardLocker lock;
+         wxTextDataObject data;
+         if ( m_editor && !!lock && wxTheClipboard->IsSupported(wxDF_UNICODETEXT) &&
+              wxTheClipboard->GetData(data) )
+            m_editor->InsertText(QuoteText(data.GetText(), m_profile, m_original),
+                                 MessageEditor::Insert_AtCursor);
+         return true;
+      }
 
       case Cmd_InsertFile:
          InsertFiles();
@@ -208,6 +224,13 @@ bool wxComposeView::OnMenuCommand(int id)
                                     "undo this operation."),
                                   this, _("Please choose"), ZDlg_NoDefault) == 1 )
             DoClear();
+         return true;
+
+      case Cmd_EvalTemplate:
+         // a text the user wrote stays: the expansion comes after it
+         if ( !IsModified() )
+            DoClear();
+         DoInitText();
          return true;
 
       case Cmd_ExtEditor:

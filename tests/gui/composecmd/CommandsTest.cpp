@@ -6,6 +6,7 @@
 #include "gui/IdentCombo.h"
 
 #include <wx/choice.h>
+#include <wx/config.h>
 #include <wx/menu.h>
 #include <wx/uiaction.h>
 
@@ -165,4 +166,49 @@ TEST_F(ComposeCommands, IdentityChangesFromInThisComposerOnly)
    EXPECT_EQ(cv->GetFrom(), "Me Myself <me@example.org>");
    EXPECT_TRUE(cv->GetProfile()->GetIdentity().empty());
    EXPECT_EQ(Text(cv), typed);
+}
+
+TEST_F(ComposeCommands, IdentityRebuildsAnUntouchedTextWithItsSignature)
+{
+   Global()->writeEntry("SignatureFile", wxString::FromUTF8(WriteFile("home.sig", "Home sig\n")));
+   wxConfigBase::Get()->Write("/Ids/Work/SignatureFile",
+                              wxString::FromUTF8(WriteFile("work.sig", "Work sig\n")));
+   wxComposeView *cv = NewComposer();
+   ASSERT_TRUE(cv);
+   cv->InitText();
+   ASSERT_TRUE(Text(cv).Contains("Home sig")) << Text(cv);
+
+   ChooseIdentity(cv, "Work");
+   EXPECT_EQ(cv->GetFrom(), "Me At Work <me@work.example>");
+   EXPECT_TRUE(Text(cv).Contains("Work sig")) << Text(cv);
+   EXPECT_FALSE(Text(cv).Contains("Home sig")) << Text(cv);
+   EXPECT_FALSE(cv->IsModified());
+
+   Global()->DeleteEntry("SignatureFile");
+   wxConfigBase::Get()->DeleteEntry("/Ids/Work/SignatureFile");
+}
+
+TEST_F(ComposeCommands, EvaluateTemplateAppendsToATextTheUserWrote)
+{
+   Global()->writeEntry("SignatureFile", wxString::FromUTF8(WriteFile("eval.sig", "Eval sig\n")));
+   wxComposeView *cv = NewComposer();
+   ASSERT_TRUE(cv);
+   cv->InitText();
+   const wxString expanded = Text(cv);
+   ASSERT_TRUE(expanded.Contains("Eval sig")) << expanded;
+
+   // untouched: the same text again, not twice
+   ChooseFromMenu(cv, 'c', 'v');
+   EXPECT_EQ(Text(cv), expanded);
+
+   ASSERT_TRUE(TypeText(Session(), EditorText(cv), "mine"));
+   ASSERT_TRUE(Session().WaitUntil([&] { return Text(cv).Contains("mine"); })) << Text(cv);
+   const wxString typed = Text(cv);
+   ChooseFromMenu(cv, 'c', 'v');
+   const wxString after = Text(cv);
+   EXPECT_TRUE(after.StartsWith(typed)) << after;
+   EXPECT_TRUE(after.Mid(typed.length()).Contains("Eval sig")) << after;
+   Session().Screenshot("composecmd-evaluated-template", cv);
+
+   Global()->DeleteEntry("SignatureFile");
 }
