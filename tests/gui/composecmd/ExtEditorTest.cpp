@@ -254,3 +254,27 @@ TEST_F(ComposeExtEditor, InsertedTextFiles)
                                     MessageEditor::Insert_Replace));
    EXPECT_EQ(Text(cv), "");
 }
+
+TEST_F(ComposeExtEditor, AlwaysUseExtEditorStartsAtTheFirstFocusAndStopsAfterAFailure)
+{
+   Global()->writeEntry("AlwaysUseExtEditor", 1L);
+   UseEditor(Script("auto.sh", "printf 'auto\\n' > \"$1\""));
+   wxComposeView *cv = NewComposer();
+   ASSERT_TRUE(cv);
+   ASSERT_TRUE(GiveFocus(Session(), EditorText(cv)));
+   ASSERT_TRUE(Session().WaitUntil([cv] { return cv->WasExtEditorStarted(); }));
+   ASSERT_TRUE(Ended(cv)) << Session().AllLogged();
+   EXPECT_EQ(Text(cv), "auto\n");
+
+   // a command that cannot start: no to changing it, and no more tries here
+   UseEditor(ms_session->File("no such editor"));
+   wxComposeView *failing = NewComposer();
+   ASSERT_TRUE(failing);
+   ASSERT_TRUE(GiveFocus(Session(), EditorText(failing)));
+   ASSERT_TRUE(Session().WaitUntil([failing] { return failing->WasExtEditorStarted(); }));
+   EXPECT_FALSE(failing->IsExtEditorRunning());
+   EXPECT_TRUE(Session().LoggedAt(wxLOG_Error, "Execution of '")) << Session().AllLogged();
+   EXPECT_EQ(GetNumericOptionValue(failing->GetProfile(), ZOPT_AlwaysUseExtEditor), 0L);
+   EXPECT_EQ(GetNumericOptionValue(Global(), ZOPT_AlwaysUseExtEditor), 1L);
+   Global()->DeleteEntry("AlwaysUseExtEditor");
+}
