@@ -192,6 +192,11 @@ std::string RegistryName(const char *typeText)
 {
    std::string words;
    std::string t = typeText ? typeText : "";
+   // the common case, a plain pointer type, as it stands
+   if ( t.size() > 2 && t.compare(t.size() - 2, 2, " *") == 0 &&
+        t.find("const") == std::string::npos && t.find('&') == std::string::npos &&
+        t.find("  ") == std::string::npos && t[0] != ' ' && t[t.size() - 3] != '*' )
+      return t;
    size_t i = 0;
    while ( i < t.size() )
    {
