@@ -52,6 +52,9 @@ void AddIntConstant(PyObject *module, const char *name, long value);
 /// The first row of every method table, which fails when called.
 PyObject *InstanceMethodNew(PyObject *self, PyObject *arg);
 
+/// Forgets the registry found in the interpreter (it was finalised).
+void ForgetRegistry();
+
 /// Whether the registry of the running interpreter knows the type text.
 bool IsTypeKnown(const char *type);
 

@@ -226,6 +226,8 @@ void FreePython()
    {
       zpyApi.PyErr_Clear();
       zpyApi.Py_Finalize();
+      // a registry the finalisation did not release must not be found again
+      zpy::ForgetRegistry();
    }
    gs_pythonInitialized = false;
    ForgetPythonModules();

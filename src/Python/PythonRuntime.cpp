@@ -382,6 +382,11 @@ PyObject *InstanceMethodNew(PyObject *, PyObject *)
    return SetError(Error_Type, "SWIG_PyInstanceMethod_New cannot be called");
 }
 
+void ForgetRegistry()
+{
+   gs_registry = nullptr;
+}
+
 bool IsTypeKnown(const char *type)
 {
    Registry *reg = GetRegistry();
