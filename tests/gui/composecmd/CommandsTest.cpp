@@ -36,17 +36,6 @@ protected:
       return item && item->IsChecked();
    }
 
-   static wxComposeView *WithText(const wxString& text)
-   {
-      wxComposeView *cv = NewComposer();
-      if ( cv )
-      {
-         cv->InsertText(text);
-         cv->ResetDirty();
-      }
-      return cv;
-   }
-
    static void ChooseIdentity(wxComposeView *cv, const wxString& name)
    {
       auto *choice = dynamic_cast<wxChoice *>(cv->FindWindow(4998));

@@ -106,6 +106,18 @@ protected:
 
    static Profile *Global() { return zApp->GetProfile(); }
 
+   /// A new composer holding the text, not modified.
+   static wxComposeView *WithText(const wxString& text)
+   {
+      wxComposeView *cv = NewComposer();
+      if ( cv )
+      {
+         cv->InsertText(text);
+         cv->ResetDirty();
+      }
+      return cv;
+   }
+
    static wxString StatusText(wxComposeView *cv, int field = 0)
    {
       return cv->GetStatusBar() ? cv->GetStatusBar()->GetStatusText(field) : wxString();

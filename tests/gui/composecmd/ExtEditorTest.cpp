@@ -60,17 +60,6 @@ protected:
       return Session().WaitUntil([cv] { return !cv->IsExtEditorRunning(); }, 20000);
    }
 
-   static wxComposeView *WithText(const wxString& text)
-   {
-      wxComposeView *cv = NewComposer();
-      if ( cv )
-      {
-         cv->InsertText(text);
-         cv->ResetDirty();
-      }
-      return cv;
-   }
-
    std::string m_tmp, m_log;
    wxString m_oldTmp;
 };
