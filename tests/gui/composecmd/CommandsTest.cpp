@@ -6,6 +6,8 @@
 #include "gui/IdentCombo.h"
 
 #include <wx/choice.h>
+#include <wx/clipbrd.h>
+#include <wx/dataobj.h>
 #include <wx/config.h>
 #include <wx/menu.h>
 #include <wx/uiaction.h>
@@ -200,4 +202,25 @@ TEST_F(ComposeCommands, EvaluateTemplateAppendsToATextTheUserWrote)
    Session().Screenshot("composecmd-evaluated-template", cv);
 
    Global()->DeleteEntry("SignatureFile");
+}
+
+TEST_F(ComposeCommands, PasteQuotedInsertsTheClipboardAsAQuoteAtTheCursor)
+{
+   {
+      wxClipboardLocker lock;
+      ASSERT_TRUE(!!lock);
+      wxTheClipboard->SetData(new wxTextDataObject("first line\nsecond line"));
+   }
+   wxComposeView *cv = WithText("Above\n");
+   ASSERT_TRUE(cv);
+   FolderMessage original("Alt");
+   ASSERT_TRUE(original.Get());
+   cv->SetOriginal(original.Get());
+   EXPECT_TRUE(cv->GetMenuBar()->IsEnabled(162));
+
+   ASSERT_TRUE(PressKey(Session(), EditorText(cv), 'v', wxMOD_CONTROL | wxMOD_SHIFT));
+   ASSERT_TRUE(Session().WaitUntil([&] { return Text(cv).Contains("second line"); }))
+      << Text(cv);
+   EXPECT_TRUE(Text(cv).Contains("> first line\n> second line")) << Text(cv);
+   EXPECT_TRUE(Text(cv).StartsWith("Above\n")) << Text(cv);
 }

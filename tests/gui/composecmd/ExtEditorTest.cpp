@@ -223,6 +223,24 @@ TEST_F(ComposeExtEditor, InsertedTextFiles)
    wxComposeView *cv = WithText("start\n");
    ASSERT_TRUE(cv);
 
+   // Ctrl-T asks for the file and appends its text
+   const std::string chosen = WriteFile("chosen.txt", "chosen \xe0 la carte\n");
+   {
+      GtkDialogScript script(Session(), "Please choose a file to insert.",
+                             [&](AppSession& s, void *dlg) {
+                                TypePathAndReturn(s, dlg, wxString::FromUTF8(chosen), true);
+                             });
+      ASSERT_TRUE(PressKey(Session(), EditorText(cv), 't', wxMOD_CONTROL));
+      ASSERT_TRUE(Session().WaitUntil([&] { return script.Ran(); }, 30000));
+      ASSERT_TRUE(Session().WaitUntil([&] { return Text(cv).Contains("carte"); }, 30000))
+         << Text(cv) << Session().AllLogged();
+   }
+   EXPECT_EQ(Text(cv), wxString::FromUTF8("start\nchosen \xc3\xa0 la carte\n"));
+   EXPECT_EQ(StatusText(cv), wxString::Format("Inserted file '%s'.", wxString::FromUTF8(chosen)));
+   // back to the start for the rest
+   EditorText(cv)->SetValue("start\n");
+   cv->ResetDirty();
+
    // an empty file changes nothing
    EXPECT_TRUE(cv->InsertFileAsText(wxString::FromUTF8(WriteFile("empty", "")),
                                     MessageEditor::Insert_Append));
