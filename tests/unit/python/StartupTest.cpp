@@ -199,3 +199,23 @@ TEST_F(Startup, InitRunsAndAModuleWithoutInitIsFine)
    EXPECT_TRUE(Errors(log).empty()) << log.All();
    EXPECT_TRUE(GetPythonErrorText().empty());
 }
+
+TEST_F(Loading, AConfiguredLibraryIsUsedWithoutASearch)
+{
+   // the search would find nothing: only the configured file can load
+   ScratchDir empty("nopython");
+   const wxString old = PythonDll_SetSearchDir(empty.Path());
+   m_root->writeEntry(GetOptionName(ZOPT_PythonDLL),
+                      wxString("/usr/lib/x86_64-linux-gnu/libpython3.11.so.1"));
+   InstallAssertRecorder();
+   LogCapture log;
+   EXPECT_TRUE(InitPythonDll());
+   // a second load only asserts
+   EXPECT_TRUE(InitPythonDll());
+   EXPECT_EQ(TakeAsserts().size(), 1u);
+   FreePythonDll();
+   EXPECT_FALSE(IsPythonDllLoaded());
+   FreePythonDll();   // unloaded: nothing happens
+   PythonDll_SetSearchDir(old);
+   EXPECT_TRUE(log.Records().empty()) << log.All();
+}
