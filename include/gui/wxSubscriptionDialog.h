@@ -12,6 +12,7 @@
 #include <wx/treectrl.h>
 
 #include <map>
+#include <set>
 
 class ASMailFolder;
 class ZProgressInfo;
@@ -81,6 +82,8 @@ private:
    wxTreeItemId m_idParent;
    // the children of the item being expanded, for a sorted lookup
    std::map<wxString, wxTreeItemId> m_children;
+   // the names of the tree's entries at the level being listed
+   std::set<wxString> m_existing;
 };
 
 /// The find field: Tab completes the typed name before it moves on.

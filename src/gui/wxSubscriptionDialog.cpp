@@ -75,10 +75,18 @@ wxString StripTrailing(wxString name, wxChar delimiter, bool all)
    return name;
 }
 
+// the first nine, then every tenth; each showing draws the window at once, so
+// a server listing thousands is shown a few times a second, not at every tenth
 void UpdateProgress(ZProgressInfo *progress, size_t count)
 {
-   if ( progress && (count < 10 || count % 10 == 0) )
-      progress->SetValue(count);
+   static wxLongLong s_lastShown;
+   if ( !progress || (count >= 10 && count % 10 != 0) )
+      return;
+   const wxLongLong now = wxGetLocalTimeMillis();
+   if ( count >= 10 && now - s_lastShown < 100 )
+      return;
+   s_lastShown = now;
+   progress->SetValue(count);
 }
 
 // the subfolder of that name, made (without telling the tree) when missing
@@ -393,6 +401,17 @@ void wxSubfoldersTree::OnTreeExpanding(wxTreeEvent& event)
       SafeDecRef(m_folderCur);
       m_folderCur = sub;
    }
+   // looked up once: a level of many names asks no configuration for each
+   m_existing.clear();
+   for ( size_t n = 0, count = m_folderCur ? m_folderCur->GetSubfolderCount() : 0; n < count;
+         n++ )
+   {
+      if ( ZFolder *sub = m_folderCur->GetSubfolder(n) )
+      {
+         m_existing.insert(sub->GetName());
+         sub->DecRef();
+      }
+   }
 
    const wxString prefixOld = m_reference;
    m_reference = reference;
@@ -462,10 +481,8 @@ void wxSubfoldersTree::OnListFolder(const wxString& nameListed, wxChar delimiter
       SetItemHasChildren(id);
    SetItemData(id, new SubfoldersTreeItemData(attributes, rest));
 
-   ZFolder *entry = m_folderCur ? m_folderCur->GetSubfolder(shown) : nullptr;
-   if ( !entry )
+   if ( !m_existing.count(shown) )
       SetItemBold(id);
-   SafeDecRef(entry);
 }
 
 wxTreeItemId wxSubfoldersTree::OnNewFolder(const wxString& nameIn)

@@ -1,0 +1,162 @@
+// Subfolders of a big news server: one level of many groups expanded in the
+// subscription dialog's tree, and "Add all" of them into the folder tree, each
+// as a ratio to a bare listing of the same names (a receiver that only counts
+// them) measured in the same run. Prints the figures; asserts nothing.
+//
+//    subscription_bench [--groups N]   50 000 groups
+//    subscription_bench --ctest        a small run for ctest
+#include "AppSession.h"
+#include "BenchFigures.h"
+#include "Fixtures.h"
+
+#include "ASMailFolder.h"
+#include "ListReceiver.h"
+#include "MailFolder.h"
+#include "Profile.h"
+#include "ZEvent.h"
+#include "ZFolder.h"
+#include "gui/wxSubscriptionDialog.h"
+
+#include <wx/config.h>
+#include <wx/frame.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+using bench::Ms;
+
+namespace
+{
+
+// counts the names listed, nothing else
+class CountingReceiver : public ListEventReceiver
+{
+public:
+   void OnListFolder(const wxString&, wxChar, long) override { m_count++; }
+   void OnNoMoreFolders() override { m_done = true; }
+
+   size_t m_count = 0;
+   bool m_done = false;
+};
+
+// a bare listing: the milliseconds until its end, -1 when it failed
+double BareListing(ASMailFolder *asmf, const wxString& pattern, size_t *count)
+{
+   CountingReceiver receiver;
+   const double t = Ms();
+   if ( !receiver.List(asmf, pattern) )
+      return -1;
+   while ( !receiver.m_done )
+      ZEventManager::DispatchPending();
+   *count = receiver.m_count;
+   return Ms() - t;
+}
+
+} // anonymous namespace
+
+int main(int argc, char **argv)
+{
+   int groups = 50000;
+   for ( int i = 1; i < argc; i++ )
+   {
+      const std::string a = argv[i];
+      if ( a == "--ctest" )
+         groups = 500;
+      else if ( a == "--groups" && i + 1 < argc )
+         groups = atoi(argv[++i]);
+   }
+
+   // one level of groups below "zb", itself a group: a news entry opens as one
+   zmtest::NntpOptions options;
+   options.groups = { "zb" };
+   char name[32];
+   for ( int n = 0; n < groups; n++ )
+   {
+      snprintf(name, sizeof(name), "zb.g%06d", n);
+      options.groups.push_back(name);
+   }
+   zmtest::NntpServer news(options);
+   if ( !news.Ok() )
+   {
+      fprintf(stderr, "no news server: %s\n", news.Error().c_str());
+      return 1;
+   }
+
+   zmtest::AppSession session;
+   if ( !session.Start() )
+   {
+      fprintf(stderr, "the program did not start\n%s\n",
+              (const char *)session.AllLogged().utf8_str());
+      return 1;
+   }
+
+   ZFolder *folder = ZFolder::Create("BenchNews", ZF_NNTP, false);
+   if ( !folder )
+   {
+      fprintf(stderr, "no folder\n");
+      return 1;
+   }
+   {
+      Profile *profile = folder->GetProfile();
+      profile->writeEntry("NewsHost", wxString::Format("localhost:%d", news.Port()));
+      profile->writeEntry("Path", wxString("zb"));
+      profile->DecRef();
+   }
+   folder->AddFlags(ZF_FLAG_ANONYMOUS | ZF_FLAG_HAS_CHILDREN);
+   // the main frame's tree knows it before subfolders are made under it
+   ZEventManager::Send(new ZEventFolderTreeChangeData("BenchNews",
+                                                      ZEventFolderTreeChangeData::Create));
+   session.Settle();
+   ASMailFolder *asmf = ASMailFolder::OpenFolder(folder);
+   if ( !asmf )
+   {
+      fprintf(stderr, "the news server did not open\n%s\n",
+              (const char *)session.AllLogged().utf8_str());
+      return 1;
+   }
+
+   // one level: the bare listing, then the tree's first expansion of it
+   size_t listed = 0;
+   const double bareLevel = BareListing(asmf, "%", &listed);
+   wxFrame *frame = new wxFrame(nullptr, wxID_ANY, "Subscription bench");
+   auto *tree = new wxSubfoldersTree(frame, folder, asmf);
+   frame->Show();
+   session.Settle();
+   double t = Ms();
+   tree->Expand(tree->GetRootItem());
+   const double treeLevel = Ms() - t;
+   const size_t items = tree->GetChildrenCount(tree->GetRootItem(), false);
+   frame->Destroy();
+   session.Settle();
+
+   // every name: the bare listing, then the entries made of them
+   size_t listedAll = 0;
+   const double bareAll = BareListing(asmf, "*", &listedAll);
+   t = Ms();
+   const long added = AddAllSubfoldersToTree(folder, asmf);
+   const double addAll = Ms() - t;
+
+   printf("groups %d\n", groups);
+   printf("listed %zu\n", listed);
+   printf("tree_items %zu\n", items);
+   printf("bare_level_ms %.2f\n", bareLevel);
+   printf("tree_level_ms %.2f\n", treeLevel);
+   printf("tree_level_ratio %.2f\n", treeLevel / bareLevel);
+   printf("listed_all %zu\n", listedAll);
+   printf("added_all %ld\n", added);
+   printf("bare_all_ms %.2f\n", bareAll);
+   printf("add_all_ms %.2f\n", addAll);
+   printf("add_all_ratio %.2f\n", addAll / bareAll);
+
+   asmf->DecRef();
+   folder->DecRef();
+   MailFolder::CloseAll();
+   wxConfigBase::Get()->DeleteGroup("/Profiles/BenchNews");
+   session.Settle();
+   const bool complete = bareLevel >= 0 && bareAll >= 0 && items >= size_t(groups) &&
+                         added >= groups;
+   if ( !complete )
+      fprintf(stderr, "not every group was listed\n");
+   return complete ? 0 : 1;
+}
