@@ -5,6 +5,9 @@
 #ifndef ZMTEST_PROGRAMRUNNER_H
 #define ZMTEST_PROGRAMRUNNER_H
 
+#include "ConfigFixture.h"
+#include "FixtureUtil.h"
+#include "Fixtures.h"
 #include "TestSupport.h"
 #include "Xvfb.h"
 
@@ -22,6 +25,7 @@
 #include <initializer_list>
 #include <iterator>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -303,6 +307,58 @@ private:
 
 /// Answers Yes to the question the program asks before it exits, as a person
 /// does (Return: Yes is its default); false when no question came.
+/// A scratch home for one run of the program: its configuration directory and
+/// a private runtime directory, and the environment that points it at them.
+class ProgramHome
+{
+public:
+   explicit ProgramHome(const std::string& tag)
+      : m_dir(tag), m_home(m_dir.File("home")), m_configDir(m_home + "/.config")
+   {
+      m_ok = fixture::MakeDirs(m_configDir, 0700) &&
+             mkdir(m_dir.File("run").c_str(), 0700) == 0;
+   }
+
+   bool Ok() const { return m_ok; }
+   const std::string& Home() const { return m_home; }
+   std::string ConfigFile() const { return m_configDir + "/Z.conf"; }
+   std::vector<std::pair<std::string, std::string>> Env() const
+   {
+      return { { "HOME", m_home }, { "XDG_CONFIG_HOME", m_configDir },
+               { "XDG_RUNTIME_DIR", m_dir.File("run") } };
+   }
+
+private:
+   ScratchDir m_dir;
+   std::string m_home, m_configDir;
+   bool m_ok = false;
+};
+
+/// A run on dovecot's INBOX of the user, sending through the SMTP port as the
+/// address: the folder is the tree's home, and nothing runs or asks by itself.
+inline void ConfigureInboxRun(ConfigFixture& c, const Dovecot& d, const std::string& user,
+                              const std::string& password, int smtpPort,
+                              const std::string& address, const std::string& name)
+{
+   c.ImapFolder("INBOX", d.Host() + ":" + std::to_string(d.ImapPort()), "INBOX",
+                user, password);
+   c.Set("/Profiles/INBOX", "ThreadMessages", 0L);
+   c.Set("/Profiles/INBOX", "UpdateInterval", 0L);
+   c.SetGlobal("FTreeHome", "INBOX");
+   c.SetGlobal("MailHost", "localhost:" + std::to_string(smtpPort));
+   c.SetGlobal("MailHostSSL", 0L);
+   c.SetGlobal("HostName", "example.invalid");
+   c.SetGlobal("ReturnAddress", address);
+   c.SetGlobal("PersonalName", name);
+   for ( const char *key : { "UseTrash", "KeepCopies", "UseXFaces", "GuessSender",
+                             "ConfirmSend", "NewMailPlaySound", "ShowNewMail",
+                             "AutoShowFirstUnread", "AutoShowFirstMessage",
+                             "AutoShowLastSel", "ComposeInsertSignature" } )
+      c.SetGlobal(key, 0L);
+   // the editor's offer to format the paragraphs before sending: No
+   c.Set("/Settings/MessageBox", "FormatParagraphBeforeExit", 8L);
+}
+
 inline bool ConfirmExit(ProgramRun& run, int seconds = 30)
 {
    const Window box = run.WaitForWindow("Zelmarin: Please choose", seconds);

@@ -100,36 +100,19 @@ TEST(ReplyProgramTest, ClickedMessageAnsweredWithCtrlRGoesOutInItsThreadAndIsMar
    zmtest::SmtpServer smtp;
    ASSERT_TRUE(smtp.Ok()) << smtp.Error();
 
-   zmtest::ScratchDir dir("zreplyprog");
-   const std::string home = dir.File("home"), configDir = home + "/.config";
-   ASSERT_TRUE(zmtest::fixture::MakeDirs(configDir, 0700));
-   mkdir(dir.File("run").c_str(), 0700);
+   zmtest::ProgramHome home("zreplyprog");
+   ASSERT_TRUE(home.Ok());
    {
-      zmtest::ConfigFixture c(configDir + "/Z.conf");
-      c.ImapFolder("INBOX", d.Host() + ":" + std::to_string(d.ImapPort()), "INBOX",
-                   USER, PASSWORD);
-      c.Set("/Profiles/INBOX", "ThreadMessages", 0L);
-      c.Set("/Profiles/INBOX", "UpdateInterval", 0L);
-      c.SetGlobal("FTreeHome", "INBOX");
-      c.SetGlobal("MailHost", "localhost:" + std::to_string(smtp.Port()));
-      c.SetGlobal("MailHostSSL", 0L);
-      c.SetGlobal("HostName", "example.invalid");
-      c.SetGlobal("ReturnAddress", "replyprog@example.test");
-      c.SetGlobal("PersonalName", "Reply Prog");
+      zmtest::ConfigFixture c(home.ConfigFile());
+      zmtest::ConfigureInboxRun(c, d, USER, PASSWORD, smtp.Port(), "replyprog@example.test",
+                                "Reply Prog");
       for ( const char *key : { "FViewNewColour", "FViewRecentColour", "FViewUnreadColour" } )
          c.SetGlobal(key, UNREAD_COLOUR);
-      for ( const char *key : { "UseTrash", "KeepCopies", "UseXFaces", "GuessSender",
-                                "ConfirmSend", "NewMailPlaySound", "ShowNewMail",
-                                "AutoShowFirstUnread", "AutoShowFirstMessage",
-                                "AutoShowLastSel" } )
-         c.SetGlobal(key, 0L);
       ASSERT_TRUE(c.Write());
    }
 
    zmtest::ProgramRun run;
-   ASSERT_TRUE(run.Start({ "--noremote" },
-                         { { "HOME", home }, { "XDG_CONFIG_HOME", configDir },
-                           { "XDG_RUNTIME_DIR", dir.File("run") } }));
+   ASSERT_TRUE(run.Start({ "--noremote" }, home.Env()));
    const Window main = run.WaitForWindow(zmtest::MAIN_FRAME_TITLE);
    ASSERT_TRUE(main) << run.Output();
    zmtest::FakeInput input(run.Dpy());

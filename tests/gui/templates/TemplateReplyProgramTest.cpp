@@ -5,15 +5,9 @@
 // forward template.
 #include "../app/ProgramRunner.h"
 
-#include "ConfigFixture.h"
-#include "Fixtures.h"
-#include "FixtureUtil.h"
-
 #include <gtest/gtest.h>
 
 #include <X11/keysym.h>
-
-#include <sys/stat.h>
 
 namespace
 {
@@ -67,39 +61,22 @@ TEST(TemplateReplyProgramTest, ReplyAndForwardOpenWithTheirTemplates)
    zmtest::SmtpServer smtp;
    ASSERT_TRUE(smtp.Ok()) << smtp.Error();
 
-   zmtest::ScratchDir dir("ztemplprog");
-   const std::string home = dir.File("home"), configDir = home + "/.config";
-   ASSERT_TRUE(zmtest::fixture::MakeDirs(configDir, 0700));
-   mkdir(dir.File("run").c_str(), 0700);
-   ASSERT_TRUE(zmtest::WriteFile(home + "/.signature", "Me Myself\nexample.test\n"));
+   zmtest::ProgramHome home("ztemplprog");
+   ASSERT_TRUE(home.Ok());
+   ASSERT_TRUE(zmtest::WriteFile(home.Home() + "/.signature", "Me Myself\nexample.test\n"));
    {
-      zmtest::ConfigFixture c(configDir + "/Z.conf");
-      c.ImapFolder("INBOX", d.Host() + ":" + std::to_string(d.ImapPort()), "INBOX",
-                   USER, PASSWORD);
-      c.Set("/Profiles/INBOX", "ThreadMessages", 0L);
-      c.Set("/Profiles/INBOX", "UpdateInterval", 0L);
-      c.SetGlobal("FTreeHome", "INBOX");
-      c.SetGlobal("MailHost", "localhost:" + std::to_string(smtp.Port()));
-      c.SetGlobal("MailHostSSL", 0L);
-      c.SetGlobal("HostName", "example.invalid");
-      c.SetGlobal("ReturnAddress", "templprog@example.test");
-      c.SetGlobal("PersonalName", "Templ Prog");
+      zmtest::ConfigFixture c(home.ConfigFile());
+      zmtest::ConfigureInboxRun(c, d, USER, PASSWORD, smtp.Port(), "templprog@example.test",
+                                "Templ Prog");
       c.SetGlobal("SignatureFile", "~/.signature");
       c.SetGlobal("ComposeInsertSignature", 1L);
+      // the folder shows its first message, which the commands then act on
       c.SetGlobal("AutoShowFirstMessage", 1L);
-      for ( const char *key : { "UseTrash", "KeepCopies", "UseXFaces", "GuessSender",
-                                "ConfirmSend", "NewMailPlaySound", "ShowNewMail",
-                                "AutoShowFirstUnread", "AutoShowLastSel" } )
-         c.SetGlobal(key, 0L);
-      // the editor's offer to format the paragraphs before sending: No
-      c.Set("/Settings/MessageBox", "FormatParagraphBeforeExit", 8L);
       ASSERT_TRUE(c.Write());
    }
 
    zmtest::ProgramRun run;
-   ASSERT_TRUE(run.Start({ "--noremote" },
-                         { { "HOME", home }, { "XDG_CONFIG_HOME", configDir },
-                           { "XDG_RUNTIME_DIR", dir.File("run") } }));
+   ASSERT_TRUE(run.Start({ "--noremote" }, home.Env()));
    const Window main = run.WaitForWindow(zmtest::MAIN_FRAME_TITLE);
    ASSERT_TRUE(main) << run.Output();
    zmtest::FakeInput input(run.Dpy());
