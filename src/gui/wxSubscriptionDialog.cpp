@@ -173,7 +173,7 @@ public:
       }
       ZFolder_obj hold(entry);
       // an entry that was there before keeps what it has
-      if ( HasOwnPath(entry) && !m_made.count(entry->GetFullName()) )
+      if ( !m_made.count(entry->GetFullName()) && HasOwnPath(entry) )
          return;
 
       int flags = m_flags;

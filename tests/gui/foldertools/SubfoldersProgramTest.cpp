@@ -69,19 +69,20 @@ long WindowPid(Display *dpy, Window w)
    return pid;
 }
 
-// a window of that title made by another process than this one: other tests
-// of this program leave windows of the same titles on the display
-Window OtherWindow(Display *dpy, Window w, const std::string& title)
+// a top-level window of that title made by another process than this one:
+// other tests of this program leave windows of the same titles on the display
+// (no window manager: top-level windows are children of the root)
+Window OtherWindow(Display *dpy, const std::string& title)
 {
-   if ( zmtest::WindowName(dpy, w) == title && WindowPid(dpy, w) != long(getpid()) )
-      return w;
    Window root, parent, *children = nullptr;
    unsigned int count = 0;
-   if ( !XQueryTree(dpy, w, &root, &parent, &children, &count) )
+   if ( !XQueryTree(dpy, DefaultRootWindow(dpy), &root, &parent, &children, &count) )
       return 0;
    Window found = 0;
    for ( unsigned int i = 0; i < count && !found; i++ )
-      found = OtherWindow(dpy, children[i], title);
+      if ( zmtest::WindowName(dpy, children[i]) == title &&
+           WindowPid(dpy, children[i]) != long(getpid()) )
+         found = children[i];
    if ( children )
       XFree(children);
    return found;
@@ -91,7 +92,7 @@ Window WaitForProgramWindow(zmtest::ProgramRun& run, const std::string& title, i
 {
    for ( int i = 0; i < seconds * 10 && run.Running(); i++ )
    {
-      if ( Window w = OtherWindow(run.Dpy(), DefaultRootWindow(run.Dpy()), title) )
+      if ( Window w = OtherWindow(run.Dpy(), title) )
          return w;
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
    }
