@@ -71,6 +71,9 @@ public:
    /// The frame's own, made when missing.
    static MainFrameSearches *For(wxFrame *frame);
 
+   /// Whether a search started here has not shown its results yet.
+   bool IsSearching() const { return !m_searches.empty(); }
+
 private:
    void Finish(std::list<std::unique_ptr<AsyncSearchData>>::iterator it);
 

@@ -219,7 +219,11 @@ TEST_F(FolderSearch, NoMatchOffersToSearchAgain)
       Config()->Write("/Settings/MessageBox/SearchAgainIfNoMatch", answer);
       again = 0;
       Search("nowhere to be found", { "Srch/s1", "Srch/local" });
-      Session().RunFor(500);
+      // the answer is read when the last folder has answered: the next case
+      // must not change it before
+      MainFrameSearches *searches = MainFrameSearches::For(frame);
+      ASSERT_TRUE(Session().WaitUntil([&] { return !searches->IsSearching(); }, 15000));
+      Session().RunFor(200);
       EXPECT_TRUE(ResultFrames().empty());
       EXPECT_EQ(again, answer == 2L ? 1 : 0);
    }
