@@ -206,6 +206,8 @@ TEST_F(FolderSearch, EarlyMatchesShowWhenTheLastFolderCannotBeOpened)
    ASSERT_EQ(shown.size(), 1u) << log.All();
    EXPECT_EQ(CountShown(shown[0]), 4u);
    EXPECT_TRUE(log.Contains("Found 4 messages in 2 folders.")) << log.All();
+   // and its record went with it
+   EXPECT_FALSE(MainFrameSearches::For(frame)->IsSearching());
 }
 
 TEST_F(FolderSearch, NoMatchOffersToSearchAgain)
