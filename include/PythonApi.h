@@ -81,6 +81,10 @@ enum
    ZPY_API_VERSION = 1013,
    ZPY_TP_DEALLOC = 52,
    ZPY_TP_REPR = 66,
+   ZPY_NB_INDEX = 13,
+   ZPY_NB_INT = 26,
+   ZPY_SQ_ITEM = 44,
+   ZPY_SQ_LENGTH = 45,
    ZPY_TPFLAGS_DEFAULT = 0
 };
 
@@ -135,6 +139,9 @@ enum
    FN(PyObject *, PyType_GenericAlloc, (PyTypeObject *, Py_ssize_t)) \
    FN(PyObject *, PyCapsule_New, (void *, const char *, PyCapsule_Destructor)) \
    FN(void *, PyCapsule_GetPointer, (PyObject *, const char *)) \
+   FN(PyObject *, PyDict_GetItem, (PyObject *, PyObject *)) \
+   FN(PyObject *, PyObject_GetAttr, (PyObject *, PyObject *)) \
+   FN(PyObject *, PyObject_CallFunctionObjArgs, (PyObject *, ...)) \
    OBJ(_Py_NoneStruct) \
    OBJ(_Py_TrueStruct) \
    OBJ(_Py_FalseStruct) \

@@ -3,8 +3,9 @@
 // owns them, argument and result conversions, overload failures and errors.
 //
 // One rule serves every module: text is a UTF-8 `str`, mail data `bytes`; a
-// `char const *` takes either; an integer typedef (UIdType, MsgnoType, ...)
-// takes and gives a plain int.
+// `char const *` takes either. An opaque value (UIdType, MsgnoType, ...) comes
+// back as an owned object that int() reads and is taken as such an object or a
+// Python int in range; an array result has len() and indexing.
 #ifndef PYTHONRUNTIME_H
 #define PYTHONRUNTIME_H
 
@@ -13,6 +14,7 @@
 #include <wx/string.h>
 
 #include <string>
+#include <vector>
 
 namespace zpy
 {
@@ -23,6 +25,11 @@ typedef void (*DestroyFunc)(void *object);
 typedef void (*RefFunc)(void *object);
 /// Turns a pointer of the derived type into one of its base.
 typedef void *(*CastFunc)(void *object);
+/// The number an opaque value holds (what int() gives).
+typedef long (*ValueFunc)(void *object);
+/// The length of an array and one of its items, by index.
+typedef size_t (*CountFunc)(void *object);
+typedef long (*ItemFunc)(void *object, size_t index);
 
 /// A pointer type a module declares, by its type text ("Message *").
 struct TypeDecl
@@ -30,6 +37,9 @@ struct TypeDecl
    const char *type;
    DestroyFunc destroy;      // null: the wrappers never destroy it
    RefFunc incRef, decRef;   // both set for a reference-counted class
+   ValueFunc value = nullptr;   // set for an opaque number
+   CountFunc count = nullptr;   // both set for an array of numbers
+   ItemFunc item = nullptr;
 };
 
 /// A derived type accepted where its base is expected.
@@ -62,7 +72,8 @@ bool IsTypeKnown(const char *type);
 enum Ownership
 {
    /// the system keeps it; the script must not destroy it. A reference-counted
-   /// object gets a reference of its own, released when the script lets go.
+   /// object gets a reference of its own, released when the script lets go
+   /// (its destroy function refuses it all the same).
    Borrowed,
    /// the script owns it: destroyed (or its reference dropped) when the
    /// script's last reference goes or by the destroy function
@@ -97,6 +108,11 @@ bool ArgInt(PyObject *obj, const char *func, int argno, const char *type, long *
 bool ArgUnsigned(PyObject *obj, const char *func, int argno, const char *type,
                  unsigned long *out);
 bool ArgBool(PyObject *obj, const char *func, int argno, const char *type, bool *out);
+/// An opaque number (type text "UIdType"): a wrapped value of the type or a
+/// Python int in the range of long; None is refused as a null reference.
+bool ArgOpaque(PyObject *obj, const char *func, int argno, const char *type, long *out);
+/// A new owned heap copy of an opaque value of the type text ("MsgnoType").
+PyObject *NewOpaque(long value, const char *type);
 
 /// A `char const *` argument: bytes as they are, str as UTF-8, a wrapped
 /// `char *`, or None (null); the text lives as long as this object.
@@ -128,6 +144,12 @@ bool IsIntArg(PyObject *obj);
 bool IsBoolArg(PyObject *obj);
 bool IsCharPtrArg(PyObject *obj);
 bool IsStringArg(PyObject *obj);
+bool IsOpaqueArg(PyObject *obj, const char *type);
+/// A Python list or tuple of ints (not converted).
+bool IsIntListArg(PyObject *obj);
+/// Reads such a list; false (TypeError with the text) for any other value.
+bool ArgIntList(PyObject *obj, const char *func, int argno, const char *type,
+                std::vector<unsigned long> *out);
 
 /// Raises NotImplementedError listing the prototypes; returns null.
 PyObject *OverloadFailure(const char *func, const char *const *prototypes, size_t count);

@@ -26,6 +26,9 @@ struct TypeEntry
    std::string name;
    DestroyFunc destroy = nullptr;
    RefFunc incRef = nullptr, decRef = nullptr;
+   ValueFunc value = nullptr;
+   CountFunc count = nullptr;
+   ItemFunc item = nullptr;
    PyObject *proxy = nullptr;
    // the types accepted where this one is expected
    std::vector<std::pair<TypeEntry *, CastFunc>> from;
@@ -46,7 +49,8 @@ enum Holding
 {
    Hold_None,      // not the script's
    Hold_Destroy,   // destroyed when released
-   Hold_Reference  // one reference dropped when released
+   Hold_Reference, // one reference dropped when released
+   Hold_Lent       // the same, but lent: its destroy function refuses it
 };
 
 struct Wrapped
@@ -60,6 +64,10 @@ struct Wrapped
 
 // the registry of the running interpreter, found once
 Registry *gs_registry = nullptr;
+
+// changes whenever a registry comes or goes or gains a type, so that an entry
+// remembered for a type text is known to be still the one
+unsigned long gs_typesGeneration = 0;
 
 void DeleteIfUnused(Registry *reg)
 {
@@ -77,6 +85,7 @@ void DropRegistry(PyObject *capsule)
    }
    if ( gs_registry == reg )
       gs_registry = nullptr;
+   gs_typesGeneration++;
    for ( auto& t : reg->types )
       ZPy_XDecRef(t.second->proxy), t.second->proxy = nullptr;
    reg->dropped = true;
@@ -89,7 +98,7 @@ void Release(Wrapped *w)
    {
       if ( w->hold == Hold_Destroy && w->type->destroy )
          w->type->destroy(w->ptr);
-      else if ( w->hold == Hold_Reference && w->type->decRef )
+      else if ( (w->hold == Hold_Reference || w->hold == Hold_Lent) && w->type->decRef )
          w->type->decRef(w->ptr);
    }
    w->ptr = nullptr;
@@ -119,6 +128,38 @@ PyObject *WrappedRepr(PyObject *self)
    if ( n >= int(sizeof(buf)) )
       n = sizeof(buf) - 1;
    return zpyApi.PyUnicode_FromStringAndSize(buf, n);
+}
+
+Wrapped *AsWrapped(Registry *reg, PyObject *obj);
+
+// int() of an opaque value
+PyObject *WrappedInt(PyObject *self)
+{
+   Wrapped *w = reinterpret_cast<Wrapped *>(self);
+   if ( !w->ptr || !w->type || !w->type->value )
+      return SetError(Error_Type, "the wrapped object is not a number");
+   return zpyApi.PyLong_FromLong(w->type->value(w->ptr));
+}
+
+Py_ssize_t WrappedLength(PyObject *self)
+{
+   Wrapped *w = reinterpret_cast<Wrapped *>(self);
+   if ( !w->ptr || !w->type || !w->type->count )
+   {
+      SetError(Error_Type, "the wrapped object has no length");
+      return -1;
+   }
+   return Py_ssize_t(w->type->count(w->ptr));
+}
+
+PyObject *WrappedItem(PyObject *self, Py_ssize_t i)
+{
+   Wrapped *w = reinterpret_cast<Wrapped *>(self);
+   if ( !w->ptr || !w->type || !w->type->count || !w->type->item )
+      return SetError(Error_Type, "the wrapped object cannot be indexed");
+   if ( i < 0 || size_t(i) >= w->type->count(w->ptr) )
+      return SetError(Error_Index, "index out of range");
+   return zpyApi.PyLong_FromLong(w->type->item(w->ptr, size_t(i)));
 }
 
 Registry *GetRegistry()
@@ -154,6 +195,10 @@ Registry *GetRegistry()
    {
       { ZPY_TP_DEALLOC, reinterpret_cast<void *>(&WrappedDealloc) },
       { ZPY_TP_REPR, reinterpret_cast<void *>(&WrappedRepr) },
+      { ZPY_NB_INT, reinterpret_cast<void *>(&WrappedInt) },
+      { ZPY_NB_INDEX, reinterpret_cast<void *>(&WrappedInt) },
+      { ZPY_SQ_LENGTH, reinterpret_cast<void *>(&WrappedLength) },
+      { ZPY_SQ_ITEM, reinterpret_cast<void *>(&WrappedItem) },
       { 0, nullptr }
    };
    static PyType_Spec spec =
@@ -183,6 +228,7 @@ Registry *GetRegistry()
       zpyApi.PyErr_Clear();
    zpyApi.Py_DecRef(capsule);
    gs_registry = r;
+   gs_typesGeneration++;
    return r;
 }
 
@@ -241,7 +287,26 @@ TypeEntry *FindEntry(Registry *reg, const std::string& name, bool create)
    TypeEntry *e = new TypeEntry;
    e->name = name;
    reg->types[name].reset(e);
+   gs_typesGeneration++;
    return e;
+}
+
+// the entry of a type text, null for one no module declares; the last text
+// asked for is remembered, as the same type is wrapped again and again
+TypeEntry *EntryOfText(Registry *reg, const char *typeText)
+{
+   static std::string s_text;
+   static TypeEntry *s_entry = nullptr;
+   static Registry *s_reg = nullptr;
+   static unsigned long s_generation = 0;
+   if ( s_reg == reg && s_generation == gs_typesGeneration && typeText && s_text == typeText )
+      return s_entry;
+   TypeEntry *entry = FindEntry(reg, RegistryName(typeText), false);
+   s_text = typeText ? typeText : "";
+   s_entry = entry;
+   s_reg = reg;
+   s_generation = gs_typesGeneration;
+   return entry;
 }
 
 Wrapped *AsWrapped(Registry *reg, PyObject *obj)
@@ -349,6 +414,13 @@ PyObject *CreateModule(PyModuleDef *def, const TypeDecl *types, size_t typeCount
             e->incRef = types[n].incRef;
             e->decRef = types[n].decRef;
          }
+         if ( !e->value )
+            e->value = types[n].value;
+         if ( !e->count || !e->item )
+         {
+            e->count = types[n].count;
+            e->item = types[n].item;
+         }
       }
       for ( size_t n = 0; n < convCount; n++ )
       {
@@ -385,6 +457,7 @@ PyObject *InstanceMethodNew(PyObject *, PyObject *)
 void ForgetRegistry()
 {
    gs_registry = nullptr;
+   gs_typesGeneration++;
 }
 
 bool IsTypeKnown(const char *type)
@@ -401,7 +474,7 @@ PyObject *NewPointer(void *ptr, const char *type, Ownership own)
    if ( !reg )
       return SetError(Error_System, "no registry of wrapped types");
 
-   TypeEntry *entry = FindEntry(reg, RegistryName(type), false);
+   TypeEntry *entry = EntryOfText(reg, type);
    PyObject *obj = zpyApi.PyType_GenericAlloc(
          reinterpret_cast<PyTypeObject *>(reg->wrappedType), 0);
    if ( !obj )
@@ -419,7 +492,7 @@ PyObject *NewPointer(void *ptr, const char *type, Ownership own)
       // a borrowed counted object gets a reference of its own
       if ( own == Borrowed )
          entry->incRef(ptr);
-      w->hold = Hold_Reference;
+      w->hold = own == Borrowed ? Hold_Lent : Hold_Reference;
    }
    else if ( own != Borrowed && entry && entry->destroy )
    {
@@ -610,6 +683,154 @@ bool ArgBytes(PyObject *obj, const char *func, int argno, const char *type,
    return true;
 }
 
+namespace
+{
+
+void DestroyOpaque(void *p)
+{
+   delete static_cast<long *>(p);
+}
+
+long OpaqueValue(void *p)
+{
+   return *static_cast<long *>(p);
+}
+
+// the entry of an opaque type text, made the first time it is used
+TypeEntry *OpaqueEntry(Registry *reg, const char *type)
+{
+   TypeEntry *e = FindEntry(reg, RegistryName(type), true);
+   if ( !e->value )
+   {
+      e->value = &OpaqueValue;
+      e->destroy = &DestroyOpaque;
+   }
+   return e;
+}
+
+// the builtin list or tuple type; a new reference
+PyObject *Builtin(const char *name)
+{
+   PyObject *builtins = zpyApi.PyImport_ImportModule("builtins");
+   PyObject *type = builtins ? zpyApi.PyObject_GetAttrString(builtins, name) : nullptr;
+   ZPy_XDecRef(builtins);
+   if ( !type )
+      zpyApi.PyErr_Clear();
+   return type;
+}
+
+bool IsListOrTuple(PyObject *obj)
+{
+   bool is = false;
+   for ( const char *name : { "list", "tuple" } )
+   {
+      PyObject *type = Builtin(name);
+      is = is || (type && IsOf(obj, type));
+      ZPy_XDecRef(type);
+   }
+   return is;
+}
+
+} // anonymous namespace
+
+bool ArgOpaque(PyObject *obj, const char *func, int argno, const char *type, long *out)
+{
+   if ( obj == ZPy_None() )
+      return NullFailure(func, argno, type);
+   if ( IsInt(obj) )
+   {
+      long v = zpyApi.PyLong_AsLong(obj);
+      if ( zpyApi.PyErr_Occurred() )
+      {
+         zpyApi.PyErr_Clear();
+         return TypeFailure(func, argno, type);
+      }
+      *out = v;
+      return true;
+   }
+   Registry *reg = GetRegistry();
+   Wrapped *w = Unwrap(reg, obj);
+   void *ptr = nullptr;
+   if ( !reg || !w || !Accepts(OpaqueEntry(reg, type), w, &ptr) )
+      return TypeFailure(func, argno, type);
+   if ( !ptr )
+      return NullFailure(func, argno, type);
+   *out = *static_cast<long *>(ptr);
+   return true;
+}
+
+PyObject *NewOpaque(long value, const char *type)
+{
+   Registry *reg = GetRegistry();
+   if ( !reg )
+      return SetError(Error_System, "no registry of wrapped types");
+   OpaqueEntry(reg, type);
+   return NewPointer(new long(value), type, Owned);
+}
+
+bool IsOpaqueArg(PyObject *obj, const char *type)
+{
+   if ( obj == ZPy_None() || IsIntArg(obj) )
+      return true;
+   Registry *reg = GetRegistry();
+   Wrapped *w = Unwrap(reg, obj);
+   void *ptr;
+   return reg && w && Accepts(OpaqueEntry(reg, type), w, &ptr);
+}
+
+bool IsIntListArg(PyObject *obj)
+{
+   return obj != ZPy_None() && IsListOrTuple(obj);
+}
+
+bool ArgIntList(PyObject *obj, const char *func, int argno, const char *type,
+                std::vector<unsigned long> *out)
+{
+   out->clear();
+   if ( !IsIntListArg(obj) )
+      return TypeFailure(func, argno, type);
+   PyObject *tupleType = Builtin("tuple");
+   PyObject *args = tupleType ? zpyApi.PyTuple_New(1) : nullptr;
+   PyObject *tuple = nullptr;
+   if ( args )
+   {
+      zpyApi.Py_IncRef(obj);
+      zpyApi.PyTuple_SetItem(args, 0, obj);
+      tuple = zpyApi.PyObject_CallObject(tupleType, args);
+   }
+   ZPy_XDecRef(args);
+   ZPy_XDecRef(tupleType);
+   if ( !tuple )
+   {
+      zpyApi.PyErr_Clear();
+      return TypeFailure(func, argno, type);
+   }
+   bool ok = true;
+   const Py_ssize_t n = zpyApi.PyTuple_Size(tuple);
+   out->reserve(n > 0 ? size_t(n) : 0);
+   for ( Py_ssize_t i = 0; ok && i < n; i++ )
+   {
+      PyObject *item = zpyApi.PyTuple_GetItem(tuple, i);
+      unsigned long v = 0;
+      ok = item && IsInt(item);
+      if ( ok )
+      {
+         v = zpyApi.PyLong_AsUnsignedLong(item);
+         ok = !zpyApi.PyErr_Occurred();
+      }
+      if ( ok )
+         out->push_back(v);
+   }
+   zpyApi.Py_DecRef(tuple);
+   if ( !ok )
+   {
+      zpyApi.PyErr_Clear();
+      out->clear();
+      return TypeFailure(func, argno, type);
+   }
+   return true;
+}
+
 bool IsPointerArg(PyObject *obj, const char *type)
 {
    if ( obj == ZPy_None() )
@@ -781,7 +1002,7 @@ PyObject *DestroyArg(PyObject *args, const char *func, const char *type)
       return nullptr;
 
    Wrapped *w = Unwrap(GetRegistry(), obj);
-   if ( !w || w->hold == Hold_None )
+   if ( !w || w->hold == Hold_None || w->hold == Hold_Lent )
       return SetError(Error_Value, ConversionFailureText(func, 1, type) +
                                    ": the object is not the script's to destroy");
    Release(w);

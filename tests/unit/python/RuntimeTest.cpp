@@ -317,11 +317,12 @@ TEST_F(Runtime, ABorrowedCountedObjectHoldsItsOwnReference)
       "del c\n"
       "put(_ZTestA.CountedRefs())\n"
       "c = _ZTestA.LendCounted()\n"
-      "_ZTestA.delete_Counted(c)\n"
+      "try:\n    _ZTestA.delete_Counted(c)\nexcept ValueError:\n    put('refused')\n"
       "put(_ZTestA.CountedRefs())\n"
       "del c\n"
       "put(_ZTestA.CountedRefs())\n");
-   EXPECT_EQ(out, "2\n1\n1\n1\n");
+   // the lent reference is the script's to drop only by letting go
+   EXPECT_EQ(out, "2\n1\nrefused\n2\n1\n");
    EXPECT_EQ(gs_counted.refs, 1);
 }
 
