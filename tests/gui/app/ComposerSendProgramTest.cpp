@@ -140,6 +140,8 @@ TEST(ComposerSendProgramTest, TypedMailGoesOutWithItsCopyRecipient)
       c.SetGlobal("UseXFaces", 0L);
       c.SetGlobal("GuessSender", 0L);
       c.SetGlobal("ConfirmSend", 0L);
+      // the new message does not ask for the signature file first
+      c.SetGlobal("ComposeInsertSignature", 0L);
       c.SetGlobal("NewMailPlaySound", 0L);
       ASSERT_TRUE(c.Write());
    }

@@ -30,6 +30,8 @@ protected:
       zmtest::ConfigFixture config(configDir + "/Z.conf");
       // the question is asked, as for a new user
       config.Set("/Settings/MessageBox", "ConfirmExit", 0L);
+      // a new composer does not ask for the signature file first
+      config.SetGlobal("ComposeInsertSignature", 0L);
       ASSERT_TRUE(config.Write());
       mkdir(dir.File("run").c_str(), 0700);
    }
