@@ -1,7 +1,8 @@
 // The real program on dovecot, as a new user would try it: a server entry with
-// an empty path, "Browse subfolders..." from its menu in the tree by keys, Yes
-// to adding them all; the tree gains every mailbox of the server, each entry
-// with the server's name as its path, and the configuration keeps them.
+// an empty path, "Browse subfolders..." from its menu in the tree by keys; No
+// shows the server's folders to choose from, Yes adds them all: the tree gains
+// every mailbox of the server, each entry with the server's name as its path,
+// and the configuration keeps them.
 #include "../app/ProgramRunner.h"
 #include "ConfigFixture.h"
 #include "Fixtures.h"
@@ -142,18 +143,43 @@ TEST(SubfoldersProgram, BrowseSubfoldersOfAServerAddsEveryMailboxToTheTree)
    input.Click(at.x + 40, at.y + at.height - 60);
    std::this_thread::sleep_for(std::chrono::milliseconds(300));
 
-   // the selected folder's menu from the keyboard, its entry by its mnemonic
-   input.Key(XK_F10, XK_Shift_L);
-   std::this_thread::sleep_for(std::chrono::milliseconds(500));
-   EXPECT_FALSE(zmtest::Xvfb::Screenshot("subfolders-program-menu").empty());
-   input.Key(XK_s);
+   // the selected folder's menu from the keyboard, its entry by its mnemonic;
+   // the question that comes, once drawn
+   auto browse = [&]() -> Window {
+      input.Key(XK_F10, XK_Shift_L);
+      std::this_thread::sleep_for(std::chrono::milliseconds(500));
+      EXPECT_FALSE(zmtest::Xvfb::Screenshot("subfolders-program-menu").empty());
+      input.Key(XK_s);
+      const Window w = WaitForProgramWindow(run, "Zelmarin: Subfolders of ''", 30);
+      std::this_thread::sleep_for(std::chrono::milliseconds(500));
+      return w;
+   };
 
-   const Window question = WaitForProgramWindow(run, "Zelmarin: Subfolders of ''", 30);
+   // No: the server's folders to choose from, one level shown; Escape leaves
+   const Window first = browse();
+   ASSERT_TRUE(first) << run.Output();
+   run.Focus(first);
+   // from Yes, the default, back to No
+   input.Key(XK_ISO_Left_Tab, XK_Shift_L);
+   input.Key(XK_space);
+   const Window chooser = WaitForProgramWindow(run, "Zelmarin: Select subfolders to add to "
+                                               "the tree", 30);
+   ASSERT_TRUE(chooser) << run.Output();
+   std::this_thread::sleep_for(std::chrono::milliseconds(800));
+   EXPECT_FALSE(zmtest::Xvfb::Screenshot("subfolders-program-dialog").empty());
+   run.Focus(chooser);
+   input.Key(XK_Escape);
+   for ( int i = 0; i < 100 && OtherWindow(run.Dpy(), "Zelmarin: Select subfolders to add to "
+                                                      "the tree"); i++ )
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+   EXPECT_FALSE(OtherWindow(run.Dpy(), "Zelmarin: Select subfolders to add to the tree"));
+
+   // Yes, the default: all of them
+   run.Focus(main);
+   const Window question = browse();
    ASSERT_TRUE(question) << run.Output();
-   std::this_thread::sleep_for(std::chrono::milliseconds(500));
    EXPECT_FALSE(zmtest::Xvfb::Screenshot("subfolders-program-question").empty());
    run.Focus(question);
-   // Yes is the default answer
    input.Key(XK_Return);
 
    // the server entry opened in the tree shows what came; the frame has the
