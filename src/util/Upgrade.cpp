@@ -15,11 +15,13 @@
 
 #include <wx/confbase.h>
 #include <wx/debug.h>
+#include <wx/fileconf.h>
 #include <wx/intl.h>
 #include <wx/log.h>
 
 #include <cerrno>
 #include <cstdlib>
+#include <vector>
 
 #define TRACE_UPGRADE "upgrade"
 
@@ -598,87 +600,167 @@ const UpgradeStep gs_steps[] =
 // copying and converting groups
 // ----------------------------------------------------------------------------
 
-int CopyEntries(wxConfigBase& source, const wxString& from, const wxString& to,
-                bool recursive, wxConfigBase *dest)
+namespace
 {
-   if ( !dest )
-      dest = GlobalConfig();
-   wxCHECK_MSG( dest, -1, "no configuration to copy into" );
 
-   const bool expand = source.IsExpandingEnvVars();
-   source.SetExpandEnvVars(false);
-   const wxString oldPath = source.GetPath();
-   source.SetPath(from);
+/// The object a copy really reads or writes: the global configuration passes
+/// every entry through all its sources, changing paths each time. Its names
+/// and groups come from the first source, and the first source answers for a
+/// name it has, so reading goes there directly; writing may only when it is
+/// the only source (else a value goes to the source that already has it).
+wxConfigBase *DirectConfig(wxConfigBase *config, bool forWriting)
+{
+   if ( !dynamic_cast<wxConfigMultiplexer *>(config) )
+      return config;
+   AllConfigSources *all = AllConfigSources::Get();
+   if ( !all || (forWriting && all->GetSourceCount() != 1) )
+      return config;
+   wxConfigBase *first = all->GetDefaultConfig();
+   return first ? first : config;
+}
 
+/// A value read from the source group, written once the group is read.
+struct CopiedValue
+{
+   wxString name;
+   wxConfigBase::EntryType type;
+   wxString text;
+   long number = 0;
+   bool flag = false;
+   double real = 0;
+   bool isText = false;     // counted when written, never fails the copy
+};
+
+/// Puts a configuration at a path and back, with expansion off meanwhile.
+class ConfigAt
+{
+public:
+   ConfigAt(wxConfigBase& config, const wxString& path)
+      : m_config(config), m_old(config.GetPath()), m_expand(config.IsExpandingEnvVars())
+   {
+      m_config.SetExpandEnvVars(false);
+      m_config.SetPath(path);
+   }
+   ~ConfigAt()
+   {
+      m_config.SetPath(m_old.empty() ? wxString("/") : m_old);
+      m_config.SetExpandEnvVars(m_expand);
+   }
+
+private:
+   wxConfigBase& m_config;
+   const wxString m_old;
+   const bool m_expand;
+};
+
+int CopyGroup(wxConfigBase& source, const wxString& from, const wxString& to,
+              bool recursive, wxConfigBase& dest)
+{
    int count = 1;
    bool failed = false;
 
-   // collected first: writing into the same object may disturb its enumeration
-   const wxArrayString entries = ListNames(source, false);
-   for ( const wxString& name : entries )
+   // the whole group is read before anything is written: source and
+   // destination may be one object, and writing may disturb an enumeration
+   std::vector<CopiedValue> values;
+   wxArrayString groups;
    {
-      const wxString key = JoinPath(to, name);
-      switch ( source.GetEntryType(name) )
+      ConfigAt at(source, from);
+      for ( const wxString& name : ListNames(source, false) )
       {
-         default:
-            wxFAIL_MSG( "unexpected entry type" );
-            wxFALLTHROUGH;
-
-         case wxConfigBase::Type_String:
+         CopiedValue value;
+         value.name = name;
+         value.type = source.GetEntryType(name);
+         switch ( value.type )
          {
-            wxString text;
-            if ( !source.Read(name, &text) )
+            default:
+               wxFAIL_MSG( "unexpected entry type" );
+               value.type = wxConfigBase::Type_String;
+               wxFALLTHROUGH;
+
+            case wxConfigBase::Type_String:
+               if ( !source.Read(name, &value.text) )
+                  continue;
+               value.isText = true;
+               if ( IsCanonicalNumber(value.text, &value.number) )
+                  value.type = wxConfigBase::Type_Integer;
                break;
-            long number;
-            const bool ok = IsCanonicalNumber(text, &number) ? dest->Write(key, number)
-                                                             : dest->Write(key, text);
-            if ( ok )
-               count++;
-            break;
-         }
 
-         case wxConfigBase::Type_Boolean:
-         {
-            bool value;
-            failed = !source.Read(name, &value) || !dest->Write(key, value);
-            break;
-         }
+            case wxConfigBase::Type_Boolean:
+               failed = !source.Read(name, &value.flag);
+               break;
 
-         case wxConfigBase::Type_Integer:
-         {
-            long value;
-            failed = !source.Read(name, &value) || !dest->Write(key, value);
-            break;
-         }
+            case wxConfigBase::Type_Integer:
+               failed = !source.Read(name, &value.number);
+               break;
 
-         case wxConfigBase::Type_Float:
-         {
-            double value;
-            failed = !source.Read(name, &value) || !dest->Write(key, value);
-            break;
+            case wxConfigBase::Type_Float:
+               failed = !source.Read(name, &value.real);
+               break;
          }
+         if ( failed )
+            break;
+         values.push_back(value);
       }
 
-      if ( failed )
-         break;
+      if ( !failed && recursive )
+      {
+         const size_t n = source.GetNumberOfGroups();
+         for ( const wxString& name : ListNames(source, true) )
+         {
+            if ( groups.size() < n )
+               groups.Add(name);
+            else
+               wxFAIL_MSG( "idx < n" );
+         }
+      }
    }
 
-   if ( !failed && recursive )
+   if ( !values.empty() )
    {
-      const size_t n = source.GetNumberOfGroups();
-      wxArrayString groups;
-      for ( const wxString& name : ListNames(source, true) )
-      {
-         if ( groups.size() < n )
-            groups.Add(name);
-         else
-            wxFAIL_MSG( "idx < n" );
-      }
+      // a file configuration keeps every value as text, a number as its
+      // canonical form: the text read is what writing the number would give
+      const bool asText = dynamic_cast<wxFileConfig *>(&dest) != nullptr;
 
+      // the destination moves to the group once, not for every entry
+      ConfigAt at(dest, to);
+      for ( const CopiedValue& value : values )
+      {
+         bool ok = false;
+         switch ( value.type )
+         {
+            case wxConfigBase::Type_Boolean:
+               ok = dest.Write(value.name, value.flag);
+               break;
+            case wxConfigBase::Type_Float:
+               ok = dest.Write(value.name, value.real);
+               break;
+            case wxConfigBase::Type_Integer:
+               ok = value.isText && asText ? dest.Write(value.name, value.text)
+                                           : dest.Write(value.name, value.number);
+               break;
+            default:
+               ok = dest.Write(value.name, value.text);
+               break;
+         }
+         if ( value.isText )
+         {
+            if ( ok )
+               count++;
+         }
+         else if ( !ok )
+         {
+            failed = true;
+            break;
+         }
+      }
+   }
+
+   if ( !failed )
+   {
       for ( const wxString& name : groups )
       {
-         const int sub = CopyEntries(source, JoinPath(from, name), JoinPath(to, name),
-                                     true, dest);
+         const int sub = CopyGroup(source, JoinPath(from, name), JoinPath(to, name),
+                                   true, dest);
          if ( sub == -1 )
          {
             failed = true;
@@ -688,10 +770,20 @@ int CopyEntries(wxConfigBase& source, const wxString& from, const wxString& to,
       }
    }
 
-   source.SetPath(oldPath.empty() ? wxString("/") : oldPath);
-   source.SetExpandEnvVars(expand);
-
    return failed ? -1 : count;
+}
+
+} // anonymous namespace
+
+int CopyEntries(wxConfigBase& source, const wxString& from, const wxString& to,
+                bool recursive, wxConfigBase *dest)
+{
+   if ( !dest )
+      dest = GlobalConfig();
+   wxCHECK_MSG( dest, -1, "no configuration to copy into" );
+
+   return CopyGroup(*DirectConfig(&source, false), from, to, recursive,
+                    *DirectConfig(dest, true));
 }
 
 void UpdateTemplateGroup(wxConfigBase& config)

@@ -175,3 +175,47 @@ TEST_F(UpgradeTest, MovedFolderTakesTheEntriesOfEveryLayer)
    EXPECT_EQ(Text("Archive/Box/ServerNote"), "shared");
    EXPECT_FALSE(m_root->HasGroup("Box"));
 }
+
+TEST_F(UpgradeTest, CopyInTheGlobalConfigurationWritesWhereEachValueLives)
+{
+   // with a further source a value goes where it lives already, a new one to
+   // the last source; with the file alone everything goes there
+   struct Case
+   {
+      bool layered;
+      const char *inFile;     // what the file's [dst] then holds
+      const char *inLayer;    // what the layer's holds
+   };
+   const Case cases[] =
+   {
+      { false, "[dst]\na=1\nb=two\nc=3\n[dst/sub]\nd=x\n", "" },
+      { true, "[dst]\na=1\n", "[dst]\nb=two\nc=3\n[dst/sub]\nd=x\n" },
+   };
+
+   for ( const Case& c : cases )
+   {
+      SCOPED_TRACE(c.layered ? "layered" : "file alone");
+      const std::string layer = m_dir.File("layer.conf");
+      ASSERT_TRUE(zmtest::WriteFile(layer, "[dst]\nb=old\n"));
+      Open(std::string(c.layered ? "[Configs/Layer]\nType=file\nFileName=" + layer + "\n"
+                                 : "") +
+           "[src]\na=1\nb=two\nc=3\n[src/sub]\nd=x\n[src/empty]\n[dst]\na=0\n");
+
+      wxConfigBase *global = wxConfigBase::Get();
+      ASSERT_NE(global, nullptr);
+      global->SetPath("/elsewhere");
+      EXPECT_EQ(CopyEntries(*global, "/src", "/dst", true), 7);
+      EXPECT_EQ(global->GetPath(), "/elsewhere");
+      Close();
+
+      const std::string file = zmtest::ReadFile(m_file);
+      const std::string copied = file.substr(std::min(file.find("[dst]"), file.size()));
+      EXPECT_EQ(copied.substr(0, strlen(c.inFile)), c.inFile) << file;
+      EXPECT_EQ(file.find("[dst/empty]"), std::string::npos) << file;
+      const std::string layered = zmtest::ReadFile(layer);
+      if ( c.layered )
+         EXPECT_NE(layered.find(c.inLayer), std::string::npos) << layered;
+      else
+         EXPECT_EQ(layered, "[dst]\nb=old\n");
+   }
+}
