@@ -222,6 +222,8 @@ bool InitPython()
 
 void FreePython()
 {
+   // what was kept of the modules goes while the interpreter still runs
+   ForgetPythonModules();
    if ( gs_pythonInitialized && IsPythonDllLoaded() )
    {
       zpyApi.PyErr_Clear();
@@ -230,6 +232,5 @@ void FreePython()
       zpy::ForgetRegistry();
    }
    gs_pythonInitialized = false;
-   ForgetPythonModules();
    FreePythonDll();
 }

@@ -132,15 +132,17 @@ bool ReadBytes(const wxString& path, std::string *data)
 }
 
 // whether the module's file differs from what was last loaded of it; the
-// first sight of a module loaded earlier by somebody else counts as a change
-bool ModuleFileChanged(PyObject *module, const std::string& name, bool wasLoaded)
+// first sight of a module loaded earlier by somebody else counts as a change.
+// seen is the caller's memory of the entry for the name (null: not yet found)
+bool ModuleFileChanged(PyObject *module, const std::string& name, bool wasLoaded,
+                       SeenFile **seen)
 {
    DrainWatchEvents();
-   auto& seen = SeenModuleFiles();
-   auto it = seen.find(name);
-   if ( it != seen.end() && it->second.module == module && !it->second.touched )
+   if ( *seen && (*seen)->module == module && !(*seen)->touched )
       return false;
 
+   auto& files = SeenModuleFiles();
+   auto it = files.find(name);
    PyObject *file = zpyApi.PyObject_GetAttrString(module, "__file__");
    if ( !file )
    {
@@ -153,14 +155,15 @@ bool ModuleFileChanged(PyObject *module, const std::string& name, bool wasLoaded
    if ( path.empty() || !ReadBytes(wxString::FromUTF8(path.c_str()), &bytes) )
       return false;
 
-   const bool changed = it == seen.end() ? wasLoaded : it->second.bytes != bytes;
-   const bool watched = it != seen.end() && it->second.path == path ? true : Watch(path);
-   SeenFile& entry = seen[name];
+   const bool changed = it == files.end() ? wasLoaded : it->second.bytes != bytes;
+   const bool watched = it != files.end() && it->second.path == path ? true : Watch(path);
+   SeenFile& entry = files[name];
    entry.module = module;
    entry.path = path;
    entry.bytes.swap(bytes);
    // without a watch the file is read at every call
    entry.touched = !watched;
+   *seen = &entry;
    return changed;
 }
 
@@ -178,6 +181,60 @@ void LogTraceback()
       LogFailure(text);
 }
 
+// a function's name as the calls give it, split once: a filter rule calls
+// the same name for every message
+struct FunctionName
+{
+   std::string module, function;
+   // str objects of the running interpreter, for the look-ups
+   PyObject *moduleKey = nullptr, *attribute = nullptr;
+   SeenFile *seen = nullptr;
+};
+
+std::map<std::string, FunctionName, std::less<>>& FunctionNames()
+{
+   static std::map<std::string, FunctionName, std::less<>> s_names;
+   return s_names;
+}
+
+// null, after saying so, when the names could not be made (not UTF-8)
+FunctionName *SplitName(const char *name)
+{
+   if ( !name )
+      name = "";
+   auto& names = FunctionNames();
+   auto it = names.find(name);
+   if ( it != names.end() )
+      return &it->second;
+
+   const std::string full = name;
+   FunctionName split;
+   const size_t dot = full.find('.');
+   if ( dot == std::string::npos )
+   {
+      split.module = GetOptionDefault(ZOPT_StartupScript);
+      split.function = full;
+   }
+   else
+   {
+      split.module = full.substr(0, dot);
+      split.function = full.substr(dot + 1);
+   }
+   split.moduleKey = zpyApi.PyUnicode_FromStringAndSize(split.module.data(), split.module.size());
+   split.attribute = split.moduleKey
+                   ? zpyApi.PyUnicode_FromStringAndSize(split.function.data(), split.function.size())
+                   : nullptr;
+   if ( !split.attribute )
+   {
+      zpyApi.PyErr_Clear();
+      ZPy_XDecRef(split.moduleKey);
+      LogFailure(wxString::Format(_("Module \"%s\" couldn't be loaded."),
+                                  wxString::FromUTF8(split.module.c_str())));
+      return nullptr;
+   }
+   return &names.emplace(full, std::move(split)).first->second;
+}
+
 PyObject *MainDict()
 {
    PyObject *main = zpyApi.PyImport_AddModule("__main__");
@@ -188,6 +245,16 @@ PyObject *MainDict()
 
 void ForgetPythonModules()
 {
+   // the names' objects die with the interpreter; released while it runs
+   if ( IsPythonInitialized() && IsPythonDllLoaded() )
+   {
+      for ( auto& n : FunctionNames() )
+      {
+         zpyApi.Py_DecRef(n.second.moduleKey);
+         zpyApi.Py_DecRef(n.second.attribute);
+      }
+   }
+   FunctionNames().clear();
    SeenModuleFiles().clear();
    StopWatching();
 }
@@ -256,23 +323,14 @@ bool FindPythonFunction(const char *name, PyObject **module, PyObject **function
    if ( !IsPythonThread() )
       return false;
 
-   const std::string full = name ? name : "";
-   std::string moduleName, funcName;
-   const size_t dot = full.find('.');
-   if ( dot == std::string::npos )
-   {
-      moduleName = GetOptionDefault(ZOPT_StartupScript);
-      funcName = full;
-   }
-   else
-   {
-      moduleName = full.substr(0, dot);
-      funcName = full.substr(dot + 1);
-   }
+   FunctionName *split = SplitName(name);
+   if ( !split )
+      return false;
+   const std::string& moduleName = split->module;
 
    // a module already loaded is taken from sys.modules, as an import would
    PyObject *modules = zpyApi.PyImport_GetModuleDict();
-   PyObject *mod = zpyApi.PyDict_GetItemString(modules, moduleName.c_str());
+   PyObject *mod = zpyApi.PyDict_GetItem(modules, split->moduleKey);
    const bool wasLoaded = mod != nullptr;
    if ( mod )
       zpyApi.Py_IncRef(mod);
@@ -286,7 +344,7 @@ bool FindPythonFunction(const char *name, PyObject **module, PyObject **function
       return false;
    }
 
-   if ( ModuleFileChanged(mod, moduleName, wasLoaded) )
+   if ( ModuleFileChanged(mod, moduleName, wasLoaded, &split->seen) )
    {
       PyObject *reloaded = zpyApi.PyImport_ReloadModule(mod);
       if ( reloaded )
@@ -300,13 +358,14 @@ bool FindPythonFunction(const char *name, PyObject **module, PyObject **function
       }
    }
 
-   PyObject *func = zpyApi.PyObject_GetAttrString(mod, funcName.c_str());
+   // looked up at every call: a script may rebind it
+   PyObject *func = zpyApi.PyObject_GetAttr(mod, split->attribute);
    if ( !func )
    {
       zpyApi.PyErr_Clear();
       zpyApi.Py_DecRef(mod);
       LogFailure(wxString::Format(_("Function \"%s\" not found in module \"%s\"."),
-                                  wxString::FromUTF8(funcName.c_str()),
+                                  wxString::FromUTF8(split->function.c_str()),
                                   wxString::FromUTF8(moduleName.c_str())));
       return false;
    }
@@ -376,23 +435,24 @@ bool PythonCallFunction(const char *func, void *object, const char *className,
       return false;
    }
 
-   bool ok = false;
-   const std::string type = std::string(className ? className : "void") + " *";
-   PyObject *arg = zpy::NewPointer(object, type.c_str(), zpy::Borrowed);
-   PyObject *args = arg ? zpyApi.PyTuple_New(1) : nullptr;
-   if ( args )
+   // the type text of the class, made again only when the class changes
+   static std::string s_class, s_type;
+   const char *cls = className ? className : "void";
+   if ( s_type.empty() || s_class != cls )
    {
-      zpyApi.PyTuple_SetItem(args, 0, arg);
-      arg = nullptr;
-      PyObject *answer = zpyApi.PyObject_CallObject(function, args);
-      if ( answer )
-      {
-         ok = zpyApi.PyArg_Parse(answer, resultFormat, result) != 0;
-         zpyApi.Py_DecRef(answer);
-      }
+      s_class = cls;
+      s_type = s_class + " *";
+   }
+
+   bool ok = false;
+   PyObject *arg = zpy::NewPointer(object, s_type.c_str(), zpy::Borrowed);
+   PyObject *answer = arg ? zpyApi.PyObject_CallFunctionObjArgs(function, arg, static_cast<PyObject *>(nullptr)) : nullptr;
+   if ( answer )
+   {
+      ok = zpyApi.PyArg_Parse(answer, resultFormat, result) != 0;
+      zpyApi.Py_DecRef(answer);
    }
    ZPy_XDecRef(arg);
-   ZPy_XDecRef(args);
    zpyApi.Py_DecRef(function);
    zpyApi.Py_DecRef(module);
 

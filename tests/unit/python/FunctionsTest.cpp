@@ -102,6 +102,33 @@ TEST_F(Functions, AnEditBetweenCallsIsSeen)
    EXPECT_EQ(Call("counter.f"), 2);
 }
 
+TEST_F(Functions, WhatTheScriptRebindsIsWhatTheNextCallGets)
+{
+   // the function replaces itself: the name is looked up again at each call
+   WriteScript("rebind", "def f(o):\n    global f\n    f = lambda o: 7\n    return 1\n");
+   EXPECT_EQ(Call("rebind.f"), 1);
+   EXPECT_EQ(Call("rebind.f"), 7);
+
+   // the module drops itself: the next call imports it afresh
+   WriteScript("dropped", "import sys\nn = 0\ndef f(o):\n    global n\n    n += 1\n"
+                          "    del sys.modules[__name__]\n    return n\n");
+   EXPECT_EQ(Call("dropped.f"), 1);
+   EXPECT_EQ(Call("dropped.f"), 1);
+}
+
+TEST_F(Functions, CallsWorkAgainAfterARestart)
+{
+   WriteScript("again", "def f(o):\n    return 1\n");
+   EXPECT_EQ(Call("again.f"), 1);
+   EXPECT_EQ(Call("g"), -1);   // in "Zinit", which has none
+   ASSERT_TRUE(Start());
+   EXPECT_EQ(Call("again.f"), 1);
+   WriteScript("again", "def f(o):\n    return 2\n");
+   EXPECT_EQ(Call("again.f"), 2);
+   WriteScript("Zinit", "def g(o):\n    return 3\n");
+   EXPECT_EQ(Call("g"), 3);
+}
+
 TEST_F(Functions, NamesAreSplitAtTheFirstDot)
 {
    WriteScript("m", "def f(o):\n    return 5\n");

@@ -340,3 +340,21 @@ TEST_F(Runtime, RegisteredProxiesWrapResults)
       "put(repr(s.this).startswith(\"<wrapped object of type 'Thing *' at 0x\"))\n");
    EXPECT_EQ(out, "Thing\n42\n5\nTrue\n");
 }
+
+TEST_F(Runtime, AnArgumentIsWrappedAsTheRunningInterpreterKnowsItsType)
+{
+   WriteScript("probe", "def kind(o):\n    return 1 if type(o).__name__ == 'Thing' else 0\n");
+   auto kind = [](const char *cls) {
+      int r = -1;
+      return PythonCallFunction("probe.kind", &gs_shared, cls, "i", &r) ? r : -1;
+   };
+   EXPECT_EQ(kind("Thing"), 0);
+   Script("class Thing(object):\n    pass\n_ZTestA.Thing_swigregister(Thing)\n");
+   EXPECT_EQ(kind("Thing"), 1);
+   EXPECT_EQ(kind("Counted"), 0);
+   EXPECT_EQ(kind("Thing"), 1);
+
+   // a new interpreter has its own types, without the proxy
+   ASSERT_TRUE(Start());
+   EXPECT_EQ(kind("Thing"), 0);
+}
