@@ -123,6 +123,10 @@ bool DeleteTemplate(int kind, const wxString& name);
 // what the template variables share
 // ----------------------------------------------------------------------------
 
+/// Where a choice made while a message is composed is remembered (wrapping
+/// switched off, the signature file chosen): a composer's own profile is a
+/// temporary one that goes with its window, so its parent then.
+Profile *GetLastingProfile(Profile *profile);
 /// The quote prefix of a reply to the message: its "X-Attribution" or the
 /// sender's initials when the options say so, then "ReplyQuote".
 wxString GetReplyPrefix(const Message *message, Profile *profile);

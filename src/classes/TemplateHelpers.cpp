@@ -92,6 +92,15 @@ bool IsLineEnd(const wxChar *p, size_t i, size_t len, size_t *size)
 
 } // anonymous namespace
 
+Profile *GetLastingProfile(Profile *profile)
+{
+   // temporary profiles are the groups "__Temp<n>__" below their parent
+   if ( profile && profile->GetParent() &&
+        profile->GetName().AfterLast('/').StartsWith("__Temp") )
+      return profile->GetParent();
+   return profile;
+}
+
 wxString GetReplyPrefix(const Message *message, Profile *profile)
 {
    wxString prefix;
@@ -124,8 +133,8 @@ wxString ExpandOriginalText(const wxString& text, const wxString& prefix, Profil
          wxLogError(_("The configured automatic wrap margin (%u) is too small, please "
                       "increase it.\n\nDisabling automatic wrapping for now."),
                     static_cast<unsigned>(configured < 0 ? 0 : configured));
-         if ( profile )
-            profile->writeEntry(GetOptionName(ZOPT_WrapQuoted), 0L);
+         if ( Profile *lasting = GetLastingProfile(profile) )
+            lasting->writeEntry(GetOptionName(ZOPT_WrapQuoted), 0L);
       }
       else
       {

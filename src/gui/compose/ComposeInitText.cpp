@@ -216,14 +216,13 @@ void wxComposeView::OnFirstTimeModify()
 
    // expanded again with the headers as they are now, before the key goes in,
    // so that it lands at the template's cursor
-   m_editor->Clear();
-   ResetDirty();
+   DoClear();
    DoInitText();
 }
 
 bool wxComposeView::OnFirstTimeFocus()
 {
-   if ( m_extEditorStartedOnce || m_extEditorRunning || m_sending )
+   if ( m_extEditorStartedOnce || m_sending )
       return true;
 
    if ( !GetNumericOptionValue(m_profile, ZOPT_AlwaysUseExtEditor) )
@@ -232,8 +231,9 @@ bool wxComposeView::OnFirstTimeFocus()
    // the external editor gets the expanded template
    if ( !IsModified() )
       OnFirstTimeModify();
-   // a command that cannot start is not tried again at every focus
+
+   // the next composer does not try again
    if ( !StartExternalEditor() )
-      m_profile->writeEntry(GetOptionName(ZOPT_AlwaysUseExtEditor), 0L);
+      GetLastingProfile(m_profile)->writeEntry(GetOptionName(ZOPT_AlwaysUseExtEditor), 0L);
    return true;
 }

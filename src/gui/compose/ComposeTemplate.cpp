@@ -468,15 +468,15 @@ wxString VarExpander::GetSignature() const
                                                           wxString(), ".signature");
       if ( chosen.empty() )
          break;
-      if ( m_profile )
-         m_profile->writeEntry(GetOptionName(ZOPT_SignatureFile), chosen);
+      if ( Profile *lasting = GetLastingProfile(m_profile) )
+         lasting->writeEntry(GetOptionName(ZOPT_SignatureFile), chosen);
    }
 
    if ( !loaded )
    {
       // later messages go without a signature instead of asking again
-      if ( m_profile )
-         m_profile->writeEntry(GetOptionName(ZOPT_ComposeInsertSignature), 0L);
+      if ( Profile *lasting = GetLastingProfile(m_profile) )
+         lasting->writeEntry(GetOptionName(ZOPT_ComposeInsertSignature), 0L);
       return wxString();
    }
 

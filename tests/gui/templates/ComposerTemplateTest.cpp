@@ -230,3 +230,19 @@ TEST_F(ComposerTemplates, ReplyWithoutTheOriginalTextKeepsWhatFollowsTheQuote)
    EXPECT_EQ(Text(Value(reply)), "\n\n-- \nMe");
    Global()->writeEntry("ComposeInsertSignature", 0L);
 }
+
+TEST_F(ComposerTemplates, FirstFocusWithoutAnExternalEditorSwitchesItOff)
+{
+   SetTemplateValue("Standard", "Hi\n$CURSOR", TemplateKind_NewMessage);
+   Global()->writeEntry("AlwaysUseExtEditor", 1L);
+   Global()->writeEntry("ExternalEditor", "");
+   wxComposeView *cv = NewFilledComposer();
+   ASSERT_TRUE(cv);
+   ASSERT_TRUE(GiveFocus(Session(), EditorText(cv)));
+   EXPECT_TRUE(Session().WaitUntil([] {
+      return Global()->readEntry("AlwaysUseExtEditor", 1L) == 0; }));
+   EXPECT_TRUE(cv->WasExtEditorStarted());
+   EXPECT_EQ(Text(Value(cv)), "Hi\n");
+   Global()->DeleteEntry("ExternalEditor");
+   Global()->DeleteEntry("AlwaysUseExtEditor");
+}

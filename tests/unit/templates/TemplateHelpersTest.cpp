@@ -74,6 +74,20 @@ TEST_F(TemplateHelpers, TooSmallMarginIsReportedAndSwitchedOff)
       "The configured automatic wrap margin (2) is too small, please increase it.\n\n"
       "Disabling automatic wrapping for now.")) << log.All();
    EXPECT_EQ(m_root->readEntry("WrapQuoted", 1L), 0);
+
+   // a composer's temporary profile goes with its window: the choice lasts
+   // in the profile it was made from
+   m_root->writeEntry("WrapQuoted", 1L);
+   Profile *folder = Profile::CreateProfile("Folder", m_root);
+   Profile *temp = Profile::CreateTempProfile(folder);
+   ASSERT_NE(temp, nullptr);
+   EXPECT_EQ(GetLastingProfile(temp)->GetName(), folder->GetName());
+   EXPECT_EQ(GetLastingProfile(folder), folder);
+   EXPECT_EQ(Text(ExpandOriginalText("abc def", "> ", temp)), "> abc def");
+   temp->DecRef();
+   EXPECT_EQ(folder->readEntry("WrapQuoted", 1L), 0);
+   EXPECT_EQ(m_root->readEntry("WrapQuoted", 1L), 1);
+   folder->DecRef();
 }
 
 TEST_F(TemplateHelpers, ReplyPrefix)
