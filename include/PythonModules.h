@@ -13,5 +13,7 @@ void PythonModules_AddForTesting(PythonModuleCreator creator);
 
 /// The module "_ZDialogs".
 void CreateModule_ZDialogs();
+/// The module "_MailFolder".
+void CreateModule_MailFolder();
 
 #endif // PYTHONMODULES_H

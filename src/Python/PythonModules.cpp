@@ -11,7 +11,8 @@ const PythonModuleCreator gs_modules[] =
 {
    // "_HeaderInfo"
    CreateModule_ZDialogs,
-   // "_MailFolder", "_MimePart", "_MimeType", "_Message", "_SendMessage"
+   CreateModule_MailFolder,
+   // "_MimePart", "_MimeType", "_Message", "_SendMessage"
 };
 
 std::vector<PythonModuleCreator>& TestModules()
