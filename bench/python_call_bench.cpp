@@ -8,6 +8,7 @@
 #include "BenchApp.h"
 
 #include "InitPython.h"
+#include "Message.h"
 #include "Options.h"
 #include "PythonApi.h"
 #include "PythonFunction.h"
@@ -69,20 +70,23 @@ int main(int argc, char **argv)
    if ( !rc && !InitPython() )
       rc = 1;
 
-   int dummy = 0;   // stands for the message: scripts get it as an opaque pointer
+   // the message the rule is applied to, lent to the script as filters lend it
+   Message *msg = Message::Create("Subject: bench\r\n\r\nbody\r\n");
+   if ( !msg )
+      rc = 1;
    long sum = 0;
    double ours = 0, direct = 0, lookup = 0;
    if ( !rc )
    {
       // once, so that both sides start from a loaded module
       int r = 0;
-      if ( !PythonFunction("rules.score", &dummy, "Message", "i", &r) )
+      if ( !PythonFunction("rules.score", msg, "Message", "i", &r) )
          rc = 1;
 
       double t0 = bench::Ms();
       for ( long n = 0; !rc && n < calls; n++ )
       {
-         if ( !PythonFunction("rules.score", &dummy, "Message", "i", &r) )
+         if ( !PythonFunction("rules.score", msg, "Message", "i", &r) )
             rc = 1;
          sum += r;
       }
@@ -97,7 +101,7 @@ int main(int argc, char **argv)
          for ( long n = 0; n < calls; n++ )
          {
             PyObject *args = zpyApi.PyTuple_New(1);
-            zpyApi.PyTuple_SetItem(args, 0, zpy::NewPointer(&dummy, "Message *", zpy::Borrowed));
+            zpyApi.PyTuple_SetItem(args, 0, zpy::NewPointer(msg, "Message *", zpy::Borrowed));
             PyObject *res = zpyApi.PyObject_CallObject(func, args);
             if ( !res || !zpyApi.PyArg_Parse(res, "i", &r) )
                rc = 1;
@@ -154,6 +158,8 @@ int main(int argc, char **argv)
    }
 
    FreePython();
+   if ( msg )
+      msg->DecRef();
    app.SetProfile(nullptr);
    root->DecRef();
    DestroyGlobalConfig();

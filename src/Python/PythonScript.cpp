@@ -7,6 +7,7 @@
 #include "PythonFunction.h"
 #include "PythonDll.h"
 #include "PythonRuntime.h"
+#include "PythonWatch.h"
 #include "Options.h"
 #include "Profile.h"
 #include "ZAppBase.h"
@@ -47,6 +48,8 @@ std::map<std::string, SeenFile>& SeenModuleFiles()
 // message); without a watch every call reads the file
 int gs_inotify = -1;
 std::map<int, std::string> gs_watchedDirs;   // watch descriptor -> directory
+// tells, mostly without a system call, whether the watch has events
+PythonWatchNews gs_watchNews;
 
 // a file of the directory changed, or (no name) the directory itself
 void MarkTouched(const std::string& dir, const char *name)
@@ -63,14 +66,14 @@ void MarkTouched(const std::string& dir, const char *name)
 
 void DrainWatchEvents()
 {
-   if ( gs_inotify < 0 )
+   if ( gs_inotify < 0 || !gs_watchNews.MayHaveNews() )
       return;
    alignas(struct inotify_event) char buf[8192];
    for ( ;; )
    {
       const ssize_t len = read(gs_inotify, buf, sizeof(buf));
       if ( len <= 0 )
-         return;
+         break;
       for ( char *p = buf; p < buf + len; )
       {
          const struct inotify_event *ev = reinterpret_cast<const struct inotify_event *>(p);
@@ -88,13 +91,19 @@ void DrainWatchEvents()
          p += sizeof(struct inotify_event) + ev->len;
       }
    }
+   gs_watchNews.Rearm();
 }
 
 // false when the file's directory cannot be watched
 bool Watch(const std::string& path)
 {
    if ( gs_inotify < 0 )
+   {
       gs_inotify = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+      // without it every call reads the watch
+      if ( gs_inotify >= 0 )
+         gs_watchNews.Open(gs_inotify);
+   }
    if ( gs_inotify < 0 )
       return false;
    const size_t slash = path.rfind('/');
@@ -111,6 +120,7 @@ bool Watch(const std::string& path)
 
 void StopWatching()
 {
+   gs_watchNews.Close();
    if ( gs_inotify >= 0 )
       close(gs_inotify);
    gs_inotify = -1;
