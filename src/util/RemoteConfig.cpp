@@ -425,6 +425,26 @@ MailFolder *OpenConfigFolder(Profile *profile, wxString *name)
    return mf;
 }
 
+/// The message just stored is the program's own housekeeping, not new mail:
+/// it is marked seen at once, before the folder's new mail is looked at.
+void MarkStoredSeen(MailFolder *mf, UIdType oldUid)
+{
+   HeaderInfoList *listing = mf->GetHeaders();
+   if ( !listing )
+      return;
+   UIdType uid = UID_ILLEGAL;
+   for ( size_t n = listing->Count(); n > 0 && uid == UID_ILLEGAL; n-- )
+   {
+      const HeaderInfo *entry = listing->GetItemByMsgno(MsgnoType(n));
+      if ( entry && entry->IsValid() && entry->GetUId() != oldUid )
+         uid = entry->GetUId();
+   }
+   listing->DecRef();
+
+   if ( uid == UID_ILLEGAL || !mf->SetMessageFlag(uid, MailFolder::MSG_STAT_SEEN, true) )
+      wxLogTrace(TRACE_REMOTECONFIG, "The stored message could not be marked seen.");
+}
+
 void ReportMoreThanOne(const wxString& name)
 {
    wxLogError(_("Configuration mailbox '%s' contains more than\none message. Possibly "
@@ -586,6 +606,8 @@ bool SaveRemoteConfigSettings(bool ask)
       wxLogError(_("Storing configuration information in mailbox\n'%s' failed."), name);
       return false;
    }
+
+   MarkStoredSeen(mf.Get(), oldUid);
 
    if ( oldUid != UID_ILLEGAL )
    {

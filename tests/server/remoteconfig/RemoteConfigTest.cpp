@@ -636,3 +636,42 @@ TEST_F(RemoteConfigTest, NoGroupChosenStoresAnEmptyText)
    EXPECT_TRUE(RetrieveRemoteConfigSettings(false));
    EXPECT_FALSE(log.Contains("Retrieved")) << log.All();
 }
+
+TEST_F(RemoteConfigTest, OwnMessageIsNoNewMail)
+{
+   // announcing new mail is on, as it is by default
+   Global("ShowNewMail", 1L);
+   Global("NewUnseenOnly", 1L);
+   Global("NewMailPlaySound", 0L);
+   FillShared(Config());
+   auto announced = [](const zmtest::LogCapture& log)
+   {
+      std::vector<wxString> texts;
+      for ( const zmtest::CapturedLog& r : log.Records() )
+         if ( r.text.StartsWith("You have received") )
+            texts.push_back(r.text);
+      return texts;
+   };
+
+   zmtest::LogCapture log({ "mfnew" });
+   ASSERT_TRUE(SaveRemoteConfigSettings(false)) << log.All();
+   ASSERT_TRUE(SaveRemoteConfigSettings(false)) << log.All();
+   CloseFolders();
+   EXPECT_TRUE(announced(log).empty()) << log.All();
+
+   std::string flags;
+   ASSERT_EQ(Doveadm({ "fetch", "-u", m_user, "flags", "mailbox", MAILBOX, "all" }, &flags),
+             0);
+   EXPECT_NE(flags.find("\\Seen"), std::string::npos) << flags;
+
+   // nor is it at the next start
+   EndInstallation();
+   StartInstallation("second");
+   Global("ShowNewMail", 1L);
+   Global("NewMailPlaySound", 0L);
+   Global("SyncFilters", 1L);
+   log.Clear();
+   ASSERT_TRUE(RetrieveRemoteConfigSettings(false)) << log.All();
+   CloseFolders();
+   EXPECT_TRUE(announced(log).empty()) << log.All();
+}
