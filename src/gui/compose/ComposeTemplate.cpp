@@ -166,7 +166,13 @@ bool VarExpander::Expand(const wxString& categoryOrig, const wxString& nameOrig,
       case Category_Cmd:
          return ExpandCommand(nameOrig, arguments, value);
       case Category_Python:
-         return PythonStringFunction(nameOrig, arguments, value);
+         // the call reports its own failure
+         if ( !PythonStringFunction(nameOrig, arguments, value) )
+         {
+            *value = "?";
+            return false;
+         }
+         return true;
       case Category_Message:
          return ExpandMessage(name, value);
       case Category_Original:

@@ -97,6 +97,29 @@ TEST_F(ComposerTemplates, SecondExpansionPutsTheKeyAtTheTemplatesCursor)
       << Text(text->GetValue());
 }
 
+// Expanded again into a text that is there (as "Evaluate template" does), the
+// cursor goes to the mark within the new block, not from the end of the text.
+TEST_F(ComposerTemplates, CursorCountsFromTheStartOfTheInsertedBlock)
+{
+   SetTemplateValue("Standard", "one\nA$CURSOR B\nend", TemplateKind_NewMessage);
+   wxComposeView *cv = NewFilledComposer();
+   ASSERT_TRUE(cv);
+   wxTextCtrl *text = EditorText(cv);
+   ASSERT_TRUE(text);
+   long x = -1, y = -1;
+   ASSERT_TRUE(text->PositionToXY(text->GetInsertionPoint(), &x, &y));
+   EXPECT_EQ(x, 1);
+   EXPECT_EQ(y, 1);
+
+   cv->DoInitText();
+   Session().Settle();
+   EXPECT_EQ(Text(text->GetValue()), "one\nA B\nend\none\nA B\nend");
+   ASSERT_TRUE(text->PositionToXY(text->GetInsertionPoint(), &x, &y));
+   EXPECT_EQ(x, 1);
+   EXPECT_EQ(y, 4);
+   EXPECT_FALSE(cv->IsModified());
+}
+
 TEST_F(ComposerTemplates, TextACallerInsertsSurvivesTheFirstKey)
 {
    SetTemplateValue("Standard", "Hi\n$CURSOR\nbye", TemplateKind_NewMessage);

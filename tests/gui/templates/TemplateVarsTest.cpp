@@ -205,6 +205,17 @@ TEST_F(TemplateVars, CommandsGetTheirArgumentsWhole)
    EXPECT_FALSE(log.Contains("Unknown variable")) << log.All();
 }
 
+TEST_F(TemplateVars, PythonFailureIsReportedOnce)
+{
+   LogCapture log;
+   bool ok = true;
+   EXPECT_EQ(Expand("${python:f?a,b,c,d}", &ok), Calls{});
+   EXPECT_FALSE(ok);
+   EXPECT_TRUE(log.ContainsAt(wxLOG_Error, "Too many arguments to Python function \"f\"."))
+      << log.All();
+   EXPECT_FALSE(log.Contains("Unknown variable")) << log.All();
+}
+
 TEST_F(TemplateVars, OriginalMessage)
 {
    Message *msg = Message::Create(
