@@ -90,6 +90,8 @@ protected:
       s.Config().SetGlobal("PersonalName", "Me Myself");
       // no sent mail row unless a test adds one
       s.Config().SetGlobal("KeepCopies", 0L);
+      // a composer's template asks for no signature file
+      s.Config().SetGlobal("ComposeInsertSignature", 0L);
       AppOptions options;
       options.home = s_home.Path();
       ASSERT_TRUE(s.Start(options)) << s.AllLogged();
