@@ -532,8 +532,14 @@ void MailFolderCC::Close(bool linger)
    }
 
    DiscardExpungeData();
-   delete m_statusChangeData;
-   m_statusChangeData = nullptr;
+   // its event may still be queued and then looks for it: what it held is of
+   // the closed stream, and a change after a reopen joins it
+   if ( m_statusChangeData )
+   {
+      m_statusChangeData->msgnos.clear();
+      m_statusChangeData->statusOld.clear();
+      m_statusChangeData->statusNew.clear();
+   }
 
    m_LastUId = UID_ILLEGAL;
    m_nMessages = 0;

@@ -173,6 +173,14 @@ void MailFolderCC::OnMsgStatusChanged()
 {
    wxCHECK_RET( m_statusChangeData, "OnMsgStatusChanged() shouldn't be called!" );
 
+   if ( m_statusChangeData->msgnos.empty() )
+   {
+      // queued before the folder closed, nothing changed since
+      delete m_statusChangeData;
+      m_statusChangeData = nullptr;
+      return;
+   }
+
    HeaderInfoList *headers = GetHeaders();
    wxCHECK_RET( headers, "OnMsgStatusChanged(): couldn't get headers" );
 
