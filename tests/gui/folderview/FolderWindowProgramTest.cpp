@@ -61,6 +61,8 @@ TEST(FolderWindowProgram, HomeFolderOpensInItsOwnWindowWhereDMarksAndXExpunges)
       config.SetGlobal("UseTrash", 0L);
       config.SetGlobal("AutoShowFirstUnread", 0L);
       config.SetGlobal("AutoShowLastSel", 0L);
+      // the reply composer would otherwise ask for the signature file
+      config.SetGlobal("ComposeInsertSignature", 0L);
       ASSERT_TRUE(config.Write());
    }
 
