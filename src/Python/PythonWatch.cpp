@@ -24,6 +24,13 @@ unsigned char *At(void *base, unsigned offset)
    return static_cast<unsigned char *>(base) + offset;
 }
 
+// null on failure
+void *Map(int ring, unsigned long size, off_t offset)
+{
+   void *p = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_POPULATE, ring, offset);
+   return p == MAP_FAILED ? nullptr : p;
+}
+
 unsigned LoadAcquire(const unsigned *p)
 {
    return __atomic_load_n(p, __ATOMIC_ACQUIRE);
@@ -52,23 +59,14 @@ bool PythonWatchNews::Open(int watchFd)
    const unsigned long sqSize = params.sq_off.array + params.sq_entries * sizeof(__u32);
    const unsigned long cqSize = params.cq_off.cqes + params.cq_entries * sizeof(struct io_uring_cqe);
    m_ringsSize = sqSize > cqSize ? sqSize : cqSize;
-   void *rings = mmap(nullptr, m_ringsSize, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_POPULATE,
-                      m_ring, IORING_OFF_SQ_RING);
-   if ( rings == MAP_FAILED )
-   {
-      Close();
-      return false;
-   }
-   m_rings = rings;
    m_sqesSize = params.sq_entries * sizeof(struct io_uring_sqe);
-   void *sqes = mmap(nullptr, m_sqesSize, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_POPULATE,
-                     m_ring, IORING_OFF_SQES);
-   if ( sqes == MAP_FAILED )
+   m_rings = Map(m_ring, m_ringsSize, IORING_OFF_SQ_RING);
+   m_sqes = m_rings ? Map(m_ring, m_sqesSize, IORING_OFF_SQES) : nullptr;
+   if ( !m_sqes )
    {
       Close();
       return false;
    }
-   m_sqes = sqes;
 
    m_sqHead = reinterpret_cast<unsigned *>(At(m_rings, params.sq_off.head));
    m_sqTail = reinterpret_cast<unsigned *>(At(m_rings, params.sq_off.tail));
