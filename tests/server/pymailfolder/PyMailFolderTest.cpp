@@ -447,3 +447,37 @@ TEST_F(PyMailFolder, ImapSpecOpensWithoutAPasswordAndRepliesReachTheComposer)
 }
 
 } // anonymous namespace
+
+namespace
+{
+
+TEST_F(PyMailFolder, StaticFunctionsTakeNamesAndOpaqueTypes)
+{
+   const std::string out = Script(
+      "f = M.MailFolder_OpenFolder(F)\n"
+      "t = M.MailFolder_GetType(f)\n"
+      "put(isinstance(t, int), int(t) == " + std::to_string(int(ZF_IMAP)) + ")\n"
+      "put(M.MailFolder_SpecToFolderName(M.MailFolder_GetImapSpec(F), t, ''),\n"
+      "    M.MailFolder_SpecToFolderName('{h}x', int(t), ''))\n"
+      "err(M.MailFolder_SpecToFolderName, 'x', None, '')\n"
+      "put(M.MailFolder_GetFolderDelimiter(f) == M.MailFolder_GetFolderDelimiter(F))\n"
+      "for n in ['box.messages', 'box.Messages', 'box', '.messages']:\n"
+      "    put(repr(M.MailFolder_GetLogicalMailboxName(n)))\n"
+      "put(M.MailFolder_CanExit('whatever'), M.MailFolder_Init(), M.MailFolder_Init())\n"
+      "h = M.MailFolder_HalfOpenFolder(F)\n"
+      "put(M.MailFolder_GetName(h), M.MailFolder_CheckFolder(F), M.MailFolder_CheckFolder('Nothing'))\n"
+      "put(M.MailFolder_GetImapSpec('Nothing') == '')\n"
+      "del f, h\n");
+   EXPECT_EQ(out,
+             "False True\n"
+             "True True\n"
+             "ValueError: invalid null reference in method 'MailFolder_SpecToFolderName', "
+             "argument 2 of type 'ZFolderType'\n"
+             "True\n"
+             "'box'\n'box.Messages'\n'box'\n''\n"
+             "True True True\n"
+             "Scripted True False\n"
+             "True\n");
+}
+
+} // anonymous namespace
