@@ -125,8 +125,12 @@ bool DeleteTemplate(int kind, const wxString& name);
 
 /// Where a choice made while a message is composed is remembered (wrapping
 /// switched off, the signature file chosen): a composer's own profile is a
-/// temporary one that goes with its window, so its parent then.
+/// temporary one that goes with its window, so its parent then. The caller
+/// releases the reference returned (null for none).
 Profile *GetLastingProfile(Profile *profile);
+/// Writes the number where GetLastingProfile() says.
+void WriteLastingEntry(Profile *profile, const wxString& key, long value);
+void WriteLastingEntry(Profile *profile, const wxString& key, const wxString& value);
 /// The quote prefix of a reply to the message: its "X-Attribution" or the
 /// sender's initials when the options say so, then "ReplyQuote".
 wxString GetReplyPrefix(const Message *message, Profile *profile);

@@ -95,10 +95,31 @@ bool IsLineEnd(const wxChar *p, size_t i, size_t len, size_t *size)
 Profile *GetLastingProfile(Profile *profile)
 {
    // temporary profiles are the groups "__Temp<n>__" below their parent
-   if ( profile && profile->GetParent() &&
-        profile->GetName().AfterLast('/').StartsWith("__Temp") )
-      return profile->GetParent();
+   if ( profile && profile->GetName().AfterLast('/').StartsWith("__Temp") )
+   {
+      if ( Profile *parent = profile->GetParent() )
+         return parent;
+   }
+   SafeIncRef(profile);
    return profile;
+}
+
+void WriteLastingEntry(Profile *profile, const wxString& key, long value)
+{
+   if ( Profile *lasting = GetLastingProfile(profile) )
+   {
+      lasting->writeEntry(key, value);
+      lasting->DecRef();
+   }
+}
+
+void WriteLastingEntry(Profile *profile, const wxString& key, const wxString& value)
+{
+   if ( Profile *lasting = GetLastingProfile(profile) )
+   {
+      lasting->writeEntry(key, value);
+      lasting->DecRef();
+   }
 }
 
 wxString GetReplyPrefix(const Message *message, Profile *profile)
@@ -133,8 +154,7 @@ wxString ExpandOriginalText(const wxString& text, const wxString& prefix, Profil
          wxLogError(_("The configured automatic wrap margin (%u) is too small, please "
                       "increase it.\n\nDisabling automatic wrapping for now."),
                     static_cast<unsigned>(configured < 0 ? 0 : configured));
-         if ( Profile *lasting = GetLastingProfile(profile) )
-            lasting->writeEntry(GetOptionName(ZOPT_WrapQuoted), 0L);
+         WriteLastingEntry(profile, GetOptionName(ZOPT_WrapQuoted), 0L);
       }
       else
       {

@@ -234,6 +234,6 @@ bool wxComposeView::OnFirstTimeFocus()
 
    // the next composer does not try again
    if ( !StartExternalEditor() )
-      GetLastingProfile(m_profile)->writeEntry(GetOptionName(ZOPT_AlwaysUseExtEditor), 0L);
+      WriteLastingEntry(m_profile, GetOptionName(ZOPT_AlwaysUseExtEditor), 0L);
    return true;
 }

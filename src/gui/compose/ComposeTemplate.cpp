@@ -474,15 +474,13 @@ wxString VarExpander::GetSignature() const
                                                           wxString(), ".signature");
       if ( chosen.empty() )
          break;
-      if ( Profile *lasting = GetLastingProfile(m_profile) )
-         lasting->writeEntry(GetOptionName(ZOPT_SignatureFile), chosen);
+      WriteLastingEntry(m_profile, GetOptionName(ZOPT_SignatureFile), chosen);
    }
 
    if ( !loaded )
    {
       // later messages go without a signature instead of asking again
-      if ( Profile *lasting = GetLastingProfile(m_profile) )
-         lasting->writeEntry(GetOptionName(ZOPT_ComposeInsertSignature), 0L);
+      WriteLastingEntry(m_profile, GetOptionName(ZOPT_ComposeInsertSignature), 0L);
       return wxString();
    }
 

@@ -81,8 +81,13 @@ TEST_F(TemplateHelpers, TooSmallMarginIsReportedAndSwitchedOff)
    Profile *folder = Profile::CreateProfile("Folder", m_root);
    Profile *temp = Profile::CreateTempProfile(folder);
    ASSERT_NE(temp, nullptr);
-   EXPECT_EQ(GetLastingProfile(temp)->GetName(), folder->GetName());
-   EXPECT_EQ(GetLastingProfile(folder), folder);
+   for ( Profile *p : { temp, folder } )
+   {
+      Profile *lasting = GetLastingProfile(p);
+      ASSERT_NE(lasting, nullptr);
+      EXPECT_EQ(lasting->GetName(), folder->GetName());
+      lasting->DecRef();
+   }
    EXPECT_EQ(Text(ExpandOriginalText("abc def", "> ", temp)), "> abc def");
    temp->DecRef();
    EXPECT_EQ(folder->readEntry("WrapQuoted", 1L), 0);
