@@ -21,6 +21,7 @@
 #include <sys/stat.h>
 #include <utime.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -83,20 +84,27 @@ int main(int argc, char **argv)
       if ( !PythonFunction("rules.score", msg, "Message", "i", &r) )
          rc = 1;
 
-      double t0 = bench::Ms();
-      for ( long n = 0; !rc && n < calls; n++ )
-      {
-         if ( !PythonFunction("rules.score", msg, "Message", "i", &r) )
-            rc = 1;
-         sum += r;
-      }
-      ours = bench::Ms() - t0;
-
       // the yardstick: the function object called with a wrapped pointer and
       // its result parsed, nothing looked up
       PyObject *mod = nullptr, *func = nullptr;
-      if ( !rc && FindPythonFunction("rules.score", &mod, &func) )
+      if ( rc || !FindPythonFunction("rules.score", &mod, &func) )
+         rc = 1;
+
+      // the best of a few rounds of each, taken in turn: a busy machine
+      // stretches single rounds
+      const int rounds = 5;
+      ours = direct = lookup = 1e30;
+      for ( int round = 0; !rc && round < rounds; round++ )
       {
+         double t0 = bench::Ms();
+         for ( long n = 0; !rc && n < calls; n++ )
+         {
+            if ( !PythonFunction("rules.score", msg, "Message", "i", &r) )
+               rc = 1;
+            sum += r;
+         }
+         ours = std::min(ours, bench::Ms() - t0);
+
          t0 = bench::Ms();
          for ( long n = 0; n < calls; n++ )
          {
@@ -109,7 +117,7 @@ int main(int argc, char **argv)
             zpyApi.Py_DecRef(args);
             sum += r;
          }
-         direct = bench::Ms() - t0;
+         direct = std::min(direct, bench::Ms() - t0);
 
          // the look-up alone, as each call makes it
          t0 = bench::Ms();
@@ -119,14 +127,10 @@ int main(int argc, char **argv)
             if ( FindPythonFunction("rules.score", &m2, &f2) )
                zpyApi.Py_DecRef(f2), zpyApi.Py_DecRef(m2);
          }
-         lookup = bench::Ms() - t0;
-         zpyApi.Py_DecRef(func);
-         zpyApi.Py_DecRef(mod);
+         lookup = std::min(lookup, bench::Ms() - t0);
       }
-      else
-      {
-         rc = 1;
-      }
+      ZPy_XDecRef(func);
+      ZPy_XDecRef(mod);
    }
 
    // two of the parts of the road, alone
@@ -145,7 +149,7 @@ int main(int argc, char **argv)
    {
       printf("option_read_ms %.2f\n", optionMs);
       printf("stat_ms %.2f\n", statMs);
-      printf("calls %ld\n", calls);
+      printf("calls %ld (best of 5 rounds)\n", calls);
       printf("filter_python_ms %.2f\n", ours);
       printf("direct_call_ms %.2f\n", direct);
       printf("lookup_ms %.2f\n", lookup);
