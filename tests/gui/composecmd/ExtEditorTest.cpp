@@ -282,6 +282,8 @@ TEST_F(ComposeExtEditor, AlwaysUseExtEditorStartsAtTheFirstFocusAndStopsAfterAFa
    EXPECT_FALSE(failing->IsExtEditorRunning());
    EXPECT_TRUE(Session().LoggedAt(wxLOG_Error, "Execution of '")) << Session().AllLogged();
    EXPECT_EQ(GetNumericOptionValue(failing->GetProfile(), ZOPT_AlwaysUseExtEditor), 0L);
-   EXPECT_EQ(GetNumericOptionValue(Global(), ZOPT_AlwaysUseExtEditor), 1L);
+   // nor in the next composer: the composer's own profile goes with its window,
+   // so the choice is kept in the one it was made from
+   EXPECT_EQ(GetNumericOptionValue(Global(), ZOPT_AlwaysUseExtEditor), 0L);
    Global()->DeleteEntry("AlwaysUseExtEditor");
 }
