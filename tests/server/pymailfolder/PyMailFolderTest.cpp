@@ -374,7 +374,12 @@ TEST_F(PyMailFolder, DroppedMessagesAndFoldersGiveTheirReferencesBack)
       "del m, u\n"
       "put(M.MailFolder_GetMessage(f, 99))\n");
    EXPECT_EQ(out, "None\n");
+#ifndef __SANITIZE_ADDRESS__
+   // (freed memory stays in AddressSanitizer's quarantine; its leak check serves there)
    EXPECT_LT(ResidentKiB() - before, 4096);
+#else
+   (void)before;
+#endif
    // only the script's folder reference is left over
    EXPECT_EQ(mf->GetRefCount(), refs + 1);
    Script("del f\n");

@@ -142,8 +142,8 @@ TEST_F(Hooks, OpeningAFolderCallsItsOpenHook)
    MailFolder *mf = Open("Box");
    ASSERT_TRUE(mf);
    mf->DecRef();
-   // no module declares the folder's type yet: an untyped pointer
-   EXPECT_EQ(Out(), "<wrapped object of type 'void *' \n");
+   // "_MailFolder" declares the folder's type: the hook gets a typed folder
+   EXPECT_EQ(Out(), "<wrapped object of type 'MailFold\n");
 }
 
 TEST_F(Hooks, NewMailHookOfAParentAppliesToItsChild)
