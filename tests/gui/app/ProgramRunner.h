@@ -359,6 +359,21 @@ inline void ConfigureInboxRun(ConfigFixture& c, const Dovecot& d, const std::str
    c.Set("/Settings/MessageBox", "FormatParagraphBeforeExit", 8L);
 }
 
+/// The home folder, selected in the tree that has the focus at the start, opened
+/// in the main frame with Enter; the frame's title then, empty when it did not
+/// open.
+inline std::string OpenTreeHome(ProgramRun& run, Window main, FakeInput& input)
+{
+   run.Focus(main);
+   input.Key(XK_Return);
+   std::string title;
+   Eventually([&] {
+      title = TitleStartingWith(run.Dpy(), "Zelmarin : INBOX (");
+      return !title.empty();
+   }, 60);
+   return title;
+}
+
 inline bool ConfirmExit(ProgramRun& run, int seconds = 30)
 {
    const Window box = run.WaitForWindow("Zelmarin: Please choose", seconds);

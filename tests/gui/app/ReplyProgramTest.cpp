@@ -119,15 +119,7 @@ TEST(ReplyProgramTest, ClickedMessageAnsweredWithCtrlRGoesOutInItsThreadAndIsMar
    ASSERT_TRUE(input.IsOk()) << "no X test extension library";
    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
 
-   // the home folder is selected in the tree, which has the focus: Enter opens
-   // it in the frame
-   run.Focus(main);
-   input.Key(XK_Return);
-   std::string title;
-   ASSERT_TRUE(Eventually([&] {
-      title = TitleStartingWith(run.Dpy(), "Zelmarin : INBOX (");
-      return !title.empty();
-   }, 60)) << run.Output();
+   ASSERT_FALSE(zmtest::OpenTreeHome(run, main, input).empty()) << run.Output();
 
    int x = 0, y = 0;
    ASSERT_TRUE(Eventually([&] { return FindUnreadText(run.Dpy(), main, &x, &y); }))

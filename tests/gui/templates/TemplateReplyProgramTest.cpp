@@ -83,13 +83,8 @@ TEST(TemplateReplyProgramTest, ReplyAndForwardOpenWithTheirTemplates)
    ASSERT_TRUE(input.IsOk()) << "no X test extension library";
    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
 
-   // the home folder is selected in the tree, which has the focus: Enter opens
-   // it, and its first message is shown
-   run.Focus(main);
-   input.Key(XK_Return);
-   ASSERT_TRUE(Eventually([&] {
-      return !TitleStartingWith(run.Dpy(), "Zelmarin : INBOX (").empty();
-   }, 60)) << run.Output();
+   // the folder opened shows its first message
+   ASSERT_FALSE(zmtest::OpenTreeHome(run, main, input).empty()) << run.Output();
    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
    input.Key(XK_r, XK_Control_L);
 
