@@ -23,9 +23,11 @@ protected:
       ASSERT_GE(m_fd, 0);
       ASSERT_GE(inotify_add_watch(m_fd, m_dir.Path().c_str(),
                                   IN_MODIFY | IN_CLOSE_WRITE | IN_MOVED_TO | IN_CREATE), 0);
-      // this machine's kernel offers the ring; elsewhere every answer is yes
-      ASSERT_TRUE(m_news.Open(m_fd));
-      EXPECT_FALSE(m_news.MayHaveNews());
+      // a kernel without the ring, or a sandbox refusing it, leaves every
+      // answer yes: only the last test below has something to show then
+      m_ring = m_news.Open(m_fd);
+      if ( m_ring )
+         EXPECT_FALSE(m_news.MayHaveNews());
    }
 
    void TearDown() override
@@ -47,6 +49,7 @@ protected:
 
    ScratchDir m_dir{"watch"};
    int m_fd = -1;
+   bool m_ring = false;
    PythonWatchNews m_news;
 };
 
@@ -54,6 +57,8 @@ protected:
 
 TEST_F(Watch, AnEditByThisThreadIsToldOnceItsCallReturned)
 {
+   if ( !m_ring )
+      GTEST_SKIP() << "no io_uring ring here";
    // elsewhere: nothing
    ScratchDir other("watch-other");
    ASSERT_TRUE(WriteFile(other.File("a.py"), "x = 1\n"));
@@ -72,6 +77,8 @@ TEST_F(Watch, AnEditByThisThreadIsToldOnceItsCallReturned)
 
 TEST_F(Watch, AnEditByAnotherProcessIsTold)
 {
+   if ( !m_ring )
+      GTEST_SKIP() << "no io_uring ring here";
    const std::string from = m_dir.File("new.tmp"), to = m_dir.File("a.py");
    const pid_t child = fork();
    ASSERT_GE(child, 0);
@@ -90,6 +97,8 @@ TEST_F(Watch, AnEditByAnotherProcessIsTold)
 
 TEST_F(Watch, EventsLeftUnreadAreStillToldAfterRearming)
 {
+   if ( !m_ring )
+      GTEST_SKIP() << "no io_uring ring here";
    ASSERT_TRUE(WriteFile(m_dir.File("a.py"), "x = 1\n"));
    m_news.Rearm();
    EXPECT_TRUE(m_news.MayHaveNews());
