@@ -21,6 +21,12 @@ namespace
 
 const char *const MAILBOX = "ZelmarinSharedConfig";
 const char *const SUBJECT = "DO NOT DELETE! Zelmarin remote configuration info";
+const char *const OPTIONS_TITLE = "Zelmarin: Program options";
+
+void Pause(int ms)
+{
+   std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
 
 bool Contains(const std::string& text, const std::string& what)
 {
@@ -75,6 +81,44 @@ protected:
       return true;
    }
 
+   /// Answers the question of that title with No, by its mnemonic.
+   bool AnswerNo(zmtest::ProgramRun& run, const std::string& title, int seconds = 60)
+   {
+      const std::string full = "Zelmarin: " + title;
+      const Window box = run.WaitForWindow(full, seconds);
+      if ( !box )
+         return false;
+      Pause(500);
+      run.Focus(box);
+      zmtest::FakeInput(run.Dpy()).Key(XK_n, XK_Alt_L);
+      return zmtest::Eventually([&] {
+         return !zmtest::FindXWindow(run.Dpy(), DefaultRootWindow(run.Dpy()), full);
+      }, 10);
+   }
+
+   /// Another installation's store in the mailbox, with those settings.
+   static bool DeliverOtherStore(zmtest::Dovecot& dc, const std::string& user,
+                                 const std::string& settings)
+   {
+      return dc.Deliver(user, MAILBOX,
+                        std::string("From: other@example.invalid\nSubject: ") + SUBJECT +
+                        "\nDate: Mon, 21 Dec 2026 10:00:00 +0000\n\n"
+                        "Zelmarin configuration info:\n" + settings);
+   }
+
+   /// The messages of the mailbox as the server has them, and their count.
+   static size_t OnServer(zmtest::Dovecot& dc, const std::string& user, std::string *out)
+   {
+      out->clear();
+      if ( dc.Doveadm({ "fetch", "-u", user, "text", "mailbox", MAILBOX, "all" }, out) != 0 )
+         return 0;
+      size_t messages = 0;
+      for ( size_t at = out->find("text:\n"); at != std::string::npos;
+            at = out->find("text:\n", at + 1) )
+         messages++;
+      return messages;
+   }
+
    std::string Stored(const std::string& entry)
    {
       wxFileConfig conf(wxString(), wxString(), ConfigFile(), wxString(),
@@ -119,11 +163,8 @@ TEST_F(RemoteConfigProgramTest, SharedFiltersArriveAndGoBackAtShutDown)
    ASSERT_TRUE(dc.Ok()) << dc.Error();
    const std::string user = "progsync";
    ASSERT_TRUE(dc.AddUser(user, "pw of " + user));
-   ASSERT_TRUE(dc.Deliver(user, MAILBOX,
-                          std::string("From: other@example.invalid\nSubject: ") + SUBJECT +
-                          "\nDate: Mon, 21 Dec 2026 10:00:00 +0000\n\n"
-                          "Zelmarin configuration info:\n"
-                          "[Filters/Shared]\nCriterium=subject contains \"news\"\n"));
+   ASSERT_TRUE(DeliverOtherStore(dc, user,
+                                 "[Filters/Shared]\nCriterium=subject contains \"news\"\n"));
 
    zmtest::ConfigFixture config = Config(dc.ImapPort(), user);
    ASSERT_TRUE(config.Write());
@@ -148,13 +189,91 @@ TEST_F(RemoteConfigProgramTest, SharedFiltersArriveAndGoBackAtShutDown)
 
    // and on the server, one message holding both now
    std::string out;
-   ASSERT_EQ(dc.Doveadm({ "fetch", "-u", user, "text", "mailbox", MAILBOX, "all" }, &out), 0);
-   size_t messages = 0;
-   for ( size_t at = out.find("text:\n"); at != std::string::npos; at = out.find("text:\n", at + 1) )
-      messages++;
-   EXPECT_EQ(messages, 1u) << out;
+   EXPECT_EQ(OnServer(dc, user, &out), 1u) << out;
    EXPECT_TRUE(Contains(out, "Zelmarin configuration info:")) << out;
    EXPECT_TRUE(Contains(out, "[Filters/Local]")) << out;
    EXPECT_TRUE(Contains(out, "[Filters/Shared]")) << out;
    EXPECT_FALSE(Contains(out, "other@example.invalid")) << out;
+}
+
+TEST_F(RemoteConfigProgramTest, SyncPageButtonsRetrieveAndStore)
+{
+   zmtest::Dovecot& dc = zmtest::Dovecot::Shared();
+   ASSERT_TRUE(dc.Ok()) << dc.Error();
+   const std::string user = "progpage";
+   ASSERT_TRUE(dc.AddUser(user, "pw of " + user));
+   // another installation's store, sharing a filter and a folder
+   ASSERT_TRUE(DeliverOtherStore(dc, user,
+                                 "[Filters/Theirs]\nCriterium=from them\n"
+                                 "[Profiles/Shared Lists]\nType=3\nPath=lists\n"
+                                 "Imap4Host=imap.example.invalid\n"));
+
+   zmtest::ConfigFixture config = Config(dc.ImapPort(), user);
+   config.SetGlobal("SyncFolders", 1L);
+   config.Set("/Filters/Mine", "Criterium", "from me");
+   ASSERT_TRUE(config.Write());
+
+   zmtest::ProgramRun run;
+   ASSERT_TRUE(Start(run));
+   zmtest::FakeInput input(run.Dpy());
+   ASSERT_TRUE(input.IsOk()) << "no X test extension library";
+   // No at the start: the page's buttons alone retrieve and store
+   ASSERT_TRUE(AnswerNo(run, "Retrieve remote settings?")) << run.Output();
+   const Window frame = run.WaitForWindow(zmtest::MAIN_FRAME_TITLE, 60);
+   ASSERT_TRUE(frame) << run.Output();
+   Pause(700);
+   run.Focus(frame);
+
+   // the program options from the keyboard: the tree's root, then "Folder",
+   // "Properties..." (its last item)
+   for ( KeySym key : { XK_Home, XK_F10, XK_Right, XK_Up, XK_Return } )
+   {
+      input.Key(key);
+      Pause(400);
+   }
+   const Window dlg = run.WaitForWindow(OPTIONS_TITLE, 30);
+   ASSERT_TRUE(dlg) << run.Output();
+   Pause(700);
+   run.Focus(dlg);
+   // the page list takes the keys: its last page, two up is "Synchronize"
+   input.Key(XK_Next, XK_Control_L);
+   Pause(300);
+   for ( KeySym key : { XK_End, XK_Up, XK_Up } )
+   {
+      input.Key(key);
+      Pause(300);
+   }
+   EXPECT_FALSE(zmtest::Xvfb::Screenshot("remote-config-sync-page").empty());
+
+   // "&Retrieve settings...", then "&Store settings..."
+   input.Key(XK_r, XK_Alt_L);
+   Pause(2000);
+   EXPECT_FALSE(zmtest::Xvfb::Screenshot("remote-config-sync-retrieved").empty());
+   input.Key(XK_s, XK_Alt_L);
+   std::string server;
+   EXPECT_TRUE(zmtest::Eventually([&] {
+      return OnServer(dc, user, &server) && Contains(server, "[Filters/Mine]");
+   }, 30)) << server << run.Output();
+
+   input.Key(XK_Escape);
+   EXPECT_TRUE(zmtest::Eventually([&] {
+      return !zmtest::FindXWindow(run.Dpy(), DefaultRootWindow(run.Dpy()), OPTIONS_TITLE);
+   }, 10));
+   Pause(1500);
+   EXPECT_FALSE(zmtest::Xvfb::Screenshot("remote-config-sync-tree").empty());
+
+   run.CloseWindow(frame);
+   EXPECT_TRUE(AnswerNo(run, "Store remote settings?", 30)) << run.Output();
+   EXPECT_EQ(run.Wait(30), 0) << run.Output();
+
+   // the retrieval merged the other installation's filter and folder, and the
+   // store then replaced its message with ours, which holds them too
+   EXPECT_EQ(Stored("/Filters/Theirs/Criterium"), "from them");
+   EXPECT_EQ(Stored("/Profiles/Shared Lists/Path"), "lists");
+   EXPECT_EQ(OnServer(dc, user, &server), 1u) << server;
+   EXPECT_FALSE(Contains(server, "other@example.invalid")) << server;
+   // (the configuration text escapes the space of a group name)
+   for ( const char *group : { "[Filters/Mine]", "[Filters/Theirs]",
+                              "[Profiles/Shared\\ Lists]" } )
+      EXPECT_TRUE(Contains(server, group)) << group << "\n" << server;
 }
