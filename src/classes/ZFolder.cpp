@@ -174,6 +174,7 @@ public:
    void MarkDead() { m_dead = true; }
 
    void ResetSubfolderCount() { m_nSubfolders = -1; }
+   void SetSubfolderCount(long count) { m_nSubfolders = count; }
    void AdjustSubfolderCount(int by)
    {
       if ( m_nSubfolders != -1 )
@@ -623,9 +624,10 @@ bool ZFolderFromProfile::Create(const wxString& fullName)
    bool created = false;
    wxString path;
    Profile *profile = Profile::CreateProfile(wxString());
-   for ( const wxString& c : parts )
+   for ( size_t n = 0; n < parts.size(); n++ )
    {
       wxCHECK_MSG( profile, false, "failed to create profile?" );
+      const wxString& c = parts[n];
 
       if ( !created )
       {
@@ -639,6 +641,11 @@ bool ZFolderFromProfile::Create(const wxString& fullName)
          }
       }
 
+      // the last group is made through its parent's profile: a bulk add makes
+      // thousands of folders and each profile made costs lookups of its own
+      if ( n + 1 == parts.size() )
+         break;
+
       if ( !path.empty() )
          path += "/";
       path += c;
@@ -648,7 +655,7 @@ bool ZFolderFromProfile::Create(const wxString& fullName)
    }
 
    wxCHECK_MSG( profile, false, "failed to create profile?" );
-   profile->writeEntry(GetOptionName(ZOPT_FolderType), long(ZF_ILLEGAL));
+   profile->writeEntry(parts.back() + "/" + GetOptionName(ZOPT_FolderType), long(ZF_ILLEGAL));
    profile->DecRef();
    return true;
 }
@@ -888,8 +895,11 @@ ZFolder *ZFolder::Create(const wxString& fullName, ZFolderType type, bool tryCre
 
    ZFolder *folder = Get(fullName);
    wxCHECK_MSG( folder, nullptr, "Get() must succeed if Create() succeeded!" );
+   // its group was just made, with no group inside
+   if ( auto *made = dynamic_cast<ZFolderFromProfile *>(folder) )
+      made->SetSubfolderCount(0);
 
-   Profile *profile = Profile::CreateProfile(folder->GetFullName());
+   Profile *profile = folder->GetProfile();
    if ( !profile )
    {
       folder->DecRef();
