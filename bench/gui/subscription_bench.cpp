@@ -17,6 +17,7 @@
 #include "ZFolder.h"
 #include "gui/wxSubscriptionDialog.h"
 
+#include <wx/app.h>
 #include <wx/config.h>
 #include <wx/frame.h>
 
@@ -126,6 +127,11 @@ int main(int argc, char **argv)
    double t = Ms();
    tree->Expand(tree->GetRootItem());
    const double treeLevel = Ms() - t;
+   // its first layout and drawing: the tree measures the items it has not yet
+   t = Ms();
+   wxTheApp->ProcessIdle();
+   tree->Update();
+   const double treeDrawn = Ms() - t;
    const size_t items = tree->GetChildrenCount(tree->GetRootItem(), false);
    frame->Destroy();
    session.Settle();
@@ -143,6 +149,8 @@ int main(int argc, char **argv)
    printf("bare_level_ms %.2f\n", bareLevel);
    printf("tree_level_ms %.2f\n", treeLevel);
    printf("tree_level_ratio %.2f\n", treeLevel / bareLevel);
+   printf("tree_drawn_ms %.2f\n", treeDrawn);
+   printf("tree_level_drawn_ratio %.2f\n", (treeLevel + treeDrawn) / bareLevel);
    printf("listed_all %zu\n", listedAll);
    printf("added_all %ld\n", added);
    printf("bare_all_ms %.2f\n", bareAll);

@@ -65,6 +65,8 @@ public:
    void OnNoMoreFolders() override;
 
    wxChar GetDelimiter() const { return m_chDelimiter; }
+   /// Whether the item shows in bold: a folder not in the folder tree yet.
+   bool IsShownBold(const wxTreeItemId& item) const;
    /// Whether the item's listing ran and gave nothing (or failed).
    bool IsListing() const { return m_idParent.IsOk(); }
 
@@ -75,6 +77,9 @@ private:
    ZFolder *m_folderCur = nullptr;
    ASMailFolder *m_asmf;
    ZFolderType m_type;
+   // bold is the tree's own font; the root and the entries there already have
+   // this one
+   wxFont m_fontNormal;
    wxString m_reference;
    wxChar m_chDelimiter = 0;
    size_t m_nFolders = 0;

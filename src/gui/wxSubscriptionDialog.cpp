@@ -20,6 +20,7 @@
 #include <wx/time.h>
 #include <wx/utils.h>
 
+#include <map>
 #include <set>
 
 namespace
@@ -120,7 +121,8 @@ class ListFolderEventReceiver : public ListEventReceiver
 {
 public:
    explicit ListFolderEventReceiver(ZFolder *folder)
-      : m_folder(folder), m_flags(folder->GetFlags()) { }
+      : m_folder(folder), m_flags(folder->GetFlags()), m_type(folder->GetType()),
+        m_path(folder->GetPath()) { }
 
    void OnListFolder(const wxString& nameListed, wxChar delimiter, long attributes) override
    {
@@ -137,7 +139,7 @@ public:
       if ( !SplitListedName(name, delimiter, &components) )
          return;
 
-      wxString path = m_folder->GetPath();
+      wxString path = m_path;
       if ( !path.empty() && delimiter )
          path += delimiter;
 
@@ -152,8 +154,7 @@ public:
             server += delimiter;
          server += components[n];
          bool created = false;
-         ZFolder *sub = GetOrCreateSubfolder(entry, components[n], m_folder->GetType(),
-                                             &created);
+         ZFolder *sub = GetOrCreateSubfolder(entry, components[n], m_type, &created);
          entry->DecRef();
          entry = sub;
          if ( !sub )
@@ -163,7 +164,8 @@ public:
          }
          if ( created )
          {
-            m_made.insert(sub->GetFullName());
+            sub->IncRef();
+            m_made.emplace(sub->GetFullName(), sub);
             if ( n + 1 < components.size() )
             {
                sub->SetPath(path + server);
@@ -203,10 +205,13 @@ public:
 
    ZFolder *m_folder;
    int m_flags;
+   ZFolderType m_type;
+   wxString m_path;
    size_t m_nFolders = 0;
    bool m_finished = false;
-   // the entries this listing made
-   std::set<wxString> m_made;
+   // the entries this listing made, kept until the folder tree has shown them
+   // so that it finds them made, with the count of their subfolders known
+   std::map<wxString, ZFolder_obj> m_made;
    ZProgressInfo *m_progress = nullptr;
 };
 
@@ -358,7 +363,14 @@ wxSubfoldersTree::wxSubfoldersTree(wxWindow *parent, ZFolder *folder, ASMailFold
       }
    }
 
+   // Most listed names are new and shown in bold: the generic tree measures
+   // an item's text again whenever its boldness or font changes, which for a
+   // level of 50 000 newsgroups took seconds; measured once when first drawn,
+   // with the tree's font, the bold names cost nothing more.
+   m_fontNormal = GetFont();
+   SetFont(m_fontNormal.Bold());
    const wxTreeItemId root = AddRoot(label);
+   SetItemFont(root, m_fontNormal);
    SetItemHasChildren(root);
 
    Bind(wxEVT_TREE_ITEM_EXPANDING, &wxSubfoldersTree::OnTreeExpanding, this);
@@ -481,8 +493,16 @@ void wxSubfoldersTree::OnListFolder(const wxString& nameListed, wxChar delimiter
       SetItemHasChildren(id);
    SetItemData(id, new SubfoldersTreeItemData(attributes, rest));
 
-   if ( !m_existing.count(shown) )
-      SetItemBold(id);
+   if ( m_existing.count(shown) )
+      SetItemFont(id, m_fontNormal);
+}
+
+bool wxSubfoldersTree::IsShownBold(const wxTreeItemId& item) const
+{
+   if ( IsBold(item) )
+      return true;
+   const wxFont font = GetItemFont(item);
+   return (font.IsOk() ? font : GetFont()).GetWeight() >= wxFONTWEIGHT_BOLD;
 }
 
 wxTreeItemId wxSubfoldersTree::OnNewFolder(const wxString& nameIn)

@@ -168,13 +168,13 @@ TEST_F(Subscription, TypingSelectsTabCompletesAndOkMakesTheMissingLevels)
    DialogScript run(Session(), DIALOG_TITLE, [&](AppSession& s, wxDialog *dlg) {
       auto *sd = dynamic_cast<wxSubscriptionDialog *>(dlg);
       ASSERT_TRUE(sd);
-      wxTreeCtrl *tree = sd->GetTree();
+      wxSubfoldersTree *tree = sd->GetTree();
       const wxTreeItemId root = tree->GetRootItem();
       EXPECT_EQ(tree->GetItemText(root), "a");
       level1 = ChildrenOf(tree, root);
       const wxTreeItemId b = ChildNamed(tree, root, "b");
       ASSERT_TRUE(b.IsOk());
-      bBold = tree->IsBold(b);
+      bBold = tree->IsShownBold(b);
       // not listed before it is expanded
       EXPECT_TRUE(ChildrenOf(tree, b).empty());
 
@@ -222,19 +222,25 @@ TEST_F(Subscription, ExpandingALevelThatListsNothingTakesItsButtonAway)
 {
    ZFolder_obj server(ImapFolder("SubTest", ""));
    ASSERT_TRUE(server);
+   // in the folder tree already: not shown in bold
+   ZFolder_obj known(server->CreateSubfolder("x", ZF_IMAP, false));
+   ASSERT_TRUE(known);
    Config()->Write("/Settings/MessageBox/AddAllSubfolders", 8L);
 
    bool eButtonBefore = false, eButtonAfter = true, aButtonAfter = false;
+   std::vector<bool> bold;
    std::vector<wxString> top;
    DialogScript run(Session(), DIALOG_TITLE, [&](AppSession& s, wxDialog *dlg) {
       auto *sd = dynamic_cast<wxSubscriptionDialog *>(dlg);
       ASSERT_TRUE(sd);
-      wxTreeCtrl *tree = sd->GetTree();
+      wxSubfoldersTree *tree = sd->GetTree();
       const wxTreeItemId root = tree->GetRootItem();
       top = ChildrenOf(tree, root);
       const wxTreeItemId a = ChildNamed(tree, root, "a"), e = ChildNamed(tree, root, "e");
       ASSERT_TRUE(a.IsOk() && e.IsOk());
       eButtonBefore = tree->ItemHasChildren(e);
+      for ( const wxTreeItemId& item : { root, a, ChildNamed(tree, root, "x") } )
+         bold.push_back(item.IsOk() && tree->IsShownBold(item));
 
       // each opened from the keyboard as a person would
       GiveFocus(s, tree);
@@ -257,6 +263,8 @@ TEST_F(Subscription, ExpandingALevelThatListsNothingTakesItsButtonAway)
    EXPECT_TRUE(ShowFolderSubfoldersDialog(server.Get(), nullptr));
    EXPECT_TRUE(run.Ran());
    EXPECT_EQ(top, std::vector<wxString>({ "INBOX", "a", "e", "x" }));
+   // the root and x are in the folder tree, a is not
+   EXPECT_EQ(bold, std::vector<bool>({ false, true, false }));
    EXPECT_TRUE(eButtonBefore);
    EXPECT_FALSE(eButtonAfter);
    EXPECT_TRUE(aButtonAfter);
