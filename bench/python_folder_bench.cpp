@@ -61,27 +61,6 @@ ZFolder *ImapFolder(const wxString& name, zmtest::Dovecot& d, bool debug)
    return folder;
 }
 
-// the commands of that name (plain or UID) c-client sent
-size_t Sent(const zmtest::LogCapture& log, const wxString& command)
-{
-   size_t n = 0;
-   for ( const auto& r : log.Records() )
-   {
-      const int at = r.text.Find("Mail log: ");
-      if ( at == wxNOT_FOUND )
-         continue;
-      const wxString line = r.text.Mid(at + 10);
-      // the server's untagged answers ("* SEARCH 1 2") are not commands
-      if ( line.StartsWith("* ") )
-         continue;
-      wxString rest = line.AfterFirst(' ');
-      rest.StartsWith("UID ", &rest);
-      if ( rest.StartsWith(command + " ") || rest == command )
-         n++;
-   }
-   return n;
-}
-
 bool WriteText(const std::string& path, const std::string& text)
 {
    std::ofstream out(path);
@@ -212,8 +191,8 @@ int main(int argc, char **argv)
          if ( !open || !PythonRunScript(home + "/counted.py") )
             status = 1;
          CClient_SetMailDebug(false);
-         searches = Sent(log, "SEARCH");
-         stores = Sent(log, "STORE");
+         searches = log.SentCommands("SEARCH");
+         stores = log.SentCommands("STORE");
       }
 
       printf("messages %d, unseen %zu, best of %d\n", messages, found, repeat);
