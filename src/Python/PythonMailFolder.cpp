@@ -200,11 +200,13 @@ public:
       void *p = nullptr;
       if ( !zpy::ArgPointer(obj, func, argno, type, &p, flags) )
          return false;
-      m_uids = static_cast<const UIdArray *>(p);
+      m_uids = static_cast<UIdArray *>(p);
       return true;
    }
 
    const UIdArray *Get() const { return m_uids; }
+   /// For an operation that edits the array: a wrapped one sees the edits.
+   UIdArray *Edited() const { return m_uids; }
 
    static bool Is(PyObject *obj)
    {
@@ -213,7 +215,7 @@ public:
 
 private:
    UIdArray m_list;
-   const UIdArray *m_uids = nullptr;
+   UIdArray *m_uids = nullptr;
 };
 
 /// The parameters of replies: a wrapped one or a REPLY_ kind.
@@ -874,9 +876,7 @@ PyObject *MF_ProcessNewMail(PyObject *, PyObject *args)
       if ( !Self(o[0], f, MUT_, &mf) || !uids.Take(o[1], f, 2, "UIdArray &", zpy::Ptr_Reference) ||
            (n == 3 && !dest.Take(o[2], f, 3, "ZFolder const *")) )
          return nullptr;
-      // the operation may edit the array; a list given stays the script's own
-      UIdArray work(*uids.Get());
-      return zpy::FromBool(mf->ProcessNewMail(work, dest.Get()));
+      return zpy::FromBool(mf->ProcessNewMail(*uids.Edited(), dest.Get()));
    }
    return zpy::OverloadFailure(f, protos, WXSIZEOF(protos));
 }
