@@ -85,8 +85,14 @@ TEST_F(ExitProgramTest, ComposeAndPreferencesOpenThenCtrlQAsksAndNoKeepsItRunnin
    const Window frame = MainFrame(run);
    ASSERT_TRUE(frame) << run.Output();
 
-   // Compose: a composer opens; closing it unchanged asks nothing
-   input.Key(XK_n, XK_Control_L);
+   // Compose on the tool bar, its second button (after "Check mail"): a
+   // composer opens; closing it unchanged asks nothing
+   int fx = 0, fy = 0;
+   Window child;
+   XTranslateCoordinates(run.Dpy(), frame, DefaultRootWindow(run.Dpy()), 0, 0, &fx, &fy,
+                         &child);
+   Pause(500);
+   input.Click(fx + 73, fy + 46);
    const Window composer = run.WaitForWindow("Zelmarin : Composer", 30);
    ASSERT_TRUE(composer) << run.Output();
    Pause(500);
