@@ -161,7 +161,10 @@ public:
       MakeProfile();
    }
 
-   static bool Create(const wxString& fullName);
+   /// Makes the group of a new folder, of this type.
+   static bool Create(const wxString& fullName, ZFolderType type);
+   /// The new folder of a name known to be valid and free.
+   static ZFolder *MakeNew(const wxString& fullName, ZFolderType type, bool tryCreate);
 
    void SetFullName(const wxString& name)
    {
@@ -617,7 +620,7 @@ void ZFolderCache::Forget(const wxString& name)
 // changes of the tree
 // ----------------------------------------------------------------------------
 
-bool ZFolderFromProfile::Create(const wxString& fullName)
+bool ZFolderFromProfile::Create(const wxString& fullName, ZFolderType type)
 {
    const wxArrayString parts = wxSplit(fullName, '/', '\0');
 
@@ -655,7 +658,7 @@ bool ZFolderFromProfile::Create(const wxString& fullName)
    }
 
    wxCHECK_MSG( profile, false, "failed to create profile?" );
-   profile->writeEntry(parts.back() + "/" + GetOptionName(ZOPT_FolderType), long(ZF_ILLEGAL));
+   profile->writeEntry(parts.back() + "/" + GetOptionName(ZOPT_FolderType), long(type));
    profile->DecRef();
    return true;
 }
@@ -674,8 +677,15 @@ ZFolder *ZFolderFromProfile::CreateSubfolder(const wxString& name, ZFolderType t
       return nullptr;
    }
 
-   ZFolder *folder = ZFolder::Create(m_fullName.empty() ? name : m_fullName + "/" + name,
-                                     type, tryCreate);
+   const wxString fullName = m_fullName.empty() ? name : m_fullName + "/" + name;
+   if ( fullName.empty() || !IsValidFullName(fullName) )
+   {
+      wxLogError(_("Cannot create a folder '%s': this is not a valid folder name."),
+                 Printable(fullName));
+      return nullptr;
+   }
+   // looked for above already: a bulk add makes thousands
+   ZFolder *folder = MakeNew(fullName, type, tryCreate);
    if ( folder && !name.Contains("/") )
       AdjustSubfolderCount(+1);
    return folder;
@@ -890,7 +900,12 @@ ZFolder *ZFolder::Create(const wxString& fullName, ZFolderType type, bool tryCre
       return nullptr;
    }
 
-   if ( !ZFolderFromProfile::Create(fullName) )
+   return ZFolderFromProfile::MakeNew(fullName, type, tryCreate);
+}
+
+ZFolder *ZFolderFromProfile::MakeNew(const wxString& fullName, ZFolderType type, bool tryCreate)
+{
+   if ( !Create(fullName, type) )
       return nullptr;
 
    ZFolder *folder = Get(fullName);
@@ -899,18 +914,18 @@ ZFolder *ZFolder::Create(const wxString& fullName, ZFolderType type, bool tryCre
    if ( auto *made = dynamic_cast<ZFolderFromProfile *>(folder) )
       made->SetSubfolderCount(0);
 
-   Profile *profile = folder->GetProfile();
-   if ( !profile )
-   {
-      folder->DecRef();
-      wxFAIL_MSG( "panic in ZFolder: no profile" );
-      return nullptr;
-   }
-
-   profile->writeEntry(GetOptionName(ZOPT_FolderType), long(type));
    if ( tryCreate && CanCreateFolderOfType(type) && folder->CanOpen() )
+   {
+      Profile *profile = folder->GetProfile();
+      if ( !profile )
+      {
+         folder->DecRef();
+         wxFAIL_MSG( "panic in ZFolder: no profile" );
+         return nullptr;
+      }
       profile->writeEntry(GetOptionName(ZOPT_TryCreate), 1L);
-   profile->DecRef();
+      profile->DecRef();
+   }
 
    return folder;
 }
