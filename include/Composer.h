@@ -92,6 +92,9 @@ public:
    /// An open composer already replying to the message that the user chose
    /// to reuse, or null.
    static Composer *CheckForExistingReply(Message *original);
+   /// A new composer filled from a stored message; takes over the caller's
+   /// reference to the message. Null when none could be made.
+   static Composer *EditMessage(Profile *profile, Message *message);
    /// Reopens the composers autosaved by a run that did not end normally.
    static void RestoreAll();
    /// Autosaves every open composer: how many were saved, -1 when not all could be.
@@ -120,6 +123,8 @@ public:
    virtual Composer *CreateFwdMessage(const MailFolder::Params& params,
                                       Profile *profile, Message *original);
    virtual Composer *CheckForExistingReply(Message *original);
+   /// Releases the message and makes none by default.
+   virtual Composer *EditMessage(Profile *profile, Message *message);
    virtual ~ComposerFactory() { }
 };
 

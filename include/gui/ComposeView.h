@@ -16,6 +16,7 @@
 
 #include <vector>
 
+class Message;
 class MessageEditor;
 class EditorContentPart;
 class SendMessage;
@@ -228,6 +229,35 @@ public:
    /// The text parts of the editor's content joined, LF line ends.
    wxString GetEditorText() const;
 
+   // drafts, closing and autosave
+   /// The outgoing message with the draft headers, owned by the caller, or null.
+   SendMessage *BuildDraftMessage(int flags);
+   bool SaveAsDraft();
+   /// Marks the draft being edited deleted in its folder; true when it was.
+   bool DeleteDraft();
+   /// Takes a reference to the draft being edited (null: none).
+   void SetDraft(Message *draft);
+   Message *GetDraft() const { return m_draft; }
+   bool CanClose() const override;
+   bool IsClosing() const { return m_closing; }
+   /// Writes the autosave file when the text changed since the last one.
+   bool AutoSave();
+   const wxString& GetAutoSaveFileName() const { return m_autoSaveFileName; }
+   /// Fills the composer from a stored message; a trusted one (from the drafts
+   /// folder or an autosave file) may make it a draft, with its geometry and Fcc.
+   void FillFromMessage(Message *message, bool trusted, bool fromAutoSave);
+   /// While one lives, a message of this composer is being built: an autosave
+   /// coming in between (from a modal question's loop) leaves it alone.
+   class BuildScope
+   {
+   public:
+      explicit BuildScope(wxComposeView *cv) : m_cv(cv) { m_cv->m_building++; }
+      ~BuildScope() { m_cv->m_building--; }
+   private:
+      wxComposeView *m_cv;
+   };
+   bool IsBuilding() const { return m_building > 0; }
+
    /// Every open composer, in order of creation.
    static const std::vector<wxComposeView *>& GetAll();
 
@@ -283,6 +313,9 @@ private:
    wxString m_tmpFileName;     // the file the external editor has
    wxString m_textExtEdit;     // the text it was given
    wxString m_autoSaveFileName;
+   Message *m_draft = nullptr;
+   bool m_closing = false;
+   int m_building = 0;
    RecipientType m_rcptTypeDefault = Recipient_To;
    size_t m_numNewRcpts = 0;
    bool m_frozen = false;
@@ -301,6 +334,22 @@ wxString GuessMimeTypeFromFile(const wxString& filename);
 bool IsClipboardAddress(const wxString& text);
 /// The clipboard's text when it is one address, else empty.
 wxString GetAddressFromClipboard();
+
+/// A composer filled from a stored message, which it takes the caller's
+/// reference to; null when none could be made.
+Composer *ComposeView_EditMessage(Profile *profile, Message *message, bool fromAutoSave);
+/// An empty mail or news composer for a stored message (no clipboard address).
+wxComposeView *ComposeView_CreateForEdit(Profile *profile, bool news);
+/// The value of the draft geometry header for a frame in that state.
+wxString FormatDraftGeometry(bool iconized, bool maximized, const wxRect& rect);
+
+/// The directory of the composers' autosave files, ending with "/".
+wxString GetComposerAutoSaveDir();
+/// Autosaves every open composer: how many were saved, -1 when any failed.
+int ComposeView_SaveAll();
+/// Reopens a composer for each autosave file that no running program holds;
+/// false when the directory exists and cannot be listed.
+bool ComposeView_RestoreAll();
 
 /// Installs the composer windows and the plain text editor module, unless
 /// somebody (a test) installed a composer factory first.

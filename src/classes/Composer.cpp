@@ -1,5 +1,7 @@
 #include "Composer.h"
 
+#include "Message.h"
+
 #include <wx/debug.h>
 #include <wx/intl.h>
 #include <wx/log.h>
@@ -65,6 +67,16 @@ Composer *Composer::CheckForExistingReply(Message *original)
    return gs_factory ? gs_factory->CheckForExistingReply(original) : nullptr;
 }
 
+Composer *Composer::EditMessage(Profile *profile, Message *message)
+{
+   wxCHECK_MSG( message, nullptr, "no message to edit?" );
+
+   if ( gs_factory )
+      return gs_factory->EditMessage(profile, message);
+   message->DecRef();
+   return NoComposer();
+}
+
 ComposerFactory *Composer_GetFactory()
 {
    return gs_factory;
@@ -112,6 +124,13 @@ Composer *ComposerFactory::CreateFwdMessage(const MailFolder::Params&, Profile *
 
 Composer *ComposerFactory::CheckForExistingReply(Message *)
 {
+   return nullptr;
+}
+
+Composer *ComposerFactory::EditMessage(Profile *, Message *message)
+{
+   if ( message )
+      message->DecRef();
    return nullptr;
 }
 

@@ -33,6 +33,7 @@ enum
    Cmd_InsertFile = 239,
    Cmd_InsertText = 240,
    Cmd_Send = 242,
+   Cmd_SaveAsDraft = 243,
    Cmd_SendNow = 244,
    Cmd_SendLater = 245,
    Cmd_SendKeepOpen = 246,
@@ -175,9 +176,17 @@ bool wxComposeView::OnMenuCommand(int id)
          if ( IsReadyToSend() )
          {
             m_closeAfterSending = id != Cmd_SendKeepOpen;
+            // what is sent survives a crash during the sending too
+            AutoSave();
             Send(id == Cmd_SendLater ? SendMode_Later
                  : id == Cmd_SendNow ? SendMode_Now : SendMode_Default);
          }
+         return true;
+
+      case Cmd_SaveAsDraft:
+         // saved: nothing left to ask about
+         if ( SaveAsDraft() )
+            Close(true);
          return true;
 
       case Cmd_Print:

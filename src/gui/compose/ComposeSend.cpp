@@ -226,6 +226,7 @@ wxCharBuffer wxComposeView::EncodeText(const wxString& text, wxFontEncoding *enc
 
 SendMessage *wxComposeView::BuildMessage(int flags)
 {
+   const BuildScope building(this);
    const bool interactive = (flags & Build_Interactive) != 0;
 
    std::unique_ptr<SendMessage> msg(
@@ -532,6 +533,8 @@ void wxComposeView::OnSendResult(const SendThreadResult& result)
       }
    }
 
+   // the draft this message was written from has done its work
+   DeleteDraft();
    ResetDirty();
 
    if ( m_mode == Mode_News )

@@ -190,7 +190,12 @@ public:
       return found;
    }
 
-   void RestoreAll() override { }
+   void RestoreAll() override { ComposeView_RestoreAll(); }
+   int SaveAll() override { return ComposeView_SaveAll(); }
+   Composer *EditMessage(Profile *profile, Message *message) override
+   {
+      return ComposeView_EditMessage(profile, message, false);
+   }
 
 private:
    static Composer *WithOriginal(Composer *cv, Message *original, const char *failure)
@@ -204,6 +209,16 @@ private:
 ComposeViewFactory gs_factory;
 
 } // anonymous namespace
+
+wxComposeView *ComposeView_CreateForEdit(Profile *profile, bool news)
+{
+   Composer *cv = CreateComposeView(profile, MailFolder::Params(),
+                                    news ? wxComposeView::Mode_News : wxComposeView::Mode_Mail,
+                                    wxComposeView::Message_New, false);
+   wxCHECK_MSG( cv, nullptr, "failed to create composer for a stored message" );
+   cv->SetInitialFocus();
+   return dynamic_cast<wxComposeView *>(cv);
+}
 
 // ----------------------------------------------------------------------------
 // services
@@ -351,6 +366,9 @@ wxComposeView::~wxComposeView()
 
    SafeDecRef(m_original);
    m_original = nullptr;
+
+   SafeDecRef(m_draft);
+   m_draft = nullptr;
 
    gs_composers.erase(std::remove(gs_composers.begin(), gs_composers.end(), this),
                       gs_composers.end());
