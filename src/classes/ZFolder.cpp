@@ -163,6 +163,8 @@ public:
 
    /// Makes the group of a new folder, of this type.
    static bool Create(const wxString& fullName, ZFolderType type);
+   /// False, after an error, for a name no folder may have.
+   static bool CheckNewName(const wxString& fullName);
    /// The new folder of a name known to be valid and free.
    static ZFolder *MakeNew(const wxString& fullName, ZFolderType type, bool tryCreate);
 
@@ -678,12 +680,8 @@ ZFolder *ZFolderFromProfile::CreateSubfolder(const wxString& name, ZFolderType t
    }
 
    const wxString fullName = m_fullName.empty() ? name : m_fullName + "/" + name;
-   if ( fullName.empty() || !IsValidFullName(fullName) )
-   {
-      wxLogError(_("Cannot create a folder '%s': this is not a valid folder name."),
-                 Printable(fullName));
+   if ( !CheckNewName(fullName) )
       return nullptr;
-   }
    // looked for above already: a bulk add makes thousands
    ZFolder *folder = MakeNew(fullName, type, tryCreate);
    if ( folder && !name.Contains("/") )
@@ -884,14 +882,19 @@ ZFolder *ZFolder::Get(const wxString& fullName)
    return folder;
 }
 
+bool ZFolderFromProfile::CheckNewName(const wxString& fullName)
+{
+   if ( !fullName.empty() && IsValidFullName(fullName) )
+      return true;
+   wxLogError(_("Cannot create a folder '%s': this is not a valid folder name."),
+              Printable(fullName));
+   return false;
+}
+
 ZFolder *ZFolder::Create(const wxString& fullName, ZFolderType type, bool tryCreate)
 {
-   if ( fullName.empty() || !IsValidFullName(fullName) )
-   {
-      wxLogError(_("Cannot create a folder '%s': this is not a valid folder name."),
-                 Printable(fullName));
+   if ( !ZFolderFromProfile::CheckNewName(fullName) )
       return nullptr;
-   }
 
    if ( ZFolder *existing = Get(fullName) )
    {
