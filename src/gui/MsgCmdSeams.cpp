@@ -1,12 +1,13 @@
 // Where the message commands reach other windows. The folder chooser, the
-// selection dialog and the message frame are the real ones; the template
-// chooser, the composer's edit and the MIME tree dialog are recorders until
+// selection dialog, the message frame and the composer's edit are the real
+// ones; the template chooser and the MIME tree dialog are recorders until
 // their windows exist: each notes its call and answers as a cancelled dialog
 // does. Addresses go to the address books.
 #include "gui/MsgCmdProc.h"
 
 #include "ASMailFolder.h"
 #include "AdbExpand.h"
+#include "Composer.h"
 #include "Message.h"
 #include "gui/FolderChooser.h"
 #include "gui/SelectionDialogs.h"
@@ -40,9 +41,14 @@ MsgCmdSeams MsgCmdSeams::Defaults()
       Record("ChooseTemplateFor", wxString::Format("%d", kind));
       return wxString();
    };
-   s.editMessage = [](Profile *, Message *msg)
+   s.editMessage = [](Profile *profile, Message *msg)
    {
-      Record("Composer::EditMessage", msg ? msg->Subject() : wxString());
+      // the composer takes a reference of its own; the caller keeps its one
+      if ( msg )
+      {
+         msg->IncRef();
+         Composer::EditMessage(profile, msg);
+      }
    };
    s.collectAddresses = [](const wxArrayString& addresses, const wxString& book,
                            const wxString& folder, wxWindow *parent)
