@@ -103,6 +103,20 @@ bool WriteWholeFile(const wxString& path, const std::string& bytes)
    return close(fd) == 0 && ok;
 }
 
+// false with errno set when it neither exists nor could be made
+bool MakeAutoSaveDir(const wxString& dir)
+{
+   if ( wxFileName::DirExists(dir) )
+      return true;
+   // the user directory itself, should it be missing
+   {
+      wxLogNull quiet;
+      wxFileName::Mkdir(wxFileName(dir).GetPath(wxPATH_GET_VOLUME, wxPATH_UNIX)
+                           .BeforeLast('/'), 0700, wxPATH_MKDIR_FULL);
+   }
+   return mkdir(dir.fn_str(), 0700) == 0 || (errno == EEXIST && wxFileName::DirExists(dir));
+}
+
 } // anonymous namespace
 
 wxString GetComposerAutoSaveDir()
@@ -128,9 +142,9 @@ bool wxComposeView::AutoSave()
    wxString filename = m_autoSaveFileName;
    if ( filename.empty() )
    {
-      if ( !wxFileName::DirExists(dir) && !wxFileName::Mkdir(dir, 0700, wxPATH_MKDIR_FULL) )
+      if ( !MakeAutoSaveDir(dir) )
       {
-         wxLogSysError(_("Failed to create the directory '%s' for the temporary composer "
+         wxLogSysError(errno, _("Failed to create the directory '%s' for the temporary composer "
                          "files"), dir);
          wxLogError(_("Composer messages won't be saved automatically for the duration "
                       "of this session.\nPlease make sure that Zelmarin can create the "
