@@ -222,7 +222,7 @@ void wxComposeView::OnFirstTimeModify()
 
 bool wxComposeView::OnFirstTimeFocus()
 {
-   if ( m_extEditorStartedOnce || m_sending )
+   if ( m_extEditorStartedOnce || m_sending || m_closing )
       return true;
 
    if ( !GetNumericOptionValue(m_profile, ZOPT_AlwaysUseExtEditor) )
