@@ -2,6 +2,9 @@
 // deleting the draft once replaced, and the question asked on closing.
 #include "DraftsTestUtil.h"
 
+#include <wx/clipbrd.h>
+#include <wx/dataobj.h>
+
 using namespace zmtest;
 
 namespace
@@ -144,6 +147,24 @@ TEST_F(DraftsTest, ReopenedStoredDraftComesBackWhole)
    EXPECT_TRUE(Session().Logged("Corrupted X-Z-Geometry header '1x2-nonsense'."))
       << Session().AllLogged();
    EXPECT_FALSE(cv->IsMaximized());
+}
+
+TEST_F(DraftsTest, AReopenedDraftTakesNoAddressFromTheClipboard)
+{
+   {
+      wxClipboardLocker lock;
+      ASSERT_TRUE(!!lock);
+      wxTheClipboard->SetData(new wxTextDataObject("Mallory <mallory@example.net>"));
+   }
+   ASSERT_EQ(GetAddressFromClipboard(), "Mallory <mallory@example.net>");
+   wxComposeView *cv = Reopen("Stored", 1);
+   ASSERT_TRUE(cv);
+   EXPECT_EQ(cv->GetRecipients(Recipient_To), "ann@example.com");
+   EXPECT_EQ(cv->GetMainRow()->GetText()->GetValue(), "");
+   {
+      wxClipboardLocker lock;
+      wxTheClipboard->Clear();
+   }
 }
 
 TEST_F(DraftsTest, ReopenedArticleIsANewsComposer)
