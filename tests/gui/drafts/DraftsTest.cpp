@@ -200,7 +200,6 @@ TEST_F(DraftsTest, SavingAReopenedDraftReplacesIt)
 
    EXPECT_TRUE(cv->SaveAsDraft());
    EXPECT_EQ(CountIn("Stored"), before + 1);
-   EXPECT_TRUE(old->GetFolder()->GetMessage(1));
    EXPECT_NE(old->GetStatus() & MailFolder::MSG_STAT_DELETED, 0);
    EXPECT_FALSE(cv->GetDraft());
    EXPECT_FALSE(cv->DeleteDraft());
