@@ -14,6 +14,21 @@ namespace
 class AutoSaveTest : public DraftsSuite
 {
 protected:
+   /// What a composer with the text leaves in its autosave file; the
+   /// composer and its file are gone afterwards.
+   static std::string AutoSavedContent(const wxString& text)
+   {
+      std::string content;
+      if ( wxComposeView *cv = WrittenComposer(text) )
+      {
+         if ( cv->AutoSave() )
+            content = ReadWhole(cv->GetAutoSaveFileName().ToStdString());
+         cv->Destroy();
+         Session().Settle();
+      }
+      return content;
+   }
+
    static size_t CountSeparators(const std::string& content)
    {
       size_t n = content.compare(0, 5, "From ") == 0 ? 1 : 0;
@@ -172,12 +187,8 @@ TEST_F(AutoSaveTest, RestoreBringsBackTheLastStateAndTheFileGoesWithIt)
 
 TEST_F(AutoSaveTest, AFileThatIsNoMailboxStaysAndTheOthersComeBack)
 {
-   wxComposeView *cv = WrittenComposer("Good text.\n");
-   ASSERT_TRUE(cv);
-   ASSERT_TRUE(cv->AutoSave());
-   const std::string good = ReadWhole(cv->GetAutoSaveFileName().ToStdString());
-   cv->Destroy();
-   Session().Settle();
+   const std::string good = AutoSavedContent("Good text.\n");
+   ASSERT_FALSE(good.empty());
 
    const std::string dir = AutoSaveDir();
    ASSERT_TRUE(fixture::WriteFileMode(dir + "99999991-1", good, 0600));
@@ -205,12 +216,8 @@ TEST_F(AutoSaveTest, AFileThatIsNoMailboxStaysAndTheOthersComeBack)
 
 TEST_F(AutoSaveTest, FilesOfARunningProgramAreLeftAlone)
 {
-   wxComposeView *cv = WrittenComposer("Live text.\n");
-   ASSERT_TRUE(cv);
-   ASSERT_TRUE(cv->AutoSave());
-   const std::string good = ReadWhole(cv->GetAutoSaveFileName().ToStdString());
-   cv->Destroy();
-   Session().Settle();
+   const std::string good = AutoSavedContent("Live text.\n");
+   ASSERT_FALSE(good.empty());
 
    // another instance, pid 4242424, holds its lock
    const std::string dir = AutoSaveDir();
