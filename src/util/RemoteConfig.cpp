@@ -9,6 +9,9 @@
 #include "RemoteConfig.h"
 #include "Upgrade.h"
 
+#include "AllConfigSources.h"
+#include "adb/AdbIniFile.h"
+
 #include "HeaderInfo.h"
 #include "HeaderInfoList.h"
 #include "MailFolder.h"
@@ -391,6 +394,53 @@ bool DropLocalOnly(wxConfigBase& config, const wxString& path, bool warn, bool f
    return true;
 }
 
+/// The configuration to read the settings from: the global one passes every
+/// name through all its sources, and its first source has them all.
+wxConfigBase& ReadingConfig(wxConfigBase& config)
+{
+   if ( !dynamic_cast<wxConfigMultiplexer *>(&config) )
+      return config;
+   AllConfigSources *all = AllConfigSources::Get();
+   wxConfigBase *first = all ? all->GetDefaultConfig() : nullptr;
+   return first ? *first : config;
+}
+
+/// Appends the group and its subgroups in the file configuration's layout,
+/// leaving out what stays local. A group without travelling entries gets no
+/// header line: readers make the groups of the paths they meet.
+void WriteGroupText(wxConfigBase& config, const wxString& path, wxString& out)
+{
+   const wxArrayString entries = ListAt(config, path, false);
+   const wxArrayString groups = ListAt(config, path, true);
+   config.SetPath(path);
+   bool header = false;
+   for ( const wxString& name : entries )
+   {
+      if ( !RemoteConfigEntryTravels(path, name) )
+      {
+         wxLogTrace(TRACE_REMOTECONFIG, "'%s' is not stored.", Join(path, name));
+         continue;
+      }
+      wxString value;
+      if ( !config.Read(name, &value) )
+         continue;
+      if ( !header )
+      {
+         out << '[' << AdbIniFile::QuoteKey(path.Mid(1)) << "]\n";
+         header = true;
+      }
+      out << AdbIniFile::QuoteKey(name) << '=' << AdbIniFile::QuoteValue(value) << '\n';
+   }
+   for ( const wxString& name : groups )
+   {
+      const wxString sub = Join(path, name);
+      if ( GroupTravels(sub) )
+         WriteGroupText(config, sub, out);
+      else
+         wxLogTrace(TRACE_REMOTECONFIG, "'%s' is kept local.", sub);
+   }
+}
+
 wxString FolderDirectory(Profile *profile)
 {
    wxString dir = GetOptionValue(profile, ZOPT_FolderDir).GetText();
@@ -567,38 +617,21 @@ bool SaveRemoteConfigSettings(bool ask)
    }
 
    // in memory only: the settings never pass through a file
-   wxMemoryInputStream none("", 0);
-   wxFileConfig out(none, wxConvUTF8);
-   out.SetExpandEnvVars(false);
-
-   bool ok = true;
+   wxConfigBase& source = ReadingConfig(*config);
+   const bool expand = source.IsExpandingEnvVars();
+   const wxString oldPath = source.GetPath();
+   source.SetExpandEnvVars(false);
+   wxString text;
    for ( int part = Part_Filters; part <= Part_Folders; part++ )
    {
       if ( !GetNumericOptionValue(profile, *gs_parts[part].option) )
          continue;
-      for ( const wxString& path : GroupsOf(SyncPart(part), profile, *config) )
-      {
-         if ( CopyEntries(*config, path, path, true, &out) == -1 )
-            ok = false;
-         else
-            DropLocalOnly(out, path, false, false, wxString());
-      }
+      for ( const wxString& path : GroupsOf(SyncPart(part), profile, source) )
+         WriteGroupText(source, path, text);
    }
-   if ( !ok )
-   {
-      wxLogError(_("Could not export configuration information."));
-      return false;
-   }
-
-   wxMemoryOutputStream stream;
-   if ( !out.Save(stream, wxConvUTF8) )
-   {
-      wxLogError(_("Could not export configuration information."));
-      return false;
-   }
-   std::string settings(stream.GetLength(), '\0');
-   if ( !settings.empty() )
-      stream.CopyTo(&settings[0], settings.size());
+   source.SetPath(oldPath.empty() ? wxString("/") : oldPath);
+   source.SetExpandEnvVars(expand);
+   const std::string settings = text.utf8_string();
 
    const time_t now = time(nullptr);
    if ( !mf->AppendMessage(BuildMessage(settings, now)) )

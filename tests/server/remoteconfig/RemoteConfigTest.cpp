@@ -315,6 +315,42 @@ TEST_F(RemoteConfigTest, StoreLeavesOneMessageAndReplacesIt)
              4);
 }
 
+TEST_F(RemoteConfigTest, StoredTextReadsBackAsTheSameEntries)
+{
+   // values and names the file layout has to quote
+   const std::vector<std::pair<wxString, wxString>> cases = {
+      { "/Filters/Quoting/Lead", "  two spaces first" },
+      { "/Filters/Quoting/Trail", "ends in a tab\t" },
+      { "/Filters/Quoting/Quoted", "\"starts with a quote\" and \\ backslash" },
+      { "/Filters/Quoting/Lines", "one\ntwo\r\nthree" },
+      { "/Filters/Quoting/Equals", "a=b; c[d]" },
+      { "/Filters/Quoting/Hash", "# not a comment" },
+      { "/Filters/Quoting/Empty", "" },
+      { wxString::FromUTF8("/Filters/Quoting/Schl\u00fcssel mit = und ;"), "x" },
+      { "/Filters/Shared Lists [old]/Criterium", "header List-Id" },
+      { "/Filters/Shared Lists [old]/Deeper/Action", "3" },
+   };
+   wxConfigBase& c = Config();
+   c.Write("/Profiles/SyncFilters", 1L);
+   for ( const auto& entry : cases )
+      c.Write(entry.first, entry.second);
+
+   zmtest::LogCapture log;
+   ASSERT_TRUE(SaveRemoteConfigSettings(false)) << log.All();
+   const std::vector<std::string> stored = OnServer();
+   ASSERT_EQ(stored.size(), 1u);
+   const std::string text = Stored(stored[0]).Settings();
+   auto parsed = ParseSettings(text);
+   for ( const auto& entry : cases )
+   {
+      wxString value;
+      EXPECT_TRUE(parsed->Read(entry.first, &value)) << entry.first << "\n" << text;
+      EXPECT_EQ(value, entry.second) << entry.first << "\n" << text;
+   }
+   parsed->SetPath("/Filters/Quoting");
+   EXPECT_EQ(parsed->GetNumberOfEntries(), 8u) << text;
+}
+
 TEST_F(RemoteConfigTest, RefusedAppendKeepsTheOldMessage)
 {
    FillShared(Config());
