@@ -225,6 +225,45 @@ TEST_F(DraftsTest, DraftsStayWhenNotToBeDeleted)
    EXPECT_EQ(old->GetStatus() & MailFolder::MSG_STAT_DELETED, 0);
 }
 
+TEST_F(DraftsTest, SendingAReopenedDraftDeletesItWhenAskedTo)
+{
+   SmtpServer smtp;
+   ASSERT_TRUE(smtp.Ok()) << smtp.Error();
+   Profile *p = Global();
+   p->writeEntry("MailHost", wxString::Format("localhost:%d", smtp.Port()));
+   p->writeEntry("HostName", "example.invalid");
+   for ( const char *off : { "ConfirmSend", "PreviewSend", "UseOutBox", "MailHostSSL",
+                             "GuessSender" } )
+      p->writeEntry(off, 0L);
+
+   for ( long deleteDrafts : { 1L, 0L } )
+   {
+      SCOPED_TRACE(deleteDrafts);
+      Global()->writeEntry("DraftsDelete", deleteDrafts);
+      wxComposeView *cv = Reopen("Stored", 1);
+      ASSERT_TRUE(cv);
+      Message *old = cv->GetDraft();
+      ASSERT_TRUE(old);
+      old->IncRef();
+      // the stored Fcc folders do not exist here
+      cv->AddRecipients("none", Recipient_Fcc, false);
+      cv->SetCloseAfterSending(false);
+
+      cv->Send(wxComposeView::SendMode_Now);
+      ASSERT_TRUE(Session().WaitUntil([cv] { return !cv->IsSending(); }, 20000));
+      Session().Settle();
+      EXPECT_EQ((old->GetStatus() & MailFolder::MSG_STAT_DELETED) != 0, deleteDrafts == 1)
+         << Session().AllLogged();
+      EXPECT_EQ(cv->GetDraft() == nullptr, deleteDrafts == 1);
+      old->GetFolder()->UnDeleteMessage(old->GetUId());
+      old->DecRef();
+      cv->Destroy();
+      Session().Settle();
+   }
+   EXPECT_EQ(smtp.Received().size(), 2u);
+   EXPECT_TRUE(wxComposeView::WaitForSendThreads(10000));
+}
+
 TEST_F(DraftsTest, AMissingDraftsFolderIsCreated)
 {
    wxComposeView *cv = WrittenComposer("For the new folder.\n");
