@@ -52,6 +52,16 @@ public:
    void RecreateStatusBar() override { }
 
    void SetProfile(Profile *profile) { m_profile = profile; }
+
+   /// Makes the configuration file the root profile of the run; null when it
+   /// cannot be made.
+   Profile *UseConfig(const wxString& file)
+   {
+      Profile *root = CreateGlobalConfig(file);
+      if ( root )
+         SetProfile(root);
+      return root;
+   }
 };
 
 #endif // ZM_BENCH_BENCHAPP_H

@@ -530,10 +530,9 @@ Profile *UseFreshConfig(BenchApp& app)
    const wxString config = wxGetHomeDir() + "/Z.conf";
    if ( wxFileExists(config) )
       wxRemoveFile(config);
-   Profile *root = CreateGlobalConfig(config);
+   Profile *root = app.UseConfig(config);
    if ( !root )
       return nullptr;
-   app.SetProfile(root);
    root->writeEntry("NewMailPlaySound", 0L);
    return root;
 }

@@ -68,10 +68,9 @@ bool RunOne(const std::string& dir, size_t n, Result *result)
       return false;
 
    BenchApp app;
-   Profile *root = CreateGlobalConfig(wxString(file));
+   Profile *root = app.UseConfig(wxString(file));
    if ( !root )
       return false;
-   app.SetProfile(root);
 
    bool ok = true;
    {

@@ -108,10 +108,9 @@ int main(int argc, char **argv)
       return 2;
 
    BenchApp app;
-   Profile *root = CreateGlobalConfig(wxGetHomeDir() + "/Z.conf");
+   Profile *root = app.UseConfig(wxGetHomeDir() + "/Z.conf");
    if ( !root )
       return 2;
-   app.SetProfile(root);
    root->writeEntry("NewMailPlaySound", 0L);
    root->writeEntry("ShowNewMail", 0L);
    root->writeEntry("UsePython", 1L);

@@ -128,10 +128,9 @@ int main(int argc, char **argv)
       wxLog::SetLogLevel(wxLOG_Warning);
 
       BenchApp app;
-      Profile *root = CreateGlobalConfig(wxString(dir + "/Z.conf"));
+      Profile *root = app.UseConfig(wxString(dir + "/Z.conf"));
       if ( !root )
          return 2;
-      app.SetProfile(root);
       root->writeEntry("NewMailPlaySound", 0L);
       root->writeEntry("ShowNewMail", 0L);
       root->writeEntry("SyncFolder", wxString("Config"));

@@ -97,10 +97,9 @@ bool RunOne(const std::string& dir, size_t n, Result *result)
    }
 
    BenchApp app;
-   Profile *root = CreateGlobalConfig(wxString(file));
+   Profile *root = app.UseConfig(wxString(file));
    if ( !root )
       return false;
-   app.SetProfile(root);
 
    const double t0 = NowMs();
    const bool ok = Upgrade("0.01");
