@@ -440,7 +440,7 @@ TEST_F(PyMailFolder, ImapSpecOpensWithoutAPasswordAndRepliesReachTheComposer)
    EXPECT_EQ(factory.kinds, std::vector<int>{ MailFolder::REPLY_ALL });
    EXPECT_TRUE(factory.made[0]->m_subject.StartsWith("Re: ")) << factory.made[0]->m_subject;
 
-   // a bare c-client session opens what the spec names, given the login
+   // a bare c-client session opens the mailbox that string names, given the login
    Script("del f, m, c\n");
    MailFolder::CloseAll();
    CClient_SetLoginData(wxString(m_user), wxString(PasswordOf(m_user)));
