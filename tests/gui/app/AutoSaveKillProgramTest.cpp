@@ -1,0 +1,262 @@
+// A composer of the real program is autosaved, the program is killed, and the
+// next run brings the composer back as it was; sending it leaves no file.
+#include "ProgramRunner.h"
+
+#include "ConfigFixture.h"
+#include "Fixtures.h"
+#include "FixtureUtil.h"
+
+#include <gtest/gtest.h>
+
+#include <X11/XKBlib.h>
+#include <X11/keysym.h>
+
+#include <dirent.h>
+#include <dlfcn.h>
+#include <memory>
+#include <sys/stat.h>
+
+namespace
+{
+
+const char *const COMPOSER_TITLE = "Zelmarin : Composer";
+
+// Keys as a person types them, Shift where the keyboard needs it; a character
+// the keyboard lacks is put on a spare key first.
+class Typist
+{
+public:
+   explicit Typist(Display *dpy) : m_dpy(dpy)
+   {
+      static void *lib = dlopen("libXtst.so.6", RTLD_NOW);
+      if ( lib )
+         m_key = reinterpret_cast<KeyFn>(dlsym(lib, "XTestFakeKeyEvent"));
+   }
+
+   bool IsOk() const { return m_key != nullptr; }
+
+   void Press(KeySym sym, std::initializer_list<KeySym> modifiers = { })
+   {
+      KeyCode code = XKeysymToKeycode(m_dpy, sym);
+      if ( !code )
+         code = Spare(sym);
+      bool shift = XkbKeycodeToKeysym(m_dpy, code, 0, 0) != sym &&
+                   XkbKeycodeToKeysym(m_dpy, code, 0, 1) == sym;
+      std::vector<KeyCode> held;
+      for ( KeySym m : modifiers )
+         held.push_back(XKeysymToKeycode(m_dpy, m));
+      if ( shift )
+         held.push_back(XKeysymToKeycode(m_dpy, XK_Shift_L));
+      for ( KeyCode h : held )
+         m_key(m_dpy, h, True, 0);
+      m_key(m_dpy, code, True, 0);
+      m_key(m_dpy, code, False, 0);
+      for ( auto h = held.rbegin(); h != held.rend(); ++h )
+         m_key(m_dpy, *h, False, 0);
+      XSync(m_dpy, False);
+      std::this_thread::sleep_for(std::chrono::milliseconds(30));
+   }
+
+   void Type(const std::string& utf8)
+   {
+      for ( size_t i = 0; i < utf8.size(); )
+      {
+         // the few characters of the test, by their keysyms
+         KeySym sym;
+         const unsigned char c = utf8[i];
+         if ( c == 0xc3 && i + 1 < utf8.size() )
+         {
+            sym = static_cast<unsigned char>(utf8[i + 1]) + 0x40;   // Latin-1 keysyms
+            i += 2;
+         }
+         else
+         {
+            i++;
+            switch ( c )
+            {
+               case '\n': sym = XK_Return; break;
+               case ' ': sym = XK_space; break;
+               case '@': sym = XK_at; break;
+               case '.': sym = XK_period; break;
+               case ':': sym = XK_colon; break;
+               default: sym = c;   // letters: their keysyms are their codes
+            }
+         }
+         Press(sym);
+      }
+   }
+
+private:
+   KeyCode Spare(KeySym sym)
+   {
+      int min, max;
+      XDisplayKeycodes(m_dpy, &min, &max);
+      for ( int code = max; code >= min; code-- )
+      {
+         if ( XkbKeycodeToKeysym(m_dpy, code, 0, 0) == NoSymbol )
+         {
+            KeySym syms[2] = { sym, sym };
+            XChangeKeyboardMapping(m_dpy, code, 2, syms, 1);
+            XSync(m_dpy, False);
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            return code;
+         }
+      }
+      return 0;
+   }
+
+   typedef int (*KeyFn)(Display *, unsigned, int, unsigned long);
+   Display *m_dpy;
+   KeyFn m_key = nullptr;
+};
+
+// The autosave files (not the hidden ones) of the directory.
+std::vector<std::string> PlainFiles(const std::string& dir)
+{
+   std::vector<std::string> names;
+   if ( DIR *d = opendir(dir.c_str()) )
+   {
+      while ( dirent *e = readdir(d) )
+         if ( e->d_name[0] != '.' )
+            names.push_back(e->d_name);
+      closedir(d);
+   }
+   return names;
+}
+
+} // anonymous namespace
+
+TEST(AutoSaveKillProgramTest, KilledComposerComesBackAndIsSent)
+{
+   zmtest::SmtpServer smtp;
+   ASSERT_TRUE(smtp.Ok()) << smtp.Error();
+
+   zmtest::ProgramHome home("zautosavekill");
+   ASSERT_TRUE(home.Ok());
+   {
+      zmtest::ConfigFixture c(home.ConfigFile());
+      c.SetGlobal("MailHost", "localhost:" + std::to_string(smtp.Port()));
+      c.SetGlobal("MailHostSSL", 0L);
+      c.SetGlobal("HostName", "example.invalid");
+      c.SetGlobal("ReturnAddress", "me@example.org");
+      c.SetGlobal("PersonalName", "Me Myself");
+      for ( const char *key : { "KeepCopies", "UseXFaces", "GuessSender", "ConfirmSend",
+                                "ComposeInsertSignature", "NewMailPlaySound" } )
+         c.SetGlobal(key, 0L);
+      c.SetGlobal("AutoSaveDelay", 1L);
+      c.Set("/Settings/MessageBox", "FormatParagraphBeforeExit", 8L);
+      ASSERT_TRUE(c.Write());
+   }
+   const std::string autosaveDir = home.Home() + "/.zelmarin/composer";
+
+   {
+      auto run = std::make_unique<zmtest::ProgramRun>();
+      ASSERT_TRUE(run->Start({ "--noremote" }, home.Env()));
+      const Window main = run->WaitForWindow(zmtest::MAIN_FRAME_TITLE);
+      ASSERT_TRUE(main) << run->Output();
+      Typist keys(run->Dpy());
+      ASSERT_TRUE(keys.IsOk());
+      run->Focus(main);
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      keys.Press(XK_n, { XK_Control_L });
+      const Window w = run->WaitForWindow(COMPOSER_TITLE, 30);
+      ASSERT_TRUE(w) << run->Output();
+      run->Focus(w);
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+
+      // To, then a Cc row chosen in the type choice of the row before it
+      keys.Type("a@example.test\n");
+      keys.Press(XK_Tab, { XK_Shift_L });
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      keys.Press(XK_space);
+      std::this_thread::sleep_for(std::chrono::milliseconds(500));
+      keys.Press(XK_Down);
+      keys.Press(XK_Return);
+      std::this_thread::sleep_for(std::chrono::milliseconds(500));
+      keys.Press(XK_Tab);
+      keys.Type("b@example.test\n");
+      keys.Press(XK_Return);
+      keys.Type("Kept\n");
+      ASSERT_TRUE(run->WaitForWindow(std::string(COMPOSER_TITLE) + " - Kept", 20));
+      keys.Type("From the start\nGr\xc3\xbc\xc3\x9f" "e");
+
+      // the timer writes what was typed by then: wait for the whole text
+      std::vector<std::string> files;
+      EXPECT_TRUE(zmtest::Eventually([&] {
+         files = PlainFiles(autosaveDir);
+         if ( files.size() != 1 )
+            return false;
+         const std::string saved = zmtest::ReadFile(autosaveDir + "/" + files[0]);
+         return saved.find("Gr\xc3\xbc\xc3\x9f" "e") != std::string::npos ||
+                saved.find("Gr=C3=BC=C3=9Fe") != std::string::npos;
+      }, 60)) << run->Output();
+      ASSERT_EQ(files.size(), 1u);
+      EXPECT_FALSE(zmtest::Xvfb::Screenshot("zelmarin-autosave-before-kill").empty());
+      // kill -9
+      EXPECT_EQ(run->Wait(0), -1);
+   }
+   ASSERT_EQ(PlainFiles(autosaveDir).size(), 1u);
+
+   zmtest::ProgramRun run;
+   ASSERT_TRUE(run.Start({ "--noremote" }, home.Env()));
+   const Window main = run.WaitForWindow(zmtest::MAIN_FRAME_TITLE);
+   ASSERT_TRUE(main) << run.Output();
+   const Window cv = run.WaitForWindow(std::string(COMPOSER_TITLE) + " - Kept", 60);
+   ASSERT_TRUE(cv) << run.Output();
+   std::this_thread::sleep_for(std::chrono::milliseconds(300));
+   EXPECT_FALSE(zmtest::Xvfb::Screenshot("zelmarin-autosave-restored").empty());
+
+   // the restored composer is a draft: sending it deletes it, as the box says
+   Typist keys(run.Dpy());
+   const Window tip = run.WaitForWindow("Zelmarin: Information", 20);
+   EXPECT_TRUE(tip);
+   if ( tip )
+   {
+      run.Focus(tip);
+      keys.Press(XK_Return);
+      EXPECT_TRUE(zmtest::Eventually([&] {
+         return !zmtest::FindXWindow(run.Dpy(), DefaultRootWindow(run.Dpy()),
+                                     "Zelmarin: Information");
+      }, 20));
+   }
+   EXPECT_TRUE(zmtest::Eventually([&] {
+      return run.Output().find("1 previously interrupted composer windows have been restored") !=
+             std::string::npos;
+   }, 30)) << run.Output();
+   run.Focus(cv);
+   std::this_thread::sleep_for(std::chrono::milliseconds(300));
+   keys.Press(XK_k, { XK_Control_L, XK_Shift_L });
+
+   std::vector<zmtest::SmtpMessage> got;
+   zmtest::Eventually([&] {
+      got = smtp.Received();
+      return !got.empty();
+   }, 60);
+   ASSERT_EQ(got.size(), 1u) << run.Output();
+   EXPECT_EQ(got[0].rcpts, (std::vector<std::string>{ "a@example.test", "b@example.test" }));
+   const std::string& raw = got[0].raw;
+   EXPECT_NE(raw.find("\r\nSubject: Kept\r\n"), std::string::npos) << raw;
+   EXPECT_NE(raw.find("\r\nTo: a@example.test\r\n"), std::string::npos) << raw;
+   EXPECT_NE(raw.find("\r\ncc: b@example.test\r\n"), std::string::npos) << raw;
+   const size_t body = raw.find("\r\n\r\n");
+   ASSERT_NE(body, std::string::npos);
+   EXPECT_EQ(raw.substr(body + 4), "From the start\r\nGr\xc3\xbc\xc3\x9f" "e\r\n");
+
+   const Window box = run.WaitForWindow("Zelmarin: Information", 20);
+   if ( box )
+   {
+      run.Focus(box);
+      keys.Press(XK_Return);
+   }
+   // "Send and keep": the composer stays; once it is closed its file is gone
+   const Window kept = run.WaitForWindow(std::string(COMPOSER_TITLE) + " - Kept", 10);
+   EXPECT_TRUE(kept);
+   if ( kept )
+      run.CloseWindow(kept);
+   EXPECT_TRUE(zmtest::Eventually([&] { return PlainFiles(autosaveDir).empty(); }, 30))
+      << run.Output();
+   run.CloseWindow(main);
+   zmtest::ConfirmExit(run, 10);
+   EXPECT_EQ(run.Wait(30), 0) << run.Output();
+   EXPECT_TRUE(PlainFiles(autosaveDir).empty());
+}
