@@ -103,6 +103,19 @@ TEST(ComposerProgramTest, AddressOnTheCommandLineOpensAComposerThatTakesTypedTex
    EXPECT_FALSE(zmtest::Xvfb::Screenshot("zelmarin-composer-typed").empty());
 
    run.CloseWindow(w);
+   // the typed text makes closing ask whether to keep it as a draft: No
+   const Window box = run.WaitForWindow("Zelmarin: Please choose", 20);
+   EXPECT_TRUE(box) << run.Output();
+   if ( box )
+   {
+      std::this_thread::sleep_for(std::chrono::milliseconds(500));
+      run.Focus(box);
+      input.Key(XK_n, XK_Alt_L);
+   }
+   // the main frame is closed only once the composer has gone
+   EXPECT_TRUE(zmtest::Eventually([&] {
+      return zmtest::TitleStartingWith(run.Dpy(), COMPOSER_TITLE).empty();
+   })) << run.Output();
    const Window main = run.WaitForWindow(zmtest::MAIN_FRAME_TITLE, 10);
    EXPECT_TRUE(main);
    if ( main )
