@@ -20,95 +20,6 @@ namespace
 
 const char *const COMPOSER_TITLE = "Zelmarin : Composer";
 
-// Keys as a person types them, Shift where the keyboard needs it; a character
-// the keyboard lacks is put on a spare key first.
-class Typist
-{
-public:
-   explicit Typist(Display *dpy) : m_dpy(dpy)
-   {
-      static void *lib = dlopen("libXtst.so.6", RTLD_NOW);
-      if ( lib )
-         m_key = reinterpret_cast<KeyFn>(dlsym(lib, "XTestFakeKeyEvent"));
-   }
-
-   bool IsOk() const { return m_key != nullptr; }
-
-   void Press(KeySym sym, std::initializer_list<KeySym> modifiers = { })
-   {
-      KeyCode code = XKeysymToKeycode(m_dpy, sym);
-      if ( !code )
-         code = Spare(sym);
-      bool shift = XkbKeycodeToKeysym(m_dpy, code, 0, 0) != sym &&
-                   XkbKeycodeToKeysym(m_dpy, code, 0, 1) == sym;
-      std::vector<KeyCode> held;
-      for ( KeySym m : modifiers )
-         held.push_back(XKeysymToKeycode(m_dpy, m));
-      if ( shift )
-         held.push_back(XKeysymToKeycode(m_dpy, XK_Shift_L));
-      for ( KeyCode h : held )
-         m_key(m_dpy, h, True, 0);
-      m_key(m_dpy, code, True, 0);
-      m_key(m_dpy, code, False, 0);
-      for ( auto h = held.rbegin(); h != held.rend(); ++h )
-         m_key(m_dpy, *h, False, 0);
-      XSync(m_dpy, False);
-      std::this_thread::sleep_for(std::chrono::milliseconds(30));
-   }
-
-   void Type(const std::string& utf8)
-   {
-      for ( size_t i = 0; i < utf8.size(); )
-      {
-         // the few characters of the test, by their keysyms
-         KeySym sym;
-         const unsigned char c = utf8[i];
-         if ( c == 0xc3 && i + 1 < utf8.size() )
-         {
-            sym = static_cast<unsigned char>(utf8[i + 1]) + 0x40;   // Latin-1 keysyms
-            i += 2;
-         }
-         else
-         {
-            i++;
-            switch ( c )
-            {
-               case '\n': sym = XK_Return; break;
-               case ' ': sym = XK_space; break;
-               case '@': sym = XK_at; break;
-               case '.': sym = XK_period; break;
-               case ':': sym = XK_colon; break;
-               default: sym = c;   // letters: their keysyms are their codes
-            }
-         }
-         Press(sym);
-      }
-   }
-
-private:
-   KeyCode Spare(KeySym sym)
-   {
-      int min, max;
-      XDisplayKeycodes(m_dpy, &min, &max);
-      for ( int code = max; code >= min; code-- )
-      {
-         if ( XkbKeycodeToKeysym(m_dpy, code, 0, 0) == NoSymbol )
-         {
-            KeySym syms[2] = { sym, sym };
-            XChangeKeyboardMapping(m_dpy, code, 2, syms, 1);
-            XSync(m_dpy, False);
-            std::this_thread::sleep_for(std::chrono::milliseconds(200));
-            return code;
-         }
-      }
-      return 0;
-   }
-
-   typedef int (*KeyFn)(Display *, unsigned, int, unsigned long);
-   Display *m_dpy;
-   KeyFn m_key = nullptr;
-};
-
 // the line of the header that begins with the name, as it was sent
 std::string HeaderLine(const std::string& raw, const std::string& name)
 {
@@ -152,7 +63,7 @@ TEST(ComposerSendProgramTest, TypedMailGoesOutWithItsCopyRecipient)
                            { "XDG_RUNTIME_DIR", dir.File("run") } }));
    const Window main = run.WaitForWindow(zmtest::MAIN_FRAME_TITLE);
    ASSERT_TRUE(main) << run.Output();
-   Typist keys(run.Dpy());
+   zmtest::Typist keys(run.Dpy());
    ASSERT_TRUE(keys.IsOk());
    run.Focus(main);
    std::this_thread::sleep_for(std::chrono::milliseconds(300));
