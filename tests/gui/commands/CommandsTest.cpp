@@ -24,6 +24,8 @@
 #include <fstream>
 #include <sys/stat.h>
 
+#include "FakeDialUp.h"
+
 // last: it brings in Xlib, whose macros clash with names above
 #include "../commonwin/CommonWinTest.h"
 
@@ -31,29 +33,6 @@ using namespace zmtest;
 
 namespace
 {
-
-// The network as the dial-up manager reports it: what it is told.
-class OnlineStandin : public wxDialUpManager
-{
-public:
-   static inline bool online = true;
-   static inline int hangUps = 0;
-
-   bool IsOk() const override { return true; }
-   size_t GetISPNames(wxArrayString&) const override { return 0; }
-   bool Dial(const wxString&, const wxString&, const wxString&, bool) override
-      { online = true; return true; }
-   bool IsDialing() const override { return false; }
-   bool CancelDialing() override { return false; }
-   bool HangUp() override { hangUps++; online = false; return true; }
-   bool IsAlwaysOnline() const override { return false; }
-   bool IsOnline() const override { return online; }
-   void SetOnlineStatus(bool isOnline) override { online = isOnline; }
-   bool EnableAutoCheckOnlineStatus(size_t) override { return true; }
-   void DisableAutoCheckOnlineStatus() override { }
-   void SetWellKnownHost(const wxString&, int) override { }
-   void SetConnectCommand(const wxString&, const wxString&) override { }
-};
 
 class Commands : public SessionSuite
 {
@@ -66,7 +45,7 @@ protected:
 
    static void SetUpTestSuite()
    {
-      wxZApp::SetDialUpFactory([] { return new OnlineStandin; });
+      wxZApp::SetDialUpFactory([] { return new FakeDialUp; });
       StartSession([](AppSession& s)
       {
          ConfigFixture& c = s.Config();
@@ -167,8 +146,8 @@ TEST_F(Commands, GoingOfflineAsksAboutQueuedMailOnly)
       SCOPED_TRACE(c.outbox);
       ms_session->UI().ClearCalls();
       Global()->writeEntry("OutBoxName", c.outbox);
-      OnlineStandin::online = true;
-      OnlineStandin::hangUps = 0;
+      FakeDialUp::online = true;
+      FakeDialUp::hangUps = 0;
       ASSERT_TRUE(zApp->IsOnline());
 
       // unanswered is No: nothing is sent, but the network goes down all the same
@@ -178,11 +157,11 @@ TEST_F(Commands, GoingOfflineAsksAboutQueuedMailOnly)
          EXPECT_EQ(ms_session->UI().Calls().back().box, "GoOfflineSendFirst");
       else
          EXPECT_TRUE(ms_session->UI().Calls().empty());
-      EXPECT_EQ(OnlineStandin::hangUps, 1);
+      EXPECT_EQ(FakeDialUp::hangUps, 1);
       EXPECT_FALSE(zApp->IsOnline());
    }
    Global()->writeEntry("OutBoxName", "Empty");
-   OnlineStandin::online = true;
+   FakeDialUp::online = true;
 }
 
 TEST_F(Commands, IdentityCommandsLeaveTheConfigurationAsTheySay)

@@ -1,6 +1,7 @@
 // The log's window and file, the network state from the dial-up manager, and
 // the away mode, in the program started on the private display.
 #include "AppSession.h"
+#include "FakeDialUp.h"
 
 #include "Options.h"
 #include "Profile.h"
@@ -132,38 +133,7 @@ TEST(LogWindow, ClosingItAsksWhetherItComesBackNextTime)
    }
 }
 
-// A dial-up manager that says what it is told and records what it is asked.
-class FakeDialUp : public wxDialUpManager
-{
-public:
-   static bool online;
-   static int dials, hangUps, made;
-   static wxString host;
-   static int port;
-
-   FakeDialUp() { made++; }
-   bool IsOk() const override { return true; }
-   size_t GetISPNames(wxArrayString&) const override { return 0; }
-   bool Dial(const wxString&, const wxString&, const wxString&, bool) override
-      { dials++; return true; }
-   bool IsDialing() const override { return false; }
-   bool CancelDialing() override { return false; }
-   bool HangUp() override { hangUps++; online = false; return true; }
-   bool IsAlwaysOnline() const override { return false; }
-   bool IsOnline() const override { return online; }
-   void SetOnlineStatus(bool isOnline) override { online = isOnline; }
-   bool EnableAutoCheckOnlineStatus(size_t) override { return true; }
-   void DisableAutoCheckOnlineStatus() override { }
-   void SetWellKnownHost(const wxString& h, int p) override { host = h; port = p; }
-   void SetConnectCommand(const wxString&, const wxString&) override { }
-
-   static void Reset() { online = true; dials = hangUps = made = 0; host.clear(); port = 0; }
-};
-
-bool FakeDialUp::online = true;
-int FakeDialUp::dials = 0, FakeDialUp::hangUps = 0, FakeDialUp::made = 0;
-wxString FakeDialUp::host;
-int FakeDialUp::port = 0;
+using zmtest::FakeDialUp;
 
 class Online : public ::testing::Test
 {
