@@ -80,11 +80,11 @@ EquivalenceTable& Equivalences()
    return s_table;
 }
 
-// the one address of the text, or null when it has none or several
+// the one valid address of the text, or null when it has none, several or a bad one
 const Address *SingleAddress(const AddressList *list)
 {
-   const Address *first = list->GetFirst();
-   return first && !list->HasNext(first) ? first : nullptr;
+   const Address *first = list ? list->GetFirst() : nullptr;
+   return first && !list->HasNext(first) && first->IsValid() ? first : nullptr;
 }
 
 } // anonymous namespace
@@ -96,7 +96,7 @@ bool Address::operator==(const wxString& address) const
    ZObjectRC_obj<AddressList> list(AddressList::Create(address));
    const Address *other = SingleAddress(list.Get());
 
-   return other && other->IsValid() && IsSameAs(*other);
+   return other && IsSameAs(*other);
 }
 
 bool Address::IsInList(const wxArrayString& patterns, const wxString& addresses,
@@ -151,8 +151,8 @@ bool Address::Compare(const wxString& first, const wxString& second)
 AddressComparer::AddressComparer(const wxString& address)
    : m_list(AddressList::Create(address))
 {
-   const Address *single = m_list ? SingleAddress(m_list) : nullptr;
-   if ( single && single->IsValid() )
+   const Address *single = SingleAddress(m_list);
+   if ( single )
    {
       m_address = single;
       m_equivalents = Equivalences().Lookup(single->GetEMail());
@@ -171,7 +171,7 @@ bool AddressComparer::Matches(const wxString& text) const
 
    ZObjectRC_obj<AddressList> list(AddressList::Create(text));
    const Address *other = SingleAddress(list.Get());
-   if ( !other || !other->IsValid() )
+   if ( !other )
       return false;
 
    if ( other->IsSameAs(*m_address) )
