@@ -88,6 +88,13 @@ enum Ownership
 /// a registered proxy class comes back as an instance of that class.
 PyObject *NewPointer(void *ptr, const char *type, Ownership own);
 
+/// A pointer that belongs to a reference-counted container (a listing's line,
+/// a message's part): not the script's to destroy, but the script object holds
+/// a reference of the container (of the counted type containerType) as long as
+/// it lives, so the container cannot go first.
+PyObject *NewContained(void *ptr, const char *type, void *container,
+                       const char *containerType);
+
 // ----------------------------------------------------------------------------
 // arguments: each sets the exception and answers false on failure; func is
 // the script name, argno counts from 1, type is the type text of the error

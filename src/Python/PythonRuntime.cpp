@@ -60,6 +60,9 @@ struct Wrapped
    TypeEntry *type;   // null: untyped
    Registry *reg;
    int hold;
+   // the counted object this one lives in, a reference of it held
+   void *keeper;
+   TypeEntry *keeperType;
 };
 
 // the registry of the running interpreter, found once
@@ -103,6 +106,10 @@ void Release(Wrapped *w)
    }
    w->ptr = nullptr;
    w->hold = Hold_None;
+   if ( w->keeper && w->keeperType && w->keeperType->decRef )
+      w->keeperType->decRef(w->keeper);
+   w->keeper = nullptr;
+   w->keeperType = nullptr;
 }
 
 void WrappedDealloc(PyObject *self)
@@ -484,6 +491,8 @@ PyObject *NewPointer(void *ptr, const char *type, Ownership own)
    w->type = entry;
    w->reg = reg;
    w->hold = Hold_None;
+   w->keeper = nullptr;
+   w->keeperType = nullptr;
    reg->live++;
 
    const bool counted = entry && entry->incRef && entry->decRef;
@@ -521,6 +530,31 @@ PyObject *NewPointer(void *ptr, const char *type, Ownership own)
    ZPy_XDecRef(newFunc);
    zpyApi.Py_DecRef(obj);
    return result;
+}
+
+PyObject *NewContained(void *ptr, const char *type, void *container,
+                       const char *containerType)
+{
+   if ( !ptr )
+      return ZPy_NewNone();
+   Registry *reg = GetRegistry();
+   TypeEntry *keeperType = reg && container ? FindEntry(reg, RegistryName(containerType), false)
+                                            : nullptr;
+   if ( container && (!keeperType || !keeperType->incRef || !keeperType->decRef) )
+      return SetError(Error_System, std::string("not a counted type: ") + containerType);
+   PyObject *obj = NewPointer(ptr, type, Borrowed);
+   if ( !obj || !container )
+      return obj;
+   Wrapped *w = Unwrap(reg, obj);
+   if ( !w )
+   {
+      zpyApi.Py_DecRef(obj);
+      return SetError(Error_System, "the wrapped object was lost");
+   }
+   keeperType->incRef(container);
+   w->keeper = container;
+   w->keeperType = keeperType;
+   return obj;
 }
 
 // ----------------------------------------------------------------------------
