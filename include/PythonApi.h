@@ -142,12 +142,19 @@ enum
    FN(PyObject *, PyDict_GetItem, (PyObject *, PyObject *)) \
    FN(PyObject *, PyObject_GetAttr, (PyObject *, PyObject *)) \
    FN(PyObject *, PyObject_CallFunctionObjArgs, (PyObject *, ...)) \
+   FN(PyObject *, PyList_New, (Py_ssize_t)) \
+   FN(int, PyList_Append, (PyObject *, PyObject *)) \
+   FN(Py_ssize_t, PyList_Size, (PyObject *)) \
+   FN(PyObject *, PyList_GetItem, (PyObject *, Py_ssize_t)) \
+   FN(int, PyList_SetSlice, (PyObject *, Py_ssize_t, Py_ssize_t, PyObject *)) \
    OBJ(_Py_NoneStruct) \
    OBJ(_Py_TrueStruct) \
    OBJ(_Py_FalseStruct) \
    OBJ(PyUnicode_Type) \
    OBJ(PyBytes_Type) \
    OBJ(PyLong_Type) \
+   OBJ(PyList_Type) \
+   OBJ(_Py_NotImplementedStruct) \
    VAR(PyExc_AttributeError) \
    VAR(PyExc_IOError) \
    VAR(PyExc_IndexError) \
