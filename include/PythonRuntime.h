@@ -94,6 +94,10 @@ PyObject *NewPointer(void *ptr, const char *type, Ownership own);
 /// it lives, so the container cannot go first.
 PyObject *NewContained(void *ptr, const char *type, void *container,
                        const char *containerType);
+/// Makes the script object (a new reference from NewPointer, given back)
+/// hold a reference of the counted object it relies on (a listing's folder)
+/// as long as it lives; on failure it is dropped and null returned.
+PyObject *KeepAlive(PyObject *obj, void *container, const char *containerType);
 
 // ----------------------------------------------------------------------------
 // arguments: each sets the exception and answers false on failure; func is

@@ -532,29 +532,29 @@ PyObject *NewPointer(void *ptr, const char *type, Ownership own)
    return result;
 }
 
-PyObject *NewContained(void *ptr, const char *type, void *container,
-                       const char *containerType)
+PyObject *KeepAlive(PyObject *obj, void *container, const char *containerType)
 {
-   if ( !ptr )
-      return ZPy_NewNone();
-   Registry *reg = GetRegistry();
-   TypeEntry *keeperType = reg && container ? FindEntry(reg, RegistryName(containerType), false)
-                                            : nullptr;
-   if ( container && (!keeperType || !keeperType->incRef || !keeperType->decRef) )
-      return SetError(Error_System, std::string("not a counted type: ") + containerType);
-   PyObject *obj = NewPointer(ptr, type, Borrowed);
-   if ( !obj || !container )
+   if ( !obj || !container || obj == ZPy_None() )
       return obj;
+   Registry *reg = GetRegistry();
+   TypeEntry *keeperType = reg ? FindEntry(reg, RegistryName(containerType), false) : nullptr;
    Wrapped *w = Unwrap(reg, obj);
-   if ( !w )
+   if ( !keeperType || !keeperType->incRef || !keeperType->decRef || !w || w->keeper )
    {
       zpyApi.Py_DecRef(obj);
-      return SetError(Error_System, "the wrapped object was lost");
+      return SetError(Error_System, std::string("cannot keep an object of type ") +
+                                    containerType + " alive");
    }
    keeperType->incRef(container);
    w->keeper = container;
    w->keeperType = keeperType;
    return obj;
+}
+
+PyObject *NewContained(void *ptr, const char *type, void *container,
+                       const char *containerType)
+{
+   return KeepAlive(NewPointer(ptr, type, Borrowed), container, containerType);
 }
 
 // ----------------------------------------------------------------------------
