@@ -11,6 +11,8 @@
 
 #include "PythonApi.h"
 
+#include <wx/arrstr.h>
+#include <wx/dynarray.h>
 #include <wx/string.h>
 
 #include <string>
@@ -181,6 +183,56 @@ PyObject *FromBytes(const std::string& data);
 
 /// A str's text; the empty text (and no exception) for anything else.
 wxString ToString(PyObject *obj);
+
+// ----------------------------------------------------------------------------
+// outputs: what an operation writes through a `String &`, `wxArrayString *`,
+// `wxArrayInt *`, length or encoding pointer reaches the script in a Python
+// list it passes, whose items the call replaces with what was written
+// ----------------------------------------------------------------------------
+
+/// Whether the object is a Python list.
+bool IsListArg(PyObject *obj);
+
+/// Replaces the list's items with the new references given (always taken).
+bool FillList(PyObject *list, PyObject **items, size_t count);
+
+/// An output argument: a Python list that Fill() fills after the operation,
+/// a wrapped object of the type (written in place), or None (a null pointer;
+/// with Ptr_Reference refused with the invalid-null-reference text). A list
+/// given for an array starts the array with its items (str for texts, ints
+/// for numbers), as the operations append to what is there; T is wxString,
+/// wxArrayString, wxArrayInt, long or unsigned long.
+template <typename T>
+class OutArg
+{
+public:
+   OutArg() = default;
+   OutArg(const OutArg&) = delete;
+   OutArg& operator=(const OutArg&) = delete;
+
+   bool Take(PyObject *obj, const char *func, int argno, const char *type, int flags = 0);
+   /// Where the operation writes; null for None.
+   T *Get() const { return m_target; }
+   /// Puts what was written into the list: texts as str, or with asBytes a
+   /// wxString holding mail data as its bytes; false with an exception set.
+   bool Fill(bool asBytes = false);
+
+   /// The overload test: a list, None or a wrapped object of the type.
+   static bool Is(PyObject *obj, const char *type);
+
+private:
+   PyObject *m_list = nullptr;
+   T m_value = T();
+   T *m_target = nullptr;
+};
+
+/// Mail data kept in a wxString as a 1:1 Latin-1 view of its bytes, as bytes.
+PyObject *FromMailData(const wxString& data);
+/// Bytes as such a view.
+wxString MailDataText(const std::string& bytes);
+
+/// A new reference to NotImplemented (a comparison that does not apply).
+PyObject *NewNotImplemented();
 
 // ----------------------------------------------------------------------------
 // errors

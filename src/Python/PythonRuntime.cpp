@@ -981,6 +981,169 @@ wxString ToString(PyObject *obj)
 }
 
 // ----------------------------------------------------------------------------
+// outputs
+// ----------------------------------------------------------------------------
+
+bool IsListArg(PyObject *obj)
+{
+   return obj && obj != ZPy_None() && IsOf(obj, zpyApi.PyList_Type);
+}
+
+bool FillList(PyObject *list, PyObject **items, size_t count)
+{
+   PyObject *fresh = zpyApi.PyList_New(0);
+   bool ok = fresh != nullptr;
+   for ( size_t n = 0; n < count; n++ )
+   {
+      ok = ok && items[n] && zpyApi.PyList_Append(fresh, items[n]) == 0;
+      ZPy_XDecRef(items[n]);
+   }
+   ok = ok && zpyApi.PyList_SetSlice(list, 0, zpyApi.PyList_Size(list), fresh) == 0;
+   ZPy_XDecRef(fresh);
+   if ( !ok && !zpyApi.PyErr_Occurred() )
+      SetError(Error_Memory, "the output list could not be filled");
+   return ok;
+}
+
+namespace
+{
+
+// what a list given for an output starts the value with
+bool LoadList(PyObject *, wxString *) { return true; }
+bool LoadList(PyObject *, long *) { return true; }
+bool LoadList(PyObject *, unsigned long *) { return true; }
+
+bool LoadList(PyObject *list, wxArrayString *out)
+{
+   const Py_ssize_t n = zpyApi.PyList_Size(list);
+   for ( Py_ssize_t i = 0; i < n; i++ )
+   {
+      PyObject *item = zpyApi.PyList_GetItem(list, i);
+      wxString text;
+      if ( !item || !ArgString(item, &text) )
+         return false;
+      out->push_back(text);
+   }
+   return true;
+}
+
+bool LoadList(PyObject *list, wxArrayInt *out)
+{
+   const Py_ssize_t n = zpyApi.PyList_Size(list);
+   for ( Py_ssize_t i = 0; i < n; i++ )
+   {
+      PyObject *item = zpyApi.PyList_GetItem(list, i);
+      if ( !item || !IsIntArg(item) )
+         return false;
+      out->push_back(int(zpyApi.PyLong_AsLong(item)));
+   }
+   return true;
+}
+
+bool StoreList(PyObject *list, const wxString& text, bool asBytes)
+{
+   PyObject *item = asBytes ? FromMailData(text) : FromString(text);
+   return FillList(list, &item, 1);
+}
+
+bool StoreList(PyObject *list, long value, bool)
+{
+   PyObject *item = FromLong(value);
+   return FillList(list, &item, 1);
+}
+
+bool StoreList(PyObject *list, unsigned long value, bool)
+{
+   PyObject *item = FromUnsigned(value);
+   return FillList(list, &item, 1);
+}
+
+bool StoreList(PyObject *list, const wxArrayString& texts, bool asBytes)
+{
+   std::vector<PyObject *> items;
+   items.reserve(texts.size());
+   for ( const wxString& t : texts )
+      items.push_back(asBytes ? FromMailData(t) : FromString(t));
+   return FillList(list, items.data(), items.size());
+}
+
+bool StoreList(PyObject *list, const wxArrayInt& numbers, bool)
+{
+   std::vector<PyObject *> items;
+   items.reserve(numbers.size());
+   for ( int v : numbers )
+      items.push_back(FromLong(v));
+   return FillList(list, items.data(), items.size());
+}
+
+} // anonymous namespace
+
+template <typename T>
+bool OutArg<T>::Take(PyObject *obj, const char *func, int argno, const char *type, int flags)
+{
+   m_list = nullptr;
+   m_target = nullptr;
+   m_value = T();
+   if ( IsListArg(obj) )
+   {
+      if ( !LoadList(obj, &m_value) )
+      {
+         zpyApi.PyErr_Clear();
+         return TypeFailure(func, argno, type);
+      }
+      m_list = obj;
+      m_target = &m_value;
+      return true;
+   }
+   void *p = nullptr;
+   if ( !ArgPointer(obj, func, argno, type, &p, flags & ~Ptr_Self) )
+      return false;
+   m_target = static_cast<T *>(p);
+   return true;
+}
+
+template <typename T>
+bool OutArg<T>::Fill(bool asBytes)
+{
+   return !m_list || StoreList(m_list, m_value, asBytes);
+}
+
+template <typename T>
+bool OutArg<T>::Is(PyObject *obj, const char *type)
+{
+   return IsListArg(obj) || IsPointerArg(obj, type);
+}
+
+template class OutArg<wxString>;
+template class OutArg<wxArrayString>;
+template class OutArg<wxArrayInt>;
+template class OutArg<long>;
+template class OutArg<unsigned long>;
+
+PyObject *FromMailData(const wxString& data)
+{
+   std::string bytes;
+   bytes.reserve(data.length());
+   for ( wxString::const_iterator i = data.begin(); i != data.end(); ++i )
+   {
+      const wxUint32 c = (*i).GetValue();
+      bytes += char(c < 0x100 ? c : '?');
+   }
+   return FromBytes(bytes);
+}
+
+wxString MailDataText(const std::string& bytes)
+{
+   return wxString(bytes.data(), wxConvISO8859_1, bytes.size());
+}
+
+PyObject *NewNotImplemented()
+{
+   zpyApi.Py_IncRef(zpyApi._Py_NotImplementedStruct);
+   return zpyApi._Py_NotImplementedStruct;
+}
+
+// ----------------------------------------------------------------------------
 // errors
 // ----------------------------------------------------------------------------
 
