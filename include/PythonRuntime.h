@@ -117,6 +117,31 @@ enum PointerFlags
 /// registry type is that without "const" and with a trailing "*".
 bool ArgPointer(PyObject *obj, const char *func, int argno, const char *type,
                 void **out, int flags = 0);
+/// ArgPointer() into a typed pointer.
+template <typename T>
+bool ArgTyped(PyObject *obj, const char *func, int argno, const char *type, T **out,
+              int flags = 0)
+{
+   void *p = nullptr;
+   if ( !ArgPointer(obj, func, argno, type, &p, flags) )
+      return false;
+   *out = static_cast<T *>(p);
+   return true;
+}
+/// The object of a method (argument 1, None refused).
+template <typename T>
+bool ArgSelf(PyObject *obj, const char *func, const char *type, T **out)
+{
+   return ArgTyped(obj, func, 1, type, out, Ptr_Self);
+}
+
+/// Exactly n (at most 5) arguments into items, with the interpreter's own
+/// error naming the function otherwise.
+bool ParseArgs(PyObject *args, const char *func, int n, PyObject **items);
+/// The items of the argument tuple (the first max of them) and its size, for
+/// choosing an overloaded form; false (TypeError) when it is not a tuple.
+bool ArgItems(PyObject *args, PyObject **items, Py_ssize_t max, Py_ssize_t *count);
+
 bool ArgInt(PyObject *obj, const char *func, int argno, const char *type, long *out);
 bool ArgUnsigned(PyObject *obj, const char *func, int argno, const char *type,
                  unsigned long *out);

@@ -601,6 +601,40 @@ bool ArgPointer(PyObject *obj, const char *func, int argno, const char *type,
    return true;
 }
 
+bool ParseArgs(PyObject *args, const char *func, int n, PyObject **items)
+{
+   const std::string format = std::string(size_t(n), 'O') + ":" + func;
+   PyObject **o = items;
+   switch ( n )
+   {
+      case 0: return zpyApi.PyArg_ParseTuple(args, format.c_str()) != 0;
+      case 1: return zpyApi.PyArg_ParseTuple(args, format.c_str(), &o[0]) != 0;
+      case 2: return zpyApi.PyArg_ParseTuple(args, format.c_str(), &o[0], &o[1]) != 0;
+      case 3: return zpyApi.PyArg_ParseTuple(args, format.c_str(), &o[0], &o[1], &o[2]) != 0;
+      case 4: return zpyApi.PyArg_ParseTuple(args, format.c_str(), &o[0], &o[1], &o[2],
+                                             &o[3]) != 0;
+      case 5: return zpyApi.PyArg_ParseTuple(args, format.c_str(), &o[0], &o[1], &o[2],
+                                             &o[3], &o[4]) != 0;
+   }
+   SetError(Error_System, std::string("too many arguments to parse for ") + func);
+   return false;
+}
+
+bool ArgItems(PyObject *args, PyObject **items, Py_ssize_t max, Py_ssize_t *count)
+{
+   const Py_ssize_t n = zpyApi.PyTuple_Size(args);
+   if ( n < 0 )
+   {
+      zpyApi.PyErr_Clear();
+      SetError(Error_Type, "the arguments must be a tuple");
+      return false;
+   }
+   for ( Py_ssize_t i = 0; i < n && i < max; i++ )
+      items[i] = zpyApi.PyTuple_GetItem(args, i);
+   *count = n;
+   return true;
+}
+
 bool ArgInt(PyObject *obj, const char *func, int argno, const char *type, long *out)
 {
    if ( !IsInt(obj) )
