@@ -96,6 +96,9 @@ PyObject *NewPointer(void *ptr, const char *type, Ownership own);
 /// it lives, so the container cannot go first.
 PyObject *NewContained(void *ptr, const char *type, void *container,
                        const char *containerType);
+/// NewContained() in the same container as the script object like (a part
+/// reached from a part); a plain borrowed pointer when like has none.
+PyObject *NewContainedLike(void *ptr, const char *type, PyObject *like);
 /// Makes the script object (a new reference from NewPointer, given back)
 /// hold a reference of the counted object it relies on (a listing's folder)
 /// as long as it lives; on failure it is dropped and null returned.

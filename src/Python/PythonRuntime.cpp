@@ -557,6 +557,15 @@ PyObject *NewContained(void *ptr, const char *type, void *container,
    return KeepAlive(NewPointer(ptr, type, Borrowed), container, containerType);
 }
 
+PyObject *NewContainedLike(void *ptr, const char *type, PyObject *like)
+{
+   PyObject *obj = NewPointer(ptr, type, Borrowed);
+   const Wrapped *w = Unwrap(GetRegistry(), like);
+   if ( !obj || obj == ZPy_None() || !w || !w->keeper )
+      return obj;
+   return KeepAlive(obj, w->keeper, w->keeperType->name.c_str());
+}
+
 // ----------------------------------------------------------------------------
 // arguments
 // ----------------------------------------------------------------------------
