@@ -11,6 +11,8 @@ void CreatePythonModules();
 /// Adds a module created after the program's own at every start (tests).
 void PythonModules_AddForTesting(PythonModuleCreator creator);
 
+/// The module "_HeaderInfo".
+void CreateModule_HeaderInfo();
 /// The module "_ZDialogs".
 void CreateModule_ZDialogs();
 /// The module "_MailFolder".

@@ -9,7 +9,7 @@ namespace
 
 const PythonModuleCreator gs_modules[] =
 {
-   // "_HeaderInfo"
+   CreateModule_HeaderInfo,
    CreateModule_ZDialogs,
    CreateModule_MailFolder,
    // "_MimePart", "_MimeType", "_Message", "_SendMessage"
