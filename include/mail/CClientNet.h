@@ -13,6 +13,14 @@ bool CClient_NetIsThreadSafe();
 /// connections speak IMAP (false when the program was linked without them).
 bool CClient_NetIsBounded();
 
+struct mail_stream;   // c-client's MAILSTREAM
+
+/// Reads nothing more from the connection of the stream (IMAP, POP3, NNTP): from
+/// the next read on, every line and literal reads as a broken connection, which
+/// c-client gives up and reports, also in the middle of a reply. False when the
+/// stream has no connection.
+bool CClient_CutConnection(struct mail_stream *stream);
+
 /// How many name lookups have been made through them so far.
 unsigned long CClient_NameLookups();
 

@@ -9,6 +9,7 @@
 #include "ZEvent.h"
 #include "ZUI.h"
 #include "gui/ZDialogs.h"
+#include "mail/FolderListing.h"
 
 #include <wx/app.h>
 #include <wx/button.h>
@@ -25,8 +26,6 @@
 
 namespace
 {
-
-long gs_listingLimitMs = 60000;
 
 // the entry flags that depend on the listing's attributes
 const long Attr_NoInferiors = 1, Attr_NoSelect = 2;
@@ -53,7 +52,7 @@ bool DispatchUntil(ASMailFolder *asmf, Done done)
          wxLogError(_("The folder was closed before its list of subfolders arrived."));
          return false;
       }
-      if ( wxGetLocalTimeMillis() - start > gs_listingLimitMs )
+      if ( wxGetLocalTimeMillis() - start > FolderListing_GetTimeLimit() )
       {
          wxLogError(_("The list of subfolders did not arrive in time."));
          return false;
@@ -219,7 +218,7 @@ public:
 
 void SetListingTimeLimit(long ms)
 {
-   gs_listingLimitMs = ms;
+   FolderListing_SetTimeLimit(ms);
 }
 
 bool SplitListedName(const wxString& name, wxChar delimiter, wxArrayString *components)

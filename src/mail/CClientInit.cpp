@@ -79,20 +79,6 @@ const authclient_t gs_guardedClients[] = { GuardedClient<0>, GuardedClient<1>,
 DRIVER *const gs_netDrivers[] = { &imapdriver, &pop3driver, &nntpdriver };
 MAILSTREAM *(*gs_realOpens[3])(MAILSTREAM *) = { nullptr, nullptr, nullptr };
 
-// The connection of an open stream. c-client keeps it first in the driver's data of
-// the stream: IMAP and POP3 their network stream, NNTP its NNTP session.
-const NETSTREAM *ConnectionOf(MAILSTREAM *stream)
-{
-   if ( !stream || !stream->dtb || !stream->local )
-      return nullptr;
-   if ( stream->dtb == &nntpdriver )
-   {
-      const SENDSTREAM *session = *static_cast<SENDSTREAM **>(stream->local);
-      return session ? session->netstream : nullptr;
-   }
-   return *static_cast<NETSTREAM **>(stream->local);
-}
-
 bool AsksForTls(const char *mailbox, wxString *host)
 {
    if ( !mailbox )
@@ -123,7 +109,7 @@ MAILSTREAM *GuardedOpen(MAILSTREAM *(*open)(MAILSTREAM *), MAILSTREAM *stream)
    // the name it was opened with is what counts; c-client's may say more
    wxString hostNow;
    const bool tlsNow = AsksForTls(opened->mailbox, &hostNow);
-   if ( CClient_ConnectionUsable(ConnectionOf(opened), host.empty() ? hostNow : host,
+   if ( CClient_ConnectionUsable(CClient_ConnectionOf(opened), host.empty() ? hostNow : host,
                                  tls || tlsNow, withheld) )
       return opened;
 
@@ -441,4 +427,18 @@ bool CClient_IsLoopbackHost(const wxString& hostGiven)
              (memcmp(addr, mapped, 12) == 0 && addr[12] == 127);
    }
    return false;
+}
+
+// c-client keeps the connection first in the driver's data of the stream: IMAP and
+// POP3 their network stream, NNTP its NNTP session.
+const NETSTREAM *CClient_ConnectionOf(MAILSTREAM *stream)
+{
+   if ( !stream || !stream->dtb || !stream->local )
+      return nullptr;
+   if ( stream->dtb == &nntpdriver )
+   {
+      const SENDSTREAM *session = *static_cast<SENDSTREAM **>(stream->local);
+      return session ? session->netstream : nullptr;
+   }
+   return *static_cast<NETSTREAM **>(stream->local);
 }

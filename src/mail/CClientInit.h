@@ -69,6 +69,11 @@ unsigned long CClient_LoginsWithheld();
 bool CClient_ConnectionUsable(const net_stream *connection, const wxString& host,
                               bool tlsAsked, unsigned long withheldBefore);
 
+struct mail_stream;   // c-client's MAILSTREAM
+
+/// The connection of an open IMAP, POP3 or NNTP stream; null for a local one.
+const net_stream *CClient_ConnectionOf(struct mail_stream *stream);
+
 /// This thread's count of refused logins and connections, and the reason given
 /// for the last one when there was one since the mark (else empty).
 unsigned long CClient_RefusalMark();

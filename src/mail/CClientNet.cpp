@@ -15,6 +15,7 @@
 #include "mail/CClientNet.h"
 
 #include "CClientCallbacks.h"
+#include "CClientInit.h"
 #include "CClientResponse.h"
 
 #include <dlfcn.h>
@@ -29,6 +30,7 @@
 #include <memory>
 #include <mutex>
 #include <unordered_map>
+#include <unordered_set>
 
 #include <wx/intl.h>
 #include <wx/string.h>
@@ -109,6 +111,32 @@ std::unordered_map<const NETSTREAM *, std::unique_ptr<ImapReplies>>& ImapStreams
    return *streams;
 }
 
+// the connections nothing more is read from, under the same lock; counted so that
+// reading asks nothing while there are none
+std::atomic<size_t> gs_cutCount { 0 };
+
+std::unordered_set<const NETSTREAM *>& CutStreams()
+{
+   static auto *streams = new std::unordered_set<const NETSTREAM *>;
+   return *streams;
+}
+
+bool IsCut(const NETSTREAM *stream)
+{
+   if ( !gs_cutCount )
+      return false;
+   std::lock_guard<std::mutex> lock(ImapLock());
+   return CutStreams().count(stream) != 0;
+}
+
+// with the lock held
+void Forget(const NETSTREAM *stream)
+{
+   ImapStreams().erase(stream);
+   if ( CutStreams().erase(stream) )
+      gs_cutCount--;
+}
+
 // a connection just opened replaces whatever had its address before
 void Track(const NETSTREAM *stream, const NETMBX *mb)
 {
@@ -117,10 +145,9 @@ void Track(const NETSTREAM *stream, const NETMBX *mb)
 
    const bool imap = mb && strncasecmp(mb->service, "imap", 4) == 0;
    std::lock_guard<std::mutex> lock(ImapLock());
+   Forget(stream);
    if ( imap )
       ImapStreams()[stream].reset(new ImapReplies);
-   else
-      ImapStreams().erase(stream);
 }
 
 ImapReplies *FindImap(const NETSTREAM *stream)
@@ -187,7 +214,7 @@ void net_close(NETSTREAM *stream)
    static const auto real = Library<void (*)(NETSTREAM *)>("net_close");
    {
       std::lock_guard<std::mutex> lock(ImapLock());
-      ImapStreams().erase(stream);
+      Forget(stream);
    }
    if ( real )
       real(stream);
@@ -199,6 +226,8 @@ void net_close(NETSTREAM *stream)
 // so that c-client closes it.
 char *net_getline(NETSTREAM *stream)
 {
+   if ( IsCut(stream) )
+      return nullptr;
    ImapReplies *imap = FindImap(stream);
    if ( imap && imap->refused )
       return nullptr;
@@ -238,7 +267,7 @@ long net_getbuffer(void *stream, unsigned long size, char *buffer)
 {
    NETSTREAM *net = static_cast<NETSTREAM *>(stream);
    const ImapReplies *imap = FindImap(net);
-   if ( imap && imap->refused )
+   if ( (imap && imap->refused) || IsCut(net) )
    {
       *buffer = '\0';
       return NIL;
@@ -360,6 +389,17 @@ bool CClient_NetIsBounded()
           dlsym(RTLD_DEFAULT, "net_close") == reinterpret_cast<void *>(&net_close) &&
           Library<void *>("net_open") && Library<void *>("net_aopen") &&
           Library<void *>("net_close");
+}
+
+bool CClient_CutConnection(MAILSTREAM *stream)
+{
+   const NETSTREAM *connection = CClient_ConnectionOf(stream);
+   if ( !connection )
+      return false;
+   std::lock_guard<std::mutex> lock(ImapLock());
+   if ( CutStreams().insert(connection).second )
+      gs_cutCount++;
+   return true;
 }
 
 unsigned long CClient_NameLookups()

@@ -7,12 +7,15 @@
 
 #include "ASMailFolder.h"
 #include "ZEvent.h"
+#include "mail/CClientNet.h"
+#include "mail/FolderListing.h"
 
 #include <wx/debug.h>
 #include <wx/intl.h>
 #include <wx/log.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <string>
 #include <strings.h>
@@ -36,7 +39,12 @@ struct ListData
    bool imap;            // names of an IMAP server: in modified UTF-7
    Ticket ticket;
    UserData ud;
+   // the bound, moved on by the time the receivers take
+   std::chrono::steady_clock::time_point end;
+   bool cut = false;    // past the bound: the rest is not ours to deliver
 };
+
+long gs_limitMs = 60000;
 
 // listings may nest when a receiver lists another folder
 std::vector<ListData *> gs_listings;
@@ -121,6 +129,7 @@ void MailFolderCC::ListFolders(ASMailFolder *asmf, const wxString& pattern, bool
    data.imap = CClient_IsImapSpec(base);
    data.ticket = ticket;
    data.ud = ud;
+   data.end = std::chrono::steady_clock::now() + std::chrono::milliseconds(gs_limitMs);
    asmf->IncRef();
    gs_listings.push_back(&data);
 
@@ -158,8 +167,21 @@ void MailFolderCC_OnListed(MAILSTREAM *stream, int delimiter, const char *name, 
       return;
    }
 
-   if ( !name )
+   if ( !name || data->cut )
       return;
+
+   // c-client lists inside mail_list and returns only at the server's end: one
+   // that lists without end is cut off, and c-client then finds the connection
+   // broken at its next read
+   if ( std::chrono::steady_clock::now() > data->end )
+   {
+      data->cut = true;
+      wxLogError(_("The server did not end the list of subfolders of the folder '%s' "
+                   "in time: the listing was stopped and the connection closed."),
+                 data->folder->GetName());
+      CClient_CutConnection(stream);
+      return;
+   }
 
    // the server may answer in another case than we asked
    const size_t len = data->base.length();
@@ -171,6 +193,19 @@ void MailFolderCC_OnListed(MAILSTREAM *stream, int delimiter, const char *name, 
    wxLogTrace(TRACE_LIST, "Listed '%s' as '%s' (attributes %ld)", CClient_FromBytes(name),
               mailbox, attributes);
 
+   // the bound is on the server: what the receivers take does not count
+   const auto before = std::chrono::steady_clock::now();
    DeliverNow(ASMailFolderResultFolderExists::Create(data->asmf, mailbox, char(delimiter),
                                                      attributes, data->ud, data->ticket));
+   data->end += std::chrono::steady_clock::now() - before;
+}
+
+void FolderListing_SetTimeLimit(long ms)
+{
+   gs_limitMs = ms;
+}
+
+long FolderListing_GetTimeLimit()
+{
+   return gs_limitMs;
 }
