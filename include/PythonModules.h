@@ -18,4 +18,11 @@ void CreateModule_ZDialogs();
 /// The module "_MailFolder".
 void CreateModule_MailFolder();
 
+/// The module "_MimePart".
+void CreateModule_MimePart();
+/// The module "_MimeType".
+void CreateModule_MimeType();
+/// The module "_Message".
+void CreateModule_Message();
+
 #endif // PYTHONMODULES_H

@@ -12,7 +12,10 @@ const PythonModuleCreator gs_modules[] =
    CreateModule_HeaderInfo,
    CreateModule_ZDialogs,
    CreateModule_MailFolder,
-   // "_MimePart", "_MimeType", "_Message", "_SendMessage"
+   CreateModule_MimePart,
+   CreateModule_MimeType,
+   CreateModule_Message,
+   // "_SendMessage"
 };
 
 std::vector<PythonModuleCreator>& TestModules()
