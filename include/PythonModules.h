@@ -24,5 +24,7 @@ void CreateModule_MimePart();
 void CreateModule_MimeType();
 /// The module "_Message".
 void CreateModule_Message();
+/// The module "_SendMessage".
+void CreateModule_SendMessage();
 
 #endif // PYTHONMODULES_H

@@ -15,7 +15,7 @@ const PythonModuleCreator gs_modules[] =
    CreateModule_MimePart,
    CreateModule_MimeType,
    CreateModule_Message,
-   // "_SendMessage"
+   CreateModule_SendMessage,
 };
 
 std::vector<PythonModuleCreator>& TestModules()
