@@ -18,6 +18,25 @@ wxString Parent(const wxString& path)
    return slash == 0 || slash == wxString::npos ? wxString("/") : path.substr(0, slash);
 }
 
+// "[//a/]" names the group "/a", as the configuration class reads it; kept as
+// written, the saved name would lose a slash at every save
+wxString GroupPath(const wxString& name)
+{
+   wxString path;
+   path.reserve(name.length() + 1);
+   for ( wxString::const_iterator i = name.begin(); i != name.end(); ++i )
+   {
+      if ( *i == '/' && (path.empty() || path.Last() == '/') )
+         continue;
+      if ( path.empty() )
+         path += '/';
+      path += *i;
+   }
+   if ( path.length() > 1 && path.Last() == '/' )
+      path.RemoveLast();
+   return path.empty() ? wxString("/") : path;
+}
+
 wxString Child(const wxString& path, const wxString& name)
 {
    return path == "/" ? "/" + name : path + "/" + name;
@@ -370,7 +389,7 @@ void AdbIniFile::Parse(const std::string& rawBytes, const wxString& fileName)
                          fileName, lineNo);
             continue;
          }
-         group = AddGroup(name.StartsWith("/") ? name : "/" + name, true);
+         group = AddGroup(GroupPath(name), true);
          continue;
       }
 

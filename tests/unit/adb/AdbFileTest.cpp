@@ -242,6 +242,8 @@ TEST_F(AdbFileTest, ASavedBookReadsBackToTheSameBytes)
       "# note\r\r\r\n[ADB_Entries]\nx=Name\n",
       "[ADB_Entries]\n; note\r\r\nx=Name\r\r\n",
       "# a\rb\r\n\r\r\n[ADB_Entries]\nx=Name\n",
+      // empty components of a group name: one slash was lost at each save
+      "[//ADB_Entries/]\nx=Name\n[a///b]\ny=1\n",
    };
    for ( const std::string& file : files )
    {
