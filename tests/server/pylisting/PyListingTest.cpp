@@ -3,15 +3,12 @@
 // recipients and newsgroups make the GetFromOrTo table.
 #include "../folders/FolderServerTest.cpp"
 
+#include "PyScriptTest.h"
+
 #include "HeaderInfoList.h"
-#include "InitPython.h"
-#include "PythonRuntime.h"
-#include "PythonScript.h"
 #include "SortParams.h"
-#include "ZEvent.h"
 
 #include <fstream>
-#include <sys/stat.h>
 
 namespace
 {
@@ -41,7 +38,7 @@ std::string TableMessage(const std::string& from, const std::string& to,
           "@table.invalid>\r\nDate: Mon, 7 Dec 2026 10:00:00 +0000\r\n\r\nbody\r\n";
 }
 
-class PyListing : public fstest::FolderServerTest
+class PyListing : public PyScriptTest
 {
 protected:
    static void SetUpTestSuite()
@@ -57,15 +54,7 @@ protected:
 
    void SetUp() override
    {
-      FolderServerTest::SetUp();
-      const std::string user = m_dir.File("user");
-      ASSERT_EQ(mkdir(user.c_str(), 0700), 0);
-      ASSERT_EQ(mkdir((user + "/scripts").c_str(), 0700), 0);
-      ASSERT_TRUE(zmtest::WriteFile(user + "/scripts/Zinit.py", ""));
-      m_root->writeEntry("UsePython", 1L);
-      m_root->writeEntry("UserDirectory", wxString(user));
-      m_root->writeEntry("GlobalDir", wxString(user));
-
+      PyScriptTest::SetUp();
       if ( s_user->empty() )
       {
          *s_user = NewUser("listing", MESSAGES);
@@ -89,32 +78,15 @@ protected:
    void TearDown() override
    {
       FreePython();
-      ZEventManager::DispatchPending();
       m_folder.Attach(nullptr);
       m_table.Attach(nullptr);
       m_news.Attach(nullptr);
-      FolderServerTest::TearDown();
+      PyScriptTest::TearDown();
    }
 
-   // runs the script after the shared helpers; what it put(), line by line
    std::string Script(const std::string& body)
    {
-      const std::string out = m_dir.File("out");
-      unlink(out.c_str());
-      const std::string src =
-         "import _MailFolder as M, _HeaderInfo as H\n"
-         "def put(*a):\n"
-         "    with open('" + out + "', 'a') as o:\n"
-         "        o.write(' '.join(str(x) for x in a) + '\\n')\n"
-         "def err(f, *a):\n"
-         "    try:\n        f(*a)\n        put('no error')\n"
-         "    except Exception as e:\n        put(type(e).__name__ + ': ' + str(e))\n"
-         + body;
-      const std::string path = m_dir.File("run.py");
-      EXPECT_TRUE(zmtest::WriteFile(path, src));
-      EXPECT_TRUE(PythonRunScript(path)) << src;
-      ZEventManager::DispatchPending();
-      return zmtest::ReadFile(out);
+      return PyScriptTest::Script("import _MailFolder as M, _HeaderInfo as H\n", body);
    }
 
    // a group with one article of the own address
@@ -129,17 +101,6 @@ protected:
       }
       EXPECT_TRUE(s_posted) << news.Error() << news.LastError();
       return news;
-   }
-
-   // a wrapped object the scripts find as fixture.<name>
-   static void Lend(const char *name, void *ptr, const char *type)
-   {
-      PyObject *module = zpyApi.PyImport_AddModule("fixture");
-      ASSERT_TRUE(module);
-      PyObject *obj = zpy::NewPointer(ptr, type, zpy::Borrowed);
-      ASSERT_TRUE(obj);
-      ASSERT_EQ(zpyApi.PyObject_SetAttrString(module, name, obj), 0);
-      zpyApi.Py_DecRef(obj);
    }
 
    // the subjects dovecot has, one per line in message order
