@@ -19,6 +19,12 @@
 namespace
 {
 
+// c-client's headers make "min" a macro of their own
+size_t Smaller(size_t a, size_t b)
+{
+   return a < b ? a : b;
+}
+
 wxString Latin1(const char *s, size_t len)
 {
    return s && len ? wxString(s, wxConvISO8859_1, len) : wxString();
@@ -138,7 +144,8 @@ MessageCC::MessageCC(const wxString& text, UIdType uid, Profile *profile)
    SafeIncRef(m_profile);
 
    m_msgText = ToBytes(text);
-   if ( !ParseRawMessage(m_msgText.data(), m_msgText.size(), &m_Envelope, &m_Body) )
+   if ( !ParseRawMessage(m_msgText.data(), m_msgText.size(), &m_Envelope, &m_Body,
+                         &m_lenHeader) )
       wxLogError("%s", "Failed to create a mail message.");
 }
 
@@ -555,10 +562,51 @@ const MimePart *MessageCC::GetMimePart(int n) const
    return m_numbered[n];
 }
 
+const void *MessageCC::TextPartData(const MimePartCC& part, unsigned long *len,
+                                    bool mimeHeader) const
+{
+   // c-client counts the offsets from the start of the top part's body
+   const size_t total = m_msgText.size();
+   const size_t bodyStart = Smaller(total, m_lenHeader + 2);
+   const BODY *body = part.GetBody();
+   const MimePartCC *parent = static_cast<const MimePartCC *>(part.GetParent());
+   size_t from = total, size = 0;
+   if ( !parent )
+   {
+      from = mimeHeader ? 0 : bodyStart;
+      size = mimeHeader ? m_lenHeader : total - bodyStart;
+   }
+   else if ( body && !mimeHeader )
+   {
+      from = bodyStart + body->contents.offset;
+      size = body->contents.text.size;
+   }
+   else if ( body && parent->GetBody() && parent->GetBody()->type == TYPEMESSAGE )
+   {
+      // an embedded message's header is the header of its body
+      const size_t start = parent->GetBody()->contents.offset;
+      from = bodyStart + start;
+      size = body->contents.offset >= start + 2 ? body->contents.offset - start - 2 : 0;
+   }
+   else if ( body )
+   {
+      from = bodyStart + body->mime.offset;
+      size = body->mime.text.size >= 2 ? body->mime.text.size - 2 : 0;
+   }
+
+   if ( from > total )
+      from = total;
+   size = Smaller(size, total - from);
+   if ( len )
+      *len = size;
+   return size ? m_msgText.data() + from : nullptr;
+}
+
 const void *MessageCC::DoGetPartAny(const MimePartCC& part, unsigned long *len,
                                     bool mimeHeader) const
 {
-   wxCHECK_MSG( m_folder, nullptr, "MessageCC::GetPartData() without folder?" );
+   if ( !m_folder )
+      return TextPartData(part, len, mimeHeader);
 
    CheckMIME();
 

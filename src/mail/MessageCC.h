@@ -37,6 +37,9 @@ public:
    const void *GetRawContent(unsigned long *len = nullptr) const override;
    wxString GetHeaders() const override;
 
+   /// The body record the part stands for.
+   const mail_bodystruct *GetBody() const { return m_body; }
+
 private:
    MimePartCC(MimePartCC *parent, mail_bodystruct *body, size_t n);
    void CreateNested();
@@ -102,6 +105,9 @@ private:
    bool ReportIfClosed() const;
    const void *DoGetPartAny(const MimePartCC& part, unsigned long *len,
                             bool mimeHeader) const;
+   // the same for a message made from text: a slice of that text
+   const void *TextPartData(const MimePartCC& part, unsigned long *len,
+                            bool mimeHeader) const;
    struct mail_address *GetAddressStruct(MessageAddressType type) const;
 
    MailFolderCC *m_folder = nullptr;
@@ -118,6 +124,8 @@ private:
    mutable std::string m_bodyText;
    mutable bool m_hasBodyText = false;
    std::string m_msgText;
+   // the length of its header, without the blank line's CR LF
+   size_t m_lenHeader = 0;
 };
 
 #endif // MAIL_MESSAGECC_H

@@ -1,5 +1,5 @@
-// Messages made from raw text: envelope, MIME tree, numbering and what such a
-// message cannot answer.
+// Messages made from raw text: envelope, MIME tree, numbering, parts read
+// from the text and what such a message cannot answer.
 #include "MessagesTestUtil.h"
 
 #include "Message.h"
@@ -159,9 +159,13 @@ TEST(RawMessage, WhatATextMessageCannotAnswer)
    EXPECT_EQ(encodings.size(), 2u);
    EXPECT_EQ(msg->GetSize(), 0u);
 
+   // a part is a slice of the text
    unsigned long len = 99;
-   EXPECT_EQ(msg->GetPartContent(0, &len), nullptr);
-   EXPECT_EQ(zmtest::TakeAsserts().size(), 3u);
+   const char *content = static_cast<const char *>(msg->GetPartContent(0, &len));
+   ASSERT_NE(content, nullptr);
+   EXPECT_EQ(std::string(content, len), text.substr(text.find("\r\n\r\n") + 4));
+   // the header lines and the size, which only a folder can tell
+   EXPECT_EQ(zmtest::TakeAsserts().size(), 2u);
 }
 
 TEST(RawMessage, WithoutBlankLine)
