@@ -89,10 +89,18 @@ ZFolder *ImapFolder(zmtest::Dovecot& d)
    return folder;
 }
 
+// the protocol log of the folder, read when it opens
+void SetMailDebug(ZFolder *folder, bool on)
+{
+   Profile *p = folder->GetProfile();
+   p->writeEntry("MailDebug", long(on));
+   p->DecRef();
+}
+
 std::string Script(bool cache)
 {
    return std::string(
-      "import _MailFolder as M, _HeaderInfo as H\n"
+      "import _MailFolder as M, _HeaderInfo as H, time\n"
       "f = M.MailFolder_OpenFolder('") + FOLDER + "')\n"
       "l = H.HeaderInfoList_Create(f)\n"
       "n = H.HeaderInfoList_Count(l)\n" +
@@ -100,31 +108,36 @@ std::string Script(bool cache)
       "get = H.HeaderInfoList_GetItemByIndex\n"
       "subject = H.HeaderInfo_GetSubject\n"
       "total = 0\n"
+      "start = time.perf_counter()\n"
       "for i in range(int(n)):\n"
       "    total += len(subject(get(l, i)))\n"
-      "open('total', 'w').write(str(total))\n";
+      "loop = time.perf_counter() - start\n"
+      "open('total', 'w').write('%d %.6f' % (total, loop))\n";
 }
 
-// the same loop in C++: the characters of all subjects
-size_t CppLoop(MailFolder *mf, bool cache)
+// the same loop in C++: the characters of all subjects; the time of the loop
+// alone (after fetching ahead) in loop
+size_t CppLoop(MailFolder *mf, bool cache, double *loop)
 {
    HeaderInfoList *hil = HeaderInfoList::Create(mf);
    const MsgnoType n = hil->Count();
    if ( cache )
       hil->CacheMsgnos(1, n);
    size_t total = 0;
+   const Clock::time_point start = Clock::now();
    for ( MsgnoType i = 0; i < n; i++ )
    {
       const HeaderInfo *hi = hil->GetItemByIndex(i);
       total += hi ? hi->GetSubject().length() : 0;
    }
+   *loop = Seconds(start);
    hil->DecRef();
    return total;
 }
 
 struct Run
 {
-   double seconds = 0;
+   double seconds = 0, loop = 0;
    size_t total = 0, fetches = 0;
    long grownKiB = 0;
    bool ok = false;
@@ -134,6 +147,8 @@ struct Run
 Run Measure(ZFolder *folder, const std::string& home, bool script, bool cache, bool count)
 {
    Run run;
+   if ( count )
+      SetMailDebug(folder, true);
    MailFolder *mf = MailFolder::OpenFolder(folder);
    if ( !mf )
       return run;
@@ -150,11 +165,14 @@ Run Measure(ZFolder *folder, const std::string& home, bool script, bool cache, b
    if ( script )
    {
       run.ok = PythonRunScript(home + (cache ? "/cached.py" : "/uncached.py"));
-      run.total = strtoul(ReadText(home + "/total").c_str(), nullptr, 10);
+      const std::string written = ReadText(home + "/total");
+      char *end = nullptr;
+      run.total = strtoul(written.c_str(), &end, 10);
+      run.loop = strtod(end, nullptr);
    }
    else
    {
-      run.total = CppLoop(mf, cache);
+      run.total = CppLoop(mf, cache, &run.loop);
       run.ok = true;
    }
    run.seconds = Seconds(start);
@@ -167,6 +185,8 @@ Run Measure(ZFolder *folder, const std::string& home, bool script, bool cache, b
    }
 
    mf->DecRef();
+   if ( count )
+      SetMailDebug(folder, false);
    ZEventManager::DispatchPending();
    // no connection of it is kept for the next opening
    MailFolder::CloseFolder(folder, false);
@@ -238,7 +258,7 @@ int main(int argc, char **argv)
 
       // best times: [script][cache]; one run of each without the cache, as
       // it fetches line by line
-      double best[2][2] = { { 0, 0 }, { 0, 0 } };
+      double best[2][2] = { { 0, 0 }, { 0, 0 } }, loops[2] = { 0, 0 };
       long grown[2][2] = { { 0, 0 }, { 0, 0 } };
       size_t totals[2][2] = { { 0, 0 }, { 0, 0 } };
       for ( int cache = 1; cache >= 0 && status == 0; cache-- )
@@ -252,8 +272,10 @@ int main(int argc, char **argv)
                status = 1;
             if ( n < 2 || r.seconds < best[script][cache] )
                best[script][cache] = r.seconds;
-            if ( n < 2 )
-               grown[script][cache] = r.grownKiB;
+            if ( cache && (n < 2 || r.loop < loops[script]) )
+               loops[script] = r.loop;
+            // the last run's: the first ones also grow the allocators' pools
+            grown[script][cache] = r.grownKiB;
             totals[script][cache] = r.total;
          }
       }
@@ -276,6 +298,8 @@ int main(int argc, char **argv)
       printf("cache_script_s %.4f\n", best[1][1]);
       printf("cache_ratio_script_to_cpp %.2f (target at most 2)\n",
              best[0][1] > 0 ? best[1][1] / best[0][1] : 0.0);
+      printf("cache_loop_only_cpp_s %.4f script_s %.4f ratio %.2f (the calls alone, lines fetched)\n",
+             loops[0], loops[1], loops[0] > 0 ? loops[1] / loops[0] : 0.0);
       printf("nocache_cpp_s %.4f\n", best[0][0]);
       printf("nocache_script_s %.4f\n", best[1][0]);
       printf("nocache_ratio_script_to_cpp %.2f\n",
@@ -283,7 +307,7 @@ int main(int argc, char **argv)
       printf("fetch_commands cache cpp %zu script %zu (target: script no more)\n",
              fetches[0][1], fetches[1][1]);
       printf("fetch_commands nocache cpp %zu script %zu\n", fetches[0][0], fetches[1][0]);
-      printf("rss_growth_kib cache cpp %ld script %ld, nocache cpp %ld script %ld\n",
+      printf("rss_growth_kib (last run of each) cache cpp %ld script %ld, nocache cpp %ld script %ld\n",
              grown[0][1], grown[1][1], grown[0][0], grown[1][0]);
       if ( fetches[1][1] > fetches[0][1] )
          status = 1;
