@@ -3,11 +3,7 @@
 // text message (UID 1) and a multipart with a PNG (UID 2).
 #include "../folders/FolderServerTest.cpp"
 
-#include "InitPython.h"
-#include "PythonScript.h"
-#include "ZEvent.h"
-
-#include <sys/stat.h>
+#include "../pylisting/PyScriptTest.h"
 
 namespace
 {
@@ -52,22 +48,14 @@ const std::string MULTIPART =
    "iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAAAAAA6fptVAAAACklEQVR4nGNgAAAAAgABSK+kcQAAAABJRU5ErkJggg==\r\n"
    "--XYZ--\r\n";
 
-class PyMessageServer : public fstest::FolderServerTest
+class PyMessageServer : public PyScriptTest
 {
 protected:
    void SetUp() override
    {
-      FolderServerTest::SetUp();
-      const std::string user = m_dir.File("user");
-      ASSERT_EQ(mkdir(user.c_str(), 0700), 0);
-      ASSERT_EQ(mkdir((user + "/scripts").c_str(), 0700), 0);
-      ASSERT_TRUE(zmtest::WriteFile(user + "/scripts/Zinit.py", ""));
+      PyScriptTest::SetUp();
       ASSERT_TRUE(zmtest::WriteFile(m_dir.File("latin.eml"), LATIN_HEADER + LATIN_BODY));
       ASSERT_TRUE(zmtest::WriteFile(m_dir.File("dot.png"), PNG));
-      m_root->writeEntry("UsePython", 1L);
-      m_root->writeEntry("UserDirectory", wxString(user));
-      m_root->writeEntry("GlobalDir", wxString(user));
-
       m_user = NewUser("pymsg", 0);
       ASSERT_TRUE(Dovecot().SeedMbox(m_user, "INBOX", { LATIN_HEADER + LATIN_BODY, MULTIPART }));
       m_folder.Attach(ImapFolder(FOLDER, m_user, "INBOX"));
@@ -78,37 +66,25 @@ protected:
    void TearDown() override
    {
       FreePython();
-      ZEventManager::DispatchPending();
       m_folder.Attach(nullptr);
-      FolderServerTest::TearDown();
+      PyScriptTest::TearDown();
    }
 
-   // runs the script, which raises on its first wrong value
+   // runs the script, which raises on its first wrong value (its traceback
+   // is logged) and says "ok" at its end
    void Check(const std::string& body)
    {
-      zmtest::LogCapture log;
-      const std::string src =
+      const std::string out = Script(
          "import _MailFolder as F, _Message as M, _MimePart as P\n"
          "def eq(got, want, what=''):\n"
          "    if got != want or type(got) != type(want):\n"
          "        raise AssertionError('%s: got %r, want %r' % (what, got, want))\n"
          "def data(name):\n"
-         "    with open(" + Quote(m_dir.Path()) + " + '/' + name, 'rb') as f:\n"
+         "    with open('" + m_dir.Path() + "/' + name, 'rb') as f:\n"
          "        return f.read()\n"
-         "f = F.MailFolder_OpenFolder(" + Quote(FOLDER) + ")\n"
-         + body;
-      const std::string path = m_dir.File("run.py");
-      ASSERT_TRUE(zmtest::WriteFile(path, src));
-      EXPECT_TRUE(PythonRunScript(path)) << log.All();
-      ZEventManager::DispatchPending();
-   }
-
-   static std::string Quote(const std::string& s)
-   {
-      std::string q = "'";
-      for ( char c : s )
-         q += c == '\'' || c == '\\' ? std::string("\\") + c : std::string(1, c);
-      return q + "'";
+         "f = F.MailFolder_OpenFolder('" + std::string(FOLDER) + "')\n",
+         body + "put('ok')\n");
+      EXPECT_EQ(out, "ok\n");
    }
 
    std::string m_user;
@@ -141,6 +117,12 @@ TEST_F(PyMessageServer, TextAndHeaderComeAsTheMessagesBytes)
          "eq(value, ['<latin@example.org>'])\n"
          "eq(M.Message_GetHeaderLine(m, 'X-Missing', value, enc), False)\n"
          "eq((value, enc), ([''], [-1]))\n"
+         "v = []\n"
+         "eq(M.Message_GetDecodedHeaderLine(m, 'Subject', v), True)\n"
+         "eq(v, ['Gr\\u00fc\\u00dfe \\u65e5\\u672c'])\n"
+         "eq('bob@example.org' in M.Message_GetAddressesString(m, M.MAT_TO), True)\n"
+         "eq(M.Message_GetAddressList(m, M.MAT_TO) is None, False)\n"
+         "eq(int(M.Message_GetTextPartEncoding(m, 0)), 1, 'ISO 8859-1')\n"
          "encs = []\n"
          "eq(M.Message_GetHeaderLines(m, ['To', b'X-Missing'], encs),\n"
          "   ['Bob <bob@example.org>', ''])\n"
@@ -160,7 +142,7 @@ TEST_F(PyMessageServer, TextAndHeaderComeAsTheMessagesBytes)
          "eq(M.Message_ExtractAddressesFromHeader(m, addrs), 4)\n"
          "eq(addrs.count(addrs[0]), 3, addrs)\n"
          // the folder of the message is one the folder module takes
-         "eq(F.MailFolder_GetName(M.Message_GetFolder(m)), " + Quote(FOLDER) + ")\n");
+         "eq(F.MailFolder_GetName(M.Message_GetFolder(m)), '" + std::string(FOLDER) + "')\n");
 }
 
 TEST_F(PyMessageServer, PartsOfAFolderMessage)

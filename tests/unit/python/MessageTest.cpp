@@ -398,6 +398,12 @@ TEST_F(PyMessage, HeaderIteratorsSplitABlock)
          "eq(values[0].startswith('from a by b; =?UTF-8?Q?x=C3=BC?='), True, 'Received kept')\n"
          "eq(values[3], 'lower case')\n"
          "eq(len(encodings), 4)\n"
+         "M.HeaderIterator_Reset(it)\n"
+         "M.HeaderIterator_GetNext(it, name, None)\n"
+         "enc = []\n"
+         "eq(M.HeaderIterator_GetNextDecoded(it, name, value, enc), True)\n"
+         "eq((name, value), (['Subject'], ['Gr\\u00fc\\u00dfe']))\n"
+         "eq(len(enc), 1)\n"
          // None for the arrays: nothing collected
          "M.HeaderIterator_Reset(it)\n"
          "eq(M.HeaderIterator_GetAll(it, None, []), 0)\n"
