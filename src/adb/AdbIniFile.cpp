@@ -258,8 +258,11 @@ wxString AdbIniFile::QuoteKey(const wxString& key)
    out.reserve(key.length());
    for ( const wxUniChar c : key )
    {
+      // a byte-order mark is escaped: first in the file, it would be taken
+      // for the file's own mark and the key would be lost
       const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
-                         (c >= '0' && c <= '9') || c.GetValue() >= 128 ||
+                         (c >= '0' && c <= '9') ||
+                         (c.GetValue() >= 128 && c.GetValue() != 0xFEFF) ||
                          wxString("@_/-!.*%()").find(c) != wxString::npos;
       if ( !plain )
          out += '\\';

@@ -244,6 +244,8 @@ TEST_F(AdbFileTest, ASavedBookReadsBackToTheSameBytes)
       "# a\rb\r\n\r\r\n[ADB_Entries]\nx=Name\n",
       // empty components of a group name: one slash was lost at each save
       "[//ADB_Entries/]\nx=Name\n[a///b]\ny=1\n",
+      // a key that is a byte-order mark, saved first in the file
+      "y\n\xEF\xBB\xBF=1\n[ADB_Entries]\nx=Name\n",
    };
    for ( const std::string& file : files )
    {
