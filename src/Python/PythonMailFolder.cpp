@@ -89,57 +89,6 @@ zpy::TypeDecl Plain(const char *type, zpy::DestroyFunc destroy = nullptr)
 // arguments
 // ----------------------------------------------------------------------------
 
-/// The argument tuple's items; false when it is not a tuple.
-bool Items(PyObject *args, PyObject **items, Py_ssize_t max, Py_ssize_t *count)
-{
-   const Py_ssize_t n = zpyApi.PyTuple_Size(args);
-   if ( n < 0 )
-   {
-      zpyApi.PyErr_Clear();
-      zpy::SetError(zpy::Error_Type, "the arguments must be a tuple");
-      return false;
-   }
-   for ( Py_ssize_t i = 0; i < n && i < max; i++ )
-      items[i] = zpyApi.PyTuple_GetItem(args, i);
-   *count = n;
-   return true;
-}
-
-/// Exactly n arguments, with the interpreter's own error otherwise.
-bool Parse(PyObject *args, const char *func, int n, PyObject **items)
-{
-   const std::string format = std::string(size_t(n), 'O') + ":" + func;
-   switch ( n )
-   {
-      case 0: return zpyApi.PyArg_ParseTuple(args, format.c_str()) != 0;
-      case 1: return zpyApi.PyArg_ParseTuple(args, format.c_str(), &items[0]) != 0;
-      case 2: return zpyApi.PyArg_ParseTuple(args, format.c_str(), &items[0], &items[1]) != 0;
-      case 3: return zpyApi.PyArg_ParseTuple(args, format.c_str(), &items[0], &items[1],
-                                             &items[2]) != 0;
-   }
-   return false;
-}
-
-template <typename T>
-bool Self(PyObject *obj, const char *func, const char *type, T **out)
-{
-   void *p = nullptr;
-   if ( !zpy::ArgPointer(obj, func, 1, type, &p, zpy::Ptr_Self) )
-      return false;
-   *out = static_cast<T *>(p);
-   return true;
-}
-
-template <typename T>
-bool Ptr(PyObject *obj, const char *func, int argno, const char *type, T **out, int flags = 0)
-{
-   void *p = nullptr;
-   if ( !zpy::ArgPointer(obj, func, argno, type, &p, flags) )
-      return false;
-   *out = static_cast<T *>(p);
-   return true;
-}
-
 bool Str(PyObject *obj, wxString *out)
 {
    return zpy::ArgString(obj, out);
@@ -307,8 +256,8 @@ PyObject *NoneObj()
    {                                                                            \
       PyObject *o[1];                                                            \
       MailFolder *mf;                                                            \
-      if ( !Parse(args, "MailFolder_" #name, 1, o) ||                            \
-           !Self(o[0], "MailFolder_" #name, type, &mf) )                         \
+      if ( !zpy::ParseArgs(args, "MailFolder_" #name, 1, o) ||                            \
+           !zpy::ArgSelf(o[0], "MailFolder_" #name, type, &mf) )                         \
          return nullptr;                                                         \
       return expr;                                                               \
    }
@@ -353,7 +302,7 @@ PyObject *MF_CanSetFlag(PyObject *, PyObject *args)
    PyObject *o[2];
    MailFolder *mf;
    int flag;
-   if ( !Parse(args, f, 2, o) || !Self(o[0], f, CONST_, &mf) || !Int(o[1], f, 2, "int", &flag) )
+   if ( !zpy::ParseArgs(args, f, 2, o) || !zpy::ArgSelf(o[0], f, CONST_, &mf) || !Int(o[1], f, 2, "int", &flag) )
       return nullptr;
    return zpy::FromBool(mf->CanSetFlag(flag));
 }
@@ -364,7 +313,7 @@ PyObject *MF_CreateServerInfo(PyObject *, PyObject *args)
    PyObject *o[2];
    MailFolder *mf;
    FolderArg folder;
-   if ( !Parse(args, f, 2, o) || !Self(o[0], f, CONST_, &mf) ||
+   if ( !zpy::ParseArgs(args, f, 2, o) || !zpy::ArgSelf(o[0], f, CONST_, &mf) ||
         !folder.Take(o[1], f, 2, "ZFolder const *") )
       return nullptr;
    if ( !folder.Get() )
@@ -380,12 +329,12 @@ PyObject *MF_GetFolderDelimiter(PyObject *, PyObject *args)
       { "GetFolderDelimiter(MailFolder const *)", "MailFolder::GetFolderDelimiter(ZFolder const *)" };
    PyObject *o[1];
    Py_ssize_t n;
-   if ( !Items(args, o, 1, &n) )
+   if ( !zpy::ArgItems(args, o, 1, &n) )
       return nullptr;
    if ( n == 1 && zpy::IsPointerArg(o[0], "MailFolder *") && o[0] != ZPy_None() )
    {
       MailFolder *mf;
-      if ( !Self(o[0], f, CONST_, &mf) )
+      if ( !zpy::ArgSelf(o[0], f, CONST_, &mf) )
          return nullptr;
       return zpy::FromChar(mf->GetFolderDelimiter());
    }
@@ -408,9 +357,9 @@ PyObject *MF_GetHeaderInfo(PyObject *, PyObject *args)
    MailFolder *mf;
    ArrayHeaderInfo *headers;
    Sequence *seq;
-   if ( !Parse(args, f, 3, o) || !Self(o[0], f, MUT_, &mf) ||
-        !Ptr(o[1], f, 2, "ArrayHeaderInfo &", &headers, zpy::Ptr_Reference) ||
-        !Ptr(o[2], f, 3, "Sequence const &", &seq, zpy::Ptr_Reference) )
+   if ( !zpy::ParseArgs(args, f, 3, o) || !zpy::ArgSelf(o[0], f, MUT_, &mf) ||
+        !zpy::ArgTyped(o[1], f, 2, "ArrayHeaderInfo &", &headers, zpy::Ptr_Reference) ||
+        !zpy::ArgTyped(o[2], f, 3, "Sequence const &", &seq, zpy::Ptr_Reference) )
       return nullptr;
    return zpy::NewOpaque(long(mf->GetHeaderInfo(*headers, *seq)), "MsgnoType");
 }
@@ -421,8 +370,8 @@ PyObject *MF_CountAllMessages(PyObject *, PyObject *args)
    PyObject *o[2];
    MailFolder *mf;
    MailFolderStatus *status;
-   if ( !Parse(args, f, 2, o) || !Self(o[0], f, CONST_, &mf) ||
-        !Ptr(o[1], f, 2, "MailFolderStatus *", &status) )
+   if ( !zpy::ParseArgs(args, f, 2, o) || !zpy::ArgSelf(o[0], f, CONST_, &mf) ||
+        !zpy::ArgTyped(o[1], f, 2, "MailFolderStatus *", &status) )
       return nullptr;
    if ( !status )
       return zpy::SetError(zpy::Error_Value, "invalid null reference " +
@@ -436,7 +385,7 @@ PyObject *MF_GetMsgnoFromUID(PyObject *, PyObject *args)
    PyObject *o[2];
    MailFolder *mf;
    long uid;
-   if ( !Parse(args, f, 2, o) || !Self(o[0], f, CONST_, &mf) ||
+   if ( !zpy::ParseArgs(args, f, 2, o) || !zpy::ArgSelf(o[0], f, CONST_, &mf) ||
         !zpy::ArgOpaque(o[1], f, 2, "UIdType", &uid) )
       return nullptr;
    return zpy::NewOpaque(long(mf->GetMsgnoFromUID(UIdType(uid))), "MsgnoType");
@@ -446,7 +395,7 @@ PyObject *MF_GetMsgnoFromUID(PyObject *, PyObject *args)
 bool FolderAndUid(PyObject *args, const char *f, int count, const char *self,
                   PyObject **o, MailFolder **mf, unsigned long *uid)
 {
-   return Parse(args, f, count, o) && Self(o[0], f, self, mf) &&
+   return zpy::ParseArgs(args, f, count, o) && zpy::ArgSelf(o[0], f, self, mf) &&
           zpy::ArgUnsigned(o[1], f, 2, "unsigned long", uid);
 }
 
@@ -489,7 +438,7 @@ PyObject *MF_SetMessageFlag(PyObject *, PyObject *args)
         "SetMessageFlag(MailFolder *,unsigned long,int)" };
    PyObject *o[4];
    Py_ssize_t n;
-   if ( !Items(args, o, 4, &n) )
+   if ( !zpy::ArgItems(args, o, 4, &n) )
       return nullptr;
    if ( (n == 3 || n == 4) && zpy::IsPointerArg(o[0], MUT_) && zpy::IsIntArg(o[1]) &&
         zpy::IsIntArg(o[2]) && (n == 3 || zpy::IsBoolArg(o[3])) )
@@ -498,7 +447,7 @@ PyObject *MF_SetMessageFlag(PyObject *, PyObject *args)
       unsigned long uid;
       int flag;
       bool set = true;
-      if ( !Self(o[0], f, MUT_, &mf) || !zpy::ArgUnsigned(o[1], f, 2, "unsigned long", &uid) ||
+      if ( !zpy::ArgSelf(o[0], f, MUT_, &mf) || !zpy::ArgUnsigned(o[1], f, 2, "unsigned long", &uid) ||
            !Int(o[2], f, 3, "int", &flag) || (n == 4 && !Bool(o[3], f, 4, &set)) )
          return nullptr;
       return zpy::FromBool(mf->SetMessageFlag(uid, flag, set));
@@ -516,7 +465,7 @@ PyObject *MF_SetSequenceFlag(PyObject *, PyObject *args)
         "SetSequenceFlag(MailFolder *,Sequence const &,int)" };
    PyObject *o[5];
    Py_ssize_t n;
-   if ( !Items(args, o, 5, &n) )
+   if ( !zpy::ArgItems(args, o, 5, &n) )
       return nullptr;
    if ( n < 3 || n > 5 || !zpy::IsPointerArg(o[0], MUT_) )
       return zpy::OverloadFailure(f, protos, WXSIZEOF(protos));
@@ -534,9 +483,9 @@ PyObject *MF_SetSequenceFlag(PyObject *, PyObject *args)
    int k = MailFolder::SEQ_UID, flag;
    Sequence *seq;
    bool set = true;
-   if ( !Self(o[0], f, MUT_, &mf) ||
+   if ( !zpy::ArgSelf(o[0], f, MUT_, &mf) ||
         (kind && !Int(o[1], f, 2, "MailFolder::SequenceKind", &k)) ||
-        !Ptr(o[at], f, at + 1, "Sequence const &", &seq, zpy::Ptr_Reference) ||
+        !zpy::ArgTyped(o[at], f, at + 1, "Sequence const &", &seq, zpy::Ptr_Reference) ||
         !Int(o[at + 1], f, at + 2, "int", &flag) ||
         (n > at + 2 && !Bool(o[at + 2], f, at + 3, &set)) )
       return nullptr;
@@ -550,7 +499,7 @@ PyObject *MF_SetFlagForAll(PyObject *, PyObject *args)
       { "SetFlagForAll(MailFolder *,int,bool)", "SetFlagForAll(MailFolder *,int)" };
    PyObject *o[3];
    Py_ssize_t n;
-   if ( !Items(args, o, 3, &n) )
+   if ( !zpy::ArgItems(args, o, 3, &n) )
       return nullptr;
    if ( (n == 2 || n == 3) && zpy::IsPointerArg(o[0], MUT_) && zpy::IsIntArg(o[1]) &&
         (n == 2 || zpy::IsBoolArg(o[2])) )
@@ -558,7 +507,7 @@ PyObject *MF_SetFlagForAll(PyObject *, PyObject *args)
       MailFolder *mf;
       int flag;
       bool set = true;
-      if ( !Self(o[0], f, MUT_, &mf) || !Int(o[1], f, 2, "int", &flag) ||
+      if ( !zpy::ArgSelf(o[0], f, MUT_, &mf) || !Int(o[1], f, 2, "int", &flag) ||
            (n == 3 && !Bool(o[2], f, 3, &set)) )
          return nullptr;
       return zpy::FromBool(mf->SetFlagForAll(flag, set));
@@ -573,7 +522,7 @@ PyObject *MF_SetFlag(PyObject *, PyObject *args)
       { "SetFlag(MailFolder *,UIdArray const *,int,bool)", "SetFlag(MailFolder *,UIdArray const *,int)" };
    PyObject *o[4];
    Py_ssize_t n;
-   if ( !Items(args, o, 4, &n) )
+   if ( !zpy::ArgItems(args, o, 4, &n) )
       return nullptr;
    if ( (n == 3 || n == 4) && zpy::IsPointerArg(o[0], MUT_) && UIdsArg::Is(o[1]) &&
         zpy::IsIntArg(o[2]) && (n == 3 || zpy::IsBoolArg(o[3])) )
@@ -582,7 +531,7 @@ PyObject *MF_SetFlag(PyObject *, PyObject *args)
       UIdsArg uids;
       int flag;
       bool set = true;
-      if ( !Self(o[0], f, MUT_, &mf) || !uids.Take(o[1], f, 2, "UIdArray const *") ||
+      if ( !zpy::ArgSelf(o[0], f, MUT_, &mf) || !uids.Take(o[1], f, 2, "UIdArray const *") ||
            !Int(o[2], f, 3, "int", &flag) || (n == 4 && !Bool(o[3], f, 4, &set)) )
          return nullptr;
       return zpy::FromBool(mf->SetFlag(uids.Get(), flag, set));
@@ -597,14 +546,14 @@ PyObject *MF_AppendMessage(PyObject *, PyObject *args)
       { "AppendMessage(MailFolder *,Message const &)", "AppendMessage(MailFolder *,String const &)" };
    PyObject *o[2];
    Py_ssize_t n;
-   if ( !Items(args, o, 2, &n) )
+   if ( !zpy::ArgItems(args, o, 2, &n) )
       return nullptr;
    if ( n == 2 && zpy::IsPointerArg(o[0], MUT_) && zpy::IsPointerArg(o[1], "Message *") )
    {
       MailFolder *mf;
       Message *msg;
-      if ( !Self(o[0], f, MUT_, &mf) ||
-           !Ptr(o[1], f, 2, "Message const &", &msg, zpy::Ptr_Reference) )
+      if ( !zpy::ArgSelf(o[0], f, MUT_, &mf) ||
+           !zpy::ArgTyped(o[1], f, 2, "Message const &", &msg, zpy::Ptr_Reference) )
          return nullptr;
       return zpy::FromBool(mf->AppendMessage(*msg));
    }
@@ -612,7 +561,7 @@ PyObject *MF_AppendMessage(PyObject *, PyObject *args)
    {
       MailFolder *mf;
       wxString text;
-      if ( !Self(o[0], f, MUT_, &mf) || !Str(o[1], &text) )
+      if ( !zpy::ArgSelf(o[0], f, MUT_, &mf) || !Str(o[1], &text) )
          return nullptr;
       return zpy::FromBool(mf->AppendMessage(text));
    }
@@ -628,7 +577,7 @@ PyObject *MF_SearchByFlag(PyObject *, PyObject *args)
         "SearchByFlag(MailFolder const *,MailFolder::MessageStatus)" };
    PyObject *o[4];
    Py_ssize_t n;
-   if ( !Items(args, o, 4, &n) )
+   if ( !zpy::ArgItems(args, o, 4, &n) )
       return nullptr;
    if ( n < 2 || n > 4 || !zpy::IsPointerArg(o[0], CONST_) || !zpy::IsIntArg(o[1]) ||
         (n >= 3 && !zpy::IsIntArg(o[2])) || (n == 4 && !zpy::IsOpaqueArg(o[3], "MsgnoType")) )
@@ -637,7 +586,7 @@ PyObject *MF_SearchByFlag(PyObject *, PyObject *args)
    MailFolder *mf;
    int flag, flags = MailFolder::SEARCH_SET | MailFolder::SEARCH_UNDELETED;
    long last = 0;
-   if ( !Self(o[0], f, CONST_, &mf) || !Int(o[1], f, 2, "MailFolder::MessageStatus", &flag) ||
+   if ( !zpy::ArgSelf(o[0], f, CONST_, &mf) || !Int(o[1], f, 2, "MailFolder::MessageStatus", &flag) ||
         (n >= 3 && !Int(o[2], f, 3, "int", &flags)) ||
         (n == 4 && !zpy::ArgOpaque(o[3], f, 4, "MsgnoType", &last)) )
       return nullptr;
@@ -661,7 +610,7 @@ PyObject *MF_SearchMessages(PyObject *, PyObject *args)
         "SearchMessages(MailFolder *,SearchCriterium const *)" };
    PyObject *o[3];
    Py_ssize_t n;
-   if ( !Items(args, o, 3, &n) )
+   if ( !zpy::ArgItems(args, o, 3, &n) )
       return nullptr;
    if ( (n == 2 || n == 3) && zpy::IsPointerArg(o[0], MUT_) &&
         zpy::IsPointerArg(o[1], "SearchCriterium *") && (n == 2 || zpy::IsIntArg(o[2])) )
@@ -669,7 +618,7 @@ PyObject *MF_SearchMessages(PyObject *, PyObject *args)
       MailFolder *mf;
       SearchCriterium *crit;
       int flags = MailFolder::SEARCH_UID;
-      if ( !Self(o[0], f, MUT_, &mf) || !Ptr(o[1], f, 2, "SearchCriterium const *", &crit) ||
+      if ( !zpy::ArgSelf(o[0], f, MUT_, &mf) || !zpy::ArgTyped(o[1], f, 2, "SearchCriterium const *", &crit) ||
            (n == 3 && !Int(o[2], f, 3, "int", &flags)) )
          return nullptr;
       return OwnedUIds(mf->SearchMessages(crit, flags));
@@ -685,7 +634,7 @@ PyObject *MF_SaveMessages(PyObject *, PyObject *args)
         "SaveMessages(MailFolder *,UIdArray const *,String const &)" };
    PyObject *o[3];
    Py_ssize_t n;
-   if ( !Items(args, o, 3, &n) )
+   if ( !zpy::ArgItems(args, o, 3, &n) )
       return nullptr;
    if ( n != 3 || !zpy::IsPointerArg(o[0], MUT_) || !UIdsArg::Is(o[1]) )
       return zpy::OverloadFailure(f, protos, WXSIZEOF(protos));
@@ -694,15 +643,15 @@ PyObject *MF_SaveMessages(PyObject *, PyObject *args)
    if ( zpy::IsPointerArg(o[2], "ZFolder *") )
    {
       ZFolder *target;
-      if ( !Self(o[0], f, MUT_, &mf) || !uids.Take(o[1], f, 2, "UIdArray const *", zpy::Ptr_Self) ||
-           !Ptr(o[2], f, 3, "ZFolder *", &target) )
+      if ( !zpy::ArgSelf(o[0], f, MUT_, &mf) || !uids.Take(o[1], f, 2, "UIdArray const *", zpy::Ptr_Self) ||
+           !zpy::ArgTyped(o[2], f, 3, "ZFolder *", &target) )
          return nullptr;
       return zpy::FromBool(mf->SaveMessages(uids.Get(), target));
    }
    if ( zpy::IsStringArg(o[2]) )
    {
       wxString name;
-      if ( !Self(o[0], f, MUT_, &mf) || !uids.Take(o[1], f, 2, "UIdArray const *", zpy::Ptr_Self) ||
+      if ( !zpy::ArgSelf(o[0], f, MUT_, &mf) || !uids.Take(o[1], f, 2, "UIdArray const *", zpy::Ptr_Self) ||
            !Str(o[2], &name) )
          return nullptr;
       return zpy::FromBool(mf->SaveMessages(uids.Get(), name));
@@ -718,7 +667,7 @@ PyObject *MF_SaveMessagesToFile(PyObject *, PyObject *args)
         "SaveMessagesToFile(MailFolder *,UIdArray const *,String const &)" };
    PyObject *o[4];
    Py_ssize_t n;
-   if ( !Items(args, o, 4, &n) )
+   if ( !zpy::ArgItems(args, o, 4, &n) )
       return nullptr;
    if ( (n == 3 || n == 4) && zpy::IsPointerArg(o[0], MUT_) && UIdsArg::Is(o[1]) &&
         zpy::IsStringArg(o[2]) && (n == 3 || zpy::IsPointerArg(o[3], "wxWindow *")) )
@@ -727,8 +676,8 @@ PyObject *MF_SaveMessagesToFile(PyObject *, PyObject *args)
       UIdsArg uids;
       wxString file;
       wxWindow *parent = nullptr;
-      if ( !Self(o[0], f, MUT_, &mf) || !uids.Take(o[1], f, 2, "UIdArray const *", zpy::Ptr_Self) ||
-           !Str(o[2], &file) || (n == 4 && !Ptr(o[3], f, 4, "wxWindow *", &parent)) )
+      if ( !zpy::ArgSelf(o[0], f, MUT_, &mf) || !uids.Take(o[1], f, 2, "UIdArray const *", zpy::Ptr_Self) ||
+           !Str(o[2], &file) || (n == 4 && !zpy::ArgTyped(o[3], f, 4, "wxWindow *", &parent)) )
          return nullptr;
       return zpy::FromBool(mf->SaveMessagesToFile(uids.Get(), file, parent));
    }
@@ -740,7 +689,7 @@ PyObject *DeleteFunc(PyObject *args, const char *f, const char *const *protos, b
 {
    PyObject *o[3];
    Py_ssize_t n;
-   if ( !Items(args, o, 3, &n) )
+   if ( !zpy::ArgItems(args, o, 3, &n) )
       return nullptr;
    if ( (n == 2 || n == 3) && zpy::IsPointerArg(o[0], MUT_) && UIdsArg::Is(o[1]) &&
         (n == 2 || zpy::IsIntArg(o[2])) )
@@ -749,7 +698,7 @@ PyObject *DeleteFunc(PyObject *args, const char *f, const char *const *protos, b
       UIdsArg uids;
       int flags = 0;
       // DeleteMessages checks a null array itself
-      if ( !Self(o[0], f, MUT_, &mf) ||
+      if ( !zpy::ArgSelf(o[0], f, MUT_, &mf) ||
            !uids.Take(o[1], f, 2, "UIdArray const *", trash ? zpy::Ptr_Self : 0) ||
            (n == 3 && !Int(o[2], f, 3, "int", &flags)) )
          return nullptr;
@@ -781,7 +730,7 @@ PyObject *MF_UnDeleteMessages(PyObject *, PyObject *args)
    PyObject *o[2];
    MailFolder *mf;
    UIdsArg uids;
-   if ( !Parse(args, f, 2, o) || !Self(o[0], f, MUT_, &mf) ||
+   if ( !zpy::ParseArgs(args, f, 2, o) || !zpy::ArgSelf(o[0], f, MUT_, &mf) ||
         !uids.Take(o[1], f, 2, "UIdArray const *", zpy::Ptr_Self) )
       return nullptr;
    return zpy::FromBool(mf->UnDeleteMessages(uids.Get()));
@@ -792,7 +741,7 @@ PyObject *ComposeFunc(PyObject *args, const char *f, const char *const *protos, 
 {
    PyObject *o[4];
    Py_ssize_t n;
-   if ( !Items(args, o, 4, &n) )
+   if ( !zpy::ArgItems(args, o, 4, &n) )
       return nullptr;
    if ( (n == 3 || n == 4) && zpy::IsPointerArg(o[0], MUT_) && UIdsArg::Is(o[1]) &&
         ParamsArg::Is(o[2]) && (n == 3 || zpy::IsPointerArg(o[3], "wxWindow *")) )
@@ -801,8 +750,8 @@ PyObject *ComposeFunc(PyObject *args, const char *f, const char *const *protos, 
       UIdsArg uids;
       ParamsArg params;
       wxWindow *parent = nullptr;
-      if ( !Self(o[0], f, MUT_, &mf) || !uids.Take(o[1], f, 2, "UIdArray const *", zpy::Ptr_Self) ||
-           !params.Take(o[2], f, 3) || (n == 4 && !Ptr(o[3], f, 4, "wxWindow *", &parent)) )
+      if ( !zpy::ArgSelf(o[0], f, MUT_, &mf) || !uids.Take(o[1], f, 2, "UIdArray const *", zpy::Ptr_Self) ||
+           !params.Take(o[2], f, 3) || (n == 4 && !zpy::ArgTyped(o[3], f, 4, "wxWindow *", &parent)) )
          return nullptr;
       if ( reply )
          mf->ReplyMessages(uids.Get(), params.Get(), parent);
@@ -836,9 +785,9 @@ PyObject *MF_SortMessages(PyObject *, PyObject *args)
    MailFolder *mf;
    MsgnoType *result;
    SortParams *params;
-   if ( !Parse(args, f, 3, o) || !Self(o[0], f, MUT_, &mf) ||
-        !Ptr(o[1], f, 2, "MsgnoType *", &result, zpy::Ptr_Reference) ||
-        !Ptr(o[2], f, 3, "SortParams const &", &params, zpy::Ptr_Reference) )
+   if ( !zpy::ParseArgs(args, f, 3, o) || !zpy::ArgSelf(o[0], f, MUT_, &mf) ||
+        !zpy::ArgTyped(o[1], f, 2, "MsgnoType *", &result, zpy::Ptr_Reference) ||
+        !zpy::ArgTyped(o[2], f, 3, "SortParams const &", &params, zpy::Ptr_Reference) )
       return nullptr;
    return zpy::FromBool(mf->SortMessages(result, *params));
 }
@@ -850,9 +799,9 @@ PyObject *MF_ThreadMessages(PyObject *, PyObject *args)
    MailFolder *mf;
    ThreadParams *params;
    ThreadData *data;
-   if ( !Parse(args, f, 3, o) || !Self(o[0], f, MUT_, &mf) ||
-        !Ptr(o[1], f, 2, "ThreadParams const &", &params, zpy::Ptr_Reference) ||
-        !Ptr(o[2], f, 3, "ThreadData *", &data, zpy::Ptr_Reference) )
+   if ( !zpy::ParseArgs(args, f, 3, o) || !zpy::ArgSelf(o[0], f, MUT_, &mf) ||
+        !zpy::ArgTyped(o[1], f, 2, "ThreadParams const &", &params, zpy::Ptr_Reference) ||
+        !zpy::ArgTyped(o[2], f, 3, "ThreadData *", &data, zpy::Ptr_Reference) )
       return nullptr;
    return zpy::FromBool(mf->ThreadMessages(*params, data));
 }
@@ -865,7 +814,7 @@ PyObject *MF_ProcessNewMail(PyObject *, PyObject *args)
         "ProcessNewMail(MailFolder *,UIdArray &)" };
    PyObject *o[3];
    Py_ssize_t n;
-   if ( !Items(args, o, 3, &n) )
+   if ( !zpy::ArgItems(args, o, 3, &n) )
       return nullptr;
    if ( (n == 2 || n == 3) && zpy::IsPointerArg(o[0], MUT_) && UIdsArg::Is(o[1]) &&
         (n == 2 || FolderArg::Is(o[2])) )
@@ -873,7 +822,7 @@ PyObject *MF_ProcessNewMail(PyObject *, PyObject *args)
       MailFolder *mf;
       UIdsArg uids;
       FolderArg dest;
-      if ( !Self(o[0], f, MUT_, &mf) || !uids.Take(o[1], f, 2, "UIdArray &", zpy::Ptr_Reference) ||
+      if ( !zpy::ArgSelf(o[0], f, MUT_, &mf) || !uids.Take(o[1], f, 2, "UIdArray &", zpy::Ptr_Reference) ||
            (n == 3 && !dest.Take(o[2], f, 3, "ZFolder const *")) )
          return nullptr;
       return zpy::FromBool(mf->ProcessNewMail(*uids.Edited(), dest.Get()));
@@ -887,7 +836,7 @@ PyObject *MF_ApplyFilterRules(PyObject *, PyObject *args)
    PyObject *o[2];
    MailFolder *mf;
    UIdsArg uids;
-   if ( !Parse(args, f, 2, o) || !Self(o[0], f, MUT_, &mf) ||
+   if ( !zpy::ParseArgs(args, f, 2, o) || !zpy::ArgSelf(o[0], f, MUT_, &mf) ||
         !uids.Take(o[1], f, 2, "UIdArray const &", zpy::Ptr_Reference) )
       return nullptr;
    return zpy::FromLong(mf->ApplyFilterRules(*uids.Get()));
@@ -899,7 +848,7 @@ PyObject *MF_SetInteractiveFrame(PyObject *, PyObject *args)
    PyObject *o[2];
    MailFolder *mf;
    wxFrame *frame;
-   if ( !Parse(args, f, 2, o) || !Self(o[0], f, MUT_, &mf) || !Ptr(o[1], f, 2, "wxFrame *", &frame) )
+   if ( !zpy::ParseArgs(args, f, 2, o) || !zpy::ArgSelf(o[0], f, MUT_, &mf) || !zpy::ArgTyped(o[1], f, 2, "wxFrame *", &frame) )
       return nullptr;
    return zpy::NewPointer(mf->SetInteractiveFrame(frame), "wxFrame *", zpy::Borrowed);
 }
@@ -918,7 +867,7 @@ PyObject *MF_ListFolders(PyObject *, PyObject *args)
    };
    PyObject *o[7];
    Py_ssize_t n;
-   if ( !Items(args, o, 7, &n) )
+   if ( !zpy::ArgItems(args, o, 7, &n) )
       return nullptr;
    if ( n < 2 || n > 7 || !zpy::IsPointerArg(o[0], MUT_) || !zpy::IsPointerArg(o[1], "ASMailFolder *") ||
         (n > 2 && !zpy::IsStringArg(o[2])) || (n > 3 && !zpy::IsBoolArg(o[3])) ||
@@ -931,7 +880,7 @@ PyObject *MF_ListFolders(PyObject *, PyObject *args)
    wxString pattern = "*", reference;
    bool subscribed = false;
    long ud = 0, ticket = -1;
-   if ( !Self(o[0], f, MUT_, &mf) || !Ptr(o[1], f, 2, "ASMailFolder *", &asmf) ||
+   if ( !zpy::ArgSelf(o[0], f, MUT_, &mf) || !zpy::ArgTyped(o[1], f, 2, "ASMailFolder *", &asmf) ||
         (n > 2 && !Str(o[2], &pattern)) || (n > 3 && !Bool(o[3], f, 4, &subscribed)) ||
         (n > 4 && !Str(o[4], &reference)) ||
         (n > 5 && !zpy::ArgOpaque(o[5], f, 6, "UserData", &ud)) ||
@@ -965,7 +914,7 @@ PyObject *FolderFunc(PyObject *args, const char *f, const char *const *protos,
 {
    PyObject *o[2];
    Py_ssize_t n;
-   if ( !Items(args, o, 2, &n) )
+   if ( !zpy::ArgItems(args, o, 2, &n) )
       return nullptr;
    if ( (n == 1 || (n == 2 && isSecond && isSecond(o[1]))) && FolderArg::Is(o[0]) )
    {
@@ -981,7 +930,7 @@ PyObject *FolderFunc(PyObject *args, const char *f, const char *const *protos,
 }
 
 bool IsFrame(PyObject *o) { return zpy::IsPointerArg(o, "wxFrame *"); }
-bool Frame(PyObject *o, const char *f, wxFrame **out) { return Ptr(o, f, 2, "wxFrame *", out); }
+bool Frame(PyObject *o, const char *f, wxFrame **out) { return zpy::ArgTyped(o, f, 2, "wxFrame *", out); }
 bool IsBool(PyObject *o) { return zpy::IsBoolArg(o); }
 bool BoolArg2(PyObject *o, const char *f, bool *out) { return Bool(o, f, 2, out); }
 bool IsMode(PyObject *o) { return zpy::IsIntArg(o); }
@@ -1000,7 +949,7 @@ PyObject *MS_OpenFolder(PyObject *, PyObject *args)
         "MailFolder::OpenFolder(ZFolder const *)" };
    PyObject *o[3];
    Py_ssize_t n;
-   if ( !Items(args, o, 3, &n) )
+   if ( !zpy::ArgItems(args, o, 3, &n) )
       return nullptr;
    if ( n >= 1 && n <= 3 && FolderArg::Is(o[0]) && (n < 2 || IsMode(o[1])) &&
         (n < 3 || IsFrame(o[2])) )
@@ -1010,7 +959,7 @@ PyObject *MS_OpenFolder(PyObject *, PyObject *args)
       wxFrame *frame = nullptr;
       if ( !folder.Take(o[0], f, 1, "ZFolder const *") ||
            (n >= 2 && !Int(o[1], f, 2, "MailFolder::OpenMode", &mode)) ||
-           (n == 3 && !Ptr(o[2], f, 3, "wxFrame *", &frame)) )
+           (n == 3 && !zpy::ArgTyped(o[2], f, 3, "wxFrame *", &frame)) )
          return nullptr;
       if ( !folder.Get() )
          return NoneObj();
@@ -1051,7 +1000,7 @@ PyObject *MS_GetOpenedFolderFor(PyObject *, PyObject *args)
    const char *f = "MailFolder_GetOpenedFolderFor";
    PyObject *o[1];
    FolderArg folder;
-   if ( !Parse(args, f, 1, o) || !folder.Take(o[0], f, 1, "ZFolder const *") )
+   if ( !zpy::ParseArgs(args, f, 1, o) || !folder.Take(o[0], f, 1, "ZFolder const *") )
       return nullptr;
    return folder.Get() ? OwnedFolder(MailFolder::GetOpenedFolderFor(folder.Get())) : NoneObj();
 }
@@ -1062,14 +1011,14 @@ PyObject *MS_CloseAll(PyObject *, PyObject *args)
    static const char *const protos[] = { "CloseAll(ZFolderList *)", "MailFolder::CloseAll()" };
    PyObject *o[1];
    Py_ssize_t n;
-   if ( !Items(args, o, 1, &n) )
+   if ( !zpy::ArgItems(args, o, 1, &n) )
       return nullptr;
    if ( n == 0 )
       return zpy::FromLong(MailFolder::CloseAll());
    if ( n == 1 && zpy::IsPointerArg(o[0], "ZFolderList *") )
    {
       ZFolderList *list;
-      if ( !Ptr(o[0], f, 1, "ZFolderList *", &list) )
+      if ( !zpy::ArgTyped(o[0], f, 1, "ZFolderList *", &list) )
          return nullptr;
       return zpy::FromLong(MailFolder::CloseAll(list));
    }
@@ -1082,14 +1031,14 @@ PyObject *MS_PingAllOpened(PyObject *, PyObject *args)
    static const char *const protos[] = { "PingAllOpened(wxFrame *)", "MailFolder::PingAllOpened()" };
    PyObject *o[1];
    Py_ssize_t n;
-   if ( !Items(args, o, 1, &n) )
+   if ( !zpy::ArgItems(args, o, 1, &n) )
       return nullptr;
    if ( n == 0 )
       return zpy::FromBool(MailFolder::PingAllOpened());
    if ( n == 1 && IsFrame(o[0]) )
    {
       wxFrame *frame;
-      if ( !Ptr(o[0], f, 1, "wxFrame *", &frame) )
+      if ( !zpy::ArgTyped(o[0], f, 1, "wxFrame *", &frame) )
          return nullptr;
       return zpy::FromBool(MailFolder::PingAllOpened(frame));
    }
@@ -1102,7 +1051,7 @@ PyObject *MS_PingAllOpened(PyObject *, PyObject *args)
    {                                                                            \
       PyObject *o[1];                                                            \
       FolderArg folder;                                                          \
-      if ( !Parse(args, "MailFolder_" #name, 1, o) ||                            \
+      if ( !zpy::ParseArgs(args, "MailFolder_" #name, 1, o) ||                            \
            !folder.Take(o[0], "MailFolder_" #name, 1, "ZFolder const *") )       \
          return nullptr;                                                         \
       if ( !folder.Get() )                                                       \
@@ -1119,7 +1068,7 @@ PyObject *MS_Rename(PyObject *, PyObject *args)
    PyObject *o[2];
    FolderArg folder;
    wxString name;
-   if ( !Parse(args, f, 2, o) || !folder.Take(o[0], f, 1, "ZFolder const *") || !Str(o[1], &name) )
+   if ( !zpy::ParseArgs(args, f, 2, o) || !folder.Take(o[0], f, 1, "ZFolder const *") || !Str(o[1], &name) )
       return nullptr;
    return zpy::FromBool(folder.Get() && MailFolder::Rename(folder.Get(), name));
 }
@@ -1128,7 +1077,7 @@ PyObject *MS_CanExit(PyObject *, PyObject *args)
 {
    PyObject *o[1];
    wxString text;
-   if ( !Parse(args, "MailFolder_CanExit", 1, o) || !Str(o[0], &text) )
+   if ( !zpy::ParseArgs(args, "MailFolder_CanExit", 1, o) || !Str(o[0], &text) )
       return nullptr;
    return zpy::FromBool(MailFolder::CanExit(&text));
 }
@@ -1141,7 +1090,7 @@ PyObject *MS_SaveMessageAsMBOX(PyObject *, PyObject *args)
         "MailFolder::SaveMessageAsMBOX(String const &,String const &)" };
    PyObject *o[3];
    Py_ssize_t n;
-   if ( !Items(args, o, 3, &n) )
+   if ( !zpy::ArgItems(args, o, 3, &n) )
       return nullptr;
    wxString file;
    if ( n == 2 && zpy::IsStringArg(o[0]) && zpy::IsStringArg(o[1]) )
@@ -1173,7 +1122,7 @@ PyObject *ComposeOne(PyObject *args, const char *f, const char *const *protos, b
 {
    PyObject *o[5];
    Py_ssize_t n;
-   if ( !Items(args, o, 5, &n) )
+   if ( !zpy::ArgItems(args, o, 5, &n) )
       return nullptr;
    if ( n >= 2 && n <= 5 && zpy::IsPointerArg(o[0], "Message *") && ParamsArg::Is(o[1]) &&
         (n < 3 || zpy::IsPointerArg(o[2], "Profile *")) &&
@@ -1185,10 +1134,10 @@ PyObject *ComposeOne(PyObject *args, const char *f, const char *const *protos, b
       Profile *profile = nullptr;
       wxWindow *parent = nullptr;
       Composer *composer = nullptr;
-      if ( !Ptr(o[0], f, 1, "Message *", &msg) || !params.Take(o[1], f, 2) ||
-           (n >= 3 && !Ptr(o[2], f, 3, "Profile *", &profile)) ||
-           (n >= 4 && !Ptr(o[3], f, 4, "wxWindow *", &parent)) ||
-           (n == 5 && !Ptr(o[4], f, 5, "Composer *", &composer)) )
+      if ( !zpy::ArgTyped(o[0], f, 1, "Message *", &msg) || !params.Take(o[1], f, 2) ||
+           (n >= 3 && !zpy::ArgTyped(o[2], f, 3, "Profile *", &profile)) ||
+           (n >= 4 && !zpy::ArgTyped(o[3], f, 4, "wxWindow *", &parent)) ||
+           (n == 5 && !zpy::ArgTyped(o[4], f, 5, "Composer *", &composer)) )
          return nullptr;
       wxCHECK_MSG( msg, NoneObj(), reply ? "no message to reply to" : "no message to forward" );
       Composer *cv = reply ? MailFolder::ReplyMessage(msg, params.Get(), profile, parent, composer)
@@ -1230,7 +1179,7 @@ PyObject *MS_Subscribe(PyObject *, PyObject *args)
         "MailFolder::Subscribe(String const &,ZFolderType,String const &)" };
    PyObject *o[4];
    Py_ssize_t n;
-   if ( !Items(args, o, 4, &n) )
+   if ( !zpy::ArgItems(args, o, 4, &n) )
       return nullptr;
    if ( (n == 3 || n == 4) && zpy::IsStringArg(o[0]) && zpy::IsOpaqueArg(o[1], "ZFolderType") &&
         zpy::IsStringArg(o[2]) && (n == 3 || zpy::IsBoolArg(o[3])) )
@@ -1250,28 +1199,28 @@ PyObject *MS_GetLogicalMailboxName(PyObject *, PyObject *args)
 {
    PyObject *o[1];
    wxString name;
-   if ( !Parse(args, "MailFolder_GetLogicalMailboxName", 1, o) || !Str(o[0], &name) )
+   if ( !zpy::ParseArgs(args, "MailFolder_GetLogicalMailboxName", 1, o) || !Str(o[0], &name) )
       return nullptr;
    return Text(MailFolder::GetLogicalMailboxName(name));
 }
 
 PyObject *MS_ExistsMH(PyObject *, PyObject *args)
 {
-   if ( !Parse(args, "MailFolder_ExistsMH", 0, nullptr) )
+   if ( !zpy::ParseArgs(args, "MailFolder_ExistsMH", 0, nullptr) )
       return nullptr;
    return zpy::FromBool(MailFolder::ExistsMH());
 }
 
 PyObject *MS_InitializeMH(PyObject *, PyObject *args)
 {
-   if ( !Parse(args, "MailFolder_InitializeMH", 0, nullptr) )
+   if ( !zpy::ParseArgs(args, "MailFolder_InitializeMH", 0, nullptr) )
       return nullptr;
    return Text(MailFolder::InitializeMH());
 }
 
 PyObject *MS_InitializeNewsSpool(PyObject *, PyObject *args)
 {
-   if ( !Parse(args, "MailFolder_InitializeNewsSpool", 0, nullptr) )
+   if ( !zpy::ParseArgs(args, "MailFolder_InitializeNewsSpool", 0, nullptr) )
       return nullptr;
    return Text(GetNewsSpoolDirectory());
 }
@@ -1291,7 +1240,7 @@ PyObject *MS_SpecToFolderName(PyObject *, PyObject *args)
    PyObject *o[3];
    wxString spec, name;
    long type;
-   if ( !Parse(args, f, 3, o) || !Str(o[0], &spec) ||
+   if ( !zpy::ParseArgs(args, f, 3, o) || !Str(o[0], &spec) ||
         !zpy::ArgOpaque(o[1], f, 2, "ZFolderType", &type) || !Str(o[2], &name) )
       return nullptr;
    return zpy::FromBool(MailFolder::SpecToFolderName(spec, ZFolderType(type), &name));
@@ -1301,7 +1250,7 @@ PyObject *MS_GetMHFolderName(PyObject *, PyObject *args)
 {
    PyObject *o[1];
    wxString path;
-   if ( !Parse(args, "MailFolder_GetMHFolderName", 1, o) || !Str(o[0], &path) )
+   if ( !zpy::ParseArgs(args, "MailFolder_GetMHFolderName", 1, o) || !Str(o[0], &path) )
       return nullptr;
    return zpy::FromBool(MailFolder::GetMHFolderName(&path));
 }
@@ -1313,7 +1262,7 @@ PyObject *MS_ImportFoldersMH(PyObject *, PyObject *args)
       { "ImportFoldersMH(String const &,bool)", "MailFolder::ImportFoldersMH(String const &)" };
    PyObject *o[2];
    Py_ssize_t n;
-   if ( !Items(args, o, 2, &n) )
+   if ( !zpy::ArgItems(args, o, 2, &n) )
       return nullptr;
    if ( (n == 1 || n == 2) && zpy::IsStringArg(o[0]) && (n == 1 || zpy::IsBoolArg(o[1])) )
    {
@@ -1328,14 +1277,14 @@ PyObject *MS_ImportFoldersMH(PyObject *, PyObject *args)
 
 PyObject *MS_Init(PyObject *, PyObject *args)
 {
-   if ( !Parse(args, "MailFolder_Init", 0, nullptr) )
+   if ( !zpy::ParseArgs(args, "MailFolder_Init", 0, nullptr) )
       return nullptr;
    return zpy::FromBool(MailFolder::Init());
 }
 
 PyObject *MS_CleanUp(PyObject *, PyObject *args)
 {
-   if ( !Parse(args, "MailFolder_CleanUp", 0, nullptr) )
+   if ( !zpy::ParseArgs(args, "MailFolder_CleanUp", 0, nullptr) )
       return nullptr;
    MailFolder::CleanUp();
    return NoneObj();
@@ -1343,7 +1292,7 @@ PyObject *MS_CleanUp(PyObject *, PyObject *args)
 
 PyObject *MS_GetLogCircle(PyObject *, PyObject *args)
 {
-   if ( !Parse(args, "MailFolder_GetLogCircle", 0, nullptr) )
+   if ( !zpy::ParseArgs(args, "MailFolder_GetLogCircle", 0, nullptr) )
       return nullptr;
    return zpy::NewPointer(&MailFolder::GetLogCircle(), "ZLogCircle *", zpy::Borrowed);
 }
@@ -1353,7 +1302,7 @@ PyObject *SFU_New(PyObject *, PyObject *args)
    const char *f = "new_SuspendFolderUpdates";
    PyObject *o[1];
    MailFolder *mf;
-   if ( !Parse(args, f, 1, o) || !Self(o[0], f, MUT_, &mf) )
+   if ( !zpy::ParseArgs(args, f, 1, o) || !zpy::ArgSelf(o[0], f, MUT_, &mf) )
       return nullptr;
    return zpy::NewPointer(new SuspendFolderUpdates(mf), "SuspendFolderUpdates *", zpy::New);
 }
