@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <ctime>
+#include <functional>
 #include <string>
 
 class wxFile;
@@ -25,6 +26,38 @@ std::string MboxSenderOf(const char *data, size_t len);
 /// every line matching ^>*From quoted with one more ">", ended by a line feed
 /// and followed by a blank line.
 std::string FormatMboxMessage(const char *data, size_t len, time_t when);
+
+/// The same form made piece by piece as the text comes, for a message too
+/// large to hold twice: the separator goes out once the header is whole, a
+/// line once its line end has come. The output gets the bytes in large
+/// pieces; a false from it ends the writing, and every later call is false.
+class MboxMessageWriter
+{
+public:
+   typedef std::function<bool (const char *data, size_t len)> Output;
+
+   MboxMessageWriter(const Output& out, time_t when);
+
+   bool Add(const char *data, size_t len);
+   /// The last line, ended, and the blank line after the message.
+   bool Finish();
+
+private:
+   void PutSeparator();
+   void PutText(const char *data, size_t len);
+   void PutLine(const char *line, size_t len, bool ended);
+   bool Flush();
+
+   Output m_out;
+   time_t m_when;
+   bool m_ok = true;
+   bool m_started = false;
+   // the header until it is whole, then the start of a line still open
+   std::string m_held;
+   // where the held header's last line starts
+   size_t m_scanned = 0;
+   std::string m_buf;
+};
 
 /// Appends the message in that form to the open file; false unless every byte
 /// was written.

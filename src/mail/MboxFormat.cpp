@@ -3,6 +3,7 @@
 
 #include <wx/file.h>
 
+#include <algorithm>
 #include <cstring>
 
 const char *const MBOX_DUMMY_SENDER = "ZELMARIN-DUMMY-SENDER";
@@ -146,47 +147,160 @@ std::string MboxSenderOf(const char *data, size_t len)
    return MBOX_DUMMY_SENDER;
 }
 
+namespace
+{
+
+// what the output gets at a time
+const size_t MBOX_OUTPUT_PIECE = 1 << 18;
+
+} // anonymous namespace
+
+MboxMessageWriter::MboxMessageWriter(const Output& out, time_t when)
+   : m_out(out), m_when(when)
+{
+   m_buf.reserve(MBOX_OUTPUT_PIECE + 4096);
+}
+
+void MboxMessageWriter::PutSeparator()
+{
+   char date[64];
+   if ( !ctime_r(&m_when, date) )
+      strcpy(date, "Thu Jan  1 00:00:00 1970\n");
+
+   m_buf += "From ";
+   m_buf += MboxSenderOf(m_held.data(), m_held.size());
+   m_buf += ' ';
+   m_buf += date;
+   m_started = true;
+
+   std::string header;
+   header.swap(m_held);
+   PutText(header.data(), header.size());
+}
+
+void MboxMessageWriter::PutLine(const char *line, size_t len, bool ended)
+{
+   if ( ended && len && line[len - 1] == '\r' )
+      len--;
+
+   // a line that a reader could take for a separator, quoted or not, gets
+   // one more ">" (so that quoting can be undone)
+   size_t gt = 0;
+   while ( gt < len && line[gt] == '>' )
+      gt++;
+   if ( len - gt >= 5 && memcmp(line + gt, "From ", 5) == 0 )
+      m_buf += '>';
+
+   m_buf.append(line, len);
+   m_buf += '\n';
+}
+
+void MboxMessageWriter::PutText(const char *data, size_t len)
+{
+   const char *const end = data + len;
+   if ( !m_held.empty() )
+   {
+      const char *eol = static_cast<const char *>(memchr(data, '\n', len));
+      if ( !eol )
+      {
+         m_held.append(data, len);
+         return;
+      }
+      m_held.append(data, eol);
+      PutLine(m_held.data(), m_held.size(), true);
+      m_held.clear();
+      data = eol + 1;
+   }
+
+   while ( data < end )
+   {
+      const char *eol = static_cast<const char *>(memchr(data, '\n', end - data));
+      if ( !eol )
+      {
+         m_held.assign(data, end);
+         break;
+      }
+      PutLine(data, size_t(eol - data), true);
+      data = eol + 1;
+   }
+}
+
+bool MboxMessageWriter::Flush()
+{
+   if ( m_ok && !m_buf.empty() )
+      m_ok = m_out(m_buf.data(), m_buf.size());
+   m_buf.clear();
+   return m_ok;
+}
+
+bool MboxMessageWriter::Add(const char *data, size_t len)
+{
+   if ( !m_ok )
+      return false;
+   if ( !data || !len )
+      return true;
+
+   if ( m_started )
+   {
+      PutText(data, len);
+   }
+   else
+   {
+      // the separator names the sender, so the header is held until its end
+      // no line end lies between the line's start and what was held before
+      size_t from = std::max(m_scanned, m_held.size());
+      m_held.append(data, len);
+      for ( ;; )
+      {
+         const size_t eol = m_held.find('\n', from);
+         if ( eol == std::string::npos )
+            break;
+         const size_t lineLen = eol - m_scanned;
+         const bool empty = lineLen == 0 || (lineLen == 1 && m_held[m_scanned] == '\r');
+         m_scanned = from = eol + 1;
+         if ( empty )
+         {
+            PutSeparator();
+            break;
+         }
+      }
+   }
+
+   return m_buf.size() < MBOX_OUTPUT_PIECE || Flush();
+}
+
+bool MboxMessageWriter::Finish()
+{
+   if ( !m_ok )
+      return false;
+   if ( !m_started )
+      PutSeparator();
+   if ( !m_held.empty() )
+   {
+      PutLine(m_held.data(), m_held.size(), false);
+      m_held.clear();
+   }
+
+   // the message ends with its line feed and a blank line parts it from the
+   // next separator
+   m_buf += '\n';
+   return Flush();
+}
+
 std::string FormatMboxMessage(const char *data, size_t len, time_t when)
 {
    if ( !data )
       len = 0;
 
-   char date[64];
-   if ( !ctime_r(&when, date) )
-      strcpy(date, "Thu Jan  1 00:00:00 1970\n");
-
    std::string out;
    out.reserve(len + len / 50 + 100);
-   out += "From ";
-   out += MboxSenderOf(data, len);
-   out += ' ';
-   out += date;
-
-   size_t pos = 0;
-   while ( pos < len )
-   {
-      const char *eol = static_cast<const char *>(memchr(data + pos, '\n', len - pos));
-      size_t lineLen = (eol ? size_t(eol - data) : len) - pos;
-      const char *line = data + pos;
-      pos += lineLen + (eol ? 1 : 0);
-      if ( eol && lineLen && line[lineLen - 1] == '\r' )
-         lineLen--;
-
-      // a line that a reader could take for a separator, quoted or not, gets
-      // one more ">" (so that quoting can be undone)
-      size_t gt = 0;
-      while ( gt < lineLen && line[gt] == '>' )
-         gt++;
-      if ( lineLen - gt >= 5 && memcmp(line + gt, "From ", 5) == 0 )
-         out += '>';
-
-      out.append(line, lineLen);
-      out += '\n';
-   }
-
-   // the message ends with its line feed and a blank line parts it from the
-   // next separator
-   out += '\n';
+   MboxMessageWriter writer([&out](const char *p, size_t n)
+                            {
+                               out.append(p, n);
+                               return true;
+                            }, when);
+   writer.Add(data, len);
+   writer.Finish();
    return out;
 }
 
