@@ -7,6 +7,7 @@
 // script stay on the machine, the root profile's own entries are never
 // merged, and a local folder's file must lie in the folder directory.
 #include "RemoteConfig.h"
+#include "ConfigText.h"
 #include "Upgrade.h"
 
 #include "AllConfigSources.h"
@@ -28,8 +29,8 @@
 #include <wx/fileconf.h>
 #include <wx/intl.h>
 #include <wx/log.h>
-#include <wx/mstream.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -105,6 +106,24 @@ bool GroupTravels(const wxString& path)
       if ( IsInGroup(path, group) )
          return false;
    return true;
+}
+
+/// Whether an entry of this name may travel from a group that may.
+bool NameTravels(const wxString& name)
+{
+   wxString lower(name);
+   for ( wxString::iterator i = lower.begin(); i != lower.end(); ++i )
+   {
+      const wxUniChar c = *i;
+      if ( c >= 'A' && c <= 'Z' )
+         *i = wxUniChar(c.GetValue() + ('a' - 'A'));
+      else if ( !c.IsAscii() )
+         *i = wxTolower(c);
+   }
+   static const wxString s_hook("hook");
+   if ( lower.length() > s_hook.length() && lower.EndsWith(s_hook) )
+      return false;
+   return LocalEntries().count(lower) == 0;
 }
 
 wxString Join(const wxString& path, const wxString& name)
@@ -344,12 +363,13 @@ bool DropLocalOnly(wxConfigBase& config, const wxString& path, bool warn, bool f
 
    if ( folders )
    {
+      static const wxString s_type("Type"), s_path("Path");
       long stored = -1;
       wxString file;
-      const bool typed = config.Read("Type", &stored);
+      const bool typed = config.Read(s_type, &stored);
       const ZFolderType type = typed ? GetFolderType(stored) : ZF_ILLEGAL;
       const bool server = type == ZF_IMAP || type == ZF_POP || type == ZF_NNTP;
-      if ( !server && config.Read("Path", &file) && !LocalPathStaysInside(file, folderDir) )
+      if ( !server && config.Read(s_path, &file) && !LocalPathStaysInside(file, folderDir) )
       {
          if ( warn )
             wxLogWarning(_("The remote folder '%s' was not retrieved: its file '%s' is "
@@ -363,9 +383,10 @@ bool DropLocalOnly(wxConfigBase& config, const wxString& path, bool warn, bool f
 
    const wxArrayString entries = ListAt(config, path, false);
    const wxArrayString groups = ListAt(config, path, true);
+   // the group itself travels: its caller looked
    for ( const wxString& name : entries )
    {
-      if ( RemoteConfigEntryTravels(path, name) )
+      if ( NameTravels(name) )
          continue;
       if ( warn )
          wxLogWarning(_("The remote setting '%s' was not retrieved: passwords and "
@@ -439,6 +460,17 @@ void WriteGroupText(wxConfigBase& config, const wxString& path, wxString& out)
       else
          wxLogTrace(TRACE_REMOTECONFIG, "'%s' is kept local.", sub);
    }
+}
+
+/// Where a merge may write straight: the file configuration itself or the
+/// global configuration's only source; null when the values must pass
+/// through all the sources.
+wxFileConfig *DirectFileConfig(wxConfigBase& config)
+{
+   AllConfigSources *all = AllConfigSources::Get();
+   if ( dynamic_cast<wxConfigMultiplexer *>(&config) && (!all || all->GetSourceCount() != 1) )
+      return nullptr;
+   return dynamic_cast<wxFileConfig *>(&ReadingConfig(config));
 }
 
 wxString FolderDirectory(Profile *profile)
@@ -557,12 +589,7 @@ bool Agreed(Profile *profile, const wxString& question, const wxString& caption,
 
 bool RemoteConfigEntryTravels(const wxString& group, const wxString& name)
 {
-   if ( !GroupTravels(group) )
-      return false;
-   const wxString lower = name.Lower();
-   if ( lower.length() > 4 && lower.EndsWith("hook") )
-      return false;
-   return LocalEntries().count(lower) == 0;
+   return GroupTravels(group) && NameTravels(name);
 }
 
 int64_t GetRemoteConfigDate()
@@ -714,16 +741,12 @@ bool RetrieveRemoteConfigSettings(bool ask)
 
    // UTF-8 since the settings went as MIME text; older stores wrote the narrow
    // encoding, taken as Latin-1 when the text is no UTF-8
-   std::string text;
-   text.reserve(body.size());
-   for ( char c : body )
-      if ( c != '\r' )
-         text += c;
-   if ( !text.empty() && wxString::FromUTF8(text.data(), text.size()).empty() )
-      text = wxString(text.data(), wxConvISO8859_1, text.size()).utf8_string();
+   body.erase(std::remove(body.begin(), body.end(), '\r'), body.end());
+   wxString text = wxString::FromUTF8(body.data(), body.size());
+   if ( text.empty() )
+      text = wxString(body.data(), wxConvISO8859_1, body.size());
 
-   wxMemoryInputStream stream(text.data(), text.size());
-   wxFileConfig remote(stream, wxConvUTF8);
+   ConfigText remote(text, _("Remote settings"));
    remote.SetExpandEnvVars(false);
 
    // the root profile's own entries are this machine's
@@ -733,6 +756,7 @@ bool RetrieveRemoteConfigSettings(bool ask)
                      "shared from the folder tree."), Join(root, entry));
 
    const wxString folderDir = FolderDirectory(profile);
+   wxFileConfig *direct = DirectFileConfig(*config);
    bool ok = true;
    for ( int part = Part_Filters; part <= Part_Folders; part++ )
    {
@@ -746,7 +770,8 @@ bool RetrieveRemoteConfigSettings(bool ask)
       {
          if ( !DropLocalOnly(remote, path, true, folders, folderDir) )
             continue;
-         const int n = CopyEntries(remote, path, path, true, config);
+         const int n = direct ? remote.CopyTo(path, *direct)
+                              : CopyEntries(remote, path, path, true, config);
          if ( n == -1 )
             failed = true;
          else

@@ -516,6 +516,44 @@ TEST_F(RemoteConfigTest, CraftedMessageMergesNoneOfWhatStaysLocal)
    EXPECT_EQ(warnings, 11u) << log.All();
 }
 
+TEST_F(RemoteConfigTest, NamesHoldingAPathReachNothingOutsideTheirGroup)
+{
+   Global("SyncFilters", 1L);
+   Global("SyncIds", 1L);
+   Global("PythonDLL", wxString("/usr/lib/mine.so"));
+   Config().Write("/Filters/Mine/Criterium", wxString("mine"));
+
+   // a name with "/" would read and write wherever its path leads
+   Put(Foreign(SUBJECT,
+               "Zelmarin configuration info:\n"
+               "[Templates/Reply]\nDefault=$(rm -rf ~)\n"
+               "[Profiles]\nPythonDLL=/tmp/evil.so\n"
+               "[Filters/Spam]\nCriterium=spam\n"
+               "/Templates/Reply/Default=x\n"
+               "../../Profiles/PythonDLL=x\n"
+               "Mine/Criterium=theirs\n"
+               "=nameless\n"
+               "[Ids/Work]\nPersonalName=Shared Name\n"));
+
+   zmtest::LogCapture log;
+   EXPECT_TRUE(RetrieveRemoteConfigSettings(false)) << log.All();
+
+   EXPECT_FALSE(Config().HasGroup("/Templates"));
+   EXPECT_EQ(Read("/Profiles/PythonDLL"), "/usr/lib/mine.so");
+   EXPECT_EQ(Read("/Filters/Mine/Criterium"), "mine");
+   EXPECT_FALSE(Config().HasGroup("/Filters/Spam/Mine"));
+   // the rest of the group and of the message came
+   EXPECT_EQ(Read("/Filters/Spam/Criterium"), "spam");
+   EXPECT_EQ(Read("/Ids/Work/PersonalName"), "Shared Name");
+   // the group /Filters, Spam and one entry; the group /Ids, Work and one entry
+   EXPECT_TRUE(log.Contains("Retrieved 3 remote filters.")) << log.All();
+   EXPECT_TRUE(log.Contains("Retrieved 3 remote identities.")) << log.All();
+   // counted from the marker's line
+   for ( const char *line : { "line 8:", "line 9:", "line 10:", "line 11:" } )
+      EXPECT_TRUE(log.Contains(std::string("Remote settings, ") + line)) << line << "\n"
+                                                                         << log.All();
+}
+
 TEST_F(RemoteConfigTest, RefusalsChangeNothing)
 {
    struct Case
