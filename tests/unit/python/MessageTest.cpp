@@ -420,8 +420,8 @@ TEST_F(PyMessage, HeaderIteratorsSplitABlock)
          "M.delete_HeaderIterator(it)\n"
          "raises(TypeError, \"in method 'HeaderIterator_Reset', argument 1 of type \"\n"
          "       \"'HeaderIterator *'\", M.HeaderIterator_Reset, it)\n");
-   // the null name the script gave asked the iterator nothing it could not answer
-   EXPECT_TRUE(TakeAsserts().size() == 1u);
+   // the one assertion: the null names array given to GetAll
+   EXPECT_EQ(TakeAsserts().size(), 1u);
 }
 
 // mail data as the message's bytes and texts as str, also when the locale is
