@@ -10,6 +10,8 @@
 #include <wx/fontenc.h>
 #include <wx/dynarray.h>
 
+#include <functional>
+
 class Message;
 class Profile;
 class wxFrame;
@@ -91,6 +93,12 @@ public:
 
    /// The whole message text, one character per byte.
    virtual bool WriteToString(wxString& text) = 0;
+   /// Takes the message text in pieces; false stops the writing.
+   typedef std::function<bool (const char *data, size_t len)> TextSink;
+   /// The same text as bytes, handed over piece by piece as it is made, for a
+   /// message too large to hold in full; false when it could not be made
+   /// (reported) or the sink refused a piece (left to the sink to report).
+   virtual bool WriteToSink(const TextSink& sink) = 0;
    /// The text after an mbox separator line, appended or replacing the file.
    virtual bool WriteToFile(const wxString& filename, bool append = true) = 0;
    /// The text appended to a configured folder.

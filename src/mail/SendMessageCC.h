@@ -49,6 +49,7 @@ public:
       { m_sign = true; m_signAsUser = user; }
 
    bool WriteToString(wxString& text) override;
+   bool WriteToSink(const TextSink& sink) override;
    bool WriteToFile(const wxString& filename, bool append = true) override;
    bool WriteToFolder(const wxString& folderName) override;
 

@@ -47,6 +47,23 @@ long AppendToString(void *stream, char *string)
    return LONGT;
 }
 
+// a sink behind c-client's writer, which remembers whether it was the sink
+// that stopped the writing
+struct SinkOutput
+{
+   const SendMessage::TextSink& sink;
+   bool refused = false;
+};
+
+long AppendToSink(void *stream, char *string)
+{
+   SinkOutput *out = static_cast<SinkOutput *>(stream);
+   if ( out->sink(string, strlen(string)) )
+      return LONGT;
+   out->refused = true;
+   return NIL;
+}
+
 // an RFC822BUFFER that collects into a string
 class StringOutput
 {
@@ -582,18 +599,31 @@ bool SendMessageCC::WriteMessage(soutr_t writer, void *data)
    return rfc822_output_full(&buf, m_Envelope, GetBody(), NIL) != NIL;
 }
 
+bool SendMessageCC::WriteToSink(const TextSink& sink)
+{
+   SinkOutput out{ sink };
+   if ( WriteMessage(AppendToSink, &out) )
+      return true;
+   if ( !out.refused )
+   {
+      CloseSplash();
+      wxLogError(_("Failed to create the message text."));
+   }
+   return false;
+}
+
 bool SendMessageCC::WriteToString(wxString& text)
 {
    text.clear();
 
    std::string bytes;
    bytes.reserve(4096);
-   if ( !WriteMessage(AppendToString, &bytes) )
-   {
-      CloseSplash();
-      wxLogError(_("Failed to create the message text."));
+   if ( !WriteToSink([&bytes](const char *data, size_t len)
+                     {
+                        bytes.append(data, len);
+                        return true;
+                     }) )
       return false;
-   }
 
    text = SendCC_FromBytes(bytes.data(), bytes.size());
    return true;
