@@ -25,7 +25,9 @@
 #include <wx/thread.h>
 
 #include <atomic>
+#include <cstdio>
 #include <memory>
+#include <string>
 
 // ----------------------------------------------------------------------------
 // the result's way back to the window
@@ -145,6 +147,20 @@ wxCharBuffer ConvertTo(const wxString& text, wxFontEncoding encoding)
    return wxCharBuffer(buf);
 }
 
+// the file's bytes as they are: an attachment may be large, and goes into the
+// message without passing through a text conversion
+bool ReadFileBytes(wxFFile& file, std::string *bytes)
+{
+   const wxFileOffset size = file.Length();
+   if ( size > 0 )
+      bytes->reserve(size_t(size));
+   char buf[1 << 16];
+   size_t n;
+   while ( (n = fread(buf, 1, sizeof(buf), file.fp())) > 0 )
+      bytes->append(buf, n);
+   return !ferror(file.fp());
+}
+
 wxString EncodingName(wxFontEncoding encoding)
 {
    return wxFontMapper::GetEncodingName(encoding);
@@ -261,9 +277,8 @@ SendMessage *wxComposeView::BuildMessage(int flags)
                break;
             }
 
-            wxString data;
-            const bool read = file.ReadAll(&data, wxConvISO8859_1) && !data.empty()
-                              && !file.Error();
+            std::string bytes;
+            const bool read = ReadFileBytes(file, &bytes) && !bytes.empty();
             if ( !read )
             {
                if ( interactive )
@@ -273,7 +288,6 @@ SendMessage *wxComposeView::BuildMessage(int flags)
                break;
             }
 
-            const wxCharBuffer bytes = data.To8BitData();
             // only the last component: where the file lies is nobody's business
             const wxString name = wxFileName(part->GetName().empty() ? filename
                                                                      : part->GetName())
@@ -281,7 +295,7 @@ SendMessage *wxComposeView::BuildMessage(int flags)
             MessageParameterList dispParams, params;
             dispParams.push_back({ "FILENAME", name });
             params.push_back({ "NAME", name });
-            msg->AddPart(type.GetPrimary(), bytes.data(), bytes.length(),
+            msg->AddPart(type.GetPrimary(), bytes.data(), bytes.size(),
                          type.GetSubType(), part->GetDisposition(),
                          &dispParams, &params, wxFONTENCODING_SYSTEM);
             break;
