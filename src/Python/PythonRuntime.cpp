@@ -4,6 +4,7 @@
 #include <wx/log.h>
 
 #include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -298,21 +299,34 @@ TypeEntry *FindEntry(Registry *reg, const std::string& name, bool create)
    return e;
 }
 
-// the entry of a type text, null for one no module declares; the last text
-// asked for is remembered, as the same type is wrapped again and again
-TypeEntry *EntryOfText(Registry *reg, const char *typeText)
+// the entry of a type text (made when create is set), null for one no module
+// declares; the texts that calls ask for again and again are remembered in a
+// few slots, found by their address and checked by their text
+TypeEntry *EntryOfText(Registry *reg, const char *typeText, bool create = false)
 {
-   static std::string s_text;
-   static TypeEntry *s_entry = nullptr;
-   static Registry *s_reg = nullptr;
-   static unsigned long s_generation = 0;
-   if ( s_reg == reg && s_generation == gs_typesGeneration && typeText && s_text == typeText )
-      return s_entry;
-   TypeEntry *entry = FindEntry(reg, RegistryName(typeText), false);
-   s_text = typeText ? typeText : "";
-   s_entry = entry;
-   s_reg = reg;
-   s_generation = gs_typesGeneration;
+   struct Slot
+   {
+      const char *ptr = nullptr;
+      std::string text;
+      TypeEntry *entry = nullptr;
+      Registry *reg = nullptr;
+      unsigned long generation = 0;
+   };
+   static Slot s_slots[64];
+
+   if ( !typeText )
+      typeText = "";
+   Slot& s = s_slots[(reinterpret_cast<uintptr_t>(typeText) >> 3) % WXSIZEOF(s_slots)];
+   if ( s.entry && s.ptr == typeText && s.reg == reg && s.generation == gs_typesGeneration &&
+        s.text == typeText )
+      return s.entry;
+   TypeEntry *entry = FindEntry(reg, RegistryName(typeText), create);
+   // (after a creation, which changes the generation)
+   s.ptr = typeText;
+   s.text = typeText;
+   s.entry = entry;
+   s.reg = reg;
+   s.generation = gs_typesGeneration;
    return entry;
 }
 
@@ -537,7 +551,7 @@ PyObject *KeepAlive(PyObject *obj, void *container, const char *containerType)
    if ( !obj || !container || obj == ZPy_None() )
       return obj;
    Registry *reg = GetRegistry();
-   TypeEntry *keeperType = reg ? FindEntry(reg, RegistryName(containerType), false) : nullptr;
+   TypeEntry *keeperType = reg ? EntryOfText(reg, containerType) : nullptr;
    Wrapped *w = Unwrap(reg, obj);
    if ( !keeperType || !keeperType->incRef || !keeperType->decRef || !w || w->keeper )
    {
@@ -596,7 +610,7 @@ bool ArgPointer(PyObject *obj, const char *func, int argno, const char *type,
 
    if ( flags & Ptr_AnyType )
       *out = w->ptr;
-   else if ( !Accepts(FindEntry(reg, RegistryName(type), false), w, out) )
+   else if ( !Accepts(EntryOfText(reg, type), w, out) )
       return TypeFailure(func, argno, type);
 
    // a destroyed object: its pointer is gone
@@ -612,6 +626,17 @@ bool ArgPointer(PyObject *obj, const char *func, int argno, const char *type,
 
 bool ParseArgs(PyObject *args, const char *func, int n, PyObject **items)
 {
+   // the common case, a tuple of that size: its items as they are
+   const Py_ssize_t size = zpyApi.PyTuple_Size(args);
+   if ( size < 0 )
+      zpyApi.PyErr_Clear();
+   else if ( size == n && n <= 5 )
+   {
+      for ( int i = 0; i < n; i++ )
+         items[i] = zpyApi.PyTuple_GetItem(args, i);
+      return true;
+   }
+
    const std::string format = std::string(size_t(n), 'O') + ":" + func;
    PyObject **o = items;
    switch ( n )
@@ -776,7 +801,7 @@ long OpaqueValue(void *p)
 // the entry of an opaque type text, made the first time it is used
 TypeEntry *OpaqueEntry(Registry *reg, const char *type)
 {
-   TypeEntry *e = FindEntry(reg, RegistryName(type), true);
+   TypeEntry *e = EntryOfText(reg, type, true);
    if ( !e->value )
    {
       e->value = &OpaqueValue;
@@ -915,7 +940,7 @@ bool IsPointerArg(PyObject *obj, const char *type)
    Registry *reg = GetRegistry();
    Wrapped *w = Unwrap(reg, obj);
    void *ptr;
-   return w && Accepts(FindEntry(reg, RegistryName(type), false), w, &ptr);
+   return w && Accepts(EntryOfText(reg, type), w, &ptr);
 }
 
 bool IsIntArg(PyObject *obj)
