@@ -79,28 +79,34 @@ long PidOfFileName(const wxString& name)
    return pid;
 }
 
-bool WriteWholeFile(const wxString& path, const std::string& bytes)
+bool WriteAll(int fd, const char *p, size_t left)
 {
-   const int fd = open(path.fn_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-   if ( fd == -1 )
-      return false;
-   const char *p = bytes.data();
-   size_t left = bytes.size();
-   bool ok = true;
-   while ( ok && left )
+   while ( left )
    {
       const ssize_t n = write(fd, p, left);
       if ( n < 0 && errno == EINTR )
          continue;
-      ok = n > 0;
-      if ( ok )
-      {
-         p += n;
-         left -= size_t(n);
-      }
+      if ( n <= 0 )
+         return false;
+      p += n;
+      left -= size_t(n);
    }
-   ok = ok && fsync(fd) == 0;
-   return close(fd) == 0 && ok;
+   return true;
+}
+
+// The message in its mailbox form, made and written piece by piece (a large
+// attachment is never held twice), then flushed to the disk.
+bool WriteMessageFile(const wxString& path, SendMessage& msg)
+{
+   const int fd = open(path.fn_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+   if ( fd == -1 )
+      return false;
+   MboxMessageWriter mbox([fd](const char *p, size_t len) { return WriteAll(fd, p, len); },
+                          time(nullptr));
+   bool ok = msg.WriteToSink([&mbox](const char *p, size_t len) { return mbox.Add(p, len); })
+             && mbox.Finish() && fsync(fd) == 0;
+   ok = close(fd) == 0 && ok;
+   return ok;
 }
 
 // false with errno set when it neither exists nor could be made
@@ -156,16 +162,10 @@ bool wxComposeView::AutoSave()
       filename = wxString::Format("%s%05ld-%lu", dir, long(getpid()), m_serial);
    }
 
-   wxString text;
-   if ( !msg->WriteToString(text) )
-      return false;
-
    // written aside and renamed over the old file, so that a crash in the
    // middle leaves the previous state whole
-   const std::string bytes = MailTextBytes(text);
-   const std::string content = FormatMboxMessage(bytes.data(), bytes.size(), time(nullptr));
    const wxString temp = dir + "." + wxFileName(filename).GetFullName() + ".tmp";
-   const bool ok = TakeOwnLock(dir) && WriteWholeFile(temp, content) &&
+   const bool ok = TakeOwnLock(dir) && WriteMessageFile(temp, *msg) &&
                    rename(temp.fn_str(), filename.fn_str()) == 0;
    if ( !ok )
    {

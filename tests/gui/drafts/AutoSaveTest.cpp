@@ -241,6 +241,88 @@ TEST_F(AutoSaveTest, FilesOfARunningProgramAreLeftAlone)
    EXPECT_FALSE(std::filesystem::exists(lock));
 }
 
+// Every byte value, NULs, CR LF and lines that read as separators, over more
+// than one piece of the writing.
+std::string BinaryAttachment()
+{
+   std::string bytes;
+   for ( int round = 0; bytes.size() < 600000; round++ )
+   {
+      for ( int c = 0; c < 256; c++ )
+         bytes += char((c * 7 + round) & 0xff);
+      bytes += "\r\nFrom x\n>From y\r";
+   }
+   return bytes;
+}
+
+TEST_F(AutoSaveTest, AnAttachmentComesBackWholeFromTheAutosave)
+{
+   const std::string attached = Session().File("whole.bin");
+   const std::string bytes = BinaryAttachment();
+   ASSERT_TRUE(fixture::WriteFileMode(attached, bytes, 0600));
+
+   std::string saved;
+   {
+      wxComposeView *cv = WrittenComposer("See the file.\nFrom me.\n");
+      ASSERT_TRUE(cv);
+      cv->InsertFile(wxString(attached), "application/octet-stream");
+      ASSERT_TRUE(cv->AutoSave()) << Session().AllLogged();
+      saved = ReadWhole(cv->GetAutoSaveFileName().ToStdString());
+      cv->Destroy();
+      Session().Settle();
+   }
+   ASSERT_TRUE(AutoSaveFiles().empty());
+   ASSERT_TRUE(fixture::WriteFileMode(AutoSaveDir() + "99999997-1", saved, 0600));
+   Global()->writeEntry("DraftsDelete", 0L);
+
+   EXPECT_TRUE(ComposeView_RestoreAll());
+   Session().Settle();
+   ASSERT_EQ(wxComposeView::GetAll().size(), 1u) << Session().AllLogged();
+   wxComposeView *cv = wxComposeView::GetAll()[0];
+   EXPECT_EQ(cv->GetEditorText(), "See the file.\nFrom me.\n");
+
+   MessageEditor *editor = cv->GetEditor();
+   ASSERT_TRUE(editor);
+   std::vector<std::string> data;
+   for ( EditorContentPart *p = editor->GetFirstPart(); p; p = editor->GetNextPart() )
+   {
+      if ( p->GetType() == EditorContentPart::Type_Data )
+         data.emplace_back(static_cast<const char *>(p->GetData()), p->GetSize());
+      p->DecRef();
+   }
+   ASSERT_EQ(data.size(), 1u);
+   EXPECT_TRUE(data[0] == bytes) << data[0].size() << " bytes instead of " << bytes.size();
+}
+
+TEST_F(AutoSaveTest, AFailedWriteKeepsTheLastGoodFile)
+{
+   const std::string attached = Session().File("large.bin");
+   ASSERT_TRUE(fixture::WriteFileMode(attached, BinaryAttachment(), 0600));
+   wxComposeView *cv = WrittenComposer("Kept text.\n");
+   ASSERT_TRUE(cv);
+   cv->InsertFile(wxString(attached), "application/octet-stream");
+   ASSERT_TRUE(cv->AutoSave());
+   const std::string path = cv->GetAutoSaveFileName().ToStdString();
+   const std::string good = ReadWhole(path);
+
+   Type(cv, "Typed after.\n");
+   {
+      // the disk fills up half-way through the file
+      FileSizeLimit full(good.size() / 2);
+      EXPECT_FALSE(cv->AutoSave());
+   }
+   EXPECT_EQ(ReadWhole(path), good);
+   for ( const auto& e : std::filesystem::directory_iterator(AutoSaveDir()) )
+      EXPECT_EQ(e.path().string().find(".tmp"), std::string::npos) << e.path();
+   ASSERT_TRUE(cv->GetStatusBar());
+   EXPECT_EQ(cv->GetStatusBar()->GetStatusText(0),
+             "Failed to automatically save the message.");
+
+   // what was typed is still to be saved, and is at the next round
+   EXPECT_TRUE(cv->AutoSave());
+   EXPECT_NE(ReadWhole(path).find("Typed after."), std::string::npos);
+}
+
 TEST_F(AutoSaveTest, NoDirectoryIsNothingToRestore)
 {
    ASSERT_FALSE(std::filesystem::exists(AutoSaveDir()));
