@@ -82,7 +82,11 @@ enum Ownership
    Owned,
    /// made by a constructor function: owned, and never put into a proxy
    /// instance, as the proxy class's initialiser wraps it itself
-   New
+   New,
+   /// a copy made for the script that stands for an object the system keeps
+   /// (a listing's line): destroyed when the script's last reference goes,
+   /// but its destroy function refuses it as it would the original
+   Copy
 };
 
 /// A new reference to the script's value for the pointer: None for null; a

@@ -51,7 +51,8 @@ enum Holding
    Hold_None,      // not the script's
    Hold_Destroy,   // destroyed when released
    Hold_Reference, // one reference dropped when released
-   Hold_Lent       // the same, but lent: its destroy function refuses it
+   Hold_Lent,      // the same, but lent: its destroy function refuses it
+   Hold_Copy       // destroyed when released, but its destroy function refuses it
 };
 
 struct Wrapped
@@ -100,7 +101,7 @@ void Release(Wrapped *w)
 {
    if ( w->ptr && w->type )
    {
-      if ( w->hold == Hold_Destroy && w->type->destroy )
+      if ( (w->hold == Hold_Destroy || w->hold == Hold_Copy) && w->type->destroy )
          w->type->destroy(w->ptr);
       else if ( (w->hold == Hold_Reference || w->hold == Hold_Lent) && w->type->decRef )
          w->type->decRef(w->ptr);
@@ -519,7 +520,7 @@ PyObject *NewPointer(void *ptr, const char *type, Ownership own)
    }
    else if ( own != Borrowed && entry && entry->destroy )
    {
-      w->hold = Hold_Destroy;
+      w->hold = own == Copy ? Hold_Copy : Hold_Destroy;
    }
 
    if ( !entry || !entry->proxy || own == New )
@@ -1267,7 +1268,7 @@ PyObject *DestroyArg(PyObject *args, const char *func, const char *type)
       return nullptr;
 
    Wrapped *w = Unwrap(GetRegistry(), obj);
-   if ( !w || w->hold == Hold_None || w->hold == Hold_Lent )
+   if ( !w || w->hold == Hold_None || w->hold == Hold_Lent || w->hold == Hold_Copy )
       return SetError(Error_Value, ConversionFailureText(func, 1, type) +
                                    ": the object is not the script's to destroy");
    Release(w);
