@@ -1,9 +1,10 @@
 // "_HeaderInfo": scripts read the header listing of an opened folder and its
 // lines.
 //
-// A line a listing hands out stays the listing's: the script object holds a
-// reference of the listing, so the listing outlives it, and its destroy
-// function refuses it. A listing a script creates holds its folder likewise
+// A line a listing hands out is the script's copy of the listing's line, as
+// the listing drops its lines when its folder closes or expunges; it holds a
+// reference of the listing, and its destroy function refuses it as it would
+// the listing's own. A listing a script creates holds its folder likewise
 // and is the script's (released when the script object goes). Indices,
 // positions, counts and UIDs are opaque objects that int() reads; a Python int
 // is taken for any of them. The own addresses of GetFromOrTo are a list of
@@ -82,10 +83,14 @@ PyObject *Msgno(MsgnoType n)
    return zpy::NewOpaque(long(n), MSGNO);
 }
 
-// a line of the listing, which the script object keeps alive
-PyObject *LineOf(HeaderInfoList *list, HeaderInfo *hi)
+// a line of the listing: the script's copy of it, as the listing drops its own
+// when the folder closes or expunges while the script may still hold it; like
+// the line, it keeps the listing alive
+PyObject *LineOf(HeaderInfoList *list, const HeaderInfo *hi)
 {
-   return zpy::NewContained(hi, LINE, list, LIST);
+   if ( !hi )
+      return ZPy_NewNone();
+   return zpy::KeepAlive(zpy::NewPointer(new HeaderInfo(*hi), LINE, zpy::Copy), list, LIST);
 }
 
 // a text of a line, straight from the UTF-8 the line keeps

@@ -338,4 +338,23 @@ TEST_F(PyListing, LinesKeepTheirListingAndAreNotTheScriptsToDelete)
              "42 Test message 42:\n");
 }
 
+TEST_F(PyListing, HeldLinesOutliveTheirListingDroppingThem)
+{
+   // closing the folder empties its listing, an expunge notice drops a line:
+   // the lines a script holds read on as they were
+   const std::string out = Script(
+      "f = M.MailFolder_OpenFolder('Listing')\n"
+      "l = M.MailFolder_GetHeaders(f)\n"
+      "a = H.HeaderInfoList_GetItemByIndex(l, 3)\n"
+      "b = H.HeaderInfoList_GetItemByIndex(l, 4)\n"
+      "H.HeaderInfoList_OnRemove(l, 3)\n"
+      "put(int(H.HeaderInfo_GetUId(a)), int(H.HeaderInfo_GetUId(H.HeaderInfoList_GetItemByIndex(l, 3))))\n"
+      "M.MailFolder_CloseFolder('Listing', False)\n"
+      "put(int(H.HeaderInfoList_Count(l)), int(H.HeaderInfo_GetUId(b)), 'Test message 5:' in H.HeaderInfo_GetSubject(b))\n");
+   EXPECT_EQ(out,
+      "4 5\n"
+      "0 5 True\n");
+   zmtest::ClearAsserts();
+}
+
 } // anonymous namespace
