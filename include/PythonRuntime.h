@@ -142,6 +142,20 @@ bool ArgSelf(PyObject *obj, const char *func, const char *type, T **out)
    return ArgTyped(obj, func, 1, type, out, Ptr_Self);
 }
 
+/// Defines the script function `PyObject *func(PyObject *, PyObject *args)` of
+/// a method taking only its object: the one argument o[0] becomes obj (a T *,
+/// type the type text of its error, name the function's script name) and expr
+/// is the result.
+#define ZPY_OBJECT_FUNC(func, name, T, type, obj, expr)                          \
+   PyObject *func(PyObject *, PyObject *args)                                    \
+   {                                                                            \
+      PyObject *o[1];                                                            \
+      T *obj;                                                                    \
+      if ( !zpy::ParseArgs(args, name, 1, o) || !zpy::ArgSelf(o[0], name, type, &obj) ) \
+         return nullptr;                                                         \
+      return expr;                                                               \
+   }
+
 /// Exactly n (at most 5) arguments into items, with the interpreter's own
 /// error naming the function otherwise.
 bool ParseArgs(PyObject *args, const char *func, int n, PyObject **items);

@@ -517,16 +517,8 @@ ZPY_KIND_FUNC(GetAddressesString, Text(msg->GetAddressesString(kind)))
 // Message: functions of the message alone
 // ----------------------------------------------------------------------------
 
-#define ZPY_MSG_FUNC(name, expr)                                                  \
-   PyObject *M_##name(PyObject *, PyObject *args)                                 \
-   {                                                                             \
-      PyObject *o[1];                                                             \
-      const Message *msg;                                                         \
-      if ( !zpy::ParseArgs(args, "Message_" #name, 1, o) ||                       \
-           !zpy::ArgSelf(o[0], "Message_" #name, MSG, &msg) )                     \
-         return nullptr;                                                          \
-      return expr;                                                                \
-   }
+#define ZPY_MSG_FUNC(name, expr) \
+   ZPY_OBJECT_FUNC(M_##name, "Message_" #name, const Message, MSG, msg, expr)
 
 // a part or parameter list kept alive by the message
 #define OF_MESSAGE(ptr, type)                                                     \

@@ -112,16 +112,8 @@ PyObject *PT_Delete(PyObject *, PyObject *args)
 }
 
 // a function of the part alone; o[0] is the part's script object
-#define ZPY_PART_FUNC(name, expr)                                                 \
-   PyObject *PT_##name(PyObject *, PyObject *args)                                \
-   {                                                                             \
-      PyObject *o[1];                                                             \
-      const MimePart *part;                                                       \
-      if ( !zpy::ParseArgs(args, "MimePart_" #name, 1, o) ||                      \
-           !zpy::ArgSelf(o[0], "MimePart_" #name, CONST_PART, &part) )            \
-         return nullptr;                                                          \
-      return expr;                                                                \
-   }
+#define ZPY_PART_FUNC(name, expr) \
+   ZPY_OBJECT_FUNC(PT_##name, "MimePart_" #name, const MimePart, CONST_PART, part, expr)
 
 // a part or parameter list of the same message as the part
 #define SAME_MESSAGE(ptr, type) \

@@ -114,16 +114,8 @@ PyObject *MT_Assign(PyObject *, PyObject *args)
    return o[0];
 }
 
-#define ZPY_MT_FUNC(name, expr)                                                   \
-   PyObject *MT_##name(PyObject *, PyObject *args)                                \
-   {                                                                             \
-      PyObject *o[1];                                                             \
-      const MimeType *mt;                                                         \
-      if ( !zpy::ParseArgs(args, "MimeType_" #name, 1, o) ||                      \
-           !zpy::ArgSelf(o[0], "MimeType_" #name, CONST_TYPE, &mt) )              \
-         return nullptr;                                                          \
-      return expr;                                                                \
-   }
+#define ZPY_MT_FUNC(name, expr) \
+   ZPY_OBJECT_FUNC(MT_##name, "MimeType_" #name, const MimeType, CONST_TYPE, mt, expr)
 
 ZPY_MT_FUNC(IsOk, zpy::FromBool(mt->IsOk()))
 ZPY_MT_FUNC(IsWildcard, zpy::FromBool(mt->IsWildcard()))
