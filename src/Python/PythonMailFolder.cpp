@@ -274,7 +274,9 @@ ZPY_FOLDER_FUNC(GetProfile, CONST_, zpy::NewPointer(mf->GetProfile(), "Profile *
 ZPY_FOLDER_FUNC(IsInCriticalSection, CONST_, zpy::FromBool(mf->IsInCriticalSection()))
 ZPY_FOLDER_FUNC(GetClassName, CONST_, zpy::FromCharPtr(mf->GetClassName()))
 ZPY_FOLDER_FUNC(NeedsNetwork, CONST_, zpy::FromBool(mf->NeedsNetwork()))
-ZPY_FOLDER_FUNC(GetHeaders, CONST_, zpy::NewPointer(mf->GetHeaders(), "HeaderInfoList *", zpy::Owned))
+// the listing reads its folder without a reference: the script's holds one
+ZPY_FOLDER_FUNC(GetHeaders, CONST_, zpy::KeepAlive(zpy::NewPointer(mf->GetHeaders(), "HeaderInfoList *",
+                                                                   zpy::Owned), mf, "MailFolder *"))
 ZPY_FOLDER_FUNC(GetMessageCount, CONST_, zpy::FromUnsigned(mf->GetMessageCount()))
 ZPY_FOLDER_FUNC(IsEmpty, CONST_, zpy::FromBool(mf->GetMessageCount() == 0))
 ZPY_FOLDER_FUNC(CountNewMessages, CONST_, zpy::FromUnsigned(mf->CountNewMessages()))
