@@ -355,6 +355,14 @@ TEST_F(PyListing, HeldLinesOutliveTheirListingDroppingThem)
       "4 5\n"
       "0 5 True\n");
    zmtest::ClearAsserts();
+
+   // the folder's own listing keeps the folder for the script as well
+   // (once the events of the opening, which hold it too, were handled)
+   Script("f = M.MailFolder_OpenFolder('Listing')\n"
+          "l = M.MailFolder_GetHeaders(f)\n"
+          "del f\n");
+   EXPECT_EQ(Script("put(int(H.HeaderInfoList_GetIdxFromUId(l, 5)), int(H.HeaderInfoList_FindHeaderByFlag(l, 1)))\n"),
+             "4 -1\n");
 }
 
 } // anonymous namespace
