@@ -8,7 +8,6 @@
 #include "HeaderInfoList.h"
 #include "SortParams.h"
 
-#include <fstream>
 
 namespace
 {
@@ -17,14 +16,6 @@ using fstest::MailFolder_obj;
 using fstest::ZFolder_obj;
 
 const size_t MESSAGES = 1000;
-
-long ResidentKiB()
-{
-   std::ifstream in("/proc/self/statm");
-   long size = 0, resident = 0;
-   in >> size >> resident;
-   return resident * (sysconf(_SC_PAGESIZE) / 1024);
-}
 
 std::string TableMessage(const std::string& from, const std::string& to,
                          const std::string& groups, const std::string& subject)

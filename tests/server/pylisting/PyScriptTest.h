@@ -2,6 +2,7 @@
 // directory with an empty start-up module, Script() running a body after the
 // helpers put() (a line to the output) and err() (a call's exception as
 // "Type: text"), and Lend() handing a C++ object to scripts as fixture.<name>.
+// The interpreter is the test's to start, after its own set-up.
 #ifndef PYSCRIPTTEST_H
 #define PYSCRIPTTEST_H
 
@@ -12,7 +13,9 @@
 #include "PythonScript.h"
 #include "ZEvent.h"
 
+#include <fstream>
 #include <sys/stat.h>
+#include <unistd.h>
 
 class PyScriptTest : public fstest::FolderServerTest
 {
@@ -43,7 +46,7 @@ protected:
       unlink(out.c_str());
       const std::string src = imports +
          "def put(*a):\n"
-         "    with open('" + out + "', 'a') as o:\n"
+         "    with open(" + Quote(out) + ", 'a') as o:\n"
          "        o.write(' '.join(str(x) for x in a) + '\\n')\n"
          "def err(f, *a):\n"
          "    try:\n        f(*a)\n        put('no error')\n"
@@ -54,6 +57,23 @@ protected:
       EXPECT_TRUE(PythonRunScript(path)) << src;
       ZEventManager::DispatchPending();
       return zmtest::ReadFile(out);
+   }
+
+   /// The text as a Python string literal.
+   static std::string Quote(const std::string& s)
+   {
+      std::string q = "'";
+      for ( char c : s )
+         q += c == '\'' || c == '\\' ? std::string("\\") + c : std::string(1, c);
+      return q + "'";
+   }
+
+   static long ResidentKiB()
+   {
+      std::ifstream in("/proc/self/statm");
+      long size = 0, resident = 0;
+      in >> size >> resident;
+      return resident * (sysconf(_SC_PAGESIZE) / 1024);
    }
 
    /// A wrapped object (not the script's) that scripts find as fixture.<name>.

@@ -2,10 +2,9 @@
 // messages (UIDs 3..7 after two were expunged): msgnos 1 and 2 seen, 3 flagged,
 // 4 deleted, 5 plain.
 #include "../folders/FolderServerTest.cpp"
+#include "../pylisting/PyScriptTest.h"
 
 #include "Composer.h"
-#include "InitPython.h"
-#include "PythonScript.h"
 #include "ZEvent.h"
 
 #include <wx/utils.h>
@@ -96,28 +95,12 @@ private:
    std::vector<ZEventManager::Handle> m_h;
 };
 
-long ResidentKiB()
-{
-   std::ifstream in("/proc/self/statm");
-   long size = 0, resident = 0;
-   in >> size >> resident;
-   return resident * (sysconf(_SC_PAGESIZE) / 1024);
-}
-
-class PyMailFolder : public fstest::FolderServerTest
+class PyMailFolder : public PyScriptTest
 {
 protected:
    void SetUp() override
    {
-      FolderServerTest::SetUp();
-      const std::string user = m_dir.File("user");
-      ASSERT_EQ(mkdir(user.c_str(), 0700), 0);
-      ASSERT_EQ(mkdir((user + "/scripts").c_str(), 0700), 0);
-      ASSERT_TRUE(zmtest::WriteFile(user + "/scripts/Zinit.py", ""));
-      m_root->writeEntry("UsePython", 1L);
-      m_root->writeEntry("UserDirectory", wxString(user));
-      m_root->writeEntry("GlobalDir", wxString(user));
-
+      PyScriptTest::SetUp();
       m_user = NewUser("py", 7);
       Dovecot().Doveadm({ "expunge", "-u", m_user, "mailbox", "INBOX", "uid", "1:2" });
       Dovecot().Doveadm({ "flags", "add", "-u", m_user, "\\Seen", "mailbox", "INBOX", "uid", "3:4" });
@@ -131,39 +114,13 @@ protected:
    void TearDown() override
    {
       FreePython();
-      ZEventManager::DispatchPending();
       m_folder.Attach(nullptr);
-      FolderServerTest::TearDown();
+      PyScriptTest::TearDown();
    }
 
-   // runs the script after the shared helpers; what it put(), line by line
    std::string Script(const std::string& body)
    {
-      const std::string out = m_dir.File("out");
-      unlink(out.c_str());
-      const std::string src =
-         "import _MailFolder as M\n"
-         "F = " + Quote(FOLDER) + "\n"
-         "def put(*a):\n"
-         "    with open(" + Quote(out) + ", 'a') as o:\n"
-         "        o.write(' '.join(str(x) for x in a) + '\\n')\n"
-         "def err(f, *a):\n"
-         "    try:\n        f(*a)\n        put('no error')\n"
-         "    except Exception as e:\n        put(type(e).__name__ + ': ' + str(e))\n"
-         + body;
-      const std::string path = m_dir.File("run.py");
-      EXPECT_TRUE(zmtest::WriteFile(path, src));
-      EXPECT_TRUE(PythonRunScript(path)) << src;
-      ZEventManager::DispatchPending();
-      return zmtest::ReadFile(out);
-   }
-
-   static std::string Quote(const std::string& s)
-   {
-      std::string q = "'";
-      for ( char c : s )
-         q += c == '\'' || c == '\\' ? std::string("\\") + c : std::string(1, c);
-      return q + "'";
+      return PyScriptTest::Script("import _MailFolder as M\nF = " + Quote(FOLDER) + "\n", body);
    }
 
    std::string DoveFlags()
