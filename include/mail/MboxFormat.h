@@ -43,9 +43,13 @@ public:
    bool Finish();
 
 private:
-   void PutSeparator();
+   friend std::string FormatMboxMessage(const char *data, size_t len, time_t when);
+
+   void PutSeparator(const std::string& sender);
+   void PutHeld();
+   // where the header's blank line ends in the piece, npos if not in it
+   size_t HeaderEnd(const char *data, size_t len);
    void PutText(const char *data, size_t len);
-   void PutLine(const char *line, size_t len, bool ended);
    bool Flush();
 
    Output m_out;
@@ -54,8 +58,9 @@ private:
    bool m_started = false;
    // the header until it is whole, then the start of a line still open
    std::string m_held;
-   // where the held header's last line starts
-   size_t m_scanned = 0;
+   // the header's open line: how long, and whether it is a carriage return
+   size_t m_lineLen = 0;
+   bool m_lineIsCR = false;
    std::string m_buf;
 };
 

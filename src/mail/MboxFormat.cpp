@@ -3,7 +3,6 @@
 
 #include <wx/file.h>
 
-#include <algorithm>
 #include <cstring>
 
 const char *const MBOX_DUMMY_SENDER = "ZELMARIN-DUMMY-SENDER";
@@ -153,32 +152,8 @@ namespace
 // what the output gets at a time
 const size_t MBOX_OUTPUT_PIECE = 1 << 18;
 
-} // anonymous namespace
-
-MboxMessageWriter::MboxMessageWriter(const Output& out, time_t when)
-   : m_out(out), m_when(when)
-{
-   m_buf.reserve(MBOX_OUTPUT_PIECE + 4096);
-}
-
-void MboxMessageWriter::PutSeparator()
-{
-   char date[64];
-   if ( !ctime_r(&m_when, date) )
-      strcpy(date, "Thu Jan  1 00:00:00 1970\n");
-
-   m_buf += "From ";
-   m_buf += MboxSenderOf(m_held.data(), m_held.size());
-   m_buf += ' ';
-   m_buf += date;
-   m_started = true;
-
-   std::string header;
-   header.swap(m_held);
-   PutText(header.data(), header.size());
-}
-
-void MboxMessageWriter::PutLine(const char *line, size_t len, bool ended)
+// one line of the text as it stands in the file
+inline void AppendLine(std::string& out, const char *line, size_t len, bool ended)
 {
    if ( ended && len && line[len - 1] == '\r' )
       len--;
@@ -189,10 +164,60 @@ void MboxMessageWriter::PutLine(const char *line, size_t len, bool ended)
    while ( gt < len && line[gt] == '>' )
       gt++;
    if ( len - gt >= 5 && memcmp(line + gt, "From ", 5) == 0 )
-      m_buf += '>';
+      out += '>';
 
-   m_buf.append(line, len);
-   m_buf += '\n';
+   out.append(line, len);
+   out += '\n';
+}
+
+} // anonymous namespace
+
+// the buffer grows to a piece, no more, and only as the message needs it: a
+// small message costs no large allocation
+MboxMessageWriter::MboxMessageWriter(const Output& out, time_t when)
+   : m_out(out), m_when(when)
+{
+}
+
+void MboxMessageWriter::PutSeparator(const std::string& sender)
+{
+   char date[64];
+   if ( !ctime_r(&m_when, date) )
+      strcpy(date, "Thu Jan  1 00:00:00 1970\n");
+
+   m_buf += "From ";
+   m_buf += sender;
+   m_buf += ' ';
+   m_buf += date;
+   m_started = true;
+}
+
+void MboxMessageWriter::PutHeld()
+{
+   std::string held;
+   held.swap(m_held);
+   PutText(held.data(), held.size());
+}
+
+size_t MboxMessageWriter::HeaderEnd(const char *data, size_t len)
+{
+   size_t pos = 0;
+   while ( pos < len )
+   {
+      const char *eol = static_cast<const char *>(memchr(data + pos, '\n', len - pos));
+      const size_t piece = (eol ? size_t(eol - data) : len) - pos;
+      if ( !m_lineLen && piece )
+         m_lineIsCR = data[pos] == '\r';
+      m_lineLen += piece;
+      if ( !eol )
+         break;
+      pos += piece + 1;
+      const bool empty = m_lineLen == 0 || (m_lineLen == 1 && m_lineIsCR);
+      m_lineLen = 0;
+      if ( empty )
+         return pos;
+   }
+   return std::string::npos;
 }
 
 void MboxMessageWriter::PutText(const char *data, size_t len)
@@ -207,7 +232,7 @@ void MboxMessageWriter::PutText(const char *data, size_t len)
          return;
       }
       m_held.append(data, eol);
-      PutLine(m_held.data(), m_held.size(), true);
+      AppendLine(m_buf, m_held.data(), m_held.size(), true);
       m_held.clear();
       data = eol + 1;
    }
@@ -220,13 +245,16 @@ void MboxMessageWriter::PutText(const char *data, size_t len)
          m_held.assign(data, end);
          break;
       }
-      PutLine(data, size_t(eol - data), true);
+      AppendLine(m_buf, data, size_t(eol - data), true);
       data = eol + 1;
    }
 }
 
 bool MboxMessageWriter::Flush()
 {
+   // without an output everything stays in the buffer (the message made at once)
+   if ( !m_out )
+      return m_ok;
    if ( m_ok && !m_buf.empty() )
       m_ok = m_out(m_buf.data(), m_buf.size());
    m_buf.clear();
@@ -247,21 +275,20 @@ bool MboxMessageWriter::Add(const char *data, size_t len)
    else
    {
       // the separator names the sender, so the header is held until its end
-      // no line end lies between the line's start and what was held before
-      size_t from = std::max(m_scanned, m_held.size());
-      m_held.append(data, len);
-      for ( ;; )
+      // (unless it comes whole in one piece)
+      const size_t end = HeaderEnd(data, len);
+      if ( end != std::string::npos && m_held.empty() )
       {
-         const size_t eol = m_held.find('\n', from);
-         if ( eol == std::string::npos )
-            break;
-         const size_t lineLen = eol - m_scanned;
-         const bool empty = lineLen == 0 || (lineLen == 1 && m_held[m_scanned] == '\r');
-         m_scanned = from = eol + 1;
-         if ( empty )
+         PutSeparator(MboxSenderOf(data, end));
+         PutText(data, len);
+      }
+      else
+      {
+         m_held.append(data, len);
+         if ( end != std::string::npos )
          {
-            PutSeparator();
-            break;
+            PutSeparator(MboxSenderOf(m_held.data(), m_held.size()));
+            PutHeld();
          }
       }
    }
@@ -274,10 +301,13 @@ bool MboxMessageWriter::Finish()
    if ( !m_ok )
       return false;
    if ( !m_started )
-      PutSeparator();
+   {
+      PutSeparator(MboxSenderOf(m_held.data(), m_held.size()));
+      PutHeld();
+   }
    if ( !m_held.empty() )
    {
-      PutLine(m_held.data(), m_held.size(), false);
+      AppendLine(m_buf, m_held.data(), m_held.size(), false);
       m_held.clear();
    }
 
@@ -292,16 +322,11 @@ std::string FormatMboxMessage(const char *data, size_t len, time_t when)
    if ( !data )
       len = 0;
 
-   std::string out;
-   out.reserve(len + len / 50 + 100);
-   MboxMessageWriter writer([&out](const char *p, size_t n)
-                            {
-                               out.append(p, n);
-                               return true;
-                            }, when);
+   MboxMessageWriter writer(MboxMessageWriter::Output(), when);
+   writer.m_buf.reserve(len + len / 50 + 100);
    writer.Add(data, len);
    writer.Finish();
-   return out;
+   return std::move(writer.m_buf);
 }
 
 bool WriteMboxMessage(wxFile& file, const char *data, size_t len, time_t when)
