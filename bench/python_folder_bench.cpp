@@ -9,7 +9,7 @@
 #include "Fixtures.h"
 #include "TestSupport.h"
 
-#include "BenchApp.h"
+#include "PythonBench.h"
 
 #include "InitPython.h"
 #include "MailFolder.h"
@@ -17,12 +17,8 @@
 #include "PythonScript.h"
 #include "ZEvent.h"
 #include "ZFolder.h"
-#include "mail/MfStatusCache.h"
 #include "../src/mail/CClientCallbacks.h"
-#include "mail/ZFDriver.h"
 
-#include <wx/filename.h>
-#include <wx/init.h>
 #include <wx/log.h>
 #include <wx/utils.h>
 
@@ -32,7 +28,6 @@
 #include <cstring>
 #include <fstream>
 #include <string>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace
@@ -61,13 +56,6 @@ ZFolder *ImapFolder(const wxString& name, zmtest::Dovecot& d, bool debug)
    return folder;
 }
 
-bool WriteText(const std::string& path, const std::string& text)
-{
-   std::ofstream out(path);
-   out << text;
-   return bool(out);
-}
-
 std::string Script(const char *folder)
 {
    return std::string("import _MailFolder as M\n"
@@ -93,34 +81,13 @@ int main(int argc, char **argv)
          messages = 2000, repeat = 1;
    }
 
-   const std::string home = MakeBenchHome("pyfolder");
-   if ( home.empty() || chdir(home.c_str()) != 0 )
+   PythonBench bench("pyfolder");
+   if ( !bench.Ok() )
       return 2;
-   wxInitializer init;
-   if ( !init.IsOk() )
+   const std::string& home = bench.Home();
+   if ( !PythonBench::WriteText(home + "/timed.py", Script("Timed")) ||
+        !PythonBench::WriteText(home + "/counted.py", Script("Counted")) )
       return 2;
-   wxLog::SetLogLevel(wxLOG_Warning);
-
-   const std::string scripts = home + "/scripts";
-   if ( mkdir(scripts.c_str(), 0700) != 0 || !WriteText(scripts + "/Zinit.py", "") ||
-        !WriteText(home + "/timed.py", Script("Timed")) ||
-        !WriteText(home + "/counted.py", Script("Counted")) )
-      return 2;
-
-   BenchApp app;
-   Profile *root = app.UseConfig(wxGetHomeDir() + "/Z.conf");
-   if ( !root )
-      return 2;
-   root->writeEntry("NewMailPlaySound", 0L);
-   root->writeEntry("ShowNewMail", 0L);
-   root->writeEntry("UsePython", 1L);
-   root->writeEntry("UserDirectory", wxString(home));
-   root->writeEntry("GlobalDir", wxString(home));
-
-   ZFDriver *driver = MailFolder::Init() ? ZFDriver::Find("cclient") : nullptr;
-   if ( !driver )
-      return 2;
-   ZFDriver::Init(driver);
 
    int status = 0;
    {
@@ -204,7 +171,5 @@ int main(int argc, char **argv)
       MailFolder::CloseAll();
       MailFolder::CleanUp();
    }
-   MfStatusCache::CleanUp();
-   wxFileName::Rmdir(home, wxPATH_RMDIR_RECURSIVE);
    return status;
 }

@@ -11,7 +11,7 @@
 #include "Fixtures.h"
 #include "TestSupport.h"
 
-#include "BenchApp.h"
+#include "PythonBench.h"
 
 #include "HeaderInfoList.h"
 #include "InitPython.h"
@@ -20,12 +20,8 @@
 #include "PythonScript.h"
 #include "ZEvent.h"
 #include "ZFolder.h"
-#include "mail/MfStatusCache.h"
 #include "../src/mail/CClientCallbacks.h"
-#include "mail/ZFDriver.h"
 
-#include <wx/filename.h>
-#include <wx/init.h>
 #include <wx/log.h>
 #include <wx/utils.h>
 
@@ -36,7 +32,6 @@
 #include <fstream>
 #include <memory>
 #include <string>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace
@@ -55,13 +50,6 @@ long ResidentKiB()
    long size = 0, resident = 0;
    in >> size >> resident;
    return resident * (sysconf(_SC_PAGESIZE) / 1024);
-}
-
-bool WriteText(const std::string& path, const std::string& text)
-{
-   std::ofstream out(path);
-   out << text;
-   return bool(out);
 }
 
 std::string ReadText(const std::string& path)
@@ -208,34 +196,13 @@ int main(int argc, char **argv)
          messages = 1000, repeat = 1;
    }
 
-   const std::string home = MakeBenchHome("pylisting");
-   if ( home.empty() || chdir(home.c_str()) != 0 )
+   PythonBench bench("pylisting");
+   if ( !bench.Ok() )
       return 2;
-   wxInitializer init;
-   if ( !init.IsOk() )
+   const std::string& home = bench.Home();
+   if ( !PythonBench::WriteText(home + "/cached.py", Script(true)) ||
+        !PythonBench::WriteText(home + "/uncached.py", Script(false)) )
       return 2;
-   wxLog::SetLogLevel(wxLOG_Warning);
-
-   const std::string scripts = home + "/scripts";
-   if ( mkdir(scripts.c_str(), 0700) != 0 || !WriteText(scripts + "/Zinit.py", "") ||
-        !WriteText(home + "/cached.py", Script(true)) ||
-        !WriteText(home + "/uncached.py", Script(false)) )
-      return 2;
-
-   BenchApp app;
-   Profile *root = app.UseConfig(wxGetHomeDir() + "/Z.conf");
-   if ( !root )
-      return 2;
-   root->writeEntry("NewMailPlaySound", 0L);
-   root->writeEntry("ShowNewMail", 0L);
-   root->writeEntry("UsePython", 1L);
-   root->writeEntry("UserDirectory", wxString(home));
-   root->writeEntry("GlobalDir", wxString(home));
-
-   ZFDriver *driver = MailFolder::Init() ? ZFDriver::Find("cclient") : nullptr;
-   if ( !driver )
-      return 2;
-   ZFDriver::Init(driver);
 
    int status = 0;
    {
@@ -316,7 +283,5 @@ int main(int argc, char **argv)
       MailFolder::CloseAll();
       MailFolder::CleanUp();
    }
-   MfStatusCache::CleanUp();
-   wxFileName::Rmdir(home, wxPATH_RMDIR_RECURSIVE);
    return status;
 }
