@@ -16,6 +16,8 @@
 #include <wx/log.h>
 #include <wx/utils.h>
 
+#include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <string>
 #include <sys/stat.h>
@@ -56,6 +58,20 @@ public:
 
    bool Ok() const { return m_ok; }
    const std::string& Home() const { return m_home; }
+
+   /// "--messages N", "--repeat R", or "--ctest": a small run of ctestMessages, once.
+   static void ReadArgs(int argc, char **argv, int ctestMessages, int *messages, int *repeat)
+   {
+      for ( int i = 1; i < argc; i++ )
+      {
+         if ( !strcmp(argv[i], "--messages") && i + 1 < argc )
+            *messages = atoi(argv[++i]);
+         else if ( !strcmp(argv[i], "--repeat") && i + 1 < argc )
+            *repeat = atoi(argv[++i]);
+         else if ( !strcmp(argv[i], "--ctest") )
+            *messages = ctestMessages, *repeat = 1;
+      }
+   }
 
    static bool WriteText(const std::string& path, const std::string& text)
    {

@@ -71,15 +71,7 @@ std::string Script(const char *folder)
 int main(int argc, char **argv)
 {
    int messages = 100000, repeat = 3;
-   for ( int i = 1; i < argc; i++ )
-   {
-      if ( !strcmp(argv[i], "--messages") && i + 1 < argc )
-         messages = atoi(argv[++i]);
-      else if ( !strcmp(argv[i], "--repeat") && i + 1 < argc )
-         repeat = atoi(argv[++i]);
-      else if ( !strcmp(argv[i], "--ctest") )
-         messages = 2000, repeat = 1;
-   }
+   PythonBench::ReadArgs(argc, argv, 2000, &messages, &repeat);
 
    PythonBench bench("pyfolder");
    if ( !bench.Ok() )

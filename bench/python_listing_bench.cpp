@@ -186,15 +186,7 @@ Run Measure(ZFolder *folder, const std::string& home, bool script, bool cache, b
 int main(int argc, char **argv)
 {
    int messages = 100000, repeat = 3;
-   for ( int i = 1; i < argc; i++ )
-   {
-      if ( !strcmp(argv[i], "--messages") && i + 1 < argc )
-         messages = atoi(argv[++i]);
-      else if ( !strcmp(argv[i], "--repeat") && i + 1 < argc )
-         repeat = atoi(argv[++i]);
-      else if ( !strcmp(argv[i], "--ctest") )
-         messages = 1000, repeat = 1;
-   }
+   PythonBench::ReadArgs(argc, argv, 1000, &messages, &repeat);
 
    PythonBench bench("pylisting");
    if ( !bench.Ok() )
