@@ -127,7 +127,10 @@ TEST_F(PySend, FormsAndTheirFailures)
       "m = S.SendMessage_Create(fixture.profile, 1)\n"
       "S.SendMessage_SetFrom(m, 'a@example.invalid')\n"
       "S.SendMessage_AddHeaderEntry(m, 'X-Script', 'yes')\n"
-      "put(S.SendMessage_GetHeaderEntry(m, 'X-Script'))\n"
+      "S.SendMessage_AddPart(m, 0, 'text', 4)\n"
+      "t = []\n"
+      "S.SendMessage_WriteToString(m, t)\n"
+      "put(S.SendMessage_GetHeaderEntry(m, 'X-Script'), b'\\r\\nFrom: a@example.invalid\\r\\n' in t[0])\n"
       "err(S.SendMessage_SetFrom, m, 5)\n"
       "err(S.SendMessage_Create, fixture.profile, 'mail')\n"
       "err(S.SendMessage_AddPart, m, 99, b'x', 1)\n"
@@ -135,7 +138,7 @@ TEST_F(PySend, FormsAndTheirFailures)
       "err(S.SendMessage_WriteToString, m, None)\n"
       "err(S.SendMessage_SetSubject, m, b'bytes')\n");
    EXPECT_EQ(out,
-      "yes\n"
+      "yes True\n"
       "NotImplementedError: Wrong number of arguments for overloaded function 'SendMessage_SetFrom'.\n"
       "  Possible C/C++ prototypes are:\n"
       "    SetFrom(SendMessage *,String const &,String const &,String const &)\n"
@@ -157,6 +160,29 @@ TEST_F(PySend, FormsAndTheirFailures)
       "    AddPart(SendMessage *,MimeType::Primary,void const *,size_t)\n\n"
       "ValueError: invalid null reference in method 'SendMessage_WriteToString', argument 2 of type 'String &'\n"
       "TypeError: bad argument type for built-in operation\n");
+}
+
+TEST_F(PySend, AFolderMessageIsSentOnAsANewOne)
+{
+   // a message of the folder module is taken where a message is expected
+   const std::string user = NewUser("pysend", 3);
+   fstest::ZFolder_obj folder(ImapFolder("Source", user, "INBOX"));
+   ASSERT_TRUE(folder.Get());
+   const std::string out = Script(
+      "import _MailFolder as M\n"
+      "f = M.MailFolder_OpenFolder('Source')\n"
+      "src = M.MailFolder_GetMessage(f, 2)\n"
+      "m = S.SendMessage_CreateFromMsg(fixture.profile, src, 1)\n"
+      "S.SendMessage_SetAddresses(m, 'on@example.invalid')\n"
+      "put(S.SendMessage_SendOrQueue(m, S.SendMessage_NeverQueue))\n"
+      "put(S.SendMessage_CreateFromMsg(fixture.profile, None))\n");
+   EXPECT_EQ(out, "True\nNone\n");
+   const std::vector<zmtest::SmtpMessage> got = m_smtp.Received();
+   ASSERT_EQ(got.size(), 1u);
+   EXPECT_EQ(got[0].rcpts, std::vector<std::string>{ "on@example.invalid" });
+   EXPECT_NE(Header(got[0].raw, "Subject").find("Test message 2:"), std::string::npos)
+      << got[0].raw;
+   zmtest::ClearAsserts();
 }
 
 } // anonymous namespace
