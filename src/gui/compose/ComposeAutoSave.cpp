@@ -253,6 +253,16 @@ bool ComposeView_RestoreAll()
       SafeDecRef(folder);
    }
 
+   // half-written files of programs that died while writing them: the
+   // previous state, if any, is whole under the file's own name
+   for ( bool more = listing.GetFirst(&name, ".*.tmp", wxDIR_FILES | wxDIR_HIDDEN); more;
+         more = listing.GetNext(&name) )
+   {
+      const long pid = PidOfFileName(name.Mid(1));
+      if ( pid > 0 && pid != long(getpid()) && !IsHeldByRunningProgram(dir, pid) )
+         wxRemoveFile(dir + name);
+   }
+
    // the locks of programs gone: their files are dealt with above
    for ( bool more = listing.GetFirst(&name, ".lock-*", wxDIR_FILES | wxDIR_HIDDEN); more;
          more = listing.GetNext(&name) )

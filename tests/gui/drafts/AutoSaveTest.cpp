@@ -226,11 +226,15 @@ TEST_F(AutoSaveTest, FilesOfARunningProgramAreLeftAlone)
    ASSERT_NE(fd, -1);
    ASSERT_EQ(flock(fd, LOCK_EX | LOCK_NB), 0);
    ASSERT_TRUE(fixture::WriteFileMode(dir + "4242424-7", good, 0600));
+   // and is writing its next state
+   const std::string writing = dir + ".4242424-7.tmp";
+   ASSERT_TRUE(fixture::WriteFileMode(writing, good.substr(0, good.size() / 2), 0600));
 
    EXPECT_TRUE(ComposeView_RestoreAll());
    Session().Settle();
    EXPECT_TRUE(wxComposeView::GetAll().empty());
    EXPECT_TRUE(std::filesystem::exists(dir + "4242424-7"));
+   EXPECT_TRUE(std::filesystem::exists(writing));
    EXPECT_TRUE(std::filesystem::exists(lock));
 
    // once it is gone, they are its leftovers
@@ -239,6 +243,7 @@ TEST_F(AutoSaveTest, FilesOfARunningProgramAreLeftAlone)
    Session().Settle();
    EXPECT_EQ(wxComposeView::GetAll().size(), 1u) << Session().AllLogged();
    EXPECT_FALSE(std::filesystem::exists(lock));
+   EXPECT_FALSE(std::filesystem::exists(writing)) << "the half file of a crash stayed";
 }
 
 // Every byte value, NULs, CR LF and lines that read as separators, over more
