@@ -264,6 +264,36 @@ TEST_F(PyListing, FindingByFlagTakesItsForms)
    zmtest::ClearAsserts();
 }
 
+TEST_F(PyListing, PositionsBeyondTheListingAnswerAsTheListingDoes)
+{
+   const std::string out = Script(
+      "f = M.MailFolder_OpenFolder('Listing')\n"
+      "l = H.HeaderInfoList_Create(f)\n"
+      "c = H.HeaderInfoList_Count(l)\n"
+      "put(H.HeaderInfoList_ReallyGet(l, 10), H.HeaderInfoList_IsInCache(l, 10), H.HeaderInfoList_IsInCache(l, 11))\n"
+      "put(H.HeaderInfoList_IsInCache(l, c), H.HeaderInfoList_ReallyGet(l, c))\n"
+      "put(int(H.HeaderInfoList_GetIdxFromPos(l, c)), int(H.HeaderInfoList_GetPosFromIdx(l, c)))\n"
+      "put(H.HeaderInfoList_GetItem(l, c), H.HeaderInfoList_GetItemByMsgno(l, 0), H.HeaderInfoList_GetEntryUId(l, 5000))\n"
+      "put(int(H.HeaderInfo_GetUId(H.HeaderInfoList_GetEntryUId(l, 500))), H.HeaderInfoList_GetIndentation(l, 0))\n"
+      "put(H.HeaderInfoList_Create(None))\n");
+   EXPECT_EQ(out,
+      "True True False\n"
+      "False False\n"
+      "-1 -1\n"
+      "None None None\n"
+      "500 0\n"
+      "None\n");
+   // each refusal was the listing's own
+   std::string said;
+   for ( const auto& a : zmtest::TakeAsserts() )
+      said += a.msg + "\n";
+   for ( const char *text : { "HeaderInfoListImpl::IsInCache(): invalid position",
+                              "invalid position in GetIdxFromPos", "invalid index in GetPosFromIdx",
+                              "invalid index in HeaderInfoList::GetItemByIndex",
+                              "NULL mailfolder in HeaderInfoList::Create" } )
+      EXPECT_NE(said.find(text), std::string::npos) << text << "\n" << said;
+}
+
 TEST_F(PyListing, LinesKeepTheirListingAndAreNotTheScriptsToDelete)
 {
    MailFolder_obj mf(MailFolder::OpenFolder(m_folder.Get()));
