@@ -7,6 +7,7 @@
 
 #include "HeaderInfoList.h"
 #include "SortParams.h"
+#include "ThreadParams.h"
 
 
 namespace
@@ -160,6 +161,9 @@ TEST_F(PyListing, SettingTheSortOrderInForceChangesNothing)
    bySubject.sortOrder = MSO_SUBJECT;
    Lend("same", &same, "SortParams *");
    Lend("subject", &bySubject, "SortParams *");
+   ThreadParams threaded;
+   threaded.useThreading = true;
+   Lend("threaded", &threaded, "ThreadParams *");
    const std::string out = Script(
       "import fixture\n"
       "f = M.MailFolder_OpenFolder('Listing')\n"
@@ -175,6 +179,11 @@ TEST_F(PyListing, SettingTheSortOrderInForceChangesNothing)
       // sorted by subject, the positions are another order of the indices
       "idx = [int(H.HeaderInfoList_GetIdxFromPos(l, p)) for p in range(1000)]\n"
       "put(sorted(idx) == list(range(1000)), idx != list(range(1000)))\n"
+      // threads are parameters like the sort order
+      "old = H.HeaderInfoList_GetLastMod(l)\n"
+      "put(H.HeaderInfoList_SetThreadParameters(l, fixture.threaded), H.HeaderInfoList_GetLastMod(l) - old,\n"
+      "    H.HeaderInfoList_SetThreadParameters(l, fixture.threaded))\n"
+      "err(H.HeaderInfoList_SetThreadParameters, l, fixture.subject)\n"
       "H.delete_HeaderInfoList(l)\n"
       "err(H.HeaderInfoList_GetLastMod, l)\n");
    EXPECT_EQ(out,
@@ -186,6 +195,8 @@ TEST_F(PyListing, SettingTheSortOrderInForceChangesNothing)
       "TypeError: in method 'HeaderInfoList_HasChanged', argument 2 of type 'HeaderInfoList::LastMod'\n"
       "ValueError: invalid null reference in method 'HeaderInfoList_SetSortOrder', argument 2 of type 'SortParams const &'\n"
       "True True\n"
+      "True 1 False\n"
+      "TypeError: in method 'HeaderInfoList_SetThreadParameters', argument 2 of type 'ThreadParams const &'\n"
       "TypeError: in method 'HeaderInfoList_GetLastMod', argument 1 of type 'HeaderInfoList const *'\n");
 }
 
