@@ -116,16 +116,8 @@ PyObject *HI_New(PyObject *, PyObject *args)
    return zpy::NewPointer(new HeaderInfo, LINE, zpy::New);
 }
 
-#define ZPY_LINE_FUNC(name, expr)                                               \
-   PyObject *HI_##name(PyObject *, PyObject *args)                              \
-   {                                                                            \
-      PyObject *o[1];                                                           \
-      HeaderInfo *hi;                                                           \
-      if ( !zpy::ParseArgs(args, "HeaderInfo_" #name, 1, o) ||                  \
-           !zpy::ArgSelf(o[0], "HeaderInfo_" #name, LINE_CONST, &hi) )          \
-         return nullptr;                                                        \
-      return expr;                                                              \
-   }
+#define ZPY_LINE_FUNC(name, expr) \
+   ZPY_OBJECT_FUNC(HI_##name, "HeaderInfo_" #name, HeaderInfo, LINE_CONST, hi, expr)
 
 ZPY_LINE_FUNC(GetSubject, LineText(hi, HeaderInfo::Text_Subject))
 ZPY_LINE_FUNC(GetFrom, LineText(hi, HeaderInfo::Text_From))
@@ -216,16 +208,8 @@ PyObject *HL_Create(PyObject *, PyObject *args)
                          mf, "MailFolder *");
 }
 
-#define ZPY_LIST_FUNC(name, type, expr)                                         \
-   PyObject *HL_##name(PyObject *, PyObject *args)                              \
-   {                                                                            \
-      PyObject *o[1];                                                           \
-      HeaderInfoList *hil;                                                      \
-      if ( !zpy::ParseArgs(args, "HeaderInfoList_" #name, 1, o) ||              \
-           !zpy::ArgSelf(o[0], "HeaderInfoList_" #name, type, &hil) )           \
-         return nullptr;                                                        \
-      return expr;                                                              \
-   }
+#define ZPY_LIST_FUNC(name, type, expr) \
+   ZPY_OBJECT_FUNC(HL_##name, "HeaderInfoList_" #name, HeaderInfoList, type, hil, expr)
 
 ZPY_LIST_FUNC(Count, LIST_CONST, Msgno(hil->Count()))
 ZPY_LIST_FUNC(OnClose, LIST, (hil->OnClose(), ZPy_NewNone()))
