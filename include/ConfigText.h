@@ -14,6 +14,7 @@
 #include <wx/string.h>
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 class ConfigText : public wxConfigBase
@@ -47,8 +48,19 @@ public:
    bool DeleteGroup(const wxString& key) override;
    bool DeleteAll() override;
 
+   /// Walks the group of the path and each group below it, a group's own
+   /// entries before its subgroups, all in name order: a group for which
+   /// keepGroup(path) is false goes with all below it unseen, an entry for
+   /// which keepEntry(group path, name) is false goes. The paths given are
+   /// the path as asked for with the names below it as read. False when the
+   /// group of the path itself went.
+   bool Prune(const wxString& path,
+              const std::function<bool(const wxString&)>& keepGroup,
+              const std::function<bool(const wxString&, const wxString&)>& keepEntry);
+
    /// Writes the entries of the group of the path and of each group below it
-   /// into the same groups of the destination, a group's own entries before
+   /// into the same groups of the destination (the path as asked for, the
+   /// names below it as read), a group's own entries before
    /// its subgroups', all in name order, moving the destination's path once
    /// per group. An entry that the destination already holds with that very
    /// text is not written again: meant for a destination that reads back what
@@ -92,31 +104,44 @@ private:
    bool SameName(const wxString& name, const wchar_t *other, size_t len) const;
    int Compare(const wxString& a, const wxString& b) const;
 
-   int FindGroup(int parent, const wxString& name) const;
+   int FindGroup(int parent, const wchar_t *name, size_t len) const;
    int FindEntry(int group, const wchar_t *name, size_t len) const;
    // the names and the value are taken, not copied
    int AddGroup(int parent, wxString name);
    int AddEntry(int group, wxString& name, wxString& value, bool immutable);
-   static void Insert(std::vector<int>& slots, uint32_t key, int item);
+   // open addressing: the key of the name and owner, and the item (-1: free)
+   struct Slot
+   {
+      uint32_t key = 0;
+      int item = -1;
+   };
+   static void Insert(std::vector<Slot>& slots, uint32_t key, int item);
    static uint32_t SlotKey(uint32_t hash, int owner);
 
-   /// The group of the path (relative to the current one unless absolute),
-   /// made when create, else -1 when one of its groups is missing.
-   int GroupOfPath(const wxString& path, bool create);
+   /// The group of the path (relative to the group from unless absolute),
+   /// its missing groups made when create, else -1 when one is missing.
+   int Walk(int from, const wxString& path, bool create);
+   /// The group of the path from the current one, -1 when missing.
    int GroupOfPath(const wxString& path) const;
-   /// The group and name of a key that may hold a path; -1 when the group is missing.
-   int Locate(const wxString& key, wxString *name) const;
+   /// The group of a key that may hold a path (-1 when it is missing) and
+   /// where the entry's own name starts in the key.
+   int Locate(const wxString& key, size_t *nameAt) const;
    const Entry *EntryOf(const wxString& key) const;
 
+   /// The entries (or groups) of the current group, with those below it when recursive.
+   size_t Count(bool entries, bool recursive) const;
    void Parse(const wxString& text, const wxString& origin);
    void SortChildren();
    void DropGroup(int group);
+   bool PruneGroup(int group, const wxString& path,
+                   const std::function<bool(const wxString&)>& keepGroup,
+                   const std::function<bool(const wxString&, const wxString&)>& keepEntry);
    wxString PathOf(int group) const;
 
    std::vector<Group> m_groups;     // the root first
    std::vector<Entry> m_entries;
-   // open addressing, item index or -1: groups by (parent, name), entries by (group, name)
-   std::vector<int> m_groupSlots, m_entrySlots;
+   // groups by (parent, name), entries by (group, name)
+   std::vector<Slot> m_groupSlots, m_entrySlots;
    int m_current = 0;
    bool m_sorted = false;       // new groups go to their place in the order
    wxString m_path;

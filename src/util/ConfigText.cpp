@@ -127,9 +127,13 @@ std::vector<wxString> SplitPath(const wxString& path)
    return names;
 }
 
-bool IsAbsolute(const wxString& path)
+/// The path of a subgroup of the group of the path.
+wxString SubPath(const wxString& path, const wxString& name)
 {
-   return !path.empty() && path[0] == '/';
+   wxString sub(path);
+   if ( sub.empty() || sub.Last() != '/' )
+      sub += '/';
+   return sub += name;
 }
 
 } // anonymous namespace
@@ -141,8 +145,8 @@ ConfigText::ConfigText(const wxString& text, const wxString& origin)
       m_ascii[c] = wchar_t(towlower(wint_t(c)));
 
    m_groups.emplace_back();
-   m_groupSlots.assign(64, -1);
-   m_entrySlots.assign(64, -1);
+   m_groupSlots.assign(64, Slot());
+   m_entrySlots.assign(64, Slot());
    Parse(text, origin);
    SortChildren();
    m_sorted = true;
@@ -182,6 +186,8 @@ int ConfigText::Compare(const wxString& a, const wxString& b) const
    const size_t n = std::min(a.length(), b.length());
    for ( size_t i = 0; i < n; i++ )
    {
+      if ( p[i] == q[i] )
+         continue;
       const wchar_t x = Fold(p[i]), y = Fold(q[i]);
       if ( x != y )
          return x < y ? -1 : 1;
@@ -202,26 +208,27 @@ uint32_t ConfigText::SlotKey(uint32_t hash, int owner)
    return h;
 }
 
-void ConfigText::Insert(std::vector<int>& slots, uint32_t key, int item)
+void ConfigText::Insert(std::vector<Slot>& slots, uint32_t key, int item)
 {
    const size_t mask = slots.size() - 1;
    size_t i = key & mask;
-   while ( slots[i] != -1 )
+   while ( slots[i].item != -1 )
       i = (i + 1) & mask;
-   slots[i] = item;
+   slots[i] = Slot{ key, item };
 }
 
-int ConfigText::FindGroup(int parent, const wxString& name) const
+int ConfigText::FindGroup(int parent, const wchar_t *p, size_t len) const
 {
-   const wchar_t *p = name.wx_str();
-   const size_t len = name.length();
    const uint32_t hash = HashOf(p, len);
+   const uint32_t key = SlotKey(hash, parent);
    const size_t mask = m_groupSlots.size() - 1;
-   for ( size_t i = SlotKey(hash, parent) & mask; m_groupSlots[i] != -1; i = (i + 1) & mask )
+   for ( size_t i = key & mask; m_groupSlots[i].item != -1; i = (i + 1) & mask )
    {
-      const Group& g = m_groups[m_groupSlots[i]];
+      if ( m_groupSlots[i].key != key )
+         continue;
+      const Group& g = m_groups[m_groupSlots[i].item];
       if ( g.hash == hash && g.parent == parent && !g.deleted && SameName(g.name, p, len) )
-         return m_groupSlots[i];
+         return m_groupSlots[i].item;
    }
    return -1;
 }
@@ -229,12 +236,15 @@ int ConfigText::FindGroup(int parent, const wxString& name) const
 int ConfigText::FindEntry(int group, const wchar_t *name, size_t len) const
 {
    const uint32_t hash = HashOf(name, len);
+   const uint32_t key = SlotKey(hash, group);
    const size_t mask = m_entrySlots.size() - 1;
-   for ( size_t i = SlotKey(hash, group) & mask; m_entrySlots[i] != -1; i = (i + 1) & mask )
+   for ( size_t i = key & mask; m_entrySlots[i].item != -1; i = (i + 1) & mask )
    {
-      const Entry& e = m_entries[m_entrySlots[i]];
+      if ( m_entrySlots[i].key != key )
+         continue;
+      const Entry& e = m_entries[m_entrySlots[i].item];
       if ( e.hash == hash && e.group == group && !e.deleted && SameName(e.name, name, len) )
-         return m_entrySlots[i];
+         return m_entrySlots[i].item;
    }
    return -1;
 }
@@ -258,7 +268,7 @@ int ConfigText::AddGroup(int parent, wxString name)
       siblings.push_back(n);
    if ( m_groups.size() * 2 > m_groupSlots.size() )
    {
-      m_groupSlots.assign(m_groupSlots.size() * 2, -1);
+      m_groupSlots.assign(m_groupSlots.size() * 2, Slot());
       for ( size_t i = 1; i < m_groups.size(); i++ )
          Insert(m_groupSlots, SlotKey(m_groups[i].hash, m_groups[i].parent), int(i));
    }
@@ -282,7 +292,7 @@ int ConfigText::AddEntry(int group, wxString& name, wxString& value, bool immuta
    m_groups[group].entries.push_back(n);
    if ( m_entries.size() * 2 > m_entrySlots.size() )
    {
-      m_entrySlots.assign(m_entrySlots.size() * 2, -1);
+      m_entrySlots.assign(m_entrySlots.size() * 2, Slot());
       for ( size_t i = 0; i < m_entries.size(); i++ )
          Insert(m_entrySlots, SlotKey(m_entries[i].hash, m_entries[i].group), int(i));
    }
@@ -304,8 +314,20 @@ void ConfigText::Parse(const wxString& text, const wxString& origin)
    const size_t len = wcsnlen(p, text.length());
 
    // about one entry a line, one group a bracket
-   m_entries.reserve(std::count(p, p + len, wchar_t('\n')) + 1);
-   m_groups.reserve(std::count(p, p + len, wchar_t('[')) + 1);
+   const size_t lines = std::count(p, p + len, wchar_t('\n')) + 1;
+   const size_t headers = std::count(p, p + len, wchar_t('[')) + 1;
+   m_entries.reserve(lines);
+   m_groups.reserve(headers);
+   // the index at about its final size at once: growing it on the way
+   // places everything read before again
+   size_t slots = m_entrySlots.size();
+   while ( slots < 2 * lines )
+      slots *= 2;
+   m_entrySlots.assign(slots, Slot());
+   slots = m_groupSlots.size();
+   while ( slots < 2 * headers )
+      slots *= 2;
+   m_groupSlots.assign(slots, Slot());
 
    int group = 0;
    size_t lineNo = 0;
@@ -344,12 +366,7 @@ void ConfigText::Parse(const wxString& text, const wxString& origin)
             wxLogWarning(_("%s, line %zu: '%s' after the group name was ignored."),
                          origin, lineNo, wxString(p + rest, e - rest));
 
-         group = 0;
-         for ( const wxString& name : SplitPath(UnescapeName(p + b + 1, close - b - 1)) )
-         {
-            const int sub = FindGroup(group, name);
-            group = sub != -1 ? sub : AddGroup(group, name);
-         }
+         group = Walk(0, UnescapeName(p + b + 1, close - b - 1), true);
          continue;
       }
 
@@ -366,8 +383,11 @@ void ConfigText::Parse(const wxString& text, const wxString& origin)
       while ( keyEnd > b && IsAsciiSpace(p[keyEnd - 1]) )
          keyEnd--;
       wxString name = UnescapeName(p + b, keyEnd - b);
+      // "!name" is looked for as written (an entry named "!name" can only
+      // come from "!!name") and then as the name it makes
       const bool immutable = !name.empty() && name[0] == '!';
-      if ( immutable )
+      int old = immutable ? FindEntry(group, name.wx_str(), name.length()) : -1;
+      if ( old == -1 && immutable )
          name.erase(0, 1);
       if ( name.empty() || name.find('/') != wxString::npos )
       {
@@ -381,14 +401,15 @@ void ConfigText::Parse(const wxString& text, const wxString& origin)
          v++;
       wxString value = UnquoteValue(p + v, e - v);
 
-      const int old = FindEntry(group, name.wx_str(), name.length());
+      if ( old == -1 )
+         old = FindEntry(group, name.wx_str(), name.length());
       if ( old == -1 )
       {
          AddEntry(group, name, value, immutable);
          continue;
       }
       Entry& entry = m_entries[old];
-      if ( entry.immutable && !immutable )
+      if ( entry.immutable )
       {
          wxLogWarning(_("%s, line %zu: the key '%s' appears again, the earlier value "
                         "marked with \"!\" is kept."), origin, lineNo, name);
@@ -397,7 +418,7 @@ void ConfigText::Parse(const wxString& text, const wxString& origin)
       wxLogWarning(_("%s, line %zu: the key '%s' appears again, the later value is "
                      "used."), origin, lineNo, name);
       entry.value = value;
-      entry.immutable = entry.immutable || immutable;
+      entry.immutable = immutable;
    }
 }
 
@@ -418,54 +439,95 @@ void ConfigText::SortChildren()
 
 wxString ConfigText::PathOf(int group) const
 {
+   int ids[64];
+   size_t depth = 0, length = 0;
+   for ( int g = group; g > 0 && depth < 64; g = m_groups[g].parent )
+   {
+      ids[depth++] = g;
+      length += m_groups[g].name.length() + 1;
+   }
+   if ( depth == 64 )
+   {
+      // deeper than any real settings: the slow way
+      wxString path;
+      for ( ; group > 0; group = m_groups[group].parent )
+         path.insert(0, wxUniChar('/') + m_groups[group].name);
+      return path;
+   }
    wxString path;
-   for ( ; group > 0; group = m_groups[group].parent )
-      path.insert(0, wxUniChar('/') + m_groups[group].name);
+   path.reserve(length);
+   while ( depth )
+   {
+      path += '/';
+      path += m_groups[ids[--depth]].name;
+   }
    return path;
 }
 
-int ConfigText::GroupOfPath(const wxString& path, bool create)
+int ConfigText::Walk(int from, const wxString& path, bool create)
 {
-   if ( !create )
-      return static_cast<const ConfigText *>(this)->GroupOfPath(path);
-   int group = 0;
-   for ( const wxString& name : SplitPath(IsAbsolute(path) ? path : m_path + wxUniChar('/') + path) )
+   const wchar_t *p = path.wx_str();
+   const size_t len = path.length();
+   const bool absolute = len && p[0] == '/';
+
+   // "." and ".." as the file configuration reads them: the whole path from the top
+   for ( size_t i = 0; i < len; i++ )
    {
-      const int sub = FindGroup(group, name);
-      group = sub != -1 ? sub : AddGroup(group, name);
+      if ( p[i] == '.' && (i == 0 || p[i - 1] == '/') &&
+           (i + 1 == len || p[i + 1] == '/' ||
+            (p[i + 1] == '.' && (i + 2 == len || p[i + 2] == '/'))) )
+      {
+         int group = 0;
+         for ( const wxString& name : SplitPath(absolute ? path : PathOf(from) + wxUniChar('/') + path) )
+         {
+            const int sub = FindGroup(group, name.wx_str(), name.length());
+            group = sub != -1 || !create ? sub : AddGroup(group, name);
+            if ( group == -1 )
+               break;
+         }
+         return group;
+      }
+   }
+
+   int group = absolute ? 0 : from;
+   for ( size_t i = 0; i < len && group != -1; )
+   {
+      size_t j = i;
+      while ( j < len && p[j] != '/' )
+         j++;
+      if ( j > i )
+      {
+         const int sub = FindGroup(group, p + i, j - i);
+         group = sub != -1 || !create ? sub : AddGroup(group, wxString(p + i, j - i));
+      }
+      i = j + 1;
    }
    return group;
 }
 
 int ConfigText::GroupOfPath(const wxString& path) const
 {
-   int group = 0;
-   for ( const wxString& name : SplitPath(IsAbsolute(path) ? path : m_path + wxUniChar('/') + path) )
-   {
-      group = FindGroup(group, name);
-      if ( group == -1 )
-         break;
-   }
-   return group;
+   // nothing is made: the walk changes nothing then
+   return const_cast<ConfigText *>(this)->Walk(m_current, path, false);
 }
 
-int ConfigText::Locate(const wxString& key, wxString *name) const
+int ConfigText::Locate(const wxString& key, size_t *nameAt) const
 {
    const size_t slash = key.rfind('/');
    if ( slash == wxString::npos )
    {
-      *name = key;
+      *nameAt = 0;
       return m_current;
    }
-   *name = key.substr(slash + 1);
-   return GroupOfPath(slash == 0 ? wxString(wxUniChar('/')) : key.substr(0, slash));
+   *nameAt = slash + 1;
+   return slash == 0 ? 0 : GroupOfPath(key.substr(0, slash));
 }
 
 const ConfigText::Entry *ConfigText::EntryOf(const wxString& key) const
 {
-   wxString name;
-   const int group = Locate(key, &name);
-   const int n = group == -1 ? -1 : FindEntry(group, name.wx_str(), name.length());
+   size_t at;
+   const int group = Locate(key, &at);
+   const int n = group == -1 ? -1 : FindEntry(group, key.wx_str() + at, key.length() - at);
    return n == -1 ? nullptr : &m_entries[n];
 }
 
@@ -473,26 +535,8 @@ void ConfigText::SetPath(const wxString& path)
 {
    if ( path == m_path )
       return;
-   if ( path.empty() )
-   {
-      m_current = 0;
-      m_path.clear();
-      return;
-   }
-   // the usual step: down to a subgroup
-   const size_t n = m_path.length();
-   if ( path.length() > n + 1 && path[n] == '/' && wmemcmp(path.wx_str(), m_path.wx_str(), n) == 0 &&
-        path.find('/', n + 1) == wxString::npos && path[n + 1] != '.' )
-   {
-      const wxString name = path.substr(n + 1);
-      const int sub = FindGroup(m_current, name);
-      m_current = sub != -1 ? sub : AddGroup(m_current, name);
-      m_path += '/';
-      m_path += m_groups[m_current].name;
-      return;
-   }
    // a path is made when gone to, as with the file configuration
-   m_current = GroupOfPath(path, true);
+   m_current = Walk(m_current, path, true);
    m_path = PathOf(m_current);
 }
 
@@ -530,36 +574,29 @@ bool ConfigText::GetNextEntry(wxString& name, long& index) const
    return true;
 }
 
-size_t ConfigText::GetNumberOfEntries(bool recursive) const
+size_t ConfigText::Count(bool entries, bool recursive) const
 {
-   if ( !recursive )
-      return m_groups[m_current].entries.size();
    size_t n = 0;
    std::vector<int> todo(1, m_current);
    while ( !todo.empty() )
    {
       const Group& g = m_groups[todo.back()];
       todo.pop_back();
-      n += g.entries.size();
-      todo.insert(todo.end(), g.groups.begin(), g.groups.end());
+      n += entries ? g.entries.size() : g.groups.size();
+      if ( recursive )
+         todo.insert(todo.end(), g.groups.begin(), g.groups.end());
    }
    return n;
 }
 
+size_t ConfigText::GetNumberOfEntries(bool recursive) const
+{
+   return Count(true, recursive);
+}
+
 size_t ConfigText::GetNumberOfGroups(bool recursive) const
 {
-   if ( !recursive )
-      return m_groups[m_current].groups.size();
-   size_t n = 0;
-   std::vector<int> todo(1, m_current);
-   while ( !todo.empty() )
-   {
-      const Group& g = m_groups[todo.back()];
-      todo.pop_back();
-      n += g.groups.size();
-      todo.insert(todo.end(), g.groups.begin(), g.groups.end());
-   }
-   return n;
+   return Count(false, recursive);
 }
 
 bool ConfigText::HasGroup(const wxString& path) const
@@ -602,15 +639,16 @@ int ConfigText::CopyTo(const wxString& path, wxConfigBase& dest) const
 
    int count = 0;
    wxString held;
-   std::vector<int> todo(1, top);
+   std::vector<std::pair<int, wxString>> todo(1, std::make_pair(top, path));
    while ( !todo.empty() )
    {
-      const Group& g = m_groups[todo.back()];
+      const Group& g = m_groups[todo.back().first];
+      const wxString at = todo.back().second;
       todo.pop_back();
       count++;
       if ( !g.entries.empty() )
       {
-         dest.SetPath(PathOf(int(&g - &m_groups[0])));
+         dest.SetPath(at);
          for ( int n : g.entries )
          {
             const Entry& e = m_entries[n];
@@ -619,7 +657,8 @@ int ConfigText::CopyTo(const wxString& path, wxConfigBase& dest) const
          }
       }
       // the first subgroup is to come out first
-      todo.insert(todo.end(), g.groups.rbegin(), g.groups.rend());
+      for ( auto i = g.groups.rbegin(); i != g.groups.rend(); ++i )
+         todo.emplace_back(*i, SubPath(at, m_groups[*i].name));
    }
 
    dest.SetPath(oldPath.empty() ? wxString(wxUniChar('/')) : oldPath);
@@ -661,11 +700,50 @@ void ConfigText::DropGroup(int group)
    }
 }
 
+bool ConfigText::Prune(const wxString& path,
+                       const std::function<bool(const wxString&)>& keepGroup,
+                       const std::function<bool(const wxString&, const wxString&)>& keepEntry)
+{
+   const int group = GroupOfPath(path);
+   return group == -1 || PruneGroup(group, path, keepGroup, keepEntry);
+}
+
+bool ConfigText::PruneGroup(int group, const wxString& path,
+                            const std::function<bool(const wxString&)>& keepGroup,
+                            const std::function<bool(const wxString&, const wxString&)>& keepEntry)
+{
+   if ( !keepGroup(path) )
+   {
+      if ( group != 0 )
+         DropGroup(group);
+      return false;
+   }
+
+   std::vector<int>& entries = m_groups[group].entries;
+   for ( size_t i = 0; i < entries.size(); )
+   {
+      Entry& e = m_entries[entries[i]];
+      if ( keepEntry(path, e.name) )
+      {
+         i++;
+         continue;
+      }
+      e.deleted = true;
+      entries.erase(entries.begin() + i);
+   }
+
+   // the list changes as subgroups go
+   const std::vector<int> groups = m_groups[group].groups;
+   for ( int sub : groups )
+      PruneGroup(sub, SubPath(path, m_groups[sub].name), keepGroup, keepEntry);
+   return true;
+}
+
 bool ConfigText::DeleteEntry(const wxString& key, bool deleteGroupIfEmpty)
 {
-   wxString name;
-   const int group = Locate(key, &name);
-   const int n = group == -1 ? -1 : FindEntry(group, name.wx_str(), name.length());
+   size_t at;
+   const int group = Locate(key, &at);
+   const int n = group == -1 ? -1 : FindEntry(group, key.wx_str() + at, key.length() - at);
    if ( n == -1 )
       return false;
    m_entries[n].deleted = true;
@@ -691,8 +769,8 @@ bool ConfigText::DeleteAll()
    m_groups[0].groups.clear();
    m_groups[0].entries.clear();
    m_entries.clear();
-   m_groupSlots.assign(64, -1);
-   m_entrySlots.assign(64, -1);
+   m_groupSlots.assign(64, Slot());
+   m_entrySlots.assign(64, Slot());
    m_current = 0;
    m_path.clear();
    return true;

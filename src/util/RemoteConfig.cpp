@@ -33,6 +33,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <cwctype>
 #include <ctime>
 #include <iterator>
 #include <string>
@@ -80,19 +81,19 @@ const char *const gs_localEntries[] =
 
 bool IsInGroup(const wxString& path, const wxString& group)
 {
-   return path.CmpNoCase(group) == 0 ||
-          (path.length() > group.length() &&
-           path.Left(group.length()).CmpNoCase(group) == 0 && path[group.length()] == '/');
+   const size_t n = group.length();
+   return path.length() >= n && (path.length() == n || path[n] == '/') &&
+          wxStrnicmp(path.wx_str(), group.wx_str(), n) == 0;
 }
 
 /// The list above in lower case, made once: it is asked about every entry.
-const std::unordered_set<wxString>& LocalEntries()
+const std::unordered_set<std::wstring>& LocalEntries()
 {
-   static const std::unordered_set<wxString> s_names = []
+   static const std::unordered_set<std::wstring> s_names = []
    {
-      std::unordered_set<wxString> names;
+      std::unordered_set<std::wstring> names;
       for ( const char *name : gs_localEntries )
-         names.insert(wxString(name).Lower());
+         names.insert(wxString(name).Lower().ToStdWstring());
       return names;
    }();
    return s_names;
@@ -111,24 +112,24 @@ bool GroupTravels(const wxString& path)
 /// Whether an entry of this name may travel from a group that may.
 bool NameTravels(const wxString& name)
 {
-   wxString lower(name);
-   for ( wxString::iterator i = lower.begin(); i != lower.end(); ++i )
-   {
-      const wxUniChar c = *i;
-      if ( c >= 'A' && c <= 'Z' )
-         *i = wxUniChar(c.GetValue() + ('a' - 'A'));
-      else if ( !c.IsAscii() )
-         *i = wxTolower(c);
-   }
-   static const wxString s_hook("hook");
-   if ( lower.length() > s_hook.length() && lower.EndsWith(s_hook) )
+   // folded as the configuration's own lookups fold names, ASCII without the locale
+   std::wstring lower(name.wx_str(), name.length());
+   for ( wchar_t& c : lower )
+      c = c >= 'A' && c <= 'Z' ? wchar_t(c + ('a' - 'A'))
+                               : c < 128 ? c : wchar_t(towlower(wint_t(c)));
+   static const std::wstring s_hook(L"hook");
+   if ( lower.length() > s_hook.length() &&
+        lower.compare(lower.length() - s_hook.length(), s_hook.length(), s_hook) == 0 )
       return false;
    return LocalEntries().count(lower) == 0;
 }
 
 wxString Join(const wxString& path, const wxString& name)
 {
-   return path.EndsWith("/") ? path + name : path + "/" + name;
+   wxString joined(path);
+   if ( joined.empty() || joined.Last() != '/' )
+      joined += '/';
+   return joined += name;
 }
 
 /// The names of the entries or of the subgroups at the configuration's path.
@@ -353,66 +354,48 @@ bool LocalPathStaysInside(const wxString& path, const wxString& folderDir)
 }
 
 /// Takes out of the group and its subgroups what stays local, warning about
-/// each when warn. With folders, a folder on a local file outside the folder
-/// directory goes whole. False when the group itself went.
-bool DropLocalOnly(wxConfigBase& config, const wxString& path, bool warn, bool folders,
+/// each. With folders, a folder on a local file outside the folder directory
+/// goes whole. False when the group itself went.
+bool DropLocalOnly(ConfigText& remote, const wxString& top, bool folders,
                    const wxString& folderDir)
 {
-   // relative names at the group's own path: changing the path is what costs
-   config.SetPath(path);
-
-   if ( folders )
+   static const wxString s_type("Type"), s_path("Path");
+   const auto keepGroup = [&](const wxString& path)
    {
-      static const wxString s_type("Type"), s_path("Path");
-      long stored = -1;
-      wxString file;
-      const bool typed = config.Read(s_type, &stored);
-      const ZFolderType type = typed ? GetFolderType(stored) : ZF_ILLEGAL;
-      const bool server = type == ZF_IMAP || type == ZF_POP || type == ZF_NNTP;
-      if ( !server && config.Read(s_path, &file) && !LocalPathStaysInside(file, folderDir) )
+      if ( !GroupTravels(path) )
       {
-         if ( warn )
-            wxLogWarning(_("The remote folder '%s' was not retrieved: its file '%s' is "
-                           "not inside the folder directory."),
-                         path.AfterFirst('/').AfterFirst('/'), file);
-         config.SetPath("/");
-         config.DeleteGroup(path);
+         wxLogWarning(_("The remote settings group '%s' was not retrieved: it stays "
+                        "local."), path);
          return false;
       }
-   }
+      if ( !folders )
+         return true;
 
-   const wxArrayString entries = ListAt(config, path, false);
-   const wxArrayString groups = ListAt(config, path, true);
-   // the group itself travels: its caller looked
-   for ( const wxString& name : entries )
+      long stored = -1;
+      wxString file;
+      const bool typed = remote.Read(Join(path, s_type), &stored);
+      const ZFolderType type = typed ? GetFolderType(stored) : ZF_ILLEGAL;
+      const bool server = type == ZF_IMAP || type == ZF_POP || type == ZF_NNTP;
+      if ( server || !remote.Read(Join(path, s_path), &file) ||
+           LocalPathStaysInside(file, folderDir) )
+         return true;
+      wxLogWarning(_("The remote folder '%s' was not retrieved: its file '%s' is "
+                     "not inside the folder directory."),
+                   path.AfterFirst('/').AfterFirst('/'), file);
+      return false;
+   };
+
+   const auto keepEntry = [](const wxString& path, const wxString& name)
    {
       if ( NameTravels(name) )
-         continue;
-      if ( warn )
-         wxLogWarning(_("The remote setting '%s' was not retrieved: passwords and "
-                        "settings naming programs, files or scripts stay local."),
-                      Join(path, name));
-      else
-         wxLogTrace(TRACE_REMOTECONFIG, "'%s' is not stored.", Join(path, name));
-      config.DeleteEntry(name, false);
-   }
+         return true;
+      wxLogWarning(_("The remote setting '%s' was not retrieved: passwords and "
+                     "settings naming programs, files or scripts stay local."),
+                   Join(path, name));
+      return false;
+   };
 
-   for ( const wxString& name : groups )
-   {
-      const wxString sub = Join(path, name);
-      if ( !GroupTravels(sub) )
-      {
-         if ( warn )
-            wxLogWarning(_("The remote settings group '%s' was not retrieved: it stays "
-                           "local."), sub);
-         config.SetPath(path);
-         config.DeleteGroup(name);
-         continue;
-      }
-      DropLocalOnly(config, sub, warn, folders, folderDir);
-   }
-   config.SetPath("/");
-   return true;
+   return remote.Prune(top, keepGroup, keepEntry);
 }
 
 /// The configuration to read the settings from: the global one passes every
@@ -768,7 +751,7 @@ bool RetrieveRemoteConfigSettings(bool ask)
       bool failed = false;
       for ( const wxString& path : GroupsOf(SyncPart(part), profile, remote) )
       {
-         if ( !DropLocalOnly(remote, path, true, folders, folderDir) )
+         if ( !DropLocalOnly(remote, path, folders, folderDir) )
             continue;
          const int n = direct ? remote.CopyTo(path, *direct)
                               : CopyEntries(remote, path, path, true, config);

@@ -3,6 +3,7 @@
 // path without case, pruning, and the copy into a configuration counting as
 // the configuration's own copy does.
 #include "ConfigText.h"
+#include "ConfigTextDump.h"
 #include "TestSupport.h"
 #include "Upgrade.h"
 
@@ -21,57 +22,7 @@
 namespace
 {
 
-std::string Shown(const wxString& s)
-{
-   std::string out;
-   for ( wxUniChar c : s )
-   {
-      const unsigned v = c.GetValue();
-      if ( v == '\n' )
-         out += "\\n";
-      else if ( v == '\r' )
-         out += "\\r";
-      else if ( v == '\t' )
-         out += "\\t";
-      else if ( v < 32 || v > 126 )
-         out += "<" + std::to_string(v) + ">";
-      else
-         out += char(v);
-   }
-   return out;
-}
-
-/// The groups and entries as a reader asking by name finds them, in listing
-/// order. A name listed twice is shown once, names no one can ask for (empty,
-/// or with a "/") not at all.
-std::string Dump(wxConfigBase& config, const wxString& path = "/")
-{
-   config.SetPath(path);
-   std::string out = "[" + Shown(path) + "]\n";
-   wxString name;
-   long cookie;
-   wxArrayString seen;
-   for ( bool more = config.GetFirstEntry(name, cookie); more;
-         more = config.GetNextEntry(name, cookie) )
-   {
-      if ( name.empty() || name.Contains("/") || seen.Index(name, false) != wxNOT_FOUND )
-         continue;
-      seen.Add(name);
-      wxString value;
-      out += Shown(name) + (config.Read(name, &value) ? "=" : " (unreadable)=") +
-             Shown(value) + "\n";
-   }
-   wxArrayString groups;
-   for ( bool more = config.GetFirstGroup(name, cookie); more;
-         more = config.GetNextGroup(name, cookie) )
-      groups.Add(name);
-   for ( const wxString& g : groups )
-   {
-      out += Dump(config, path == "/" ? "/" + g : path + "/" + g);
-      config.SetPath(path);
-   }
-   return out;
-}
+using configtexttest::Dump;
 
 std::unique_ptr<wxFileConfig> FileConfigOf(const std::string& utf8)
 {
@@ -116,7 +67,8 @@ TEST(ConfigText, ReadsWhatTheFileConfigurationReads)
       { "stray and unclosed quotes",
         "a=\"x\"y\"\nb=ab\"c\"\nc=\"\"x\nd=\"\ne=\"open\nf=\\\"x\\\"\n" },
       { "escaped names", "k\\=ey=1\nk\\ ey=2\nk ey=3\nk=ey=4\nk\\\\=5\nk\\ \\ =6\nx\\y=7\n" },
-      { "names marked with an exclamation mark", "!a=1\n!!b=2\n\\!c=3\n! d=4\n!e=5\ne=6\n" },
+      { "names marked with an exclamation mark",
+        "!a=1\n!!b=2\n\\!c=3\n! d=4\n!e=5\ne=6\n!!f=7\n!f=8\n!=9\n!!=10\n" },
       { "groups with brackets and escapes",
         "[L\\]M]\na=1\n[N\\/O]\nb=2\n[ spaced ]\nc=3\n[x]=13\nd=4\n[b]]\ne=5\n" },
       { "group paths", "[a/../b]\nx=1\n[c/./d]\nx=2\n[e//f]\nx=3\n[/abs]\nx=4\n[..]\nx=5\n"
