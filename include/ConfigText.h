@@ -116,6 +116,14 @@ private:
       int item = -1;
    };
    static void Insert(std::vector<Slot>& slots, uint32_t key, int item);
+   static int OwnerOf(const Group& g) { return g.parent; }
+   static int OwnerOf(const Entry& e) { return e.group; }
+   template <class Item>
+   int FindIn(const std::vector<Slot>& slots, const std::vector<Item>& items, int owner,
+              const wchar_t *name, size_t len) const;
+   /// Puts the last item into the index, making the index larger first when due.
+   template <class Item>
+   void IndexLast(std::vector<Slot>& slots, const std::vector<Item>& items);
    static uint32_t SlotKey(uint32_t hash, int owner);
 
    /// The group of the path (relative to the group from unless absolute),
@@ -128,6 +136,8 @@ private:
    int Locate(const wxString& key, size_t *nameAt) const;
    const Entry *EntryOf(const wxString& key) const;
 
+   /// The name of the subgroup (or entry) of the current group at the index, moving on.
+   bool NextName(bool groups, wxString& name, long& index) const;
    /// The entries (or groups) of the current group, with those below it when recursive.
    size_t Count(bool entries, bool recursive) const;
    void Parse(const wxString& text, const wxString& origin);

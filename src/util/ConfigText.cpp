@@ -217,36 +217,46 @@ void ConfigText::Insert(std::vector<Slot>& slots, uint32_t key, int item)
    slots[i] = Slot{ key, item };
 }
 
-int ConfigText::FindGroup(int parent, const wchar_t *p, size_t len) const
+template <class Item>
+int ConfigText::FindIn(const std::vector<Slot>& slots, const std::vector<Item>& items,
+                       int owner, const wchar_t *name, size_t len) const
 {
-   const uint32_t hash = HashOf(p, len);
-   const uint32_t key = SlotKey(hash, parent);
-   const size_t mask = m_groupSlots.size() - 1;
-   for ( size_t i = key & mask; m_groupSlots[i].item != -1; i = (i + 1) & mask )
+   const uint32_t hash = HashOf(name, len);
+   const uint32_t key = SlotKey(hash, owner);
+   const size_t mask = slots.size() - 1;
+   for ( size_t i = key & mask; slots[i].item != -1; i = (i + 1) & mask )
    {
-      if ( m_groupSlots[i].key != key )
+      if ( slots[i].key != key )
          continue;
-      const Group& g = m_groups[m_groupSlots[i].item];
-      if ( g.hash == hash && g.parent == parent && !g.deleted && SameName(g.name, p, len) )
-         return m_groupSlots[i].item;
+      const Item& item = items[slots[i].item];
+      if ( item.hash == hash && OwnerOf(item) == owner && !item.deleted &&
+           SameName(item.name, name, len) )
+         return slots[i].item;
    }
    return -1;
 }
 
+template <class Item>
+void ConfigText::IndexLast(std::vector<Slot>& slots, const std::vector<Item>& items)
+{
+   if ( items.size() * 2 <= slots.size() )
+   {
+      Insert(slots, SlotKey(items.back().hash, OwnerOf(items.back())), int(items.size() - 1));
+      return;
+   }
+   slots.assign(slots.size() * 2, Slot());
+   for ( size_t i = 0; i < items.size(); i++ )
+      Insert(slots, SlotKey(items[i].hash, OwnerOf(items[i])), int(i));
+}
+
+int ConfigText::FindGroup(int parent, const wchar_t *name, size_t len) const
+{
+   return FindIn(m_groupSlots, m_groups, parent, name, len);
+}
+
 int ConfigText::FindEntry(int group, const wchar_t *name, size_t len) const
 {
-   const uint32_t hash = HashOf(name, len);
-   const uint32_t key = SlotKey(hash, group);
-   const size_t mask = m_entrySlots.size() - 1;
-   for ( size_t i = key & mask; m_entrySlots[i].item != -1; i = (i + 1) & mask )
-   {
-      if ( m_entrySlots[i].key != key )
-         continue;
-      const Entry& e = m_entries[m_entrySlots[i].item];
-      if ( e.hash == hash && e.group == group && !e.deleted && SameName(e.name, name, len) )
-         return m_entrySlots[i].item;
-   }
-   return -1;
+   return FindIn(m_entrySlots, m_entries, group, name, len);
 }
 
 int ConfigText::AddGroup(int parent, wxString name)
@@ -266,16 +276,7 @@ int ConfigText::AddGroup(int parent, wxString name)
                       n);
    else
       siblings.push_back(n);
-   if ( m_groups.size() * 2 > m_groupSlots.size() )
-   {
-      m_groupSlots.assign(m_groupSlots.size() * 2, Slot());
-      for ( size_t i = 1; i < m_groups.size(); i++ )
-         Insert(m_groupSlots, SlotKey(m_groups[i].hash, m_groups[i].parent), int(i));
-   }
-   else
-   {
-      Insert(m_groupSlots, SlotKey(g.hash, parent), n);
-   }
+   IndexLast(m_groupSlots, m_groups);
    return n;
 }
 
@@ -290,16 +291,7 @@ int ConfigText::AddEntry(int group, wxString& name, wxString& value, bool immuta
    e.group = group;
    e.immutable = immutable;
    m_groups[group].entries.push_back(n);
-   if ( m_entries.size() * 2 > m_entrySlots.size() )
-   {
-      m_entrySlots.assign(m_entrySlots.size() * 2, Slot());
-      for ( size_t i = 0; i < m_entries.size(); i++ )
-         Insert(m_entrySlots, SlotKey(m_entries[i].hash, m_entries[i].group), int(i));
-   }
-   else
-   {
-      Insert(m_entrySlots, SlotKey(e.hash, group), n);
-   }
+   IndexLast(m_entrySlots, m_entries);
    return n;
 }
 
@@ -544,34 +536,37 @@ void ConfigText::SetPath(const wxString& path)
 // listing and reading
 // ----------------------------------------------------------------------------
 
+bool ConfigText::NextName(bool groups, wxString& name, long& index) const
+{
+   const Group& g = m_groups[m_current];
+   const std::vector<int>& items = groups ? g.groups : g.entries;
+   if ( index < 0 || size_t(index) >= items.size() )
+      return false;
+   const int n = items[index++];
+   name = groups ? m_groups[n].name : m_entries[n].name;
+   return true;
+}
+
 bool ConfigText::GetFirstGroup(wxString& name, long& index) const
 {
    index = 0;
-   return GetNextGroup(name, index);
+   return NextName(true, name, index);
 }
 
 bool ConfigText::GetNextGroup(wxString& name, long& index) const
 {
-   const std::vector<int>& groups = m_groups[m_current].groups;
-   if ( index < 0 || size_t(index) >= groups.size() )
-      return false;
-   name = m_groups[groups[index++]].name;
-   return true;
+   return NextName(true, name, index);
 }
 
 bool ConfigText::GetFirstEntry(wxString& name, long& index) const
 {
    index = 0;
-   return GetNextEntry(name, index);
+   return NextName(false, name, index);
 }
 
 bool ConfigText::GetNextEntry(wxString& name, long& index) const
 {
-   const std::vector<int>& entries = m_groups[m_current].entries;
-   if ( index < 0 || size_t(index) >= entries.size() )
-      return false;
-   name = m_entries[entries[index++]].name;
-   return true;
+   return NextName(false, name, index);
 }
 
 size_t ConfigText::Count(bool entries, bool recursive) const
