@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cwchar>
 #include <cwctype>
+#include <utility>
 
 #define TRACE_CONFIGTEXT "configtext"
 

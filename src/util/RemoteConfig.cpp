@@ -739,6 +739,8 @@ bool RetrieveRemoteConfigSettings(bool ask)
                      "shared from the folder tree."), Join(root, entry));
 
    const wxString folderDir = FolderDirectory(profile);
+   // one file: written straight from the read groups, counted as a copy
+   // counts; several sources: each value through the configuration's own copy
    wxFileConfig *direct = DirectFileConfig(*config);
    bool ok = true;
    for ( int part = Part_Filters; part <= Part_Folders; part++ )
