@@ -414,9 +414,10 @@ wxConfigBase& ReadingConfig(wxConfigBase& config)
 /// header line: readers make the groups of the paths they meet.
 void WriteGroupText(wxConfigBase& config, const wxString& path, wxString& out)
 {
+   // at the group once: listing there moves nothing
+   config.SetPath(path);
    const wxArrayString entries = ListAt(config, path, false);
    const wxArrayString groups = ListAt(config, path, true);
-   config.SetPath(path);
    bool header = false;
    for ( const wxString& name : entries )
    {
