@@ -86,6 +86,10 @@ protected:
 
    /// The settings of an ordinary profile: expansion and identity.
    void InitOrdinary();
+   /// The identity, chosen at the first read that needs it: most profiles are
+   /// only written to (a bulk add makes thousands), and choosing reads
+   /// "ProfileId" up the whole hierarchy.
+   Profile *GetIdentityProfile() const;
 
    bool DoWriteEntry(const LookupData& data);
 
@@ -100,7 +104,8 @@ protected:
    bool m_written = false;
    // groups that only the pending changes brought into being, deepest first
    std::vector<std::pair<ConfigSource *, wxString>> m_newGroups;
-   Profile *m_identity = nullptr;
+   mutable Profile *m_identity = nullptr;
+   mutable bool m_identityChosen = true;   // else chosen by GetIdentityProfile
 };
 
 class Identity : public ProfileImpl
@@ -164,6 +169,15 @@ ProfileImpl *ProfileImpl::CreateAt(const wxString& path)
 void ProfileImpl::InitOrdinary()
 {
    m_expandEnvVars = true;
+   m_identityChosen = false;
+}
+
+Profile *ProfileImpl::GetIdentityProfile() const
+{
+   if ( m_identityChosen )
+      return m_identity;
+   // first: the lookup below reads without an identity
+   m_identityChosen = true;
 
    // "ProfileId" counts when set on any group above, so that it applies to every
    // folder below; the root profile's "Identity" is the fallback
@@ -173,7 +187,8 @@ void ProfileImpl::InitOrdinary()
       id = GetOptionValue(zApp->GetProfile(), ZOPT_Identity).GetText();
 
    if ( !id.empty() )
-      SetIdentity(id);
+      m_identity = Profile::CreateIdentity(id);
+   return m_identity;
 }
 
 ProfileImpl::~ProfileImpl()
@@ -199,8 +214,11 @@ bool ProfileImpl::readEntry(LookupData& ld, int flags) const
    const AllConfigSources *all = AllConfigSources::Get();
 
    bool here = false;
-   if ( (flags & Lookup_Identity) && m_identity )
-      here = m_identity->readEntry(ld, flags & ~Lookup_Identity);
+   if ( flags & Lookup_Identity )
+   {
+      if ( Profile *identity = GetIdentityProfile() )
+         here = identity->readEntry(ld, flags & ~Lookup_Identity);
+   }
 
    if ( !here && gs_suspendCount != 0 && (flags & Lookup_Suspended) )
       here = all->Read(m_path + "/" + SUSPENDED, ld);
@@ -481,11 +499,13 @@ void ProfileImpl::ClearIdentity()
 {
    SafeDecRef(m_identity);
    m_identity = nullptr;
+   m_identityChosen = true;
 }
 
 wxString ProfileImpl::GetIdentity() const
 {
-   return m_identity ? m_identity->GetName() : wxString();
+   const Profile *identity = GetIdentityProfile();
+   return identity ? identity->GetName() : wxString();
 }
 
 bool ProfileImpl::IsAncestorOf(const Profile *other) const
