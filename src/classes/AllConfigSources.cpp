@@ -171,11 +171,14 @@ bool AllConfigSources::Write(const wxString& path, const LookupData& data,
          stripped.erase(pos, strlen(SUSPENDED) + 1);
       }
 
-      for ( ConfigSource *source : m_sources )
+      // the last source takes what none has: asking it changes nothing, unless a
+      // pending change may yet go to an earlier one below
+      const size_t asked = stripped.empty() ? m_sources.size() - 1 : m_sources.size();
+      for ( size_t n = 0; n < asked; n++ )
       {
-         if ( source->HasEntry(full) )
+         if ( m_sources[n]->HasEntry(full) )
          {
-            config = source;
+            config = m_sources[n];
             break;
          }
       }
