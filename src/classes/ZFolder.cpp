@@ -354,7 +354,7 @@ protected:
       return false;
    }
 
-   long ReadType() const { return ReadLong(ZOPT_FolderType); }
+   long ReadType() const { return ReadStructural(ZOPT_FolderType, Profile::Lookup_Parent); }
 
 private:
    static ZFolderType CheckedType(ZFolderType type)
@@ -381,11 +381,16 @@ private:
       return m_profile ? GetNumericOptionValue(m_profile, opt)
                        : GetNumericOptionDefault(opt);
    }
-   long ReadOwn(const ZOption& opt) const
+   long ReadOwn(const ZOption& opt) const { return ReadStructural(opt, 0); }
+   // What the folder is in the tree (type, icon, place): no identity holds it,
+   // and choosing the profile's identity would cost lookups up the hierarchy
+   // for every folder a tree shows.
+   long ReadStructural(const ZOption& opt, int flags) const
    {
-      return m_profile ? m_profile->readOwnEntry(GetOptionName(opt),
-                                                 GetNumericOptionDefault(opt))
-                       : GetNumericOptionDefault(opt);
+      LookupData ld(GetOptionName(opt), GetNumericOptionDefault(opt));
+      if ( m_profile )
+         m_profile->readEntry(ld, flags | Profile::Lookup_Suspended);
+      return ld.GetLong();
    }
    void Write(const ZOption& opt, const wxString& value)
    {
@@ -636,8 +641,9 @@ bool ZFolderFromProfile::Create(const wxString& fullName, ZFolderType type)
 
       if ( !created )
       {
-         if ( profile->readOwnEntry(c + "/" + GetOptionName(ZOPT_FolderType),
-                                    long(ZF_ILLEGAL)) == ZF_ILLEGAL )
+         LookupData type(c + "/" + GetOptionName(ZOPT_FolderType), long(ZF_ILLEGAL));
+         profile->readEntry(type, Profile::Lookup_Suspended);
+         if ( type.GetLong() == ZF_ILLEGAL )
          {
             // the folders above the new one count their children again
             if ( ZFolderFromProfile *above = ZFolderCache::Get(path) )
