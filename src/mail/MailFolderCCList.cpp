@@ -39,7 +39,8 @@ struct ListData
    bool imap;            // names of an IMAP server: in modified UTF-7
    Ticket ticket;
    UserData ud;
-   // the bound, moved on by the time the receivers take
+   // the bound on the whole listing, the receivers' work included: whoever
+   // waits for it waits no longer
    std::chrono::steady_clock::time_point end;
    bool cut = false;    // past the bound: the rest is not ours to deliver
 };
@@ -190,14 +191,13 @@ void MailFolderCC_OnListed(MAILSTREAM *stream, int delimiter, const char *name, 
       relative += len;
    const wxString mailbox = CClient_MailboxFromBytes(relative, data->imap);
 
-   wxLogTrace(TRACE_LIST, "Listed '%s' as '%s' (attributes %ld)", CClient_FromBytes(name),
-              mailbox, attributes);
+   // asked first: the trace's texts cost more than the rest for a long listing
+   if ( !wxLog::GetTraceMasks().empty() && wxLog::IsAllowedTraceMask(TRACE_LIST) )
+      wxLogTrace(TRACE_LIST, "Listed '%s' as '%s' (attributes %ld)", CClient_FromBytes(name),
+                 mailbox, attributes);
 
-   // the bound is on the server: what the receivers take does not count
-   const auto before = std::chrono::steady_clock::now();
    DeliverNow(ASMailFolderResultFolderExists::Create(data->asmf, mailbox, char(delimiter),
                                                      attributes, data->ud, data->ticket));
-   data->end += std::chrono::steady_clock::now() - before;
 }
 
 void FolderListing_SetTimeLimit(long ms)
