@@ -32,8 +32,12 @@ long AddAllSubfoldersToTree(ZFolder *folder, ASMailFolder *asmf);
 /// (logged) when one of them could not be a tree entry of its own: empty, "."
 /// or "..", or holding the tree's "/".
 bool SplitListedName(const wxString& name, wxChar delimiter, wxArrayString *components);
+/// Whether one component of a listed name may name a folder, as SplitListedName
+/// has it; a warning naming the whole name when not.
+bool IsListedComponent(const wxString& component, const wxString& name);
 
-/// The longest time a listing may take before its waiting loop gives up.
+/// The longest time a listing may take: a server still listing is cut off after
+/// it, and the waiting loop gives up (FolderListing_SetTimeLimit).
 void SetListingTimeLimit(long ms);
 
 /// Raw name and attributes of a listed folder.

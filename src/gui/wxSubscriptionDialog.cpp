@@ -30,13 +30,16 @@ namespace
 // the entry flags that depend on the listing's attributes
 const long Attr_NoInferiors = 1, Attr_NoSelect = 2;
 
+// the asynchronous folder always has its mail folder: whether that is still open
+// (not closed after a lost connection) is what counts
 bool AsFolderOpen(ASMailFolder *asmf)
 {
    MailFolder *mf = asmf ? asmf->GetMailFolder() : nullptr;
    if ( !mf )
       return false;
+   const bool opened = mf->IsOpened();
    mf->DecRef();
-   return true;
+   return opened;
 }
 
 // Delivers the listing's results until done() holds; gives up, with the error,
@@ -45,8 +48,12 @@ template <class Done>
 bool DispatchUntil(ASMailFolder *asmf, Done done)
 {
    const wxLongLong start = wxGetLocalTimeMillis();
-   while ( !done() )
+   for ( ;; )
    {
+      // what came before the folder closed (its end included) still counts
+      ZEventManager::DispatchPending();
+      if ( done() )
+         return true;
       if ( !AsFolderOpen(asmf) )
       {
          wxLogError(_("The folder was closed before its list of subfolders arrived."));
@@ -57,11 +64,8 @@ bool DispatchUntil(ASMailFolder *asmf, Done done)
          wxLogError(_("The list of subfolders did not arrive in time."));
          return false;
       }
-      ZEventManager::DispatchPending();
-      if ( !done() )
-         wxMilliSleep(5);
+      wxMilliSleep(5);
    }
-   return true;
 }
 
 wxString StripTrailing(wxString name, wxChar delimiter, bool all)
@@ -231,15 +235,23 @@ bool SplitListedName(const wxString& name, wxChar delimiter, wxArrayString *comp
 
    for ( const wxString& c : *components )
    {
-      if ( c.empty() || c == "." || c == ".." || c.Find('/') != wxNOT_FOUND )
+      if ( !IsListedComponent(c, name) )
       {
-         wxLogWarning(_("The folder name '%s' sent by the server was ignored: it does not "
-                        "name a folder below the browsed one."), name);
          components->clear();
          return false;
       }
    }
    return !components->empty();
+}
+
+bool IsListedComponent(const wxString& component, const wxString& name)
+{
+   if ( !component.empty() && component != "." && component != ".." &&
+        component.find('/') == wxString::npos )
+      return true;
+   wxLogWarning(_("The folder name '%s' sent by the server was ignored: it does not "
+                  "name a folder below the browsed one."), name);
+   return false;
 }
 
 long AddAllSubfoldersToTree(ZFolder *folder, ASMailFolder *asmf)
@@ -466,17 +478,19 @@ void wxSubfoldersTree::OnListFolder(const wxString& nameListed, wxChar delimiter
    if ( m_nFolders > 10 && IsShown() )
       Hide();
 
-   if ( !nameListed.Lower().StartsWith(m_reference.Lower()) )
+   // compared without copies: a level may hold tens of thousands
+   const size_t refLen = m_reference.length();
+   if ( nameListed.length() < refLen ||
+        (refLen && nameListed.Left(refLen).CmpNoCase(m_reference) != 0) )
    {
       wxLogDebug("Folder specification '%s' unexpected.", nameListed);
       return;
    }
-   const wxString rest = StripTrailing(nameListed.Mid(m_reference.length()), m_chDelimiter,
-                                       false);
-   if ( rest.empty() || (m_chDelimiter && rest.Find(m_chDelimiter) != wxNOT_FOUND) )
+   const wxString rest = StripTrailing(refLen ? nameListed.Mid(refLen) : nameListed,
+                                       m_chDelimiter, false);
+   if ( rest.empty() || (m_chDelimiter && rest.find(m_chDelimiter) != wxString::npos) )
       return;
-   wxArrayString components;
-   if ( !SplitListedName(rest, 0, &components) )
+   if ( !IsListedComponent(rest, rest) )
       return;
 
    if ( !AsFolderOpen(m_asmf) )

@@ -1,6 +1,6 @@
 // Subfolders of a scripted IMAP server, for what dovecot never sends: names
-// that would make entries outside the browsed folder, a listing that stalls,
-// results that cannot be delivered, and a server that lets nobody in.
+// that would make entries outside the browsed folder, a listing that stalls or
+// never ends, results that cannot be delivered, and a server that lets nobody in.
 // before X11's macros
 #include "ASMailFolder.h"
 #include "MailFolder.h"
@@ -45,6 +45,35 @@ cctest::ScriptServer::Script Listing(const std::vector<std::string>& lines, bool
             conn.Idle(30);
          else
             conn.Send(tag + " OK done\r\n");
+         return true;
+      });
+   };
+}
+
+// answers the folder listing with "n0", "n1", ... for a long while, as a server
+// that lists without end
+cctest::ScriptServer::Script EndlessListing()
+{
+   return [](cctest::ScriptConn& c) {
+      cctest::ImapScript(c, CAPS, [&](cctest::ScriptConn& conn, const std::string& tag,
+                                      const std::string& cmd) {
+         if ( cmd.compare(0, 5, "LIST ") != 0 )
+            return false;
+         if ( cmd.size() >= 2 && cmd.compare(cmd.size() - 2, 2, "\"\"") == 0 )
+         {
+            conn.Send("* LIST (\\Noselect) \"/\" \"\"\r\n" + tag + " OK done\r\n");
+            return true;
+         }
+         const wxLongLong until = wxGetLocalTimeMillis() + 20000;
+         for ( int n = 0; wxGetLocalTimeMillis() < until; )
+         {
+            std::string lines;
+            for ( int i = 0; i < 100; i++ )
+               lines += "* LIST (\\HasNoChildren) \"/\" \"n" + std::to_string(n++) + "\"\r\n";
+            if ( !conn.Send(lines) )
+               return true;
+         }
+         conn.Send(tag + " OK done\r\n");
          return true;
       });
    };
@@ -237,6 +266,36 @@ TEST_F(SubfolderListingScript, ResultsThatCannotBeDeliveredEndTheWaitAfterTheBou
    Session().RunFor(100);
    EXPECT_EQ(PathOf("Scripted/late"), "(none)");
    asmf->DecRef();
+}
+
+TEST_F(SubfolderListingScript, EndlessListingEndsAfterTheBoundWithWhatCameBefore)
+{
+   cctest::ScriptServer server(EndlessListing());
+   ASSERT_TRUE(server.Ok());
+   ZFolder_obj folder(ServerFolder(server.Port()));
+   ASSERT_TRUE(folder);
+
+   LogCapture log;
+   SetListingTimeLimit(300);
+   const wxLongLong start = wxGetLocalTimeMillis();
+   EXPECT_TRUE(ShowFolderSubfoldersDialog(folder.Get(), nullptr));
+   const long took = (wxGetLocalTimeMillis() - start).ToLong();
+   // not waited out until the server stopped by itself
+   EXPECT_LT(took, 10000);
+   EXPECT_TRUE(log.ContainsAt(wxLOG_Error, "The server did not end the list of subfolders "
+                              "of the folder 'Scripted' in time")) << log.All();
+
+   // the names before the bound, each with its path, in the server's order
+   std::set<wxString> made = NewGroups();
+   made.erase("Scripted");
+   ASSERT_FALSE(made.empty()) << log.All();
+   for ( size_t n = 0; n < made.size(); n++ )
+   {
+      const wxString name = wxString::Format("n%zu", n);
+      EXPECT_TRUE(made.count("Scripted/" + name)) << name;
+      EXPECT_EQ(PathOf("Scripted/" + name), name);
+   }
+   EXPECT_EQ(guard.Ended(), 0);
 }
 
 TEST_F(SubfolderListingScript, ServerThatLetsNobodyInCannotBeBrowsed)
