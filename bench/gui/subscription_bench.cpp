@@ -5,6 +5,7 @@
 //
 //    subscription_bench [--groups N]   50 000 groups
 //    subscription_bench --ctest        a small run for ctest
+//    subscription_bench --only level   one of the two (for a profiler); or "all"
 #include "AppSession.h"
 #include "BenchFigures.h"
 #include "Fixtures.h"
@@ -59,6 +60,7 @@ double BareListing(ASMailFolder *asmf, const wxString& pattern, size_t *count)
 int main(int argc, char **argv)
 {
    int groups = 50000;
+   std::string only;
    for ( int i = 1; i < argc; i++ )
    {
       const std::string a = argv[i];
@@ -66,7 +68,10 @@ int main(int argc, char **argv)
          groups = 500;
       else if ( a == "--groups" && i + 1 < argc )
          groups = atoi(argv[++i]);
+      else if ( a == "--only" && i + 1 < argc )
+         only = argv[++i];
    }
+   const bool level = only != "all", all = only != "level";
 
    // one level of groups below "zb", itself a group: a news entry opens as one
    zmtest::NntpOptions options;
@@ -118,30 +123,39 @@ int main(int argc, char **argv)
    }
 
    // one level: the bare listing, then the tree's first expansion of it
-   size_t listed = 0;
-   const double bareLevel = BareListing(asmf, "%", &listed);
-   wxFrame *frame = new wxFrame(nullptr, wxID_ANY, "Subscription bench");
-   auto *tree = new wxSubfoldersTree(frame, folder, asmf);
-   frame->Show();
-   session.Settle();
-   double t = Ms();
-   tree->Expand(tree->GetRootItem());
-   const double treeLevel = Ms() - t;
-   // its first layout and drawing: the tree measures the items it has not yet
-   t = Ms();
-   wxTheApp->ProcessIdle();
-   tree->Update();
-   const double treeDrawn = Ms() - t;
-   const size_t items = tree->GetChildrenCount(tree->GetRootItem(), false);
-   frame->Destroy();
-   session.Settle();
+   size_t listed = 0, items = 0;
+   double bareLevel = 0, treeLevel = 0, treeDrawn = 0;
+   if ( level )
+   {
+      bareLevel = BareListing(asmf, "%", &listed);
+      wxFrame *frame = new wxFrame(nullptr, wxID_ANY, "Subscription bench");
+      auto *tree = new wxSubfoldersTree(frame, folder, asmf);
+      frame->Show();
+      session.Settle();
+      double t = Ms();
+      tree->Expand(tree->GetRootItem());
+      treeLevel = Ms() - t;
+      // its first layout and drawing: the tree measures the items it has not yet
+      t = Ms();
+      wxTheApp->ProcessIdle();
+      tree->Update();
+      treeDrawn = Ms() - t;
+      items = tree->GetChildrenCount(tree->GetRootItem(), false);
+      frame->Destroy();
+      session.Settle();
+   }
 
    // every name: the bare listing, then the entries made of them
    size_t listedAll = 0;
-   const double bareAll = BareListing(asmf, "*", &listedAll);
-   t = Ms();
-   const long added = AddAllSubfoldersToTree(folder, asmf);
-   const double addAll = Ms() - t;
+   double bareAll = 0, addAll = 0;
+   long added = 0;
+   if ( all )
+   {
+      bareAll = BareListing(asmf, "*", &listedAll);
+      const double t = Ms();
+      added = AddAllSubfoldersToTree(folder, asmf);
+      addAll = Ms() - t;
+   }
 
    printf("groups %d\n", groups);
    printf("listed %zu\n", listed);
@@ -162,8 +176,8 @@ int main(int argc, char **argv)
    MailFolder::CloseAll();
    wxConfigBase::Get()->DeleteGroup("/Profiles/BenchNews");
    session.Settle();
-   const bool complete = bareLevel >= 0 && bareAll >= 0 && items >= size_t(groups) &&
-                         added >= groups;
+   const bool complete = bareLevel >= 0 && bareAll >= 0 &&
+                         (!level || items >= size_t(groups)) && (!all || added >= groups);
    if ( !complete )
       fprintf(stderr, "not every group was listed\n");
    return complete ? 0 : 1;
