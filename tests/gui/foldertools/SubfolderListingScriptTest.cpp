@@ -268,6 +268,33 @@ TEST_F(SubfolderListingScript, ResultsThatCannotBeDeliveredEndTheWaitAfterTheBou
    asmf->DecRef();
 }
 
+TEST_F(SubfolderListingScript, FolderClosedWhileResultsAreHeldEndsTheWait)
+{
+   // the connection is lost after the read timeout, while the results wait in
+   // the queue: the folder is closed, and nothing can end the listing any more
+   cctest::ScriptServer server(Listing({ "* LIST () \"/\" \"early\"" }, true));
+   ASSERT_TRUE(server.Ok());
+   ZFolder_obj folder(ServerFolder(server.Port()));
+   ASSERT_TRUE(folder);
+   ASMailFolder *asmf = ASMailFolder::OpenFolder(folder.Get());
+   ASSERT_TRUE(asmf);
+
+   LogCapture log;
+   const wxLongLong start = wxGetLocalTimeMillis();
+   long added = -1;
+   {
+      ZEventManagerSuspender held;
+      added = AddAllSubfoldersToTree(folder.Get(), asmf);
+   }
+   const long took = (wxGetLocalTimeMillis() - start).ToLong();
+   EXPECT_EQ(added, 0);
+   EXPECT_TRUE(log.ContainsAt(wxLOG_Error, "The folder was closed before its list of "
+                              "subfolders arrived.")) << log.All();
+   // not the listing's bound of a minute
+   EXPECT_LT(took, 30000);
+   asmf->DecRef();
+}
+
 TEST_F(SubfolderListingScript, EndlessListingEndsAfterTheBoundWithWhatCameBefore)
 {
    cctest::ScriptServer server(EndlessListing());
