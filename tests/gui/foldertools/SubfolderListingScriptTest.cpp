@@ -292,6 +292,9 @@ TEST_F(SubfolderListingScript, FolderClosedWhileResultsAreHeldEndsTheWait)
                               "subfolders arrived.")) << log.All();
    // not the listing's bound of a minute
    EXPECT_LT(took, 30000);
+   // the closed folder's event, held until now, lets it go
+   ZEventManager::DispatchPending();
+   Session().RunFor(100);
    asmf->DecRef();
 }
 
