@@ -23,7 +23,8 @@ public:
    /// Reads the text. A line that can't be read is reported as a warning
    /// naming the origin (e.g. "Remote settings") and its number, and skipped;
    /// so is an entry whose name is empty or holds a "/", which no reader
-   /// could ask for by name.
+   /// could ask for by name, and a group nested absurdly deep, with its
+   /// entries.
    ConfigText(const wxString& text, const wxString& origin);
 
    void SetPath(const wxString& path) override;

@@ -14,6 +14,11 @@
 
 #define TRACE_CONFIGTEXT "configtext"
 
+// Real settings nest a few groups deep; a path of thousands of groups only
+// makes every later step slow (the file configuration's own path handling
+// grows with the square of the depth and more).
+static const size_t MAX_DEPTH = 64;
+
 namespace
 {
 
@@ -359,9 +364,21 @@ void ConfigText::Parse(const wxString& text, const wxString& origin)
             wxLogWarning(_("%s, line %zu: '%s' after the group name was ignored."),
                          origin, lineNo, wxString(p + rest, e - rest));
 
-         group = Walk(0, UnescapeName(p + b + 1, close - b - 1), true);
+         const wxString name = UnescapeName(p + b + 1, close - b - 1);
+         if ( size_t(std::count(name.wx_str(), name.wx_str() + name.length(), '/')) >
+              MAX_DEPTH )
+         {
+            wxLogWarning(_("%s, line %zu: the group is nested more than %zu deep, it "
+                           "was ignored with its settings."), origin, lineNo, MAX_DEPTH);
+            group = -1;
+            continue;
+         }
+         group = Walk(0, name, true);
          continue;
       }
+
+      if ( group == -1 )
+         continue;
 
       size_t eq = b;
       while ( eq < e && p[eq] != '=' )

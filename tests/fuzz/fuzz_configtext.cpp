@@ -1,7 +1,7 @@
 // Fuzzes the one-pass reading of settings text against the toolkit's file
 // configuration reading the same UTF-8 text: both must give the same groups,
 // names and values in the same order (but for the value of a name the file
-// configuration lists twice).
+// configuration lists twice, and for groups nested absurdly deep).
 #include "ConfigText.h"
 
 #include "../unit/configtext/ConfigTextDump.h"
@@ -11,6 +11,7 @@
 #include <wx/log.h>
 #include <wx/mstream.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -38,6 +39,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
    const char *bytes = reinterpret_cast<const char *>(data);
    const wxString text = wxString::FromUTF8(bytes, size);
    if ( text.empty() && size )
+      return 0;
+   // groups nested that deep are left out on purpose
+   if ( std::count(bytes, bytes + size, '/') > 64 )
       return 0;
 
    wxMemoryInputStream in(bytes, size);

@@ -166,6 +166,26 @@ TEST(ConfigText, LeavesOutNamesNoReaderCanAskFor)
    EXPECT_FALSE(log.Contains("line 6")) << log.All();
 }
 
+TEST(ConfigText, LeavesOutGroupsNestedTooDeep)
+{
+   std::string deep = "[";
+   for ( int i = 0; i < 66; i++ )
+      deep += "a/";
+   std::string fine = "[";
+   for ( int i = 0; i < 63; i++ )
+      fine += "b/";
+
+   zmtest::LogCapture log;
+   auto config = TextOf("[G]\nx=1\n" + deep + "]\ny=2\n" + fine + "]\nz=3\n");
+   EXPECT_TRUE(log.ContainsAt(wxLOG_Warning, "Test text, line 3: the group is nested more "
+                                             "than 64 deep")) << log.All();
+   EXPECT_FALSE(config->HasGroup("/a"));
+   // what followed the deep group went with it, not into the group before
+   EXPECT_FALSE(config->HasEntry("/G/y"));
+   EXPECT_EQ(config->GetNumberOfEntries(true), 2u);
+   EXPECT_TRUE(config->HasEntry(wxString(fine.substr(1)) + "z"));
+}
+
 TEST(ConfigText, ReportsTheLinesItCannotRead)
 {
    struct Case
