@@ -125,11 +125,20 @@ void AppendTextParts(const MimePart *part, bool asciiKey, std::string *text)
 // fetching a part on its own marks the message seen.
 std::string SearchedBody(const Message *msg, bool asciiKey)
 {
-   const std::string body = MailTextBytes(msg->FetchText());
-   std::string text = asciiKey ? body : std::string();
+   std::string body = MailTextBytes(msg->FetchText());
+   std::string whole;
+   if ( msg->GetFolder() )
+      whole = MailTextBytes(msg->GetHeader()) + body;
+   else
+   {
+      // a message made from text gives it all as its text, header included
+      whole.swap(body);
+      const size_t blank = whole.find("\r\n\r\n");
+      if ( blank != std::string::npos )
+         body = whole.substr(blank + 4);
+   }
 
-   // a message made from text has it all in its body text already
-   const std::string whole = MailTextBytes(msg->GetHeader()) + body;
+   std::string text = asciiKey ? body : std::string();
    wxMemoryBuffer buf;
    buf.AppendData(whole.data(), whole.size());
    const MimePartVirtual top(buf);

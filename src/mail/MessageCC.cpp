@@ -388,7 +388,10 @@ unsigned long MessageCC::GetSize() const
 
 wxString MessageCC::GetHeader() const
 {
-   if ( !m_folder || ReportIfClosed() )
+   if ( !m_folder )
+      return Latin1(m_msgText.data(), m_lenHeader);
+
+   if ( ReportIfClosed() )
       return wxString();
 
    if ( !m_folder->Lock() )
@@ -474,6 +477,38 @@ bool MessageCC::WriteToString(wxString& str, bool headerToo) const
    return true;
 }
 
+namespace
+{
+
+// The value of each named header, decoded, from a header block that holds
+// them; the first name equal ignoring case wins, as the block is split with
+// repeated names joined.
+void FindHeaderLines(const wxString& block, const char **headers, size_t count,
+                     wxArrayString& values, wxArrayInt *encodings)
+{
+   wxArrayString names, found;
+   HeaderIterator(block).GetAll(&names, &found);
+
+   const size_t offset = encodings ? encodings->size() - count : 0;
+   for ( size_t i = 0; i < count; i++ )
+   {
+      const wxString name = Latin1(headers[i]);
+      for ( size_t j = 0; j < names.size(); j++ )
+      {
+         if ( names[j].CmpNoCase(name) != 0 )
+            continue;
+
+         wxFontEncoding enc = wxFONTENCODING_SYSTEM;
+         values[i] = DecodeHeader(found[j], &enc);
+         if ( encodings )
+            (*encodings)[offset + i] = enc;
+         break;
+      }
+   }
+}
+
+} // anonymous namespace
+
 wxArrayString MessageCC::GetHeaderLines(const char **headers, wxArrayInt *encodings) const
 {
    wxArrayString values;
@@ -486,9 +521,16 @@ wxArrayString MessageCC::GetHeaderLines(const char **headers, wxArrayInt *encodi
       count++;
    }
 
-   wxCHECK_MSG( m_folder, values, "GetHeaderLines() can't be called for this message" );
+   if ( !count )
+      return values;
 
-   if ( !count || ReportIfClosed() || !m_folder->Lock() )
+   if ( !m_folder )
+   {
+      FindHeaderLines(GetHeader(), headers, count, values, encodings);
+      return values;
+   }
+
+   if ( ReportIfClosed() || !m_folder->Lock() )
       return values;
 
    STRINGLIST *lines = nullptr;
@@ -516,26 +558,7 @@ wxArrayString MessageCC::GetHeaderLines(const char **headers, wxArrayInt *encodi
       return values;
    }
 
-   wxArrayString names, found;
-   HeaderIterator(Latin1(text, len)).GetAll(&names, &found);
-
-   const size_t offset = encodings ? encodings->size() - count : 0;
-   for ( size_t i = 0; i < count; i++ )
-   {
-      const wxString name = Latin1(headers[i]);
-      for ( size_t j = 0; j < names.size(); j++ )
-      {
-         if ( names[j].CmpNoCase(name) != 0 )
-            continue;
-
-         wxFontEncoding enc = wxFONTENCODING_SYSTEM;
-         values[i] = DecodeHeader(found[j], &enc);
-         if ( encodings )
-            (*encodings)[offset + i] = enc;
-         break;
-      }
-   }
-
+   FindHeaderLines(Latin1(text, len), headers, count, values, encodings);
    return values;
 }
 

@@ -1,5 +1,6 @@
 // Messages of opened c-client folders, over dovecot and over a local mbox file:
-// the MIME tree, decoded parts, header lines, the seen flag and a closed folder.
+// the MIME tree, decoded parts, header lines (and those of a message made from
+// the same text), the seen flag and a closed folder.
 #include "Fixtures.h"
 #include "TestSupport.h"
 
@@ -88,10 +89,12 @@ protected:
    bool Imap() const { return GetParam(); }
 
    // the fixtures, in order, in INBOX of a new dovecot user or in a local mbox
-   MailFolder *OpenWithFixtures()
+   MailFolder *OpenWithFixtures(const std::vector<std::string>& names =
+                                   std::vector<std::string>(std::begin(FIXTURES),
+                                                            std::end(FIXTURES)))
    {
       std::vector<std::string> raw;
-      for ( const char *f : FIXTURES )
+      for ( const std::string& f : names )
          raw.push_back(Lf(Fixture(f)));
 
       static int s_count = 0;
@@ -232,6 +235,54 @@ TEST_P(StreamMessageTest, ClosedFolder)
       "Cannot access closed folder '%s'.", mf->GetName()))) << log.All();
    EXPECT_EQ(msg->GetHeader(), "");
    EXPECT_EQ(msg->CountParts(), 0);
+}
+
+// A message made from the same text answers its header lines as the folder's
+// copy does.
+TEST_P(StreamMessageTest, HeaderLinesAsFromText)
+{
+   MailFolder_obj mf(OpenWithFixtures({ "headers.eml" }));
+   ASSERT_TRUE(mf);
+   Message_obj stored(Get(1));
+   Message_obj fromText(Message::Create(wxString(Fixture("headers.eml").c_str(),
+                                                 wxConvISO8859_1)));
+   zmtest::ClearAsserts();
+
+   // the folder's header block goes on to the blank line
+   const std::string header = Bytes(fromText->GetHeader());
+   ASSERT_NE(header, "");
+   EXPECT_EQ(Bytes(stored->GetHeader()), header + "\r\n");
+
+   const char *names[] =
+   {
+      "Received", "received", "From", "To", "Subject", "Message-ID", "X-Attribution",
+      "X-Empty", "X-Latin", "X-Two-Spaces", "X-Late", "Body", "X-Absent", nullptr
+   };
+   wxArrayInt storedEnc, textEnc;
+   const wxArrayString storedValues = stored->GetHeaderLines(names, &storedEnc);
+   const wxArrayString textValues = fromText->GetHeaderLines(names, &textEnc);
+   ASSERT_EQ(storedValues.size(), WXSIZEOF(names) - 1);
+   for ( size_t n = 0; names[n]; n++ )
+   {
+      SCOPED_TRACE(names[n]);
+      EXPECT_EQ(textValues[n], storedValues[n]);
+   }
+   EXPECT_EQ(textEnc, storedEnc);
+   EXPECT_NE(storedValues[0].find('\n'), wxString::npos);   // both Received lines
+   EXPECT_EQ(storedValues[6], "Ann");
+
+   for ( int flags : { 0, 1, 2, 3 } )
+   {
+      SCOPED_TRACE(flags);
+      wxArrayString storedNames, storedAll, textNames, textAll;
+      stored->GetHeaderIterator().GetAll(&storedNames, &storedAll, flags);
+      fromText->GetHeaderIterator().GetAll(&textNames, &textAll, flags);
+      EXPECT_EQ(textNames, storedNames);
+      EXPECT_EQ(textAll, storedAll);
+   }
+
+   EXPECT_TRUE(zmtest::TakeAsserts().empty());
+   mf->Close(false);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, StreamMessageTest, ::testing::Values(true, false),

@@ -1,5 +1,5 @@
-// Messages made from raw text: envelope, MIME tree, numbering, parts read
-// from the text and what such a message cannot answer.
+// Messages made from raw text: envelope, MIME tree, numbering, parts and
+// header lines read from the text, and what such a message cannot answer.
 #include "MessagesTestUtil.h"
 
 #include "Message.h"
@@ -148,15 +148,7 @@ TEST(RawMessage, WhatATextMessageCannotAnswer)
    EXPECT_EQ(Bytes(all), text);
 
    zmtest::ClearAsserts();
-   EXPECT_EQ(msg->GetHeader(), "");
    EXPECT_EQ(msg->GetStatus(), 0);
-
-   const char *names[] = { "Subject", "From", nullptr };
-   wxArrayInt encodings;
-   const wxArrayString values = msg->GetHeaderLines(names, &encodings);
-   ASSERT_EQ(values.size(), 2u);
-   EXPECT_EQ(values[0], "");
-   EXPECT_EQ(encodings.size(), 2u);
    EXPECT_EQ(msg->GetSize(), 0u);
 
    // a part is a slice of the text
@@ -164,8 +156,68 @@ TEST(RawMessage, WhatATextMessageCannotAnswer)
    const char *content = static_cast<const char *>(msg->GetPartContent(0, &len));
    ASSERT_NE(content, nullptr);
    EXPECT_EQ(std::string(content, len), text.substr(text.find("\r\n\r\n") + 4));
-   // the header lines and the size, which only a folder can tell
-   EXPECT_EQ(zmtest::TakeAsserts().size(), 2u);
+   // the size, which only a folder can tell
+   EXPECT_EQ(zmtest::TakeAsserts().size(), 1u);
+}
+
+TEST(RawMessage, HeaderComesFromItsText)
+{
+   const std::string text = Fixture("headers.eml");
+   Message_obj msg(Message::Create(Latin1(text)));
+   zmtest::ClearAsserts();
+
+   // the bytes before the blank line
+   const std::string header = text.substr(0, text.find("\r\n\r\n") + 2);
+   EXPECT_EQ(Bytes(msg->GetHeader()), header);
+
+   struct { const char *name, *value; wxFontEncoding enc; } cases[] =
+   {
+      // repeated names (compared as written) joined with a LF, folds joined
+      { "RECEIVED", "from a.example by b.example; Mon, 1 Jan 2024 10:00:02 +0000\n"
+                    "from c.example\tby d.example; Mon, 1 Jan 2024 10:00:01 +0000",
+        wxFONTENCODING_SYSTEM },
+      { "From", "J\xc3\xbcrgen <j@example.org>", wxFONTENCODING_UTF8 },
+      { "to", "ann@example.org,  bob@example.org", wxFONTENCODING_SYSTEM },
+      { "X-Attribution", "Ann", wxFONTENCODING_SYSTEM },
+      { "X-Latin", "caf\xc3\xa9", wxFONTENCODING_SYSTEM },
+      { "X-Two-Spaces", " two", wxFONTENCODING_SYSTEM },
+      { "X-Late", "starts below", wxFONTENCODING_SYSTEM },
+      { "X-Empty", "", wxFONTENCODING_SYSTEM },
+      // in the body, not the header
+      { "Body", "", wxFONTENCODING_SYSTEM },
+      { "X-Absent", "", wxFONTENCODING_SYSTEM },
+   };
+
+   std::vector<const char *> names;
+   for ( const auto& c : cases )
+      names.push_back(c.name);
+   names.push_back(nullptr);
+   wxArrayInt encodings;
+   encodings.push_back(42);   // what the caller had stays
+   const wxArrayString values = msg->GetHeaderLines(names.data(), &encodings);
+   ASSERT_EQ(values.size(), WXSIZEOF(cases));
+   ASSERT_EQ(encodings.size(), WXSIZEOF(cases) + 1);
+   EXPECT_EQ(encodings[0], 42);
+   for ( size_t n = 0; n < WXSIZEOF(cases); n++ )
+   {
+      SCOPED_TRACE(cases[n].name);
+      EXPECT_EQ(values[n], wxString::FromUTF8(cases[n].value));
+      EXPECT_EQ(encodings[n + 1], cases[n].enc);
+   }
+
+   wxString value;
+   EXPECT_TRUE(msg->GetHeaderLine("X-Attribution", value));
+   EXPECT_EQ(value, "Ann");
+   EXPECT_FALSE(msg->GetHeaderLine("X-Empty", value));
+
+   // every header, in order, up to the blank line
+   wxArrayString all, allValues;
+   EXPECT_EQ(msg->GetAllHeaders(&all, &allValues), 12u);
+   EXPECT_EQ(all[0], "Received");
+   EXPECT_EQ(all[3], "received");
+   EXPECT_EQ(all.back(), "X-Late");
+
+   EXPECT_TRUE(zmtest::TakeAsserts().empty());
 }
 
 TEST(RawMessage, WithoutBlankLine)
@@ -178,4 +230,13 @@ TEST(RawMessage, WithoutBlankLine)
    EXPECT_EQ(msg->GetTopMimePart(), nullptr);
    EXPECT_EQ(msg->Subject(), "");
    EXPECT_EQ(msg->From(), "");
+
+   // no header either, and nothing asserts
+   zmtest::ClearAsserts();
+   EXPECT_EQ(msg->GetHeader(), "");
+   const char *names[] = { "Subject", nullptr };
+   const wxArrayString values = msg->GetHeaderLines(names);
+   ASSERT_EQ(values.size(), 1u);
+   EXPECT_EQ(values[0], "");
+   EXPECT_TRUE(zmtest::TakeAsserts().empty());
 }

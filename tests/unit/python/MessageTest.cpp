@@ -377,8 +377,11 @@ TEST_F(PyMessage, HeaderIteratorsSplitABlock)
          "eq(M.HeaderIterator_GetAll(it, names, values), 4)\n"
          "eq(names, ['Received', 'Subject', 'X-Folded', 'received'])\n"
          "eq(values[0], 'from a by b; =?UTF-8?Q?x=C3=BC?=\\nfrom c by d', 'joined with LF')\n"
-         "eq(('\\n' in values[2], values[2][:5], values[2][-6:]), (False, 'first', 'second'),\n"
-         "   'folded without MultiLineOk: ' + values[2])\n"
+         "eq(values[2], 'first\\tsecond', 'folded, without its break')\n"
+         "M.HeaderIterator_Reset(it)\n"
+         "names, values = [], []\n"
+         "eq(M.HeaderIterator_GetAll(it, names, values, M.HeaderIterator_MultiLineOk), 4)\n"
+         "eq(values[2], 'first\\n\\tsecond', 'folded, with its break and blank')\n"
          "M.HeaderIterator_Reset(it)\n"
          "names, values = [], []\n"
          "eq(M.HeaderIterator_GetAll(it, names, values, M.HeaderIterator_DuplicatesOk), 5)\n"
@@ -423,6 +426,39 @@ TEST_F(PyMessage, HeaderIteratorsSplitABlock)
          "       \"'HeaderIterator *'\", M.HeaderIterator_Reset, it)\n");
    // the one assertion: the null names array given to GetAll
    EXPECT_EQ(TakeAsserts().size(), 1u);
+}
+
+// a message made from text reads its header lines from that text
+TEST_F(PyMessage, AMessageFromTextAnswersItsHeaderLines)
+{
+   ASSERT_TRUE(WriteFile(m_dir.File("headers.eml"),
+                         ReadFile(std::string(ZM_TEST_DATA_DIR) + "/messages/headers.eml")));
+   Check("text = data('headers.eml')\n"
+         "m = M.Message_Create(text)\n"
+         "eq(M.Message_GetHeader(m), text[:text.index(b'\\r\\n\\r\\n') + 2])\n"
+         "value, enc = ['x'], []\n"
+         "eq(M.Message_GetHeaderLine(m, 'X-Attribution', value, enc), True)\n"
+         "eq((value, enc), (['Ann'], [-1]))\n"
+         "eq(M.Message_GetHeaderLine(m, 'from', value), True)\n"
+         "eq(value, ['J\\u00fcrgen <j@example.org>'])\n"
+         "eq(M.Message_GetHeaderLine(m, 'Body', value), False, 'a line of the body')\n"
+         "eq(value, [''])\n"
+         "eq(M.Message_GetDecodedHeaderLine(m, 'X-Latin', value), True)\n"
+         "eq(value, ['caf\\u00e9'])\n"
+         "eq(M.Message_GetHeaderLines(m, ['To', b'RECEIVED']),\n"
+         "   ['ann@example.org,  bob@example.org',\n"
+         "    'from a.example by b.example; Mon, 1 Jan 2024 10:00:02 +0000\\n'\n"
+         "    'from c.example\\tby d.example; Mon, 1 Jan 2024 10:00:01 +0000'])\n"
+         "names, values = [], []\n"
+         "eq(M.Message_GetAllHeaders(m, names, values), 12)\n"
+         "eq(names, ['Received', 'From', 'To', 'received', 'Subject', 'Date', 'Message-ID',\n"
+         "           'X-Attribution', 'X-Empty', 'X-Latin', 'X-Two-Spaces', 'X-Late'])\n"
+         "eq(values[7:], ['Ann', '', 'caf\\u00e9', ' two', 'starts below'])\n"
+         "it = M.Message_GetHeaderIterator(m)\n"
+         "n2, v2 = [], []\n"
+         "eq(M.HeaderIterator_GetAll(it, n2, v2), 12)\n"
+         "eq((n2, v2), (names, values))\n");
+   EXPECT_TRUE(TakeAsserts().empty());
 }
 
 // mail data as the message's bytes and texts as str, also when the locale is
