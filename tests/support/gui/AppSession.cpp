@@ -631,8 +631,19 @@ bool GiveFocus(AppSession& session, wxWindow *window)
    if ( const unsigned long xid = XWindowOf(tlw) )
    {
       Display *dpy = static_cast<Display *>(wxGetDisplay());
-      XSetInputFocus(dpy, xid, RevertToParent, CurrentTime);
-      XSync(dpy, False);
+      Window focused = 0;
+      int revert = 0;
+      XGetInputFocus(dpy, &focused, &revert);
+      if ( focused != xid )
+      {
+         XSetInputFocus(dpy, xid, RevertToParent, CurrentTime);
+         XSync(dpy, False);
+         // the frame's focus-in must come before any typing: handled late,
+         // it focuses the field again, which selects what was typed so far
+         // and the next key replaces it
+         if ( wxTopLevelWindow *frame = dynamic_cast<wxTopLevelWindow *>(tlw) )
+            session.WaitUntil([frame] { return frame->IsActive(); }, 3000, true);
+      }
    }
 
    window->SetFocus();
