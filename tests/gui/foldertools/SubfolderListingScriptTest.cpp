@@ -27,16 +27,8 @@ const char *const CAPS = "IMAP4rev1 AUTH=PLAIN";
 cctest::ScriptServer::Script Listing(const std::vector<std::string>& lines, bool stall = false)
 {
    return [lines, stall](cctest::ScriptConn& c) {
-      cctest::ImapScript(c, CAPS, [&](cctest::ScriptConn& conn, const std::string& tag,
-                                      const std::string& cmd) {
-         if ( cmd.compare(0, 5, "LIST ") != 0 )
-            return false;
-         // the delimiter query
-         if ( cmd.size() >= 2 && cmd.compare(cmd.size() - 2, 2, "\"\"") == 0 )
-         {
-            conn.Send("* LIST (\\Noselect) \"/\" \"\"\r\n" + tag + " OK done\r\n");
-            return true;
-         }
+      cctest::ImapScript(c, CAPS, cctest::ListingHook([&](cctest::ScriptConn& conn,
+                                                          const std::string& tag) {
          std::string text;
          for ( const std::string& l : lines )
             text += l + "\r\n";
@@ -45,37 +37,19 @@ cctest::ScriptServer::Script Listing(const std::vector<std::string>& lines, bool
             conn.Idle(30);
          else
             conn.Send(tag + " OK done\r\n");
-         return true;
-      });
+      }));
    };
 }
 
-// answers the folder listing with "n0", "n1", ... for a long while, as a server
-// that lists without end
+// a listing that goes on (for longer than any test may wait)
 cctest::ScriptServer::Script EndlessListing()
 {
    return [](cctest::ScriptConn& c) {
-      cctest::ImapScript(c, CAPS, [&](cctest::ScriptConn& conn, const std::string& tag,
-                                      const std::string& cmd) {
-         if ( cmd.compare(0, 5, "LIST ") != 0 )
-            return false;
-         if ( cmd.size() >= 2 && cmd.compare(cmd.size() - 2, 2, "\"\"") == 0 )
-         {
-            conn.Send("* LIST (\\Noselect) \"/\" \"\"\r\n" + tag + " OK done\r\n");
-            return true;
-         }
-         const wxLongLong until = wxGetLocalTimeMillis() + 20000;
-         for ( int n = 0; wxGetLocalTimeMillis() < until; )
-         {
-            std::string lines;
-            for ( int i = 0; i < 100; i++ )
-               lines += "* LIST (\\HasNoChildren) \"/\" \"n" + std::to_string(n++) + "\"\r\n";
-            if ( !conn.Send(lines) )
-               return true;
-         }
-         conn.Send(tag + " OK done\r\n");
-         return true;
-      });
+      cctest::ImapScript(c, CAPS, cctest::ListingHook([](cctest::ScriptConn& conn,
+                                                         const std::string& tag) {
+         if ( cctest::ListWithoutEnd(conn, 20) )
+            conn.Send(tag + " OK done\r\n");
+      }));
    };
 }
 

@@ -2,8 +2,6 @@
 #include "FixtureUtil.h"
 #include "CertFixture.h"
 
-#include <chrono>
-
 #include <gtest/gtest.h>
 
 #include <wx/log.h>
@@ -23,6 +21,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 
 // last: c-client's macros clash with everything else
@@ -411,6 +410,33 @@ void Pop3UserScript(ScriptConn& c)
       else
          c.Send("+OK\r\n");
    }
+}
+
+ImapHook ListingHook(const std::function<void(ScriptConn&, const std::string& tag)>& answer)
+{
+   return [answer](ScriptConn& c, const std::string& tag, const std::string& cmd) {
+      if ( cmd.compare(0, 5, "LIST ") != 0 )
+         return false;
+      if ( cmd.size() >= 2 && cmd.compare(cmd.size() - 2, 2, "\"\"") == 0 )
+         c.Send("* LIST (\\Noselect) \"/\" \"\"\r\n" + tag + " OK done\r\n");
+      else
+         answer(c, tag);
+      return true;
+   };
+}
+
+bool ListWithoutEnd(ScriptConn& c, int seconds)
+{
+   const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+   for ( int n = 0; std::chrono::steady_clock::now() < until; )
+   {
+      std::string lines;
+      for ( int i = 0; i < 100; i++ )
+         lines += "* LIST (\\HasNoChildren) \"/\" \"n" + std::to_string(n++) + "\"\r\n";
+      if ( !c.Send(lines) )
+         return false;
+   }
+   return true;
 }
 
 } // namespace cctest

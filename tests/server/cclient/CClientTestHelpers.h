@@ -135,6 +135,13 @@ void ImapScript(ScriptConn& c, const std::string& caps, const ImapHook& hook = n
 /// POP3 that offers only USER/PASS and accepts any login; an empty mailbox.
 void Pop3UserScript(ScriptConn& c);
 
+/// A hook that answers the folder listings: the query for the delimiter with "/",
+/// every other LIST with answer (tag), which sends the lines and the end itself.
+ImapHook ListingHook(const std::function<void(ScriptConn&, const std::string& tag)>& answer);
+/// Lists "n0", "n1", ... ("/" delimiter, no children) until the peer goes away
+/// (false) or the seconds are up (true), as a server that lists without end.
+bool ListWithoutEnd(ScriptConn& c, int seconds);
+
 } // namespace cctest
 
 #endif // ZMTEST_CCLIENTTESTHELPERS_H

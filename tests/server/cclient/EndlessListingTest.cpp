@@ -38,35 +38,18 @@ wxString CutOff(const wxString& folder)
 cctest::ScriptServer::Script EndlessThenShort(std::shared_ptr<std::atomic<int>> listings)
 {
    return [listings](cctest::ScriptConn& c) {
-      cctest::ImapScript(c, "IMAP4rev1 AUTH=PLAIN", [&](cctest::ScriptConn& conn,
-                                                        const std::string& tag,
-                                                        const std::string& cmd) {
-         if ( cmd.compare(0, 5, "LIST ") != 0 )
-            return false;
-         // the delimiter query
-         if ( cmd.size() >= 2 && cmd.compare(cmd.size() - 2, 2, "\"\"") == 0 )
-         {
-            conn.Send("* LIST (\\Noselect) \"/\" \"\"\r\n" + tag + " OK done\r\n");
-            return true;
-         }
+      cctest::ImapScript(c, "IMAP4rev1 AUTH=PLAIN",
+                         cctest::ListingHook([&](cctest::ScriptConn& conn,
+                                                 const std::string& tag) {
          if ( (*listings)++ == 0 )
          {
-            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-            for ( int n = 0; std::chrono::steady_clock::now() < until; )
-            {
-               std::string lines;
-               for ( int i = 0; i < 100; i++ )
-                  lines += "* LIST (\\HasNoChildren) \"/\" \"n" + std::to_string(n++) +
-                           "\"\r\n";
-               if ( !conn.Send(lines) )
-                  return true;
-            }
+            if ( !cctest::ListWithoutEnd(conn, 20) )
+               return;
          }
          else
             conn.Send("* LIST (\\HasNoChildren) \"/\" \"again\"\r\n");
          conn.Send(tag + " OK done\r\n");
-         return true;
-      });
+      }));
    };
 }
 
