@@ -111,6 +111,14 @@ protected:
       return folder;
    }
 
+   /// Adds all subfolders while the events are held back, as while a question is
+   /// shown.
+   static long AddAllWhileHeld(ZFolder *folder, ASMailFolder *asmf)
+   {
+      ZEventManagerSuspender held;
+      return AddAllSubfoldersToTree(folder, asmf);
+   }
+
    /// The groups made under /Profiles since the test began.
    std::set<wxString> NewGroups() const
    {
@@ -226,13 +234,7 @@ TEST_F(SubfolderListingScript, ResultsThatCannotBeDeliveredEndTheWaitAfterTheBou
 
    LogCapture log;
    SetListingTimeLimit(300);
-   long added = -1;
-   {
-      // as while a question holds the events back
-      ZEventManagerSuspender held;
-      added = AddAllSubfoldersToTree(folder.Get(), asmf);
-   }
-   EXPECT_EQ(added, 0);
+   EXPECT_EQ(AddAllWhileHeld(folder.Get(), asmf), 0);
    EXPECT_TRUE(log.ContainsAt(wxLOG_Error, "The list of subfolders did not arrive in time."))
       << log.All();
    // what comes afterwards finds no receiver waiting and makes nothing
@@ -255,11 +257,7 @@ TEST_F(SubfolderListingScript, FolderClosedWhileResultsAreHeldEndsTheWait)
 
    LogCapture log;
    const wxLongLong start = wxGetLocalTimeMillis();
-   long added = -1;
-   {
-      ZEventManagerSuspender held;
-      added = AddAllSubfoldersToTree(folder.Get(), asmf);
-   }
+   const long added = AddAllWhileHeld(folder.Get(), asmf);
    const long took = (wxGetLocalTimeMillis() - start).ToLong();
    EXPECT_EQ(added, 0);
    EXPECT_TRUE(log.ContainsAt(wxLOG_Error, "The folder was closed before its list of "
