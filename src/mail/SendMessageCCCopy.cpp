@@ -328,7 +328,19 @@ void SendMessageCC::InitResent(const Message *message)
 
    // The body as it was stored, marked 7bit so that nothing re-encodes it; it is
    // written as it is, with a line end added only when its last line has none.
-   const std::string text = SendCC_ToBytes(message->FetchText());
+   std::string text = SendCC_ToBytes(message->FetchText());
+   // a message made from text gives its header in its text too: it goes out
+   // once, as the header above
+   const std::string head = SendCC_ToBytes(header);
+   if ( !message->GetFolder() && !head.empty() && text.compare(0, head.size(), head) == 0 )
+   {
+      size_t from = head.size();
+      if ( text.compare(from, 2, "\r\n") == 0 )
+         from += 2;
+      else if ( text.compare(from, 1, "\n") == 0 )
+         from++;
+      text.erase(0, from);
+   }
    if ( m_Body )
       mail_free_body_part(&m_Body);
    m_Body = mail_newbody_part();

@@ -330,6 +330,29 @@ TEST_F(CopyTest, ResentMessageHidesDeliveryLinesAndKeepsTheBytes)
    EXPECT_EQ(resent->GetEnvelope()->to->next, nullptr);
 }
 
+// a message made from text holds its header in its text: resent, the header
+// goes out once and the body is what follows it
+TEST_F(CopyTest, AResentMessageMadeFromTextSendsItsHeaderOnce)
+{
+   MakeBox("FromText", { RECEIVED });
+   const Message *stored = Get("FromText");
+   ASSERT_TRUE(stored);
+   wxString whole;
+   ASSERT_TRUE(stored->WriteToString(whole));
+   ZObjectRC_obj<Message> made(Message::Create(whole));
+   ASSERT_TRUE(made);
+   ASSERT_FALSE(made->GetFolder());
+
+   auto resent = CC(SendMessage::CreateResent(m_root, made.Get()));
+   ASSERT_TRUE(resent);
+   resent->SetAddresses("bounce@example.invalid");
+   const std::string text = Text(resent.get());
+   const std::vector<std::string> names = HeaderNames(text);
+   EXPECT_EQ(CountOf(names, "From"), 1u) << text;
+   EXPECT_EQ(CountOf(names, "ReSent-To"), 1u) << text;
+   EXPECT_EQ(text.substr(text.find("\r\n\r\n") + 4), Bytes(stored->FetchText())) << text;
+}
+
 // the stored body goes out byte for byte, also when it ends with empty lines;
 // dot lines in it are no different
 TEST_F(CopyTest, ResentBodyEndsAsStored)
