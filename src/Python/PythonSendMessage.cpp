@@ -366,6 +366,9 @@ PyObject *SM_AddPart(PyObject *, PyObject *args)
    if ( length > data.size() )
       return zpy::SetError(zpy::Error_Value, zpy::ConversionFailureText(f, 4, "size_t") +
                            ": longer than the data");
+   // a str reaches the part as UTF-8: so it must be labelled, not as the default
+   if ( n < 9 && zpy::IsStringArg(o[2]) )
+      encoding = wxFONTENCODING_UTF8;
    sm->AddPart(type, data.data(), length, subtype, disposition, dispositionParams, params,
                wxFontEncoding(encoding));
    return ZPy_NewNone();

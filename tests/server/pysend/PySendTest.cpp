@@ -162,6 +162,23 @@ TEST_F(PySend, FormsAndTheirFailures)
       "TypeError: bad argument type for built-in operation\n");
 }
 
+// a str is taken as UTF-8, and its part says so; bytes keep the default
+TEST_F(PySend, ATextPartGivenAsAStrIsLabelledUtf8)
+{
+   const std::string out = Script(
+      "m = S.SendMessage_Create(fixture.profile)\n"
+      "S.SendMessage_SetAddresses(m, 'to@example.invalid')\n"
+      "S.SendMessage_SetSubject(m, 'Text')\n"
+      "t = 'Gr\\u00fc\\u00dfe \\u65e5\\u672c\\n'\n"
+      "S.SendMessage_AddPart(m, 0, t, len(t.encode()), 'PLAIN')\n"
+      "put(S.SendMessage_SendOrQueue(m, S.SendMessage_NeverQueue))\n");
+   EXPECT_EQ(out, "True\n");
+   const std::vector<zmtest::SmtpMessage> got = m_smtp.Received();
+   ASSERT_EQ(got.size(), 1u);
+   wxString type = wxString::FromUTF8(Header(got[0].raw, "Content-Type")).Upper();
+   EXPECT_NE(type.find("CHARSET=UTF-8"), wxString::npos) << got[0].raw;
+}
+
 TEST_F(PySend, AFolderMessageIsSentOnAsANewOne)
 {
    // a message of the folder module is taken where a message is expected
