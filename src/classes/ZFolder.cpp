@@ -641,10 +641,8 @@ bool ZFolderFromProfile::Create(const wxString& fullName, ZFolderType type)
 
       if ( !created )
       {
-         // the last group is missing: whoever makes a folder looked for it first
          LookupData type(c + "/" + GetOptionName(ZOPT_FolderType), long(ZF_ILLEGAL));
-         if ( n + 1 < parts.size() )
-            profile->readEntry(type, Profile::Lookup_Suspended);
+         profile->readEntry(type, Profile::Lookup_Suspended);
          if ( type.GetLong() == ZF_ILLEGAL )
          {
             // the folders above the new one count their children again
@@ -919,19 +917,11 @@ ZFolder *ZFolderFromProfile::MakeNew(const wxString& fullName, ZFolderType type,
    if ( !Create(fullName, type) )
       return nullptr;
 
-   // its group was just made, with no group inside: nothing to look up
-   ZFolderFromProfile *made = ZFolderCache::Get(fullName);
-   if ( made )
-   {
-      made->IncRef();
-   }
-   else
-   {
-      made = new ZFolderFromProfile(fullName);
-      ZFolderCache::Add(made, fullName);
-   }
-   made->SetSubfolderCount(0);
-   ZFolder *folder = made;
+   ZFolder *folder = Get(fullName);
+   wxCHECK_MSG( folder, nullptr, "Get() must succeed if Create() succeeded!" );
+   // its group was just made, with no group inside
+   if ( auto *made = dynamic_cast<ZFolderFromProfile *>(folder) )
+      made->SetSubfolderCount(0);
 
    if ( tryCreate && CanCreateFolderOfType(type) && folder->CanOpen() )
    {
