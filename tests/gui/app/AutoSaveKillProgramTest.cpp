@@ -67,26 +67,9 @@ TEST(AutoSaveKillProgramTest, KilledComposerComesBackAndIsSent)
       ASSERT_TRUE(main) << run->Output();
       zmtest::Typist keys(run->Dpy());
       ASSERT_TRUE(keys.IsOk());
-      run->Focus(main);
-      std::this_thread::sleep_for(std::chrono::milliseconds(300));
-      keys.Press(XK_n, { XK_Control_L });
-      const Window w = run->WaitForWindow(COMPOSER_TITLE, 30);
-      ASSERT_TRUE(w) << run->Output();
-      run->Focus(w);
-      std::this_thread::sleep_for(std::chrono::milliseconds(300));
-
       // To, then a Cc row chosen in the type choice of the row before it
-      keys.Type("a@example.test\n");
-      keys.Press(XK_Tab, { XK_Shift_L });
-      std::this_thread::sleep_for(std::chrono::milliseconds(300));
-      keys.Press(XK_space);
-      std::this_thread::sleep_for(std::chrono::milliseconds(500));
-      keys.Press(XK_Down);
-      keys.Press(XK_Return);
-      std::this_thread::sleep_for(std::chrono::milliseconds(500));
-      keys.Press(XK_Tab);
-      keys.Type("b@example.test\n");
-      keys.Press(XK_Return);
+      ASSERT_TRUE(zmtest::ComposeToAndCc(*run, keys, main, COMPOSER_TITLE, 30))
+         << run->Output();
       keys.Type("Kept\n");
       ASSERT_TRUE(run->WaitForWindow(std::string(COMPOSER_TITLE) + " - Kept", 20));
       keys.Type("From the start\nGr\xc3\xbc\xc3\x9f" "e");

@@ -65,28 +65,11 @@ TEST(ComposerSendProgramTest, TypedMailGoesOutWithItsCopyRecipient)
    ASSERT_TRUE(main) << run.Output();
    zmtest::Typist keys(run.Dpy());
    ASSERT_TRUE(keys.IsOk());
-   run.Focus(main);
-   std::this_thread::sleep_for(std::chrono::milliseconds(300));
-   keys.Press(XK_n, { XK_Control_L });
-   const Window w = run.WaitForWindow(COMPOSER_TITLE, 20);
-   ASSERT_TRUE(w) << run.Output();
-   run.Focus(w);
-   std::this_thread::sleep_for(std::chrono::milliseconds(300));
-
    // the main row makes a row of its type of each address: To, then Cc as
-   // chosen in its type choice, just before it
-   keys.Type("a@example.test\n");
-   keys.Press(XK_Tab, { XK_Shift_L });
-   std::this_thread::sleep_for(std::chrono::milliseconds(300));
-   keys.Press(XK_space);
-   std::this_thread::sleep_for(std::chrono::milliseconds(500));
-   keys.Press(XK_Down);
-   keys.Press(XK_Return);
-   std::this_thread::sleep_for(std::chrono::milliseconds(500));
-   keys.Press(XK_Tab);
-   keys.Type("b@example.test\n");
-   // Enter in the empty main row goes to the subject, and from there to the text
-   keys.Press(XK_Return);
+   // chosen in its type choice, just before it; Enter in the empty main row
+   // goes to the subject, and from there to the text
+   const Window w = zmtest::ComposeToAndCc(run, keys, main, COMPOSER_TITLE, 20);
+   ASSERT_TRUE(w) << run.Output();
    keys.Type("Hello\n");
    EXPECT_TRUE(run.WaitForWindow(std::string(COMPOSER_TITLE) + " - Hello", 10));
    keys.Type("Gr\xc3\xbc\xc3\x9f" "e\n\n.a line with a dot\n\nthird line");

@@ -474,6 +474,36 @@ private:
    KeyFn m_key = nullptr;
 };
 
+// Ctrl-N in the main frame opens a composer (its title starting with the one
+// given); its main row then makes a To row of "a@example.test" and, chosen in
+// the type choice of that row, a Cc row of "b@example.test", and Enter in the
+// empty main row leaves the keyboard to the subject. The composer, or 0.
+inline Window ComposeToAndCc(ProgramRun& run, Typist& keys, Window main,
+                             const std::string& title, int seconds)
+{
+   run.Focus(main);
+   std::this_thread::sleep_for(std::chrono::milliseconds(300));
+   keys.Press(XK_n, { XK_Control_L });
+   const Window w = run.WaitForWindow(title, seconds);
+   if ( !w )
+      return 0;
+   run.Focus(w);
+   std::this_thread::sleep_for(std::chrono::milliseconds(300));
+
+   keys.Type("a@example.test\n");
+   keys.Press(XK_Tab, { XK_Shift_L });
+   std::this_thread::sleep_for(std::chrono::milliseconds(300));
+   keys.Press(XK_space);
+   std::this_thread::sleep_for(std::chrono::milliseconds(500));
+   keys.Press(XK_Down);
+   keys.Press(XK_Return);
+   std::this_thread::sleep_for(std::chrono::milliseconds(500));
+   keys.Press(XK_Tab);
+   keys.Type("b@example.test\n");
+   keys.Press(XK_Return);
+   return w;
+}
+
 } // namespace zmtest
 
 #endif // ZMTEST_PROGRAMRUNNER_H
