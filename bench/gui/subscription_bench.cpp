@@ -21,6 +21,8 @@
 #include <wx/app.h>
 #include <wx/config.h>
 #include <wx/frame.h>
+#include <wx/log.h>
+#include <wx/treectrl.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -53,6 +55,37 @@ double BareListing(ASMailFolder *asmf, const wxString& pattern, size_t *count)
       ZEventManager::DispatchPending();
    *count = receiver.m_count;
    return Ms() - t;
+}
+
+// The toolkit's own tree with the same names and nothing of ours: appended in
+// order, then expanded and drawn, as both trees must show a level. What it
+// costs is the floor under the figures above; *expandMs gets the expansion
+// and drawing alone (the toolkit measures every text of the level then).
+double ToolkitTree(int groups, double *expandMs)
+{
+   wxFrame *frame = new wxFrame(nullptr, wxID_ANY, "Toolkit tree");
+   auto *tree = new wxTreeCtrl(frame, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                               wxTR_HAS_BUTTONS | wxTR_MULTIPLE | wxBORDER_SIMPLE);
+   frame->Show();
+   wxTheApp->ProcessIdle();
+   tree->Update();
+
+   const double t = Ms();
+   const wxTreeItemId root = tree->AddRoot("zb");
+   char name[32];
+   for ( int n = 0; n < groups; n++ )
+   {
+      snprintf(name, sizeof(name), "g%06d", n);
+      tree->AppendItem(root, name);
+   }
+   const double t2 = Ms();
+   tree->Expand(root);
+   wxTheApp->ProcessIdle();
+   tree->Update();
+   const double end = Ms();
+   *expandMs = end - t2;
+   frame->Destroy();
+   return end - t;
 }
 
 } // anonymous namespace
@@ -97,6 +130,9 @@ int main(int argc, char **argv)
       return 1;
    }
 
+   // the program's own log level: the session's keeps every trace for tests
+   wxLog::SetLogLevel(wxLOG_Info);
+
    ZFolder *folder = ZFolder::Create("BenchNews", ZF_NNTP, false);
    if ( !folder )
    {
@@ -124,7 +160,7 @@ int main(int argc, char **argv)
 
    // one level: the bare listing, then the tree's first expansion of it
    size_t listed = 0, items = 0;
-   double bareLevel = 0, treeLevel = 0, treeDrawn = 0;
+   double bareLevel = 0, treeLevel = 0, treeDrawn = 0, toolkit = 0, toolkitExpand = 0;
    if ( level )
    {
       bareLevel = BareListing(asmf, "%", &listed);
@@ -142,6 +178,8 @@ int main(int argc, char **argv)
       treeDrawn = Ms() - t;
       items = tree->GetChildrenCount(tree->GetRootItem(), false);
       frame->Destroy();
+      session.Settle();
+      toolkit = ToolkitTree(groups, &toolkitExpand);
       session.Settle();
    }
 
@@ -165,6 +203,9 @@ int main(int argc, char **argv)
    printf("tree_level_ratio %.2f\n", treeLevel / bareLevel);
    printf("tree_drawn_ms %.2f\n", treeDrawn);
    printf("tree_level_drawn_ratio %.2f\n", (treeLevel + treeDrawn) / bareLevel);
+   printf("toolkit_tree_ms %.2f\n", toolkit);
+   printf("toolkit_expand_ms %.2f\n", toolkitExpand);
+   printf("toolkit_tree_ratio %.2f\n", toolkit / bareLevel);
    printf("listed_all %zu\n", listedAll);
    printf("added_all %ld\n", added);
    printf("bare_all_ms %.2f\n", bareAll);
