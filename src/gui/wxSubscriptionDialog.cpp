@@ -293,17 +293,17 @@ bool ShowFolderSubfoldersDialog(ZFolder *folder, wxWindow *parent)
       return false;
    }
 
+   // a whole server has no path: it is named by its entry
+   wxString name = folder->GetPath();
+   if ( name.empty() )
+      name = folder->GetFullName();
+
    ASMailFolder *asmf = ASMailFolder::OpenFolder(folder);
    if ( !asmf )
    {
       if ( !zApp || zApp->GetLastError() != -1 )
-      {
-         wxString name = folder->GetPath();
-         if ( name.empty() )
-            name = folder->GetFullName();
          wxLogError(_("Impossible to browse subfolders of folder '%s' because the folder "
                       "cannot be opened."), name);
-      }
       return false;
    }
 
@@ -311,7 +311,7 @@ bool ShowFolderSubfoldersDialog(ZFolder *folder, wxWindow *parent)
                               "to the folder tree (or select the individual folders\n"
                               "manually)?"),
                             parent,
-                            wxString::Format(_("Subfolders of '%s'"), folder->GetPath()),
+                            wxString::Format(_("Subfolders of '%s'"), name),
                             0, ZMsgBoxName("AddAllSubfolders")) )
    {
       AddAllSubfoldersToTree(folder, asmf);

@@ -253,7 +253,10 @@ bool MailFolderCC::Open(OpenMode mode)
             break;
 
          case HalfOpen:
-            if ( GetType() == ZF_IMAP )
+            // a news server entry names no group: selecting one would fail,
+            // and its groups are listed from the connection alone
+            if ( GetType() == ZF_IMAP ||
+                 (GetType() == ZF_NNTP && m_folder->GetPath().empty()) )
                options = OP_HALFOPEN;
             break;
 

@@ -150,7 +150,7 @@ TEST(SubfoldersProgram, BrowseSubfoldersOfAServerAddsEveryMailboxToTheTree)
       std::this_thread::sleep_for(std::chrono::milliseconds(500));
       EXPECT_FALSE(zmtest::Xvfb::Screenshot("subfolders-program-menu").empty());
       input.Key(XK_s);
-      const Window w = WaitForProgramWindow(run, "Zelmarin: Subfolders of ''", 30);
+      const Window w = WaitForProgramWindow(run, "Zelmarin: Subfolders of 'Server'", 30);
       std::this_thread::sleep_for(std::chrono::milliseconds(500));
       return w;
    };

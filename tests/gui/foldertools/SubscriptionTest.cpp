@@ -15,6 +15,7 @@
 #include <wx/textctrl.h>
 #include <wx/treectrl.h>
 
+#include <algorithm>
 #include <memory>
 
 #include <sys/stat.h>
@@ -334,15 +335,15 @@ protected:
       Config()->DeleteEntry("/Settings/MessageBox/AddAllSubfolders");
    }
 
-   /// The hierarchy "zt" as a folder of the tree.
-   static ZFolder *NewsHierarchy()
+   /// The hierarchy "zt" as a folder of the tree, or the whole server.
+   static ZFolder *NewsHierarchy(const wxString& path = "zt")
    {
       ZFolder *folder = ZFolder::Create("NewsTest", ZF_NNTP, false);
       if ( !folder )
          return nullptr;
       Profile *profile = folder->GetProfile();
       profile->writeEntry("NewsHost", wxString::Format("localhost:%d", ms_news->Port()));
-      profile->writeEntry("Path", wxString("zt"));
+      profile->writeEntry("Path", path);
       profile->DecRef();
       folder->AddFlags(ZF_FLAG_ANONYMOUS | ZF_FLAG_HAS_CHILDREN);
       return folder;
@@ -373,6 +374,43 @@ TEST_F(NewsSubscription, AddAllMakesEachGroupWithItsName)
    EXPECT_TRUE(zb.flags & ZF_FLAG_HAS_CHILDREN);
    EXPECT_TRUE(zb.flags & ZF_FLAG_NOT_OPENABLE);
    EXPECT_EQ(guard.Ended(), 0);
+}
+
+// the usual way to subscribe: the server itself, which names no group
+TEST_F(NewsSubscription, AServerEntryWithoutAGroupBrowsesEveryGroup)
+{
+   ZFolder_obj server(NewsHierarchy(wxString()));
+   ASSERT_TRUE(server);
+
+   Config()->Write("/Settings/MessageBox/AddAllSubfolders", 8L);
+   std::vector<wxString> top;
+   wxString rootText;
+   DialogScript run(Session(), DIALOG_TITLE, [&](AppSession& s, wxDialog *dlg) {
+      auto *sd = dynamic_cast<wxSubscriptionDialog *>(dlg);
+      ASSERT_TRUE(sd);
+      wxTreeCtrl *tree = sd->GetTree();
+      rootText = tree->GetItemText(tree->GetRootItem());
+      top = ChildrenOf(tree, tree->GetRootItem());
+      ClickButton(s, dlg, wxID_CANCEL);
+   });
+   LogCapture log;
+   EXPECT_TRUE(ShowFolderSubfoldersDialog(server.Get(), nullptr)) << log.All();
+   EXPECT_TRUE(run.Ran());
+   EXPECT_EQ(rootText, "News server");
+   // with the groups every inn2 has ("control", "junk")
+   EXPECT_EQ(std::count(top.begin(), top.end(), "zt"), 1) << top.size();
+
+   Config()->Write("/Settings/MessageBox/AddAllSubfolders", 2L);
+   EXPECT_TRUE(ShowFolderSubfoldersDialog(server.Get(), nullptr)) << log.All();
+   const Entry zt = EntryOf("NewsTest/zt"), za = EntryOf("NewsTest/zt/a"),
+               zb = EntryOf("NewsTest/zt/b"), zbc = EntryOf("NewsTest/zt/b/c");
+   ASSERT_TRUE(zt.exists && za.exists && zb.exists && zbc.exists) << log.All();
+   EXPECT_EQ(zt.path, "zt");
+   EXPECT_EQ(za.path, "zt.a");
+   EXPECT_EQ(zbc.path, "zt.b.c");
+   EXPECT_FALSE(zt.flags & ZF_FLAG_NOT_OPENABLE);
+   EXPECT_TRUE(zb.flags & ZF_FLAG_NOT_OPENABLE);
+   EXPECT_FALSE(log.Contains("No such group")) << log.All();
 }
 
 TEST_F(NewsSubscription, DialogListsALevelAtATimeAndOkSubscribesTheGroup)
