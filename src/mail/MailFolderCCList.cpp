@@ -149,6 +149,16 @@ void MailFolderCC::ListFolders(ASMailFolder *asmf, const wxString& pattern, bool
 
    gs_listings.erase(std::find(gs_listings.begin(), gs_listings.end(), &data));
 
+   // a driver that does not notice the cut (news) would go on with the broken
+   // connection: the folder closes with it, as when an IMAP server says bye.
+   // Nothing more is read from it, so its goodbye waits for no answer, and the
+   // socket closes, which lets the server go.
+   if ( data.cut && m_MailStream )
+   {
+      Close(false);
+      ZEventManager::Send(new ZEventFolderClosedData(this));
+   }
+
    QueueNoMore(asmf, ud, ticket);
    asmf->DecRef();
 }

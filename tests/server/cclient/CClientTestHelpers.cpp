@@ -425,14 +425,19 @@ ImapHook ListingHook(const std::function<void(ScriptConn&, const std::string& ta
    };
 }
 
-bool ListWithoutEnd(ScriptConn& c, int seconds)
+bool ListWithoutEnd(ScriptConn& c, int seconds,
+                    const std::function<std::string(const std::string&)>& lineOf)
 {
    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
    for ( int n = 0; std::chrono::steady_clock::now() < until; )
    {
       std::string lines;
       for ( int i = 0; i < 100; i++ )
-         lines += "* LIST (\\HasNoChildren) \"/\" \"n" + std::to_string(n++) + "\"\r\n";
+      {
+         const std::string name = "n" + std::to_string(n++);
+         lines += lineOf ? lineOf(name)
+                         : "* LIST (\\HasNoChildren) \"/\" \"" + name + "\"\r\n";
+      }
       if ( !c.Send(lines) )
          return false;
    }

@@ -139,8 +139,10 @@ void Pop3UserScript(ScriptConn& c);
 /// every other LIST with answer (tag), which sends the lines and the end itself.
 ImapHook ListingHook(const std::function<void(ScriptConn&, const std::string& tag)>& answer);
 /// Lists "n0", "n1", ... ("/" delimiter, no children) until the peer goes away
-/// (false) or the seconds are up (true), as a server that lists without end.
-bool ListWithoutEnd(ScriptConn& c, int seconds);
+/// (false) or the seconds are up (true), as a server that lists without end;
+/// lineOf, when given, makes each name's line (CRLF included) in place of IMAP's.
+bool ListWithoutEnd(ScriptConn& c, int seconds,
+                    const std::function<std::string(const std::string&)>& lineOf = nullptr);
 
 } // namespace cctest
 

@@ -53,6 +53,59 @@ cctest::ScriptServer::Script EndlessThenShort(std::shared_ptr<std::atomic<int>> 
    };
 }
 
+// A news server: the first LIST lists groups "n0", "n1", ... for a long while,
+// later ones "again" and the end. Nothing of NNTP tells the client the
+// connection went, as IMAP's end of a cut stream does.
+cctest::ScriptServer::Script NewsEndlessThenShort(std::shared_ptr<std::atomic<int>> listings)
+{
+   return [listings](cctest::ScriptConn& c) {
+      if ( !c.Send("200 scripted news server ready\r\n") )
+         return;
+      std::string line;
+      while ( c.ReadLine(&line) )
+      {
+         std::string verb = line.substr(0, line.find(' '));
+         for ( char& ch : verb )
+            ch = char(toupper((unsigned char)ch));
+         if ( verb == "QUIT" )
+         {
+            c.Send("205 bye\r\n");
+            return;
+         }
+         if ( verb == "MODE" )
+         {
+            c.Send("200 reader\r\n");
+         }
+         else if ( verb == "CAPABILITIES" )
+         {
+            c.Send("101 capabilities\r\nVERSION 2\r\nREADER\r\nLIST ACTIVE\r\n.\r\n");
+         }
+         else if ( verb == "LIST" && line.find("EXTENSIONS") != std::string::npos )
+         {
+            c.Send("503 no extensions\r\n");
+         }
+         else if ( verb == "LIST" )
+         {
+            c.Send("215 list follows\r\n");
+            if ( (*listings)++ == 0 )
+            {
+               if ( !cctest::ListWithoutEnd(c, 20, [](const std::string& name) {
+                       return name + " 1 1 y\r\n";
+                    }) )
+                  return;
+            }
+            else
+               c.Send("again 1 1 y\r\n");
+            c.Send(".\r\n");
+         }
+         else
+         {
+            c.Send("500 what?\r\n");
+         }
+      }
+   };
+}
+
 // the names as they come; whether one came after the listing was cut off
 class Lister : public ListEventReceiver
 {
@@ -116,6 +169,19 @@ protected:
       return f;
    }
 
+   ZFolder *NewsServer(const wxString& name, int port)
+   {
+      ZFolder *f = ZFolder::Create(name, ZF_NNTP, false);
+      if ( !f )
+         return nullptr;
+      Profile *p = f->GetProfile();
+      p->writeEntry("NewsHost", wxString::Format("localhost:%d", port));
+      p->writeEntry("Path", wxString());
+      p->DecRef();
+      f->AddFlags(ZF_FLAG_ANONYMOUS | ZF_FLAG_HAS_CHILDREN);
+      return f;
+   }
+
    zmtest::TrustedTestCA m_trust;
    zmtest::ScratchDir m_dir{"endlesslisting"};
    Profile *m_root = nullptr;
@@ -173,5 +239,50 @@ TEST_F(EndlessListing, IsCutOffAfterTheBoundAndTheFolderListsAgain)
       EXPECT_EQ(listings->load(), 2);
       MailFolder::CloseAll();
    }
+   EXPECT_TRUE(zmtest::TakeAsserts().empty());
+}
+
+// nothing in NNTP ends a cut stream: the folder is closed with it, so the next
+// open makes a new connection instead of using the broken one
+TEST_F(EndlessListing, ANewsServerIsCutOffAndListsAgainOnANewConnection)
+{
+   auto listings = std::make_shared<std::atomic<int>>(0);
+   cctest::ScriptServer server(NewsEndlessThenShort(listings));
+   ASSERT_TRUE(server.Ok());
+   const wxString name = "Endless news";
+   ZFolder_obj folder(NewsServer(name, server.Port()));
+   ASSERT_TRUE(folder);
+
+   zmtest::LogCapture log;
+   FolderListing_SetTimeLimit(300);
+   {
+      ASMailFolder_obj asmf(ASMailFolder::OpenFolder(folder.Get()));
+      ASSERT_TRUE(asmf) << log.All();
+      Lister lister(log, name);
+      const auto start = std::chrono::steady_clock::now();
+      EXPECT_TRUE(lister.List(asmf.Get(), "*"));
+      const long tookMs = long(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                  std::chrono::steady_clock::now() - start).count());
+      ZEventManager::DispatchPending();
+
+      EXPECT_LT(tookMs, 10000);
+      EXPECT_TRUE(log.ContainsAt(wxLOG_Error, CutOff(name))) << log.All();
+      ASSERT_FALSE(lister.names.empty()) << log.All();
+      for ( size_t n = 0; n < lister.names.size(); n++ )
+         ASSERT_EQ(lister.names[n], "n" + std::to_string(n));
+      EXPECT_EQ(lister.afterCut, 0);
+      EXPECT_EQ(lister.ends, 1);
+   }
+
+   FolderListing_SetTimeLimit(m_limit);
+   ASMailFolder_obj again(ASMailFolder::OpenFolder(folder.Get()));
+   ASSERT_TRUE(again) << log.All();
+   Lister lister(log, name);
+   EXPECT_TRUE(lister.List(again.Get(), "*"));
+   ZEventManager::DispatchPending();
+   EXPECT_EQ(lister.names, std::vector<wxString>({ "again" })) << log.All();
+   EXPECT_EQ(lister.ends, 1);
+   EXPECT_EQ(listings->load(), 2);
+   MailFolder::CloseAll();
    EXPECT_TRUE(zmtest::TakeAsserts().empty());
 }
