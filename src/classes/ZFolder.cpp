@@ -840,12 +840,25 @@ bool ZFolder::IsValidFullName(const wxString& fullName)
    if ( fullName.find(wxUniChar(0)) != wxString::npos || fullName[0] == '/' )
       return false;
 
-   for ( const wxString& c : wxSplit(fullName, '/', '\0') )
+   // component by component without copies: a bulk add asks this thousands of times
+   const wxString::const_iterator end = fullName.end();
+   wxString::const_iterator start = fullName.begin();
+   for ( ;; )
    {
-      if ( c.empty() || c == "." || c == ".." )
+      wxString::const_iterator stop = start;
+      size_t len = 0, dots = 0;
+      for ( ; stop != end && *stop != '/'; ++stop, ++len )
+      {
+         if ( *stop == '.' )
+            dots++;
+      }
+      if ( len == 0 || (len <= 2 && dots == len) )
          return false;
+      if ( stop == end )
+         return true;
+      start = stop;
+      ++start;
    }
-   return true;
 }
 
 ZFolder *ZFolder::Get(const wxString& fullName)

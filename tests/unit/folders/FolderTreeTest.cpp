@@ -276,7 +276,10 @@ TEST_F(FolderTreeTest, NamesFromOutsideAreChecked)
       EXPECT_FALSE(ZFolder::IsValidFullName(name)) << name;
    }
    EXPECT_FALSE(HasGroup("Settings/B"));
-   EXPECT_TRUE(ZFolder::IsValidFullName("A/B.c/..d"));
+   for ( const char *good : { "A/B.c/..d", "...", ".a", "a..", "A/.../B", "A/B" } )
+      EXPECT_TRUE(ZFolder::IsValidFullName(good)) << good;
+   for ( const char *name : { "A/", "A/.", "A/..", "./", "/" } )
+      EXPECT_FALSE(ZFolder::IsValidFullName(name)) << name;
 
    ZFolder_obj a(ZFolder::Get("A"));
    LogCapture log;
