@@ -182,6 +182,48 @@ protected:
       return f;
    }
 
+   /// A first listing of the folder, cut off after a short bound, then a second
+   /// one, which the server answers with "again" (its listings counted).
+   void ListCutOffThenAgain(ZFolder *folder, const wxString& name,
+                            const std::atomic<int>& listings)
+   {
+      zmtest::LogCapture log;
+      FolderListing_SetTimeLimit(300);
+      {
+         ASMailFolder_obj asmf(ASMailFolder::OpenFolder(folder));
+         ASSERT_TRUE(asmf) << log.All();
+         Lister lister(log, name);
+         const auto start = std::chrono::steady_clock::now();
+         EXPECT_TRUE(lister.List(asmf.Get(), "*"));
+         const long tookMs = long(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                     std::chrono::steady_clock::now() - start).count());
+         ZEventManager::DispatchPending();
+
+         // returned soon after the bound, not when the server stopped by itself
+         EXPECT_LT(tookMs, 10000);
+         EXPECT_TRUE(log.ContainsAt(wxLOG_Error, CutOff(name))) << log.All();
+         // what came before the bound, in order, and nothing after it
+         ASSERT_FALSE(lister.names.empty()) << log.All();
+         for ( size_t n = 0; n < lister.names.size(); n++ )
+            ASSERT_EQ(lister.names[n], "n" + std::to_string(n));
+         EXPECT_EQ(lister.afterCut, 0);
+         EXPECT_EQ(lister.ends, 1);
+      }
+
+      // the cut connection was closed (the server serves one at a time) and a new
+      // one lists as usual
+      FolderListing_SetTimeLimit(m_limit);
+      ASMailFolder_obj again(ASMailFolder::OpenFolder(folder));
+      ASSERT_TRUE(again) << log.All();
+      Lister lister(log, name);
+      EXPECT_TRUE(lister.List(again.Get(), "*"));
+      ZEventManager::DispatchPending();
+      EXPECT_EQ(lister.names, std::vector<wxString>({ "again" })) << log.All();
+      EXPECT_EQ(lister.ends, 1);
+      EXPECT_EQ(listings.load(), 2);
+      MailFolder::CloseAll();
+   }
+
    zmtest::TrustedTestCA m_trust;
    zmtest::ScratchDir m_dir{"endlesslisting"};
    Profile *m_root = nullptr;
@@ -202,42 +244,7 @@ TEST_F(EndlessListing, IsCutOffAfterTheBoundAndTheFolderListsAgain)
       ASSERT_TRUE(server.Ok());
       ZFolder_obj folder(Server(name, server.Port(), tls));
       ASSERT_TRUE(folder);
-
-      zmtest::LogCapture log;
-      FolderListing_SetTimeLimit(300);
-      {
-         ASMailFolder_obj asmf(ASMailFolder::OpenFolder(folder.Get()));
-         ASSERT_TRUE(asmf) << log.All();
-         Lister lister(log, name);
-         const auto start = std::chrono::steady_clock::now();
-         EXPECT_TRUE(lister.List(asmf.Get(), "*"));
-         const long tookMs = long(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                     std::chrono::steady_clock::now() - start).count());
-         ZEventManager::DispatchPending();
-
-         // returned soon after the bound, not when the server stopped by itself
-         EXPECT_LT(tookMs, 10000);
-         EXPECT_TRUE(log.ContainsAt(wxLOG_Error, CutOff(name))) << log.All();
-         // what came before the bound, in order, and nothing after it
-         ASSERT_FALSE(lister.names.empty());
-         for ( size_t n = 0; n < lister.names.size(); n++ )
-            ASSERT_EQ(lister.names[n], "n" + std::to_string(n));
-         EXPECT_EQ(lister.afterCut, 0);
-         EXPECT_EQ(lister.ends, 1);
-      }
-
-      // the cut connection was closed (the server serves one at a time) and a new
-      // one lists as usual
-      FolderListing_SetTimeLimit(m_limit);
-      ASMailFolder_obj again(ASMailFolder::OpenFolder(folder.Get()));
-      ASSERT_TRUE(again) << log.All();
-      Lister lister(log, name);
-      EXPECT_TRUE(lister.List(again.Get(), "*"));
-      ZEventManager::DispatchPending();
-      EXPECT_EQ(lister.names, std::vector<wxString>({ "again" })) << log.All();
-      EXPECT_EQ(lister.ends, 1);
-      EXPECT_EQ(listings->load(), 2);
-      MailFolder::CloseAll();
+      ListCutOffThenAgain(folder.Get(), name, *listings);
    }
    EXPECT_TRUE(zmtest::TakeAsserts().empty());
 }
@@ -252,37 +259,6 @@ TEST_F(EndlessListing, ANewsServerIsCutOffAndListsAgainOnANewConnection)
    const wxString name = "Endless news";
    ZFolder_obj folder(NewsServer(name, server.Port()));
    ASSERT_TRUE(folder);
-
-   zmtest::LogCapture log;
-   FolderListing_SetTimeLimit(300);
-   {
-      ASMailFolder_obj asmf(ASMailFolder::OpenFolder(folder.Get()));
-      ASSERT_TRUE(asmf) << log.All();
-      Lister lister(log, name);
-      const auto start = std::chrono::steady_clock::now();
-      EXPECT_TRUE(lister.List(asmf.Get(), "*"));
-      const long tookMs = long(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                  std::chrono::steady_clock::now() - start).count());
-      ZEventManager::DispatchPending();
-
-      EXPECT_LT(tookMs, 10000);
-      EXPECT_TRUE(log.ContainsAt(wxLOG_Error, CutOff(name))) << log.All();
-      ASSERT_FALSE(lister.names.empty()) << log.All();
-      for ( size_t n = 0; n < lister.names.size(); n++ )
-         ASSERT_EQ(lister.names[n], "n" + std::to_string(n));
-      EXPECT_EQ(lister.afterCut, 0);
-      EXPECT_EQ(lister.ends, 1);
-   }
-
-   FolderListing_SetTimeLimit(m_limit);
-   ASMailFolder_obj again(ASMailFolder::OpenFolder(folder.Get()));
-   ASSERT_TRUE(again) << log.All();
-   Lister lister(log, name);
-   EXPECT_TRUE(lister.List(again.Get(), "*"));
-   ZEventManager::DispatchPending();
-   EXPECT_EQ(lister.names, std::vector<wxString>({ "again" })) << log.All();
-   EXPECT_EQ(lister.ends, 1);
-   EXPECT_EQ(listings->load(), 2);
-   MailFolder::CloseAll();
+   ListCutOffThenAgain(folder.Get(), name, *listings);
    EXPECT_TRUE(zmtest::TakeAsserts().empty());
 }
