@@ -48,6 +48,7 @@ public:
       : m_attributes(attributes), m_name(name) { }
 
    long GetAttributes() const { return m_attributes; }
+   void SetAttributes(long attributes) { m_attributes = attributes; }
    const wxString& GetName() const { return m_name; }
 
 private:
@@ -69,6 +70,9 @@ public:
    void OnNoMoreFolders() override;
 
    wxChar GetDelimiter() const { return m_chDelimiter; }
+   /// The browsed folder's name that the root item stands for; empty for a
+   /// whole server, whose root shows a label of its kind.
+   const wxString& GetRootName() const { return m_rootName; }
    /// Whether the item shows in bold: a folder not in the folder tree yet.
    bool IsShownBold(const wxTreeItemId& item) const;
    /// Whether the item's listing ran and gave nothing (or failed).
@@ -86,6 +90,7 @@ private:
    wxFont m_fontNormal;
    wxString m_reference;
    wxChar m_chDelimiter = 0;
+   wxString m_rootName;          // what the root stands for (empty: a whole server)
    size_t m_nFolders = 0;
    ZProgressInfo *m_progress = nullptr;
    wxTreeItemId m_idParent;

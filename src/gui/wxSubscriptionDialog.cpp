@@ -363,6 +363,7 @@ wxSubfoldersTree::wxSubfoldersTree(wxWindow *parent, ZFolder *folder, ASMailFold
       default:
          label = path;
    }
+   m_rootName = label;
    if ( label.empty() )
    {
       switch ( int(m_type) )
@@ -502,9 +503,22 @@ void wxSubfoldersTree::OnListFolder(const wxString& nameListed, wxChar delimiter
    if ( !id.IsOk() )
       return;
 
+   // a name listed twice (a news group and the hierarchy below it) is whatever
+   // either listing says it can be, and keeps its one item data
+   auto *known = static_cast<SubfoldersTreeItemData *>(GetItemData(id));
+   if ( known )
+   {
+      const long limits = Attr_NoInferiors | Attr_NoSelect;
+      attributes = ((known->GetAttributes() | attributes) & ~limits) |
+                   (known->GetAttributes() & attributes & limits);
+      known->SetAttributes(attributes);
+   }
+   else
+   {
+      SetItemData(id, new SubfoldersTreeItemData(attributes, rest));
+   }
    if ( !(attributes & Attr_NoInferiors) )
       SetItemHasChildren(id);
-   SetItemData(id, new SubfoldersTreeItemData(attributes, rest));
 
    if ( m_existing.count(shown) )
       SetItemFont(id, m_fontNormal);
@@ -647,7 +661,8 @@ wxSubscriptionDialog::wxSubscriptionDialog(wxWindow *parent, ZFolder *folder,
    m_textFind->Bind(wxEVT_TEXT, &wxSubscriptionDialog::OnText, this);
    btnAll->Bind(wxEVT_BUTTON, &wxSubscriptionDialog::OnAddAll, this);
 
-   m_rootText = m_tree->GetItemText(m_tree->GetRootItem());
+   // a whole server's root is labelled, not named: the names typed start below it
+   m_rootText = m_tree->GetRootName();
    m_tree->Expand(m_tree->GetRootItem());
 
    SetDefaultSize(4 * wBtn, 10 * hBtn);

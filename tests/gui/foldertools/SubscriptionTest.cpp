@@ -391,7 +391,23 @@ TEST_F(NewsSubscription, AServerEntryWithoutAGroupBrowsesEveryGroup)
       wxTreeCtrl *tree = sd->GetTree();
       rootText = tree->GetItemText(tree->GetRootItem());
       top = ChildrenOf(tree, tree->GetRootItem());
-      ClickButton(s, dlg, wxID_CANCEL);
+      // listed as a group and as the hierarchy above "zt.a": it is both
+      const wxTreeItemId zt = ChildNamed(tree, tree->GetRootItem(), "zt");
+      ASSERT_TRUE(zt.IsOk());
+      auto *data = static_cast<SubfoldersTreeItemData *>(tree->GetItemData(zt));
+      ASSERT_TRUE(data);
+      EXPECT_FALSE(data->GetAttributes() & 2);
+      EXPECT_TRUE(tree->ItemHasChildren(zt));
+
+      auto *find = FindByName<wxTextCtrl>("findText", dlg);
+      ASSERT_TRUE(find);
+      GiveFocus(s, find);
+      wxUIActionSimulator sim;
+      sim.Text("zt");
+      s.WaitUntil([&] { return tree->IsSelected(zt); }, 5000, true);
+      EXPECT_TRUE(tree->IsSelected(zt));
+      Shot(s, "subscription-news-server", dlg);
+      ClickButton(s, dlg, wxID_OK);
    });
    LogCapture log;
    EXPECT_TRUE(ShowFolderSubfoldersDialog(server.Get(), nullptr)) << log.All();
@@ -399,6 +415,12 @@ TEST_F(NewsSubscription, AServerEntryWithoutAGroupBrowsesEveryGroup)
    EXPECT_EQ(rootText, "News server");
    // with the groups every inn2 has ("control", "junk")
    EXPECT_EQ(std::count(top.begin(), top.end(), "zt"), 1) << top.size();
+   // subscribed as the group it is, with the groups below it to come
+   const Entry subscribed = EntryOf("NewsTest/zt");
+   ASSERT_TRUE(subscribed.exists) << log.All();
+   EXPECT_EQ(subscribed.path, "zt");
+   EXPECT_FALSE(subscribed.flags & ZF_FLAG_NOT_OPENABLE);
+   EXPECT_TRUE(subscribed.flags & ZF_FLAG_HAS_CHILDREN);
 
    Config()->Write("/Settings/MessageBox/AddAllSubfolders", 2L);
    EXPECT_TRUE(ShowFolderSubfoldersDialog(server.Get(), nullptr)) << log.All();
