@@ -1,7 +1,9 @@
 // Subfolders of a big news server: one level of many groups expanded in the
 // subscription dialog's tree, and "Add all" of them into the folder tree, each
 // as a ratio to a bare listing of the same names (a receiver that only counts
-// them) measured in the same run. Prints the figures; asserts nothing.
+// them) measured in the same run. Beside them, the toolkit's own tree control
+// holding the same names, none of the program's code in it: the floor under
+// both. Prints the figures; asserts nothing.
 //
 //    subscription_bench [--groups N]   50 000 groups
 //    subscription_bench --ctest        a small run for ctest
