@@ -5,7 +5,7 @@
 #include "BenchApp.h"
 #include "Xvfb.h"
 
-#include "gui/wxFolderTree.h"
+#include "gui/foldertree/wxFolderTree.h"
 
 #include "mail/MfStatusCache.h"
 

@@ -25,8 +25,8 @@
 #include "ZAppBase.h"
 #include "ZEvent.h"
 #include "ZFolder.h"
-#include "gui/wxFolderListCtrl.h"
-#include "gui/wxFolderView.h"
+#include "gui/folderview/wxFolderListCtrl.h"
+#include "gui/folderview/wxFolderView.h"
 
 #include <wx/frame.h>
 #include <wx/regex.h>

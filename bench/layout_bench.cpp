@@ -7,8 +7,8 @@
 //  - a keystroke with layout at the first and at the last line of a 20 000-line
 //    text, against the same in a 100-line text;
 //  - a hit test in 2 000-character lines, against one measure of such a line.
-#include "gui/wxllist.h"
-#include "gui/wxlparser.h"
+#include "gui/layout/wxllist.h"
+#include "gui/layout/wxlparser.h"
 
 #include "Xvfb.h"
 

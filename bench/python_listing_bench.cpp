@@ -20,7 +20,7 @@
 #include "PythonScript.h"
 #include "ZEvent.h"
 #include "ZFolder.h"
-#include "../src/mail/CClientCallbacks.h"
+#include "mail/cclient/CClientCallbacks.h"
 
 #include <wx/log.h>
 #include <wx/utils.h>

@@ -1,5 +1,5 @@
 // The program: hands control to the toolkit, which creates wxZApp.
-#include "gui/wxZApp.h"
+#include "gui/app/wxZApp.h"
 
 #include <wx/log.h>
 

@@ -11,8 +11,8 @@
 #include "MailFolder.h"
 #include "MessageEditor.h"
 #include "PersMsgBox.h"
-#include "gui/ComposeView.h"
-#include "gui/PersMessageBox.h"
+#include "gui/compose/ComposeView.h"
+#include "gui/dialogs/PersMessageBox.h"
 
 #include <wx/textctrl.h>
 

@@ -12,7 +12,7 @@
 #include "Composer.h"
 #include "MailFolder.h"
 #include "MessageEditor.h"
-#include "gui/ComposeView.h"
+#include "gui/compose/ComposeView.h"
 
 #include <wx/button.h>
 #include <wx/scrolwin.h>

@@ -10,8 +10,8 @@
 
 #include "Composer.h"
 #include "MailFolder.h"
-#include "gui/ComposeRcpt.h"
-#include "gui/ComposeView.h"
+#include "gui/compose/ComposeRcpt.h"
+#include "gui/compose/ComposeView.h"
 
 #include <cstdio>
 #include <cstdlib>

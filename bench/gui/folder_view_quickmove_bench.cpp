@@ -10,9 +10,9 @@
 #include "AppSession.h"
 #include "BenchFigures.h"
 
-#include "gui/wxFolderListCtrl.h"
-#include "gui/wxFolderMenu.h"
-#include "gui/wxFolderView.h"
+#include "gui/folderview/wxFolderListCtrl.h"
+#include "gui/foldertree/wxFolderMenu.h"
+#include "gui/folderview/wxFolderView.h"
 
 #include <wx/frame.h>
 #include <wx/listctrl.h>

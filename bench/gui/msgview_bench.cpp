@@ -14,7 +14,7 @@
 #include "HeaderInfoList.h"
 #include "MailFolder.h"
 #include "ZFolder.h"
-#include "gui/MessageView.h"
+#include "gui/msgview/MessageView.h"
 
 #include "../../src/modules/viewers/TextViewer.h"
 

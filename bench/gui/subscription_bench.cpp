@@ -18,7 +18,7 @@
 #include "Profile.h"
 #include "ZEvent.h"
 #include "ZFolder.h"
-#include "gui/wxSubscriptionDialog.h"
+#include "gui/foldertree/wxSubscriptionDialog.h"
 
 #include <wx/app.h>
 #include <wx/config.h>

@@ -13,7 +13,7 @@
 #include "MessageTemplate.h"
 #include "Profile.h"
 #include "ZAppBase.h"
-#include "gui/ComposeTemplate.h"
+#include "gui/compose/ComposeTemplate.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -16,17 +16,17 @@ class ZFolder;
 std::vector<wxString>& StandinCalls();
 
 // the folder tools are in place
-#include "gui/wxFolderRenameDialog.h"
-#include "gui/wxSubscriptionDialog.h"
+#include "gui/foldertree/wxFolderRenameDialog.h"
+#include "gui/foldertree/wxSubscriptionDialog.h"
 
 // the folder chooser is in place
-#include "gui/FolderChooser.h"
+#include "gui/dialogs/FolderChooser.h"
 
 // the options notebook is in place
-#include "gui/OptionsDialogs.h"
+#include "gui/options/OptionsDialogs.h"
 
 // the folder dialogs are in place
-#include "gui/FolderDialogs.h"
+#include "gui/foldertree/FolderDialogs.h"
 
 // waiting for the filter dialogs
 void ConfigureAllFilters(wxWindow *parent);

@@ -18,7 +18,7 @@
 #include "ZModule.h"
 #include "ZRunAtExit.h"
 #include "ZUI.h"
-#include "mail/CClientEnv.h"
+#include "mail/cclient/CClientEnv.h"
 #include "mail/MfStatusCache.h"
 #include "strutil.h"
 

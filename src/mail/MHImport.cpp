@@ -3,7 +3,7 @@
 // listing of what lies below it.
 #include "MailFolder.h"
 #include "mail/MHImport.h"
-#include "MHImportCC.h"
+#include "mail/cclient/MHImportCC.h"
 
 #include "ASMailFolder.h"
 #include "Options.h"

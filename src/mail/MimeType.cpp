@@ -1,7 +1,7 @@
 // MimeType: parsing and the names of the primary types.
 #include "MimeType.h"
 
-#include "MimeTypeCC.h"
+#include "mail/cclient/MimeTypeCC.h"
 
 MimeType& MimeType::Assign(const wxString& text)
 {

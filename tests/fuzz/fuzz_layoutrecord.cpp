@@ -1,7 +1,7 @@
 // The layout clipboard records as another program may put them on the
 // clipboard: reading always moves on, ends inside the text, and keeps every
 // value within what a font or a colour can take.
-#include "gui/LayoutRecord.h"
+#include "gui/layout/LayoutRecord.h"
 
 #include <wx/fontenc.h>
 #include <wx/init.h>

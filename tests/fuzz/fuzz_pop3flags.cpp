@@ -1,8 +1,8 @@
 // The POP3 flags file over a real c-client stream of a small local mailbox: any
 // file loads without harm, the stream's count of recent messages stays that of
 // its messages, and what was loaded is written and read back the same.
-#include "../../src/mail/CClientInit.h"
-#include "../../src/mail/Pop3Flags.h"
+#include "mail/cclient/CClientInit.h"
+#include "mail/cclient/Pop3Flags.h"
 
 #include <wx/init.h>
 #include <wx/log.h>

@@ -1,7 +1,7 @@
 // Server lines and the nesting scan of IMAP responses: any bytes, delivered in
 // pieces of any size, come back as the lines between CR LF exactly, and the scan
 // of each line neither overruns it nor lets a response nest past its bound.
-#include "../../src/mail/CClientResponse.h"
+#include "mail/cclient/CClientResponse.h"
 
 #include <wx/init.h>
 #include <wx/log.h>

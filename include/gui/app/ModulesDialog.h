@@ -3,7 +3,7 @@
 #ifndef GUI_MODULESDIALOG_H
 #define GUI_MODULESDIALOG_H
 
-#include "gui/DialogBase.h"
+#include "gui/dialogs/DialogBase.h"
 
 class wxCheckListBox;
 class wxCommandEvent;

@@ -4,7 +4,7 @@
 #define GUI_COMPOSEVIEW_H
 
 #include "Composer.h"
-#include "gui/wxZFrame.h"
+#include "gui/frame/wxZFrame.h"
 
 #include <wx/bmpbuttn.h>
 #include <wx/buffer.h>

@@ -4,7 +4,7 @@
 #ifndef GUI_BROWSEBUTTONS_H
 #define GUI_BROWSEBUTTONS_H
 
-#include "gui/DialogBase.h"
+#include "gui/dialogs/DialogBase.h"
 
 #include <wx/bitmap.h>
 #include <wx/button.h>

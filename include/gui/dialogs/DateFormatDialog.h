@@ -4,7 +4,7 @@
 #ifndef GUI_DATEFORMATDIALOG_H
 #define GUI_DATEFORMATDIALOG_H
 
-#include "gui/DialogBase.h"
+#include "gui/dialogs/DialogBase.h"
 
 #include <wx/textctrl.h>
 #include <wx/timer.h>

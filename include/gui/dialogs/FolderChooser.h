@@ -3,7 +3,7 @@
 #ifndef GUI_FOLDERCHOOSER_H
 #define GUI_FOLDERCHOOSER_H
 
-#include "gui/DialogBase.h"
+#include "gui/dialogs/DialogBase.h"
 
 class ZFolder;
 class ZFolderDialogTree;

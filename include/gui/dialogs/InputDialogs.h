@@ -3,7 +3,7 @@
 #ifndef GUI_INPUTDIALOGS_H
 #define GUI_INPUTDIALOGS_H
 
-#include "gui/DialogBase.h"
+#include "gui/dialogs/DialogBase.h"
 
 #include <wx/dialog.h>
 

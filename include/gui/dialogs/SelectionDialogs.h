@@ -3,7 +3,7 @@
 #ifndef GUI_SELECTIONDIALOGS_H
 #define GUI_SELECTIONDIALOGS_H
 
-#include "gui/DialogBase.h"
+#include "gui/dialogs/DialogBase.h"
 
 #include <wx/arrstr.h>
 #include <wx/dynarray.h>

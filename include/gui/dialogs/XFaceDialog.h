@@ -3,7 +3,7 @@
 #ifndef GUI_XFACEDIALOG_H
 #define GUI_XFACEDIALOG_H
 
-#include "gui/DialogBase.h"
+#include "gui/dialogs/DialogBase.h"
 
 #include <wx/bmpbuttn.h>
 

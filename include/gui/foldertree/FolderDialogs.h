@@ -5,8 +5,8 @@
 #ifndef GUI_FOLDERDIALOGS_H
 #define GUI_FOLDERDIALOGS_H
 
-#include "gui/DialogBase.h"
-#include "gui/EnhancedPanel.h"
+#include "gui/dialogs/DialogBase.h"
+#include "gui/dialogs/EnhancedPanel.h"
 
 #include "ZFolder.h"
 

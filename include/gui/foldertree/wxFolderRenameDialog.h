@@ -3,7 +3,7 @@
 #ifndef GUI_WXFOLDERRENAMEDIALOG_H
 #define GUI_WXFOLDERRENAMEDIALOG_H
 
-#include "gui/DialogBase.h"
+#include "gui/dialogs/DialogBase.h"
 
 class wxCheckBox;
 class wxStaticText;

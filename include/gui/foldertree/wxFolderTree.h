@@ -6,7 +6,7 @@
 #ifndef GUI_WXFOLDERTREE_H
 #define GUI_WXFOLDERTREE_H
 
-#include "gui/PersistentControls.h"
+#include "gui/dialogs/PersistentControls.h"
 
 #include "MailFolder.h"
 #include "ZEvent.h"

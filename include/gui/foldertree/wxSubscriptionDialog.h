@@ -5,8 +5,8 @@
 
 #include "ListReceiver.h"
 #include "ZFolder.h"
-#include "gui/DialogBase.h"
-#include "gui/FolderViewDialogs.h"
+#include "gui/dialogs/DialogBase.h"
+#include "gui/folderview/FolderViewDialogs.h"
 
 #include <wx/textctrl.h>
 #include <wx/treectrl.h>

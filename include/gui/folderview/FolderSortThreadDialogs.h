@@ -3,8 +3,8 @@
 #ifndef GUI_FOLDERSORTTHREADDIALOGS_H
 #define GUI_FOLDERSORTTHREADDIALOGS_H
 
-#include "gui/DialogBase.h"
-#include "gui/FolderViewDialogs.h"
+#include "gui/dialogs/DialogBase.h"
+#include "gui/folderview/FolderViewDialogs.h"
 
 class wxCheckBox;
 class wxChoice;

@@ -3,7 +3,7 @@
 #ifndef GUI_MESSAGESDND_H
 #define GUI_MESSAGESDND_H
 
-#include "gui/MessagesDropWhere.h"
+#include "gui/folderview/MessagesDropWhere.h"
 #include "mail/MailTypes.h"
 
 #include <wx/dataobj.h>

@@ -5,7 +5,7 @@
 #define GUI_WXFOLDERLISTCTRL_H
 
 #include "MailFolder.h"
-#include "gui/wxFolderView.h"
+#include "gui/folderview/wxFolderView.h"
 
 #include <wx/listctrl.h>
 #include <wx/menu.h>

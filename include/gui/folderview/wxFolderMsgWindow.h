@@ -3,7 +3,7 @@
 #ifndef GUI_WXFOLDERMSGWINDOW_H
 #define GUI_WXFOLDERMSGWINDOW_H
 
-#include "gui/PersistentControls.h"
+#include "gui/dialogs/PersistentControls.h"
 
 #include <wx/panel.h>
 

@@ -3,8 +3,8 @@
 #ifndef GUI_WXFOLDERVIEWCOLUMNSDIALOG_H
 #define GUI_WXFOLDERVIEWCOLUMNSDIALOG_H
 
-#include "gui/FolderViewDialogs.h"
-#include "gui/SelectionDialogs.h"
+#include "gui/folderview/FolderViewDialogs.h"
+#include "gui/dialogs/SelectionDialogs.h"
 
 #include <vector>
 

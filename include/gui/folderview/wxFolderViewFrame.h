@@ -2,7 +2,7 @@
 #ifndef GUI_WXFOLDERVIEWFRAME_H
 #define GUI_WXFOLDERVIEWFRAME_H
 
-#include "gui/wxZFrame.h"
+#include "gui/frame/wxZFrame.h"
 
 class wxFolderView;
 

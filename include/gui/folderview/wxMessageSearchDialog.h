@@ -2,7 +2,7 @@
 #ifndef GUI_WXMESSAGESEARCHDIALOG_H
 #define GUI_WXMESSAGESEARCHDIALOG_H
 
-#include "gui/DialogBase.h"
+#include "gui/dialogs/DialogBase.h"
 
 class SearchCriterium;
 class ZFolder;

@@ -3,7 +3,7 @@
 #ifndef GUI_WXMAINFRAME_H
 #define GUI_WXMAINFRAME_H
 
-#include "gui/wxZFrame.h"
+#include "gui/frame/wxZFrame.h"
 
 #include "ZEvent.h"
 

@@ -4,7 +4,7 @@
 #ifndef GUI_WXZFRAME_H
 #define GUI_WXZFRAME_H
 
-#include "gui/ZFrameBase.h"
+#include "gui/frame/ZFrameBase.h"
 
 #include <wx/frame.h>
 

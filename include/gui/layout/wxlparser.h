@@ -3,7 +3,7 @@
 #ifndef GUI_WXLPARSER_H
 #define GUI_WXLPARSER_H
 
-#include "gui/wxllist.h"
+#include "gui/layout/wxllist.h"
 
 #include <wx/dataobj.h>
 

@@ -3,7 +3,7 @@
 #ifndef GUI_CLICKINFO_H
 #define GUI_CLICKINFO_H
 
-#include "gui/MessageViewer.h"
+#include "gui/msgview/MessageViewer.h"
 
 #include <wx/bitmap.h>
 #include <wx/colour.h>

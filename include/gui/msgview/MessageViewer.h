@@ -5,7 +5,7 @@
 #define GUI_MESSAGEVIEWER_H
 
 #include "ZModule.h"
-#include "gui/MessageView.h"
+#include "gui/msgview/MessageView.h"
 
 #include <wx/bitmap.h>
 #include <wx/colour.h>

@@ -4,8 +4,8 @@
 #define GUI_WXMESSAGEVIEW_H
 
 #include "MessageTemplate.h"
-#include "gui/MessageView.h"
-#include "gui/wxZFrame.h"
+#include "gui/msgview/MessageView.h"
+#include "gui/frame/wxZFrame.h"
 
 #include <wx/arrstr.h>
 

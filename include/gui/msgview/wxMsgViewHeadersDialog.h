@@ -3,7 +3,7 @@
 #ifndef GUI_WXMSGVIEWHEADERSDIALOG_H
 #define GUI_WXMSGVIEWHEADERSDIALOG_H
 
-#include "gui/SelectionDialogs.h"
+#include "gui/dialogs/SelectionDialogs.h"
 
 class Profile;
 

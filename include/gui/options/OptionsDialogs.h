@@ -4,8 +4,8 @@
 #ifndef GUI_OPTIONSDIALOGS_H
 #define GUI_OPTIONSDIALOGS_H
 
-#include "gui/DialogBase.h"
-#include "gui/EnhancedPanel.h"
+#include "gui/dialogs/DialogBase.h"
+#include "gui/dialogs/EnhancedPanel.h"
 
 #include <wx/string.h>
 

@@ -3,7 +3,7 @@
 #ifndef GUI_OPTIONSDIALOGSEXTRA_H
 #define GUI_OPTIONSDIALOGSEXTRA_H
 
-#include "gui/DialogBase.h"
+#include "gui/dialogs/DialogBase.h"
 
 #include <wx/font.h>
 

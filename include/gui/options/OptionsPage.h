@@ -5,8 +5,8 @@
 #define GUI_OPTIONSPAGE_H
 
 #include "ZEvent.h"
-#include "gui/EnhancedPanel.h"
-#include "gui/OptionsFields.h"
+#include "gui/dialogs/EnhancedPanel.h"
+#include "gui/options/OptionsFields.h"
 
 #include <wx/arrstr.h>
 

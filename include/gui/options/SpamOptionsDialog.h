@@ -3,8 +3,8 @@
 #ifndef GUI_SPAMOPTIONSDIALOG_H
 #define GUI_SPAMOPTIONSDIALOG_H
 
-#include "gui/DialogBase.h"
-#include "gui/OptionsPage.h"
+#include "gui/dialogs/DialogBase.h"
+#include "gui/options/OptionsPage.h"
 
 #include <wx/string.h>
 

@@ -1,11 +1,11 @@
 // The expansion choice dialog and the window services of address books.
-#include "adb/AdbDialogs.h"
+#include "gui/adb/AdbDialogs.h"
 #include "adb/AdbModel.h"
 #include "adb/AdbUI.h"
 
 #include "ZUI.h"
-#include "gui/SelectionDialogs.h"
-#include "gui/ZDialogs.h"
+#include "gui/dialogs/SelectionDialogs.h"
+#include "gui/dialogs/ZDialogs.h"
 
 #include <wx/button.h>
 #include <wx/dialog.h>

@@ -1,4 +1,4 @@
-#include "gui/AdbFrame.h"
+#include "gui/adb/AdbFrame.h"
 
 #include <wx/log.h>
 

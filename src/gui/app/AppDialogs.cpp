@@ -1,9 +1,9 @@
-#include "gui/AppDialogs.h"
+#include "gui/app/AppDialogs.h"
 
 #include "Options.h"
 #include "Profile.h"
 #include "ZAppBase.h"
-#include "gui/ZDialogs.h"
+#include "gui/dialogs/ZDialogs.h"
 
 #include <wx/filename.h>
 #include <wx/intl.h>

@@ -1,5 +1,5 @@
 // The modules dialog.
-#include "gui/ModulesDialog.h"
+#include "gui/app/ModulesDialog.h"
 
 #include "Options.h"
 #include "PersMsgBox.h"

@@ -1,4 +1,4 @@
-#include "gui/PowerMonitor.h"
+#include "gui/app/PowerMonitor.h"
 
 #include <wx/log.h>
 

@@ -1,11 +1,11 @@
 // The splash window and about box.
-#include "gui/Splash.h"
+#include "gui/app/Splash.h"
 
 #include "Options.h"
 #include "Profile.h"
 #include "ZAppBase.h"
-#include "gui/wxIconManager.h"
-#include "gui/wxZApp.h"
+#include "gui/frame/wxIconManager.h"
+#include "gui/app/wxZApp.h"
 
 #include <wx/fs_mem.h>
 #include <wx/html/htmlwin.h>

@@ -1,4 +1,4 @@
-#include "gui/StatusBarLog.h"
+#include "gui/app/StatusBarLog.h"
 
 #include "ZAppBase.h"
 

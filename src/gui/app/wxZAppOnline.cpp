@@ -1,5 +1,5 @@
 // Online and offline through the dial-up manager, and the away mode.
-#include "gui/wxZApp.h"
+#include "gui/app/wxZApp.h"
 
 #include "Options.h"
 #include "PersMsgBox.h"

@@ -1,6 +1,6 @@
 // The running instance and the ones started after it: the lock, handing a
 // command line over, and serving what is handed over.
-#include "gui/wxZApp.h"
+#include "gui/app/wxZApp.h"
 
 #include "RemoteCall.h"
 

@@ -1,12 +1,12 @@
-#include "gui/wxZLogWindow.h"
+#include "gui/app/wxZLogWindow.h"
 
 #include "Options.h"
 #include "PersMsgBox.h"
 #include "Profile.h"
 #include "ZAppBase.h"
 #include "ZUI.h"
-#include "gui/wxIconManager.h"
-#include "gui/wxZFrame.h"
+#include "gui/frame/wxIconManager.h"
+#include "gui/frame/wxZFrame.h"
 
 #include <wx/frame.h>
 #include <wx/intl.h>

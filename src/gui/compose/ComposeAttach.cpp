@@ -1,8 +1,8 @@
 // Attachments of the composer: files, memory data and the parts of a message
 // put into the editor, the popup menu of one attachment, drops, and the check
 // for an attachment the text announces but the message lacks.
-#include "gui/ComposeAttach.h"
-#include "gui/ComposeView.h"
+#include "gui/compose/ComposeAttach.h"
+#include "gui/compose/ComposeView.h"
 
 #include "MailFolder.h"
 #include "Message.h"
@@ -15,11 +15,11 @@
 #include "strutil.h"
 #include "ZAppBase.h"
 #include "ZUI.h"
-#include "gui/MessagesDnD.h"
-#include "gui/PersMessageBox.h"
-#include "gui/ZDialogs.h"
-#include "gui/wxAttachmentDialog.h"
-#include "gui/wxIconManager.h"
+#include "gui/folderview/MessagesDnD.h"
+#include "gui/dialogs/PersMessageBox.h"
+#include "gui/dialogs/ZDialogs.h"
+#include "gui/msgview/wxAttachmentDialog.h"
+#include "gui/frame/wxIconManager.h"
 
 #include <wx/ffile.h>
 #include <wx/filedlg.h>

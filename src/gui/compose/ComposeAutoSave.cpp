@@ -1,7 +1,7 @@
 // Autosave: every composer whose text changed is written to a mailbox file of
 // its own under the user directory, and the files a run left behind are
 // reopened as composers at the next start.
-#include "gui/ComposeView.h"
+#include "gui/compose/ComposeView.h"
 
 #include "MailFolder.h"
 #include "Message.h"

@@ -1,6 +1,6 @@
 // What the composer's menu and tool bar commands do, and what choosing another
 // identity in the From row does.
-#include "gui/ComposeView.h"
+#include "gui/compose/ComposeView.h"
 
 #include "MessageEditor.h"
 #include "MessageTemplate.h"
@@ -9,10 +9,10 @@
 #include "SendMessage.h"
 #include "ZAppBase.h"
 #include "ZUI.h"
-#include "gui/ComposeAttach.h"
-#include "gui/CustomHeaders.h"
-#include "gui/MenuDefs.h"
-#include "gui/ZDialogs.h"
+#include "gui/compose/ComposeAttach.h"
+#include "gui/compose/CustomHeaders.h"
+#include "gui/frame/MenuDefs.h"
+#include "gui/dialogs/ZDialogs.h"
 
 #include <wx/choice.h>
 #include <wx/clipbrd.h>

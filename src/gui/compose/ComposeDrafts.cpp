@@ -1,7 +1,7 @@
 // Drafts: the headers that let a composer be rebuilt from a stored message,
 // saving to the drafts folder, reopening a stored message, deleting the draft
 // once sent, and whether the window may close.
-#include "gui/ComposeView.h"
+#include "gui/compose/ComposeView.h"
 
 #include "ConfigSetup.h"
 #include "MailFolder.h"
@@ -17,7 +17,7 @@
 #include "ZEvent.h"
 #include "ZFolder.h"
 #include "ZUI.h"
-#include "gui/ComposeRcpt.h"
+#include "gui/compose/ComposeRcpt.h"
 
 #include <wx/log.h>
 

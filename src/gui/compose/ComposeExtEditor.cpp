@@ -1,7 +1,7 @@
 // The composer's text in a program of the user's choice, and in text files:
 // the program gets a private temporary file and the composer is frozen until
 // it ends; saving appends the text to a file, inserting reads one.
-#include "gui/ComposeView.h"
+#include "gui/compose/ComposeView.h"
 
 #include "ExternalCommand.h"
 #include "MessageEditor.h"

@@ -1,14 +1,14 @@
 // The composer's extra header lines, the reply headers, the message replied
 // to and the encoding.
-#include "gui/ComposeView.h"
+#include "gui/compose/ComposeView.h"
 
 #include "Message.h"
 #include "MessageEditor.h"
 #include "MimePart.h"
 #include "Options.h"
 #include "Profile.h"
-#include "gui/CustomHeaders.h"
-#include "gui/MenuDefs.h"
+#include "gui/compose/CustomHeaders.h"
+#include "gui/frame/MenuDefs.h"
 
 #include <wx/log.h>
 #include <wx/menu.h>

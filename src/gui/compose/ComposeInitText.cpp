@@ -1,7 +1,7 @@
 // The composer's first text: the template of its kind expanded against the
 // original and the headers, the placeholder while a template waits for the
 // headers, the offer to fix a broken template, and the vCard.
-#include "gui/ComposeView.h"
+#include "gui/compose/ComposeView.h"
 
 #include "Message.h"
 #include "MessageEditor.h"
@@ -11,11 +11,11 @@
 #include "Profile.h"
 #include "ZEvent.h"
 #include "ZUI.h"
-#include "gui/ComposeTemplate.h"
-#include "gui/MessageView.h"
-#include "gui/MsgCmdProc.h"
-#include "gui/OptionsSubdialogs.h"
-#include "gui/ZDialogs.h"
+#include "gui/compose/ComposeTemplate.h"
+#include "gui/msgview/MessageView.h"
+#include "gui/folderview/MsgCmdProc.h"
+#include "gui/options/OptionsSubdialogs.h"
+#include "gui/dialogs/ZDialogs.h"
 
 #include <wx/filename.h>
 #include <wx/intl.h>

@@ -1,6 +1,6 @@
 // The composer's way out: the outgoing message built from the window, the
 // checks before sending, and the worker thread that transmits it.
-#include "gui/ComposeView.h"
+#include "gui/compose/ComposeView.h"
 
 #include "Address.h"
 #include "AdbExpand.h"
@@ -13,8 +13,8 @@
 #include "SendMessage.h"
 #include "ZModuleCalendar.h"
 #include "ZUI.h"
-#include "gui/CustomHeaders.h"
-#include "gui/OptionsDialogs.h"
+#include "gui/compose/CustomHeaders.h"
+#include "gui/options/OptionsDialogs.h"
 
 #include <wx/ffile.h>
 #include <wx/filename.h>

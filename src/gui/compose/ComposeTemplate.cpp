@@ -1,6 +1,6 @@
 // The variables of composer templates and the sink that puts the expanded text,
 // its attachments and the cursor into the composer.
-#include "gui/ComposeTemplate.h"
+#include "gui/compose/ComposeTemplate.h"
 
 #include "Address.h"
 #include "Composer.h"
@@ -13,7 +13,7 @@
 #include "ZAppBase.h"
 #include "ZUI.h"
 #include "strutil.h"
-#include "gui/ZDialogs.h"
+#include "gui/dialogs/ZDialogs.h"
 
 #include <wx/file.h>
 #include <wx/frame.h>

@@ -1,6 +1,6 @@
 // Custom headers kept per profile and the dialogs that edit them, the default
 // recipients dialog, and the question whether a message is a reply.
-#include "gui/CustomHeaders.h"
+#include "gui/compose/CustomHeaders.h"
 
 #include "Options.h"
 #include "Profile.h"
@@ -8,9 +8,9 @@
 #include "ZFolder.h"
 #include "ZUI.h"
 #include "strutil.h"
-#include "gui/DialogBase.h"
-#include "gui/PersistentControls.h"
-#include "gui/wxIconManager.h"
+#include "gui/dialogs/DialogBase.h"
+#include "gui/dialogs/PersistentControls.h"
+#include "gui/frame/wxIconManager.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>

@@ -3,7 +3,7 @@
 #include "MessageEditor.h"
 
 #include "Composer.h"
-#include "gui/ComposeAttach.h"
+#include "gui/compose/ComposeAttach.h"
 
 #include <wx/debug.h>
 #include <wx/log.h>

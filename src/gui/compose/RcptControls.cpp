@@ -1,13 +1,13 @@
 // The recipient rows of the composer.
-#include "gui/ComposeRcpt.h"
+#include "gui/compose/ComposeRcpt.h"
 
 #include "AdbExpand.h"
 #include "Profile.h"
 #include "ZAppBase.h"
 #include "ZFolder.h"
-#include "gui/ComposeView.h"
-#include "gui/FolderChooser.h"
-#include "gui/wxIconManager.h"
+#include "gui/compose/ComposeView.h"
+#include "gui/dialogs/FolderChooser.h"
+#include "gui/frame/wxIconManager.h"
 
 #include <wx/intl.h>
 #include <wx/panel.h>

@@ -1,6 +1,6 @@
 // The composer frame: how it is built and torn down, its header area, menus,
 // bars and title, and the factory that makes it.
-#include "gui/ComposeView.h"
+#include "gui/compose/ComposeView.h"
 
 #include "Address.h"
 #include "AdbExpand.h"
@@ -15,13 +15,13 @@
 #include "ZModule.h"
 #include "ZModuleListing.h"
 #include "ZUI.h"
-#include "gui/Colour.h"
-#include "gui/ComposeRcpt.h"
-#include "gui/FontFamily.h"
-#include "gui/IdentCombo.h"
-#include "gui/MenuDefs.h"
-#include "gui/PersistentControls.h"
-#include "gui/wxIconManager.h"
+#include "gui/dialogs/Colour.h"
+#include "gui/compose/ComposeRcpt.h"
+#include "gui/dialogs/FontFamily.h"
+#include "gui/dialogs/IdentCombo.h"
+#include "gui/frame/MenuDefs.h"
+#include "gui/dialogs/PersistentControls.h"
+#include "gui/frame/wxIconManager.h"
 
 #include <wx/clipbrd.h>
 #include <wx/dataobj.h>

@@ -1,12 +1,12 @@
 // The browse buttons and the icon chooser.
-#include "gui/BrowseButtons.h"
+#include "gui/dialogs/BrowseButtons.h"
 
 #include "ZAppBase.h"
 #include "ZFolder.h"
-#include "gui/Colour.h"
-#include "gui/FolderChooser.h"
-#include "gui/ZDialogs.h"
-#include "gui/wxIconManager.h"
+#include "gui/dialogs/Colour.h"
+#include "gui/dialogs/FolderChooser.h"
+#include "gui/dialogs/ZDialogs.h"
+#include "gui/frame/wxIconManager.h"
 
 #include <wx/colordlg.h>
 #include <wx/dirdlg.h>

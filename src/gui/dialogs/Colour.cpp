@@ -1,5 +1,5 @@
 // Colours as configuration text: database names and the numeric "RGB(...)" form.
-#include "gui/Colour.h"
+#include "gui/dialogs/Colour.h"
 
 #include "Options.h"
 #include "Profile.h"

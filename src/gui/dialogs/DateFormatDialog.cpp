@@ -1,5 +1,5 @@
 // The date format dialog.
-#include "gui/DateFormatDialog.h"
+#include "gui/dialogs/DateFormatDialog.h"
 
 #include "Options.h"
 #include "Profile.h"

@@ -1,12 +1,12 @@
-#include "gui/DialogBase.h"
+#include "gui/dialogs/DialogBase.h"
 
 #include "AllConfigSources.h"
 #include "Profile.h"
 #include "ZAppBase.h"
 #include "ZEvent.h"
 #include "ZUI.h"
-#include "gui/ZDialogs.h"
-#include "gui/wxZFrame.h"
+#include "gui/dialogs/ZDialogs.h"
+#include "gui/frame/wxZFrame.h"
 
 #include <wx/bookctrl.h>
 #include <wx/button.h>

@@ -1,14 +1,14 @@
 // The labelled-control factories of the option pages and their layout rules.
-#include "gui/EnhancedPanel.h"
+#include "gui/dialogs/EnhancedPanel.h"
 
 #include "Options.h"
 #include "Profile.h"
 #include "ZAppBase.h"
 #include "strutil.h"
-#include "gui/BrowseButtons.h"
-#include "gui/DialogBase.h"
-#include "gui/XFaceDialog.h"
-#include "gui/wxIconManager.h"
+#include "gui/dialogs/BrowseButtons.h"
+#include "gui/dialogs/DialogBase.h"
+#include "gui/dialogs/XFaceDialog.h"
+#include "gui/frame/wxIconManager.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>

@@ -1,9 +1,9 @@
 // File and directory selectors that open where the user chose the last time
 // for the same kind of request.
-#include "gui/ZDialogs.h"
+#include "gui/dialogs/ZDialogs.h"
 
 #include "ZAppBase.h"
-#include "gui/PersistentControls.h"
+#include "gui/dialogs/PersistentControls.h"
 
 #include <wx/confbase.h>
 #include <wx/dirdlg.h>

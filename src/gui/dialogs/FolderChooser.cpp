@@ -1,11 +1,11 @@
 // The folder chooser over the program's folder tree, and the folder icons'
 // browse button.
-#include "gui/FolderChooser.h"
+#include "gui/dialogs/FolderChooser.h"
 
 #include "ZFolder.h"
-#include "gui/BrowseButtons.h"
-#include "gui/ZDialogs.h"
-#include "gui/wxFolderTree.h"
+#include "gui/dialogs/BrowseButtons.h"
+#include "gui/dialogs/ZDialogs.h"
+#include "gui/foldertree/wxFolderTree.h"
 
 #include <wx/button.h>
 #include <wx/config.h>

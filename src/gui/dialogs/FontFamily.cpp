@@ -1,4 +1,4 @@
-#include "gui/FontFamily.h"
+#include "gui/dialogs/FontFamily.h"
 
 #include "Options.h"
 

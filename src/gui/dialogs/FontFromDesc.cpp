@@ -1,5 +1,5 @@
 // The font of a view from the settings that describe it.
-#include "gui/OptionsDialogsExtra.h"
+#include "gui/options/OptionsDialogsExtra.h"
 
 #include <wx/fontutil.h>
 #include <wx/settings.h>

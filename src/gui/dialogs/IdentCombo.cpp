@@ -1,5 +1,5 @@
 // The identity controls, kept in step with one another.
-#include "gui/IdentCombo.h"
+#include "gui/dialogs/IdentCombo.h"
 
 #include "Options.h"
 #include "Profile.h"

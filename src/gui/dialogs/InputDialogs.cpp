@@ -1,8 +1,8 @@
 // The input box, the two-field and password dialogs and the number entry.
-#include "gui/InputDialogs.h"
+#include "gui/dialogs/InputDialogs.h"
 
-#include "gui/PersistentControls.h"
-#include "gui/ZDialogs.h"
+#include "gui/dialogs/PersistentControls.h"
+#include "gui/dialogs/ZDialogs.h"
 
 #include <wx/button.h>
 #include <wx/layout.h>

@@ -1,13 +1,13 @@
-#include "gui/PersMessageBox.h"
+#include "gui/dialogs/PersMessageBox.h"
 
 #include "AllConfigSources.h"
 #include "ConfigSource.h"
 #include "PersMsgBox.h"
 #include "Profile.h"
 #include "ZUI.h"
-#include "gui/DialogBase.h"
-#include "gui/PersistentControls.h"
-#include "gui/ZDialogs.h"
+#include "gui/dialogs/DialogBase.h"
+#include "gui/dialogs/PersistentControls.h"
+#include "gui/dialogs/ZDialogs.h"
 
 #include <wx/artprov.h>
 #include <wx/button.h>

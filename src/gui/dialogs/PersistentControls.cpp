@@ -1,4 +1,4 @@
-#include "gui/PersistentControls.h"
+#include "gui/dialogs/PersistentControls.h"
 
 #include <wx/confbase.h>
 #include <wx/log.h>

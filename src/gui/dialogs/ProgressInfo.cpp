@@ -1,5 +1,5 @@
 // The little progress window of long operations on the GUI thread.
-#include "gui/ZDialogs.h"
+#include "gui/dialogs/ZDialogs.h"
 
 #include "HeaderInfoList.h"
 #include "ZAppBase.h"

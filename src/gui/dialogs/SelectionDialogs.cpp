@@ -1,9 +1,9 @@
 // The selection dialogs.
-#include "gui/SelectionDialogs.h"
+#include "gui/dialogs/SelectionDialogs.h"
 
 #include <algorithm>
 
-#include "gui/wxZFrame.h"
+#include "gui/frame/wxZFrame.h"
 
 #include <wx/button.h>
 #include <wx/checklst.h>

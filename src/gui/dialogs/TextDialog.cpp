@@ -1,8 +1,8 @@
 // The text dialog: a long text, its search and its saving.
-#include "gui/TextDialog.h"
+#include "gui/dialogs/TextDialog.h"
 
-#include "gui/ZDialogs.h"
-#include "gui/wxZFrame.h"
+#include "gui/dialogs/ZDialogs.h"
+#include "gui/frame/wxZFrame.h"
 
 #include <wx/button.h>
 #include <wx/log.h>

@@ -1,12 +1,12 @@
 // The X-Face button and dialog.
-#include "gui/XFaceDialog.h"
+#include "gui/dialogs/XFaceDialog.h"
 
 #include "Options.h"
 #include "Profile.h"
 #include "ZAppBase.h"
-#include "gui/XFaceImage.h"
-#include "gui/ZDialogs.h"
-#include "gui/wxIconManager.h"
+#include "gui/dialogs/XFaceImage.h"
+#include "gui/dialogs/ZDialogs.h"
+#include "gui/frame/wxIconManager.h"
 
 #include <wx/artprov.h>
 #include <wx/checkbox.h>

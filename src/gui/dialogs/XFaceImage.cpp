@@ -1,11 +1,11 @@
 // X-Face pictures read from image files.
-#include "gui/XFaceImage.h"
+#include "gui/dialogs/XFaceImage.h"
 
 #include "Options.h"
 #include "PathFinder.h"
 #include "Profile.h"
 #include "ZAppBase.h"
-#include "gui/wxIconManager.h"
+#include "gui/frame/wxIconManager.h"
 
 #include <wx/filename.h>
 #include <wx/log.h>

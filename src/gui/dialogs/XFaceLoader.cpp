@@ -1,9 +1,9 @@
 // X-Face pictures through the toolkit's images.
-#include "gui/XFaceLoader.h"
+#include "gui/dialogs/XFaceLoader.h"
 
 #include "XFace.h"
-#include "gui/XFaceImage.h"
-#include "gui/wxIconManager.h"
+#include "gui/dialogs/XFaceImage.h"
+#include "gui/frame/wxIconManager.h"
 
 #include <wx/image.h>
 #include <wx/log.h>

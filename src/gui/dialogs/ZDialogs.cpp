@@ -1,13 +1,13 @@
-#include "gui/ZDialogs.h"
+#include "gui/dialogs/ZDialogs.h"
 
 #include "ASMailFolder.h"
 #include "MailFolder.h"
 #include "PersMsgBox.h"
 #include "Profile.h"
 #include "ZAppBase.h"
-#include "gui/PersMessageBox.h"
-#include "gui/Splash.h"
-#include "gui/wxZApp.h"
+#include "gui/dialogs/PersMessageBox.h"
+#include "gui/app/Splash.h"
+#include "gui/app/wxZApp.h"
 
 #include <wx/confbase.h>
 #include <wx/frame.h>

@@ -1,11 +1,11 @@
 // The wizard base: pages made on first request and found by id, a confirmed
 // cancel, and the common layout of a page.
-#include "gui/ZWizard.h"
+#include "gui/dialogs/ZWizard.h"
 
 #include "ZAppBase.h"
 #include "ZUI.h"
-#include "gui/EnhancedPanel.h"
-#include "gui/wxIconManager.h"
+#include "gui/dialogs/EnhancedPanel.h"
+#include "gui/frame/wxIconManager.h"
 
 #include <wx/button.h>
 #include <wx/log.h>

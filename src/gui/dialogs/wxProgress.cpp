@@ -1,5 +1,5 @@
 // The toolkit's progress dialog behind ZProgressDialog.
-#include "gui/wxProgress.h"
+#include "gui/dialogs/wxProgress.h"
 
 #include <wx/progdlg.h>
 

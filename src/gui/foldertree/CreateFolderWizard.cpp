@@ -1,7 +1,7 @@
 // The folder creation wizard: a few questions for each kind of entry, then the
 // entry is made below the parent and its remaining settings are written.
-#include "gui/FolderDialogs.h"
-#include "gui/ZWizard.h"
+#include "gui/foldertree/FolderDialogs.h"
+#include "gui/dialogs/ZWizard.h"
 
 #include "MailFolder.h"
 #include "Options.h"
@@ -9,8 +9,8 @@
 #include "Profile.h"
 #include "ZAppBase.h"
 #include "ZUI.h"
-#include "gui/BrowseButtons.h"
-#include "gui/PersMessageBox.h"
+#include "gui/dialogs/BrowseButtons.h"
+#include "gui/dialogs/PersMessageBox.h"
 
 #include <wx/checkbox.h>
 #include <wx/choice.h>

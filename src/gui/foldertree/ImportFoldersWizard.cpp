@@ -1,7 +1,7 @@
 // The MH import wizard: asks for the MH root and whether every subfolder is to
 // get an entry too, then leaves the import to the mail folders.
-#include "gui/FolderDialogs.h"
-#include "gui/ZWizard.h"
+#include "gui/foldertree/FolderDialogs.h"
+#include "gui/dialogs/ZWizard.h"
 
 #include "MailFolder.h"
 

@@ -1,13 +1,13 @@
 // The folder create and properties dialogs, their notebook and the entry
 // points the tree, the folder view and the filters call.
-#include "gui/FolderDialogs.h"
+#include "gui/foldertree/FolderDialogs.h"
 
 #include "MailFolder.h"
 #include "Profile.h"
 #include "ZEvent.h"
-#include "gui/BrowseButtons.h"
-#include "gui/OptionsPage.h"
-#include "gui/ZDialogs.h"
+#include "gui/dialogs/BrowseButtons.h"
+#include "gui/options/OptionsPage.h"
+#include "gui/dialogs/ZDialogs.h"
 
 #include <wx/frame.h>
 #include <wx/layout.h>

@@ -1,4 +1,4 @@
-#include "gui/wxFolderMenu.h"
+#include "gui/foldertree/wxFolderMenu.h"
 
 #include "ZEvent.h"
 #include "ZFolder.h"

@@ -1,7 +1,7 @@
 // The "Access" page of the folder dialogs: how a folder is reached and how it
 // behaves. It starts from the values of the folder (or of the parent of a new
 // one) and stores only what differs from them, so that the rest stays inherited.
-#include "gui/FolderDialogs.h"
+#include "gui/foldertree/FolderDialogs.h"
 
 #include "MailFolder.h"
 #include "Options.h"
@@ -10,8 +10,8 @@
 #include "ZAppBase.h"
 #include "ZEvent.h"
 #include "ZUI.h"
-#include "gui/BrowseButtons.h"
-#include "gui/wxFolderTree.h"
+#include "gui/dialogs/BrowseButtons.h"
+#include "gui/foldertree/wxFolderTree.h"
 
 #include <wx/checkbox.h>
 #include <wx/choice.h>

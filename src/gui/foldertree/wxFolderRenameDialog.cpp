@@ -1,9 +1,9 @@
 // The folder rename dialog.
-#include "gui/wxFolderRenameDialog.h"
+#include "gui/foldertree/wxFolderRenameDialog.h"
 
 #include "MailFolder.h"
 #include "ZFolder.h"
-#include "gui/PersistentControls.h"
+#include "gui/dialogs/PersistentControls.h"
 
 #include <wx/button.h>
 #include <wx/filename.h>

@@ -1,9 +1,9 @@
 // The folder tree facade: the operations on one folder, the menu state and
 // the folder status update that the tree and the main frame share.
-#include "gui/wxFolderTree.h"
+#include "gui/foldertree/wxFolderTree.h"
 
 #include "gui/Standins.h"
-#include "gui/wxFolderView.h"
+#include "gui/folderview/wxFolderView.h"
 
 #include "mail/MfStatusCache.h"
 

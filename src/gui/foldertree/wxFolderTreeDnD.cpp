@@ -1,11 +1,11 @@
 // Dragging in the folder tree: folders moved or put in another order, and
 // messages dropped on a folder.
-#include "gui/wxFolderTree.h"
+#include "gui/foldertree/wxFolderTree.h"
 
 #include "MailFolder.h"
 #include "ZFolder.h"
-#include "gui/MessagesDnD.h"
-#include "gui/ZDialogs.h"
+#include "gui/folderview/MessagesDnD.h"
+#include "gui/dialogs/ZDialogs.h"
 
 #include <wx/frame.h>
 #include <wx/intl.h>

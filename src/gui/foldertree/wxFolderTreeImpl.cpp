@@ -1,10 +1,10 @@
 // The folder tree control and its items.
-#include "gui/wxFolderTree.h"
+#include "gui/foldertree/wxFolderTree.h"
 
-#include "gui/Colour.h"
+#include "gui/dialogs/Colour.h"
 #include "gui/Standins.h"
-#include "gui/wxIconManager.h"
-#include "gui/wxMainFrame.h"
+#include "gui/frame/wxIconManager.h"
+#include "gui/frame/wxMainFrame.h"
 
 #include "mail/FolderStatusFormat.h"
 #include "mail/MfStatusCache.h"

@@ -1,12 +1,12 @@
 // The folder tree's keys, its popup menu, the home folder and renaming in place.
-#include "gui/wxFolderTree.h"
+#include "gui/foldertree/wxFolderTree.h"
 
 #include "MailFolder.h"
 #include "Options.h"
 #include "Profile.h"
 #include "ZAppBase.h"
 #include "ZFolder.h"
-#include "gui/ZDialogs.h"
+#include "gui/dialogs/ZDialogs.h"
 
 #include <wx/menu.h>
 

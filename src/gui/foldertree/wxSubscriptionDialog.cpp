@@ -1,6 +1,6 @@
 // Subfolder browsing: adding all subfolders of a folder to the tree, and the
 // subscription dialog choosing them from a tree of the server's folders.
-#include "gui/wxSubscriptionDialog.h"
+#include "gui/foldertree/wxSubscriptionDialog.h"
 
 #include "ASMailFolder.h"
 #include "MailFolder.h"
@@ -8,7 +8,7 @@
 #include "ZAppBase.h"
 #include "ZEvent.h"
 #include "ZUI.h"
-#include "gui/ZDialogs.h"
+#include "gui/dialogs/ZDialogs.h"
 #include "mail/FolderListing.h"
 
 #include <wx/app.h>

@@ -1,9 +1,9 @@
 // The message sorting and threading dialogs.
-#include "gui/FolderSortThreadDialogs.h"
+#include "gui/folderview/FolderSortThreadDialogs.h"
 
 #include "Options.h"
 #include "Profile.h"
-#include "gui/EnhancedPanel.h"
+#include "gui/dialogs/EnhancedPanel.h"
 
 #include <wx/checkbox.h>
 #include <wx/choice.h>

@@ -1,3 +1,3 @@
-#include "gui/FolderViewDialogs.h"
+#include "gui/folderview/FolderViewDialogs.h"
 
 #include "gui/Standins.h"

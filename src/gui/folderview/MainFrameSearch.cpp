@@ -1,5 +1,5 @@
 // The search in several folders.
-#include "gui/MainFrameSearch.h"
+#include "gui/folderview/MainFrameSearch.h"
 
 #include "HeaderInfoList.h"
 #include "MailFolder.h"
@@ -9,8 +9,8 @@
 #include "ZAppBase.h"
 #include "ZFolder.h"
 #include "ZUI.h"
-#include "gui/wxFolderView.h"
-#include "gui/wxMessageSearchDialog.h"
+#include "gui/folderview/wxFolderView.h"
+#include "gui/folderview/wxMessageSearchDialog.h"
 
 #include <wx/frame.h>
 #include <wx/log.h>

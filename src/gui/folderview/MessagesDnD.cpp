@@ -1,10 +1,10 @@
 // The "ZMessage" drag data and the message drop targets.
-#include "gui/MessagesDnD.h"
+#include "gui/folderview/MessagesDnD.h"
 
 #include "MailFolder.h"
 #include "ZFolder.h"
-#include "gui/MsgCmdProc.h"
-#include "gui/ZDialogs.h"
+#include "gui/folderview/MsgCmdProc.h"
+#include "gui/dialogs/ZDialogs.h"
 
 #include <wx/frame.h>
 #include <wx/intl.h>

@@ -1,6 +1,6 @@
-#include "gui/MessagesDropWhere.h"
+#include "gui/folderview/MessagesDropWhere.h"
 
-#include "gui/wxFolderView.h"
+#include "gui/folderview/wxFolderView.h"
 #include "ZFolder.h"
 
 ZFolder *FolderViewMessagesDropWhere::GetFolder(wxCoord, wxCoord) const

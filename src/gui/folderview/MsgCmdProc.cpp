@@ -6,8 +6,8 @@
 #include "Profile.h"
 #include "ZFolder.h"
 #include "ZUI.h"
-#include "gui/MessageView.h"
-#include "gui/MessagesDnD.h"
+#include "gui/msgview/MessageView.h"
+#include "gui/folderview/MessagesDnD.h"
 
 #include <wx/debug.h>
 #include <wx/frame.h>

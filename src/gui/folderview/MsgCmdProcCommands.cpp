@@ -14,7 +14,7 @@
 #include "ZAppBase.h"
 #include "ZProgress.h"
 #include "ZUI.h"
-#include "gui/MessageView.h"
+#include "gui/msgview/MessageView.h"
 #include "mail/FolderStatusFormat.h"
 #include "mail/Sequence.h"
 #include "strutil.h"

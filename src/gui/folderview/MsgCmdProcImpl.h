@@ -2,7 +2,7 @@
 #ifndef GUI_MSGCMDPROCIMPL_H
 #define GUI_MSGCMDPROCIMPL_H
 
-#include "gui/MsgCmdProc.h"
+#include "gui/folderview/MsgCmdProc.h"
 
 #include "ASMailFolder.h"
 #include "MailFolder.h"

@@ -3,15 +3,15 @@
 // ones; the template chooser and the MIME tree dialog are recorders until
 // their windows exist: each notes its call and answers as a cancelled dialog
 // does. Addresses go to the address books.
-#include "gui/MsgCmdProc.h"
+#include "gui/folderview/MsgCmdProc.h"
 
 #include "ASMailFolder.h"
 #include "AdbExpand.h"
 #include "Composer.h"
 #include "Message.h"
-#include "gui/FolderChooser.h"
-#include "gui/SelectionDialogs.h"
-#include "gui/wxMessageView.h"
+#include "gui/dialogs/FolderChooser.h"
+#include "gui/dialogs/SelectionDialogs.h"
+#include "gui/msgview/wxMessageView.h"
 
 #include <wx/frame.h>
 #include <wx/gdicmn.h>

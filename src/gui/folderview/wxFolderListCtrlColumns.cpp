@@ -1,7 +1,7 @@
 // The message list's columns: their kinds, order and stored widths, the
 // sort and threading marks of their headers, the header clicks and menu, and
 // the columns dialog.
-#include "gui/wxFolderListCtrl.h"
+#include "gui/folderview/wxFolderListCtrl.h"
 
 #include "Options.h"
 #include "PersMsgBox.h"
@@ -9,8 +9,8 @@
 #include "SortParams.h"
 #include "ZAppBase.h"
 #include "ZUI.h"
-#include "gui/FolderViewDialogs.h"
-#include "gui/ZDialogs.h"
+#include "gui/folderview/FolderViewDialogs.h"
+#include "gui/dialogs/ZDialogs.h"
 #include "strutil.h"
 
 #include <wx/frame.h>

@@ -1,9 +1,9 @@
 // The message list's context menu with its "Qu&ick move" submenu.
-#include "gui/wxFolderListCtrl.h"
+#include "gui/folderview/wxFolderListCtrl.h"
 
 #include "ZUI.h"
-#include "gui/MenuDefs.h"
-#include "gui/wxFolderMenu.h"
+#include "gui/frame/MenuDefs.h"
+#include "gui/foldertree/wxFolderMenu.h"
 
 #include <wx/intl.h>
 #include <wx/menu.h>

@@ -1,6 +1,6 @@
-#include "gui/wxFolderMsgWindow.h"
+#include "gui/folderview/wxFolderMsgWindow.h"
 
-#include "gui/wxFolderView.h"
+#include "gui/folderview/wxFolderView.h"
 
 #include <wx/accel.h>
 

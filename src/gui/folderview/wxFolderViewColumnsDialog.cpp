@@ -1,5 +1,5 @@
 // The columns dialog of the message list.
-#include "gui/wxFolderViewColumnsDialog.h"
+#include "gui/folderview/wxFolderViewColumnsDialog.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>

@@ -1,6 +1,6 @@
 // What a folder view does on commands, keys and the events of its folder:
 // the dispatcher, the one-letter keys, searches and expunged rows.
-#include "gui/wxFolderView.h"
+#include "gui/folderview/wxFolderView.h"
 
 #include "ASMailFolder.h"
 #include "FolderMonitor.h"
@@ -12,13 +12,13 @@
 #include "ZAppBase.h"
 #include "ZFolder.h"
 #include "ZUI.h"
-#include "gui/MessageView.h"
+#include "gui/msgview/MessageView.h"
 #include "Message.h"
-#include "gui/MsgCmdProc.h"
+#include "gui/folderview/MsgCmdProc.h"
 #include "gui/Standins.h"
-#include "gui/ZDialogs.h"
-#include "gui/wxFolderListCtrl.h"
-#include "gui/wxFolderMenu.h"
+#include "gui/dialogs/ZDialogs.h"
+#include "gui/folderview/wxFolderListCtrl.h"
+#include "gui/foldertree/wxFolderMenu.h"
 #include "mail/FolderEventDetails.h"
 
 #include <wx/frame.h>

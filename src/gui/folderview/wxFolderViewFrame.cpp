@@ -1,13 +1,13 @@
-#include "gui/wxFolderViewFrame.h"
+#include "gui/folderview/wxFolderViewFrame.h"
 
 #include "ASMailFolder.h"
 #include "ZAppBase.h"
 #include "ZFolder.h"
-#include "gui/MenuDefs.h"
+#include "gui/frame/MenuDefs.h"
 #include "gui/Standins.h"
-#include "gui/ZDialogs.h"
-#include "gui/wxFolderListCtrl.h"
-#include "gui/wxFolderView.h"
+#include "gui/dialogs/ZDialogs.h"
+#include "gui/folderview/wxFolderListCtrl.h"
+#include "gui/folderview/wxFolderView.h"
 
 #include <wx/app.h>
 #include <wx/log.h>

@@ -1,11 +1,11 @@
 // The message search dialog.
-#include "gui/wxMessageSearchDialog.h"
+#include "gui/folderview/wxMessageSearchDialog.h"
 
 #include "Profile.h"
 #include "SearchCriterium.h"
 #include "ZFolder.h"
-#include "gui/FolderChooser.h"
-#include "gui/PersistentControls.h"
+#include "gui/dialogs/FolderChooser.h"
+#include "gui/dialogs/PersistentControls.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>

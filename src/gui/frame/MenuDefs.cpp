@@ -1,9 +1,9 @@
 // The menu and tool bar tables and the functions that turn them into the
 // toolkit's menus and tool bars.
-#include "gui/MenuDefs.h"
+#include "gui/frame/MenuDefs.h"
 
-#include "gui/IdentCombo.h"
-#include "gui/wxIconManager.h"
+#include "gui/dialogs/IdentCombo.h"
+#include "gui/frame/wxIconManager.h"
 
 #include "Options.h"
 #include "ZAppBase.h"

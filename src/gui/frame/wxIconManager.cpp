@@ -1,9 +1,9 @@
 // The icon manager. The built-in images are the desktop theme's stock icons
 // where one fits and otherwise small pictures drawn here from the name, so the
 // program carries no image files of its own.
-#include "gui/wxIconManager.h"
+#include "gui/frame/wxIconManager.h"
 
-#include "gui/wxZApp.h"
+#include "gui/app/wxZApp.h"
 
 #include "Options.h"
 #include "PathFinder.h"

@@ -1,6 +1,6 @@
 // The opened folders across the system's sleep: the connections to servers
 // would die silently, so they are closed before it and reopened after it.
-#include "gui/wxMainFrame.h"
+#include "gui/frame/wxMainFrame.h"
 
 #include "MailFolder.h"
 #include "Options.h"
@@ -9,7 +9,7 @@
 #include "ZEvent.h"
 #include "ZFolder.h"
 #include "ZUI.h"
-#include "gui/PowerMonitor.h"
+#include "gui/app/PowerMonitor.h"
 #include "mail/MFPool.h"
 
 #include <wx/log.h>

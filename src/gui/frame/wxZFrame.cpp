@@ -1,9 +1,9 @@
 // The frame base: creation at the remembered place, the common menus, the bars,
 // the close protocol with the application and the state kept under the name.
-#include "gui/wxZFrame.h"
+#include "gui/frame/wxZFrame.h"
 
-#include "gui/MenuDefs.h"
-#include "gui/wxIconManager.h"
+#include "gui/frame/MenuDefs.h"
+#include "gui/frame/wxIconManager.h"
 
 #include "InitPython.h"
 #include "Options.h"

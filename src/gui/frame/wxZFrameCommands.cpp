@@ -1,5 +1,5 @@
 // The menu and tool bar commands that mean the same in every frame.
-#include "gui/wxZFrame.h"
+#include "gui/frame/wxZFrame.h"
 
 #include "AllConfigSources.h"
 #include "Composer.h"
@@ -12,17 +12,17 @@
 #include "ZAppBase.h"
 #include "ZEvent.h"
 #include "ZUI.h"
-#include "gui/AdbFrame.h"
-#include "gui/AppDialogs.h"
-#include "gui/MenuDefs.h"
-#include "gui/ModulesDialog.h"
-#include "gui/MsgCmdProc.h"
-#include "gui/OptionsDialogs.h"
-#include "gui/OptionsDialogsExtra.h"
-#include "gui/SelectionDialogs.h"
-#include "gui/Splash.h"
+#include "gui/adb/AdbFrame.h"
+#include "gui/app/AppDialogs.h"
+#include "gui/frame/MenuDefs.h"
+#include "gui/app/ModulesDialog.h"
+#include "gui/folderview/MsgCmdProc.h"
+#include "gui/options/OptionsDialogs.h"
+#include "gui/options/OptionsDialogsExtra.h"
+#include "gui/dialogs/SelectionDialogs.h"
+#include "gui/app/Splash.h"
 #include "gui/Standins.h"
-#include "gui/ZDialogs.h"
+#include "gui/dialogs/ZDialogs.h"
 
 #include <wx/choice.h>
 #include <wx/confbase.h>

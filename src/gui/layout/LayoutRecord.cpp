@@ -1,6 +1,6 @@
 // Reading the layout clipboard records; no display needed (the fuzz target
 // links this alone).
-#include "gui/LayoutRecord.h"
+#include "gui/layout/LayoutRecord.h"
 
 #include <wx/fontenc.h>
 

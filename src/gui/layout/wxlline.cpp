@@ -1,5 +1,5 @@
 // One line of a layout list: its objects, measures and editing inside it.
-#include "gui/wxllist.h"
+#include "gui/layout/wxllist.h"
 
 #include <wx/dc.h>
 #include <wx/log.h>

@@ -1,6 +1,6 @@
 // The layout list: lines, cursor, styles, selection, layout and drawing.
-#include "gui/wxllist.h"
-#include "gui/wxlparser.h"
+#include "gui/layout/wxllist.h"
+#include "gui/layout/wxlparser.h"
 
 #include <wx/window.h>
 #include <wx/caret.h>

@@ -1,5 +1,5 @@
 // Layout objects, style information and the font cache.
-#include "gui/wxllist.h"
+#include "gui/layout/wxllist.h"
 
 #include <wx/dc.h>
 #include <wx/log.h>

@@ -1,6 +1,6 @@
 // Text import, text/HTML/object export and the layout clipboard records.
-#include "gui/wxlparser.h"
-#include "gui/LayoutRecord.h"
+#include "gui/layout/wxlparser.h"
+#include "gui/layout/LayoutRecord.h"
 
 #include <wx/bitmap.h>
 #include <wx/filename.h>

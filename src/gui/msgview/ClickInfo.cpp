@@ -1,11 +1,11 @@
 // Attachment and PGP result items.
-#include "gui/ClickInfo.h"
+#include "gui/msgview/ClickInfo.h"
 
 #include "MimePart.h"
 #include "MimeType.h"
 #include "ZAppBase.h"
 #include "ZUI.h"
-#include "gui/wxIconManager.h"
+#include "gui/frame/wxIconManager.h"
 #include "modules/crypt/PGPEngine.h"
 
 #include <wx/intl.h>

@@ -1,7 +1,7 @@
 // The logic of showing a message: settings, the fetch through the ticketed
 // folder, headers, faces, the filter chain and the viewer's life cycle. The
 // window side (wxMessageView) supplies the menus and the default viewer.
-#include "gui/MessageView.h"
+#include "gui/msgview/MessageView.h"
 
 #include "ASMailFolder.h"
 #include "AdbExpand.h"
@@ -18,13 +18,13 @@
 #include "ZAppBase.h"
 #include "ZModuleListing.h"
 #include "ZUI.h"
-#include "gui/Colour.h"
-#include "gui/FontFamily.h"
-#include "gui/MenuDefs.h"
-#include "gui/MessageViewer.h"
-#include "gui/ViewFilter.h"
-#include "gui/XFaceLoader.h"
-#include "gui/ZDialogs.h"
+#include "gui/dialogs/Colour.h"
+#include "gui/dialogs/FontFamily.h"
+#include "gui/frame/MenuDefs.h"
+#include "gui/msgview/MessageViewer.h"
+#include "gui/msgview/ViewFilter.h"
+#include "gui/dialogs/XFaceLoader.h"
+#include "gui/dialogs/ZDialogs.h"
 #include "modules/viewers/TextViewer.h"
 
 #include <wx/frame.h>

@@ -2,7 +2,7 @@
 // the viewer, inline images or attachment items; embedded messages; related
 // parts kept for "cid" locations; signed and encrypted parts through the
 // crypto engine; and the size questions before big downloads.
-#include "gui/MessageView.h"
+#include "gui/msgview/MessageView.h"
 
 #include "ASMailFolder.h"
 #include "HeaderIterator.h"
@@ -16,10 +16,10 @@
 #include "ZFolder.h"
 #include "ZModule.h"
 #include "ZUI.h"
-#include "gui/ClickInfo.h"
-#include "gui/MessageViewer.h"
-#include "gui/ZDialogs.h"
-#include "gui/wxIconManager.h"
+#include "gui/msgview/ClickInfo.h"
+#include "gui/msgview/MessageViewer.h"
+#include "gui/dialogs/ZDialogs.h"
+#include "gui/frame/wxIconManager.h"
 #include "modules/crypt/PGPEngine.h"
 #include "strutil.h"
 

@@ -1,10 +1,10 @@
 // The attachment properties dialog: local file, name in the message,
 // disposition and MIME type of one attachment.
-#include "gui/wxAttachmentDialog.h"
+#include "gui/msgview/wxAttachmentDialog.h"
 
-#include "gui/DialogBase.h"
-#include "gui/EnhancedPanel.h"
-#include "gui/PersistentControls.h"
+#include "gui/dialogs/DialogBase.h"
+#include "gui/dialogs/EnhancedPanel.h"
+#include "gui/dialogs/PersistentControls.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>

@@ -1,7 +1,7 @@
 // The message view in a window: its View menu with the viewer and filter
 // items, the default viewer, the frame title; and the frame of its own that
 // shows one message and closes when that message is deleted.
-#include "gui/wxMessageView.h"
+#include "gui/msgview/wxMessageView.h"
 
 #include "ASMailFolder.h"
 #include "Message.h"
@@ -9,12 +9,12 @@
 #include "Options.h"
 #include "Profile.h"
 #include "ZAppBase.h"
-#include "gui/MenuDefs.h"
-#include "gui/MessageViewer.h"
-#include "gui/MsgCmdProc.h"
-#include "gui/ZDialogs.h"
-#include "gui/wxFolderView.h"
-#include "gui/wxIconManager.h"
+#include "gui/frame/MenuDefs.h"
+#include "gui/msgview/MessageViewer.h"
+#include "gui/folderview/MsgCmdProc.h"
+#include "gui/dialogs/ZDialogs.h"
+#include "gui/folderview/wxFolderView.h"
+#include "gui/frame/wxIconManager.h"
 
 #include <wx/app.h>
 #include <wx/log.h>

@@ -1,10 +1,10 @@
 // The message view headers dialog and its entry point for the option pages.
-#include "gui/wxMsgViewHeadersDialog.h"
+#include "gui/msgview/wxMsgViewHeadersDialog.h"
 
 #include "Options.h"
 #include "Profile.h"
-#include "gui/CustomHeaders.h"
-#include "gui/OptionsSubdialogs.h"
+#include "gui/compose/CustomHeaders.h"
+#include "gui/options/OptionsSubdialogs.h"
 
 #include <wx/checklst.h>
 #include <wx/intl.h>

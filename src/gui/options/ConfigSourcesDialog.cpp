@@ -1,5 +1,5 @@
 // Editing the list of configuration sources used from the next start.
-#include "gui/OptionsDialogsExtra.h"
+#include "gui/options/OptionsDialogsExtra.h"
 
 #include "AllConfigSources.h"
 #include "ConfigSource.h"

@@ -1,6 +1,6 @@
 // Choosing whether stored passwords are protected by a global password, and
 // which one.
-#include "gui/OptionsDialogsExtra.h"
+#include "gui/options/OptionsDialogsExtra.h"
 
 #include "Options.h"
 #include "Password.h"

@@ -1,10 +1,10 @@
 // The options notebooks, the program, custom and identity options dialogs and
 // the entry points that show them.
-#include "gui/OptionsDialogs.h"
+#include "gui/options/OptionsDialogs.h"
 
 #include "Profile.h"
 #include "ZAppBase.h"
-#include "gui/OptionsPage.h"
+#include "gui/options/OptionsPage.h"
 
 #include <wx/log.h>
 #include <wx/persist.h>

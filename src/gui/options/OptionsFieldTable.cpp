@@ -1,5 +1,5 @@
 // The rows of the options field table and of its key table, in field order.
-#include "gui/OptionsFields.h"
+#include "gui/options/OptionsFields.h"
 
 #include <wx/intl.h>
 

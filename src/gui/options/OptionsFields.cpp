@@ -1,5 +1,5 @@
 // The enabling rule shared by every options page.
-#include "gui/OptionsFields.h"
+#include "gui/options/OptionsFields.h"
 
 bool GetOptionControllingField(int enable, int *controller, bool *inverse)
 {

@@ -1,7 +1,7 @@
 // The generic options page: controls made from the rows of its range on first
 // showing, values shown with their origin, the enabling rule, change tracking
 // and the list boxes' Add, Modify and Delete.
-#include "gui/OptionsPage.h"
+#include "gui/options/OptionsPage.h"
 
 #include "Options.h"
 #include "Password.h"
@@ -10,11 +10,11 @@
 #include "ZUI.h"
 #include "strutil.h"
 
-#include "gui/BrowseButtons.h"
-#include "gui/Colour.h"
-#include "gui/DialogBase.h"
-#include "gui/OptionsDialogs.h"
-#include "gui/XFaceDialog.h"
+#include "gui/dialogs/BrowseButtons.h"
+#include "gui/dialogs/Colour.h"
+#include "gui/dialogs/DialogBase.h"
+#include "gui/options/OptionsDialogs.h"
+#include "gui/dialogs/XFaceDialog.h"
 
 #include <wx/bookctrl.h>
 #include <wx/checkbox.h>

@@ -2,7 +2,7 @@
 // buttons that open subdialogs, and the settings that live outside the page's
 // profile (folder flags, the monitor, timers, the interpreter, the log, the
 // home folder), which a Cancel after an Apply puts back.
-#include "gui/OptionsPage.h"
+#include "gui/options/OptionsPage.h"
 
 #include "ConfigSource.h"
 #include "FolderMonitor.h"
@@ -15,18 +15,18 @@
 #include "ZFolder.h"
 #include "ZUI.h"
 
-#include "gui/CustomHeaders.h"
-#include "gui/DialogBase.h"
-#include "gui/FolderChooser.h"
-#include "gui/FolderViewDialogs.h"
-#include "gui/MessageView.h"
-#include "gui/OptionsDialogsExtra.h"
-#include "gui/OptionsSubdialogs.h"
-#include "gui/PersMessageBox.h"
+#include "gui/compose/CustomHeaders.h"
+#include "gui/dialogs/DialogBase.h"
+#include "gui/dialogs/FolderChooser.h"
+#include "gui/folderview/FolderViewDialogs.h"
+#include "gui/msgview/MessageView.h"
+#include "gui/options/OptionsDialogsExtra.h"
+#include "gui/options/OptionsSubdialogs.h"
+#include "gui/dialogs/PersMessageBox.h"
 #include "gui/Standins.h"
-#include "gui/DateFormatDialog.h"
-#include "gui/XFaceDialog.h"
-#include "gui/wxFolderListCtrl.h"
+#include "gui/dialogs/DateFormatDialog.h"
+#include "gui/dialogs/XFaceDialog.h"
+#include "gui/folderview/wxFolderListCtrl.h"
 
 #include <wx/checkbox.h>
 #include <wx/choice.h>

@@ -3,7 +3,7 @@
 // "Folders" page keeps the main frame's folder out of the start-up list. The
 // pages with buttons or keyless rows of their own are made beside their
 // behaviour.
-#include "gui/OptionsPage.h"
+#include "gui/options/OptionsPage.h"
 
 #include <wx/intl.h>
 #include <wx/listbox.h>

@@ -1,10 +1,10 @@
 // Recorders for the option pages' subdialogs still to come, and the folder
 // properties by name.
-#include "gui/OptionsSubdialogs.h"
+#include "gui/options/OptionsSubdialogs.h"
 
 #include "ZFolder.h"
 
-#include "gui/FolderDialogs.h"
+#include "gui/foldertree/FolderDialogs.h"
 #include "gui/Standins.h"
 
 namespace

@@ -1,8 +1,8 @@
 // Resetting chosen settings of a profile to their defaults.
-#include "gui/OptionsDialogsExtra.h"
+#include "gui/options/OptionsDialogsExtra.h"
 
 #include "Profile.h"
-#include "gui/OptionsFields.h"
+#include "gui/options/OptionsFields.h"
 
 #include <wx/checklst.h>
 #include <wx/frame.h>

@@ -1,11 +1,11 @@
 // The spam options dialog and the windows the spam filters ask for.
-#include "gui/SpamOptionsDialog.h"
+#include "gui/options/SpamOptionsDialog.h"
 
 #include "Profile.h"
 #include "SpamFilter.h"
 #include "ZAppBase.h"
-#include "gui/EnhancedPanel.h"
-#include "gui/SelectionDialogs.h"
+#include "gui/dialogs/EnhancedPanel.h"
+#include "gui/dialogs/SelectionDialogs.h"
 
 #include <wx/checkbox.h>
 #include <wx/layout.h>

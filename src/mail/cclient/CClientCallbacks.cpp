@@ -1,8 +1,8 @@
 // The callbacks c-client requires of its user, routed to the folder that caused
 // them, the state they work with, and the registration of the "cclient" driver.
-#include "CClientCallbacks.h"
-#include "CClientInit.h"
-#include "MailFolderCC.h"
+#include "mail/cclient/CClientCallbacks.h"
+#include "mail/cclient/CClientInit.h"
+#include "mail/cclient/MailFolderCC.h"
 #include "MailFolderCCList.h"
 
 #include "mail/LogCircle.h"

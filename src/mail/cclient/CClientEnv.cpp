@@ -1,4 +1,4 @@
-#include "CClientEnv.h"
+#include "mail/cclient/CClientEnv.h"
 
 #include <cstdlib>
 

@@ -1,7 +1,7 @@
 // c-client's process-wide set-up (see CClientInit.h).
-#include "CClientInit.h"
+#include "mail/cclient/CClientInit.h"
 
-#include "SSLLayerCC.h"
+#include "mail/cclient/SSLLayerCC.h"
 
 #include <wx/intl.h>
 #include <wx/log.h>

@@ -14,9 +14,9 @@
 // connection in the nesting of their parentheses, before c-client parses them.
 #include "mail/CClientNet.h"
 
-#include "CClientCallbacks.h"
-#include "CClientInit.h"
-#include "CClientResponse.h"
+#include "mail/cclient/CClientCallbacks.h"
+#include "mail/cclient/CClientInit.h"
+#include "mail/cclient/CClientResponse.h"
 
 #include <dlfcn.h>
 #include <netdb.h>

@@ -1,7 +1,7 @@
 // The mail library's news spool directory for the code outside the backend.
 #include "ConfigSetup.h"
 
-#include "mail/MailFolderCC.h"
+#include "mail/cclient/MailFolderCC.h"
 
 wxString GetNewsSpoolDirectory()
 {

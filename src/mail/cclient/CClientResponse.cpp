@@ -1,7 +1,7 @@
 // Bounds on server lines and on the nesting of IMAP responses (see CClientResponse.h).
-#include "CClientResponse.h"
+#include "mail/cclient/CClientResponse.h"
 
-#include "CClientCallbacks.h"
+#include "mail/cclient/CClientCallbacks.h"
 
 #include <wx/intl.h>
 #include <wx/string.h>

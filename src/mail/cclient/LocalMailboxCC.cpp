@@ -1,6 +1,6 @@
 // Local mailbox files that survive a kill (see LocalMailboxCC.h).
 #include "LocalMailboxCC.h"
-#include "CClientCallbacks.h"
+#include "mail/cclient/CClientCallbacks.h"
 
 #include <wx/intl.h>
 #include <wx/log.h>

@@ -1,7 +1,7 @@
 // c-client's side of the MH root lookup (see MHImportCC.h).
-#include "MHImportCC.h"
-#include "CClientCallbacks.h"
-#include "CClientInit.h"
+#include "mail/cclient/MHImportCC.h"
+#include "mail/cclient/CClientCallbacks.h"
+#include "mail/cclient/CClientInit.h"
 
 #include <string>
 

@@ -1,9 +1,9 @@
 // Opening and closing a c-client folder (see MailFolderCC.h).
-#include "MailFolderCC.h"
-#include "CClientCallbacks.h"
-#include "CClientInit.h"
+#include "mail/cclient/MailFolderCC.h"
+#include "mail/cclient/CClientCallbacks.h"
+#include "mail/cclient/CClientInit.h"
 #include "LocalMailboxCC.h"
-#include "Pop3Flags.h"
+#include "mail/cclient/Pop3Flags.h"
 
 #include "mail/FolderEventDetails.h"
 #include "mail/LogCircle.h"

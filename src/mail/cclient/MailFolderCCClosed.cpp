@@ -1,8 +1,8 @@
 // Operations on the mailbox of a configured folder that need not be open:
 // deleting, renaming and emptying it, and subscribing to a mailbox on a server
 // (see MailFolderCC.h).
-#include "MailFolderCC.h"
-#include "CClientCallbacks.h"
+#include "mail/cclient/MailFolderCC.h"
+#include "mail/cclient/CClientCallbacks.h"
 #include "LocalMailboxCC.h"
 
 #include "mail/MfStatusCache.h"

@@ -1,8 +1,8 @@
 // Counting the messages of a c-client folder, the flag searches the counts and
 // the new-mail handling use, and the status of folders that are not open,
 // learnt with STATUS (see MailFolderCC.h).
-#include "MailFolderCC.h"
-#include "CClientCallbacks.h"
+#include "mail/cclient/MailFolderCC.h"
+#include "mail/cclient/CClientCallbacks.h"
 
 #include "mail/MfStatusCache.h"
 

@@ -1,7 +1,7 @@
 // Message flags of a c-client folder: setting them on the server and following
 // the changes c-client reports (see MailFolderCC.h).
-#include "MailFolderCC.h"
-#include "CClientCallbacks.h"
+#include "mail/cclient/MailFolderCC.h"
+#include "mail/cclient/CClientCallbacks.h"
 
 #include "mail/FolderEventDetails.h"
 #include "mail/Sequence.h"

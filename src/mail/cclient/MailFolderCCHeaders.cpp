@@ -1,8 +1,8 @@
 // The header listing of a c-client folder: envelopes fetched in ranges and turned
 // into the lines of the message list (see MailFolderCC.h).
-#include "MailFolderCC.h"
+#include "mail/cclient/MailFolderCC.h"
 #include "AddressCC.h"
-#include "CClientCallbacks.h"
+#include "mail/cclient/CClientCallbacks.h"
 
 #include "Address.h"
 #include "HeaderInfo.h"

@@ -1,9 +1,9 @@
 // Listing the mailboxes below an opened c-client folder (see MailFolderCC.h):
 // every mailbox that LIST or LSUB reports reaches the receivers at once, as
 // the result of the ticketed listing; the closing result is queued after.
-#include "MailFolderCC.h"
+#include "mail/cclient/MailFolderCC.h"
 #include "MailFolderCCList.h"
-#include "CClientCallbacks.h"
+#include "mail/cclient/CClientCallbacks.h"
 
 #include "ASMailFolder.h"
 #include "ZEvent.h"

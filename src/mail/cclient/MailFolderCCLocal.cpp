@@ -1,6 +1,6 @@
 // What an open c-client folder does to keep its local mailbox file whole
 // while c-client writes it (see LocalMailboxCC.h).
-#include "MailFolderCC.h"
+#include "mail/cclient/MailFolderCC.h"
 #include "LocalMailboxCC.h"
 
 #include <sys/stat.h>

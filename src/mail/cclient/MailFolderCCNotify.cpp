@@ -1,7 +1,7 @@
 // New and expunged messages of an open c-client folder: the count and the
 // listing kept in step with c-client's reports, new mail found and handed on
 // outside the callbacks (see MailFolderCC.h).
-#include "MailFolderCC.h"
+#include "mail/cclient/MailFolderCC.h"
 
 #include "mail/FolderEventDetails.h"
 #include "mail/MfStatusCache.h"

@@ -1,9 +1,9 @@
 // Adding messages to a c-client folder, copying them to another folder,
 // expunging, and the message objects of its UIDs.
-#include "MailFolderCC.h"
-#include "CClientCallbacks.h"
+#include "mail/cclient/MailFolderCC.h"
+#include "mail/cclient/CClientCallbacks.h"
 #include "LocalMailboxCC.h"
-#include "MessageCC.h"
+#include "mail/cclient/MessageCC.h"
 
 #include "mail/MFPool.h"
 #include "mail/MfStatusCache.h"

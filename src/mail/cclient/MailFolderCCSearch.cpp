@@ -1,7 +1,7 @@
 // Searching, sorting and threading a c-client folder on its server, with the
 // client-side operations of the common layer as the fallback.
-#include "MailFolderCC.h"
-#include "CClientCallbacks.h"
+#include "mail/cclient/MailFolderCC.h"
+#include "mail/cclient/CClientCallbacks.h"
 
 #include "HeaderInfoList.h"
 #include "Options.h"

@@ -1,7 +1,7 @@
 // Kept server connections and the cleaner of streams closed while offline (see
 // MailFolderCC.h).
-#include "MailFolderCC.h"
-#include "CClientCallbacks.h"
+#include "mail/cclient/MailFolderCC.h"
+#include "mail/cclient/CClientCallbacks.h"
 
 #include "Options.h"
 #include "Profile.h"

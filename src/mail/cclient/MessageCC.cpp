@@ -1,6 +1,6 @@
 // MessageCC: a message of a c-client folder, fetched lazily under the folder's
 // lock, or a message parsed once from its text; and MimePartCC, its parts.
-#include "MessageCC.h"
+#include "mail/cclient/MessageCC.h"
 
 #include "Address.h"
 #include "HeaderInfo.h"
@@ -10,7 +10,7 @@
 #include "ZAppBase.h"
 #include "ZUI.h"
 
-#include "MailFolderCC.h"
+#include "mail/cclient/MailFolderCC.h"
 
 #include <wx/log.h>
 

@@ -9,7 +9,7 @@
 // comments deeper than a few levels are blanked and address lines are cut at a
 // sane length; and the lists are freed element by element here.
 #include "AddressCC.h"
-#include "MessageCC.h"
+#include "mail/cclient/MessageCC.h"
 
 #include <wx/log.h>
 

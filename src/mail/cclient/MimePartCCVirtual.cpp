@@ -1,7 +1,7 @@
 // MimePartVirtual: a MIME tree over the text of a message held in memory.
 #include "MimePartCC.h"
 
-#include "MessageCC.h"
+#include "mail/cclient/MessageCC.h"
 
 #include <wx/log.h>
 

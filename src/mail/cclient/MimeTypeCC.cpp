@@ -1,5 +1,5 @@
 // Access to c-client's table of body type names.
-#include "MimeTypeCC.h"
+#include "mail/cclient/MimeTypeCC.h"
 
 // a system header first: c-client defines old feature macros glibc warns about
 #include <cstdlib>

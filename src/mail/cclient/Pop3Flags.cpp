@@ -7,8 +7,8 @@
 // messages differently from our session once c-client has expunged some. The
 // digest costs no connection: the sizes come with the open and the headers are
 // the ones the listing fetches anyway.
-#include "Pop3Flags.h"
-#include "MailFolderCC.h"
+#include "mail/cclient/Pop3Flags.h"
+#include "mail/cclient/MailFolderCC.h"
 
 #include <wx/debug.h>
 #include <wx/filefn.h>

@@ -6,9 +6,9 @@
 // stream from then on (nothing on failure: the start function closes the TCP stream
 // itself then). Either way every read and write afterwards comes through the driver
 // with our stream.
-#include "SSLLayerCC.h"
+#include "mail/cclient/SSLLayerCC.h"
 
-#include "CClientResponse.h"
+#include "mail/cclient/CClientResponse.h"
 
 #include "ZFile.h"
 

@@ -19,7 +19,7 @@
 #include <cstring>
 
 #include "AddressCC.h"
-#include "SendMessageCC.h"
+#include "mail/cclient/SendMessageCC.h"
 
 namespace
 {

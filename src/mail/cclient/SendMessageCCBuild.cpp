@@ -21,8 +21,8 @@
 #include <mutex>
 
 #include "AddressCC.h"
-#include "SendMessageCC.h"
-#include "XFace.h"
+#include "mail/cclient/SendMessageCC.h"
+#include "mail/XFace.h"
 #include "modules/crypt/PGPEngine.h"
 
 // c-client renames write(); wxFile has a member of that name

@@ -17,7 +17,7 @@
 #include <cstring>
 #include <string>
 
-#include "SendMessageCC.h"
+#include "mail/cclient/SendMessageCC.h"
 
 namespace
 {

@@ -18,10 +18,10 @@
 
 #include <cstring>
 
-#include "CClientCallbacks.h"
-#include "CClientInit.h"
-#include "SSLLayerCC.h"
-#include "SendMessageCC.h"
+#include "mail/cclient/CClientCallbacks.h"
+#include "mail/cclient/CClientInit.h"
+#include "mail/cclient/SSLLayerCC.h"
+#include "mail/cclient/SendMessageCC.h"
 
 namespace
 {

@@ -7,8 +7,8 @@
 #include "PersMsgBox.h"
 #include "Profile.h"
 #include "ZUI.h"
-#include "gui/ComposeView.h"
-#include "gui/MenuDefs.h"
+#include "gui/compose/ComposeView.h"
+#include "gui/frame/MenuDefs.h"
 #include "strutil.h"
 
 #include <wx/button.h>

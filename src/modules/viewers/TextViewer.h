@@ -3,7 +3,7 @@
 #ifndef VIEWERS_TEXTVIEWER_H
 #define VIEWERS_TEXTVIEWER_H
 
-#include "gui/MessageViewer.h"
+#include "gui/msgview/MessageViewer.h"
 
 #include <wx/dialog.h>
 #include <wx/html/htmprint.h>

@@ -6,7 +6,7 @@
 
 #include "MessageEditor.h"
 #include "ZAppBase.h"
-#include "gui/ZDialogs.h"
+#include "gui/dialogs/ZDialogs.h"
 
 #include <wx/dcclient.h>
 #include <wx/log.h>

@@ -1,8 +1,8 @@
 // The last filter of every chain and the chain's links.
-#include "gui/ViewFilter.h"
+#include "gui/msgview/ViewFilter.h"
 
-#include "gui/MessageView.h"
-#include "gui/MessageViewer.h"
+#include "gui/msgview/MessageView.h"
+#include "gui/msgview/MessageViewer.h"
 
 void TransparentFilter::DoProcess(wxString& text, MessageViewer *viewer, wxTextAttr& style)
 {

@@ -7,8 +7,8 @@
 
 #include "AdbManager.h"
 #include "ZAppBase.h"
-#include "gui/ComposeRcpt.h"
-#include "gui/ComposeView.h"
+#include "gui/compose/ComposeRcpt.h"
+#include "gui/compose/ComposeView.h"
 
 #include <gtest/gtest.h>
 

@@ -9,7 +9,7 @@
 #include "ZAppBase.h"
 #include "ZInterface.h"
 #include "ZModule.h"
-#include "gui/wxZApp.h"
+#include "gui/app/wxZApp.h"
 
 #include <gtest/gtest.h>
 

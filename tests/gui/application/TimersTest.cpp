@@ -8,7 +8,7 @@
 #include "ZAppBase.h"
 #include "ZEvent.h"
 #include "ZProgress.h"
-#include "gui/wxZApp.h"
+#include "gui/app/wxZApp.h"
 
 #include <gtest/gtest.h>
 

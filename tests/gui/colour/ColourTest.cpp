@@ -1,5 +1,5 @@
 // Colour texts need the toolkit's colour database but no display.
-#include "gui/Colour.h"
+#include "gui/dialogs/Colour.h"
 
 #include "MemoryProfile.h"
 #include "Options.h"

@@ -3,10 +3,10 @@
 // widgets and the configuration.
 #include "../frames/FrameTestUtil.h"
 
-#include "gui/ComposeView.h"
-#include "gui/MsgCmdProc.h"
+#include "gui/compose/ComposeView.h"
+#include "gui/folderview/MsgCmdProc.h"
 #include "gui/Standins.h"
-#include "gui/wxZApp.h"
+#include "gui/app/wxZApp.h"
 
 #include "ConfigFixture.h"
 #include "Profile.h"

@@ -4,8 +4,8 @@
 #include "../frames/FrameTestUtil.h"
 #include "../frames/TestFrame.h"
 
-#include "gui/PersMessageBox.h"
-#include "gui/wxZApp.h"
+#include "gui/dialogs/PersMessageBox.h"
+#include "gui/app/wxZApp.h"
 
 #include <wx/event.h>
 #include <wx/stattext.h>

@@ -2,7 +2,7 @@
 // "ModulesIgnore" says, ticked by clicks, and what OK and Cancel store and show.
 #include "../frames/FrameTestUtil.h"
 
-#include "gui/ModulesDialog.h"
+#include "gui/app/ModulesDialog.h"
 
 #include "Profile.h"
 #include "ZModule.h"

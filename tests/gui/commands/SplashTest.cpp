@@ -3,8 +3,8 @@
 // scrolled by the arrow and page keys and closed by any other key or a click.
 #include "../frames/FrameTestUtil.h"
 
-#include "gui/Splash.h"
-#include "gui/wxZApp.h"
+#include "gui/app/Splash.h"
+#include "gui/app/wxZApp.h"
 
 #include <wx/html/htmlwin.h>
 #include <wx/statbmp.h>

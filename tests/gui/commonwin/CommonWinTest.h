@@ -6,7 +6,7 @@
 
 #include "../dialogs/DialogDriver.h"
 
-#include "gui/AppDialogs.h"
+#include "gui/app/AppDialogs.h"
 
 #include <wx/config.h>
 #include <wx/filedlg.h>

@@ -2,7 +2,7 @@
 // deletions that reach every control once.
 #include "CommonWinTest.h"
 
-#include "gui/IdentCombo.h"
+#include "gui/dialogs/IdentCombo.h"
 
 #include <wx/frame.h>
 #include <wx/sizer.h>

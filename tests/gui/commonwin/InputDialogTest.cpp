@@ -1,8 +1,8 @@
 // The input box, the password dialogs and the number entry, answered with keys.
 #include "CommonWinTest.h"
 
-#include "gui/InputDialogs.h"
-#include "gui/wxZApp.h"
+#include "gui/dialogs/InputDialogs.h"
+#include "gui/app/wxZApp.h"
 
 #include <wx/button.h>
 #include <wx/combobox.h>

@@ -2,7 +2,7 @@
 // its geometry and its closing.
 #include "CommonWinTest.h"
 
-#include "gui/TextDialog.h"
+#include "gui/dialogs/TextDialog.h"
 
 #include <wx/button.h>
 #include <wx/frame.h>

@@ -8,9 +8,9 @@
 #include "Message.h"
 #include "SendMessage.h"
 #include "ZFolder.h"
-#include "gui/ComposeAttach.h"
-#include "gui/MessagesDnD.h"
-#include "gui/wxAttachmentDialog.h"
+#include "gui/compose/ComposeAttach.h"
+#include "gui/folderview/MessagesDnD.h"
+#include "gui/msgview/wxAttachmentDialog.h"
 
 #include <wx/checkbox.h>
 #include <wx/combobox.h>

@@ -3,7 +3,7 @@
 // answered, and a change of identity in the From row.
 #include "ComposeCmdTest.h"
 
-#include "gui/IdentCombo.h"
+#include "gui/dialogs/IdentCombo.h"
 
 #include <wx/choice.h>
 #include <wx/clipbrd.h>

@@ -11,7 +11,7 @@
 #include "PersMsgBox.h"
 #include "Profile.h"
 #include "ZAppBase.h"
-#include "gui/PersMessageBox.h"
+#include "gui/dialogs/PersMessageBox.h"
 
 #include "../composer/ComposerTestUtil.h"
 #include "../commonwin/CommonWinTest.h"

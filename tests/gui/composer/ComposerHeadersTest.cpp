@@ -13,7 +13,7 @@
 #include "Profile.h"
 #include "SendMessage.h"
 #include "ZAppBase.h"
-#include "gui/CustomHeaders.h"
+#include "gui/compose/CustomHeaders.h"
 
 #include <wx/combobox.h>
 #include <wx/listctrl.h>

@@ -12,8 +12,8 @@
 #include "Message.h"
 #include "MessageEditor.h"
 #include "ZFolder.h"
-#include "gui/ComposeRcpt.h"
-#include "gui/ComposeView.h"
+#include "gui/compose/ComposeRcpt.h"
+#include "gui/compose/ComposeView.h"
 
 #include <gtest/gtest.h>
 

@@ -6,8 +6,8 @@
 #include "Message.h"
 #include "PersMsgBox.h"
 #include "ZFolder.h"
-#include "gui/PersMessageBox.h"
-#include "gui/ZDialogs.h"
+#include "gui/dialogs/PersMessageBox.h"
+#include "gui/dialogs/ZDialogs.h"
 
 #include <wx/listctrl.h>
 #include <wx/notebook.h>

@@ -5,7 +5,7 @@
 #define ZMTEST_DIALOGDRIVER_H
 
 #include "AppSession.h"
-#include "gui/ZDialogs.h"
+#include "gui/dialogs/ZDialogs.h"
 #include "Fixtures.h"
 #include "Xvfb.h"
 

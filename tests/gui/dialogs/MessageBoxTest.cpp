@@ -9,8 +9,8 @@
 #include "PersMsgBox.h"
 #include "Profile.h"
 #include "ZFolder.h"
-#include "gui/PersMessageBox.h"
-#include "gui/ZDialogs.h"
+#include "gui/dialogs/PersMessageBox.h"
+#include "gui/dialogs/ZDialogs.h"
 
 #include <wx/button.h>
 #include <wx/config.h>

@@ -6,9 +6,9 @@
 
 #include "Profile.h"
 #include "ZEvent.h"
-#include "gui/DialogBase.h"
-#include "gui/ZDialogs.h"
-#include "gui/wxZFrame.h"
+#include "gui/dialogs/DialogBase.h"
+#include "gui/dialogs/ZDialogs.h"
+#include "gui/frame/wxZFrame.h"
 
 #include <wx/config.h>
 #include <wx/display.h>

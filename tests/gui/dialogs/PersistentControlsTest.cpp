@@ -5,7 +5,7 @@
 #include "ConfigFixture.h"
 
 #include "Profile.h"
-#include "gui/PersistentControls.h"
+#include "gui/dialogs/PersistentControls.h"
 
 #include <gtest/gtest.h>
 

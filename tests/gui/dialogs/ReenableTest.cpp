@@ -6,9 +6,9 @@
 #include "AllConfigSources.h"
 #include "PersMsgBox.h"
 #include "Profile.h"
-#include "gui/DialogBase.h"
-#include "gui/PersMessageBox.h"
-#include "gui/ZDialogs.h"
+#include "gui/dialogs/DialogBase.h"
+#include "gui/dialogs/PersMessageBox.h"
+#include "gui/dialogs/ZDialogs.h"
 
 #include <wx/choice.h>
 #include <wx/config.h>

@@ -13,11 +13,11 @@
 #include "ZAppBase.h"
 #include "ZEvent.h"
 #include "ZFolder.h"
-#include "gui/MessagesDnD.h"
-#include "gui/MsgCmdProc.h"
-#include "gui/wxFolderListCtrl.h"
-#include "gui/wxFolderTree.h"
-#include "gui/wxFolderView.h"
+#include "gui/folderview/MessagesDnD.h"
+#include "gui/folderview/MsgCmdProc.h"
+#include "gui/folderview/wxFolderListCtrl.h"
+#include "gui/foldertree/wxFolderTree.h"
+#include "gui/folderview/wxFolderView.h"
 
 #include <gtest/gtest.h>
 

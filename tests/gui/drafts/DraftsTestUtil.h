@@ -10,7 +10,7 @@
 #include "ZAppBase.h"
 #include "ZEvent.h"
 #include "PersMsgBox.h"
-#include "gui/PersMessageBox.h"
+#include "gui/dialogs/PersMessageBox.h"
 
 #include "../composer/ComposerTestUtil.h"
 

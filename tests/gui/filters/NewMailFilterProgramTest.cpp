@@ -11,9 +11,9 @@
 
 #include "MailFolder.h"
 #include "ZFolder.h"
-#include "gui/wxFolderListCtrl.h"
-#include "gui/wxFolderView.h"
-#include "gui/wxMainFrame.h"
+#include "gui/folderview/wxFolderListCtrl.h"
+#include "gui/folderview/wxFolderView.h"
+#include "gui/frame/wxMainFrame.h"
 
 #include <gtest/gtest.h>
 

@@ -4,8 +4,8 @@
 #include "FolderDialogTestUtil.h"
 
 #include "MailFolder.h"
-#include "gui/wxFolderTree.h"
-#include "gui/wxMainFrame.h"
+#include "gui/foldertree/wxFolderTree.h"
+#include "gui/frame/wxMainFrame.h"
 
 using namespace zmtest;
 

@@ -11,8 +11,8 @@
 #include "Password.h"
 #include "Profile.h"
 #include "ZFolder.h"
-#include "gui/FolderDialogs.h"
-#include "gui/ZWizard.h"
+#include "gui/foldertree/FolderDialogs.h"
+#include "gui/dialogs/ZWizard.h"
 
 #include <wx/wizard.h>
 

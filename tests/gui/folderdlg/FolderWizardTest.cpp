@@ -4,9 +4,9 @@
 #include "FolderDialogTestUtil.h"
 
 #include "MailFolder.h"
-#include "gui/PersMessageBox.h"
-#include "gui/wxFolderTree.h"
-#include "gui/wxMainFrame.h"
+#include "gui/dialogs/PersMessageBox.h"
+#include "gui/foldertree/wxFolderTree.h"
+#include "gui/frame/wxMainFrame.h"
 
 #include <wx/button.h>
 #include <wx/treectrl.h>

@@ -9,10 +9,10 @@
 #include "../commonwin/CommonWinTest.h"
 #include "FolderToolsTest.h"
 
-#include "gui/MainFrameSearch.h"
-#include "gui/wxFolderView.h"
-#include "gui/wxFolderViewFrame.h"
-#include "gui/wxMessageSearchDialog.h"
+#include "gui/folderview/MainFrameSearch.h"
+#include "gui/folderview/wxFolderView.h"
+#include "gui/folderview/wxFolderViewFrame.h"
+#include "gui/folderview/wxMessageSearchDialog.h"
 
 #include <wx/combobox.h>
 #include <wx/frame.h>

@@ -10,8 +10,8 @@
 #include "../commonwin/CommonWinTest.h"
 #include "FolderToolsTest.h"
 
-#include "gui/wxFolderRenameDialog.h"
-#include "gui/wxFolderTree.h"
+#include "gui/foldertree/wxFolderRenameDialog.h"
+#include "gui/foldertree/wxFolderTree.h"
 
 #include <wx/checkbox.h>
 #include <wx/frame.h>

@@ -7,8 +7,8 @@
 
 #include "../commonwin/CommonWinTest.h"
 
-#include "gui/PersistentControls.h"
-#include "gui/wxMessageSearchDialog.h"
+#include "gui/dialogs/PersistentControls.h"
+#include "gui/folderview/wxMessageSearchDialog.h"
 
 #include <wx/checkbox.h>
 #include <wx/choice.h>

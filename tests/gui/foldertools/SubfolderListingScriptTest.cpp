@@ -11,7 +11,7 @@
 #include "../../server/cclient/CClientTestHelpers.h"
 #include "../commonwin/CommonWinTest.h"
 
-#include "gui/wxSubscriptionDialog.h"
+#include "gui/foldertree/wxSubscriptionDialog.h"
 
 #include <set>
 

@@ -10,7 +10,7 @@
 #include "../commonwin/CommonWinTest.h"
 #include "FolderToolsTest.h"
 
-#include "gui/wxSubscriptionDialog.h"
+#include "gui/foldertree/wxSubscriptionDialog.h"
 
 #include <wx/textctrl.h>
 #include <wx/treectrl.h>

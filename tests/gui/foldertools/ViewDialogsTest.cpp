@@ -6,8 +6,8 @@
 
 #include "../commonwin/CommonWinTest.h"
 
-#include "gui/FolderSortThreadDialogs.h"
-#include "gui/wxFolderViewColumnsDialog.h"
+#include "gui/folderview/FolderSortThreadDialogs.h"
+#include "gui/folderview/wxFolderViewColumnsDialog.h"
 
 #include <wx/checklst.h>
 #include <wx/choice.h>

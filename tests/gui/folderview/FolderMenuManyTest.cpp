@@ -6,7 +6,7 @@
 #include "FolderViewTestUtil.h"
 
 #include "ZFolder.h"
-#include "gui/wxFolderMenu.h"
+#include "gui/foldertree/wxFolderMenu.h"
 
 #include <gtest/gtest.h>
 

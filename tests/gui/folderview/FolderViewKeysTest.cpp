@@ -11,12 +11,12 @@
 #include "MailFolder.h"
 #include "ZEvent.h"
 #include "ZFolder.h"
-#include "gui/MessageView.h"
-#include "gui/MsgCmdProc.h"
-#include "gui/wxFolderListCtrl.h"
-#include "gui/wxFolderMenu.h"
-#include "gui/wxFolderView.h"
-#include "gui/wxFolderViewFrame.h"
+#include "gui/msgview/MessageView.h"
+#include "gui/folderview/MsgCmdProc.h"
+#include "gui/folderview/wxFolderListCtrl.h"
+#include "gui/foldertree/wxFolderMenu.h"
+#include "gui/folderview/wxFolderView.h"
+#include "gui/folderview/wxFolderViewFrame.h"
 #include "mail/FolderEventDetails.h"
 
 #include <gtest/gtest.h>

@@ -11,14 +11,14 @@
 
 #include "HeaderInfoList.h"
 #include "MailFolder.h"
-#include "gui/MessageView.h"
+#include "gui/msgview/MessageView.h"
 #include "gui/Standins.h"
 #include "Profile.h"
 #include "ZEvent.h"
 #include "ZFolder.h"
-#include "gui/wxFolderListCtrl.h"
-#include "gui/wxFolderView.h"
-#include "gui/wxMainFrame.h"
+#include "gui/folderview/wxFolderListCtrl.h"
+#include "gui/folderview/wxFolderView.h"
+#include "gui/frame/wxMainFrame.h"
 
 #include <gtest/gtest.h>
 

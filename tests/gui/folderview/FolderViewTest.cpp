@@ -15,12 +15,12 @@
 #include "ZAppBase.h"
 #include "ZEvent.h"
 #include "ZFolder.h"
-#include "gui/MessageView.h"
-#include "gui/MessagesDropWhere.h"
+#include "gui/msgview/MessageView.h"
+#include "gui/folderview/MessagesDropWhere.h"
 #include "gui/Standins.h"
-#include "gui/wxFolderListCtrl.h"
-#include "gui/wxFolderView.h"
-#include "gui/wxZFrame.h"
+#include "gui/folderview/wxFolderListCtrl.h"
+#include "gui/folderview/wxFolderView.h"
+#include "gui/frame/wxZFrame.h"
 #include "mail/Sequence.h"
 
 #include <gtest/gtest.h>

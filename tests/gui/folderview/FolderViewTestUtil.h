@@ -11,8 +11,8 @@
 
 #include "gui/Standins.h"
 
-#include "gui/wxFolderView.h"
-#include "gui/wxZFrame.h"
+#include "gui/folderview/wxFolderView.h"
+#include "gui/frame/wxZFrame.h"
 
 #include <gtest/gtest.h>
 

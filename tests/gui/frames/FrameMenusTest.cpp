@@ -10,8 +10,8 @@
 #include "ZAppBase.h"
 #include "ZEvent.h"
 #include "ZModule.h"
-#include "gui/wxMainFrame.h"
-#include "gui/wxZApp.h"
+#include "gui/frame/wxMainFrame.h"
+#include "gui/app/wxZApp.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 
 #include "Profile.h"
 #include "ZAppBase.h"
-#include "gui/wxIconManager.h"
+#include "gui/frame/wxIconManager.h"
 
 #include <gtest/gtest.h>
 

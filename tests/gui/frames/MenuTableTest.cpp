@@ -4,8 +4,8 @@
 // position.
 #include "FrameTestUtil.h"
 
-#include "gui/IdentCombo.h"
-#include "gui/MenuDefs.h"
+#include "gui/dialogs/IdentCombo.h"
+#include "gui/frame/MenuDefs.h"
 
 #include <gtest/gtest.h>
 

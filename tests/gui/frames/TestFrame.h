@@ -2,8 +2,8 @@
 #ifndef ZMTEST_TESTFRAME_H
 #define ZMTEST_TESTFRAME_H
 
-#include "gui/MenuDefs.h"
-#include "gui/wxZFrame.h"
+#include "gui/frame/MenuDefs.h"
+#include "gui/frame/wxZFrame.h"
 
 #include <wx/statusbr.h>
 

@@ -6,7 +6,7 @@
 
 #include "Profile.h"
 #include "ZAppBase.h"
-#include "gui/wxZApp.h"
+#include "gui/app/wxZApp.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // Text import, text/HTML/object export and the clipboard records.
 #include "LayoutTestUtil.h"
 
-#include "gui/LayoutRecord.h"
-#include "gui/wxlparser.h"
+#include "gui/layout/LayoutRecord.h"
+#include "gui/layout/wxlparser.h"
 
 #include "TestSupport.h"
 

@@ -3,7 +3,7 @@
 #ifndef ZMTEST_LAYOUTTESTUTIL_H
 #define ZMTEST_LAYOUTTESTUTIL_H
 
-#include "gui/wxllist.h"
+#include "gui/layout/wxllist.h"
 
 #include <wx/bitmap.h>
 #include <wx/dcmemory.h>

@@ -3,7 +3,7 @@
 #include "MainFrameTestUtil.h"
 
 #include "gui/Standins.h"
-#include "gui/wxFolderView.h"
+#include "gui/folderview/wxFolderView.h"
 
 #include "ConfigFixture.h"
 #include "FixtureUtil.h"

@@ -3,7 +3,7 @@
 // how it follows changes of the configured tree.
 #include "MainFrameTestUtil.h"
 
-#include "gui/Colour.h"
+#include "gui/dialogs/Colour.h"
 
 #include "mail/MfStatusCache.h"
 

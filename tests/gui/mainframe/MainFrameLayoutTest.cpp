@@ -6,7 +6,7 @@
 #include "FixtureUtil.h"
 #include "TestSupport.h"
 
-#include "gui/PersistentControls.h"
+#include "gui/dialogs/PersistentControls.h"
 
 #include "Profile.h"
 #include "ZAppBase.h"

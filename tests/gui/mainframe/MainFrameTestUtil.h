@@ -8,8 +8,8 @@
 
 #include "Fixtures.h"
 
-#include "gui/wxFolderTree.h"
-#include "gui/wxMainFrame.h"
+#include "gui/foldertree/wxFolderTree.h"
+#include "gui/frame/wxMainFrame.h"
 
 #include "ZEvent.h"
 #include "ZFolder.h"

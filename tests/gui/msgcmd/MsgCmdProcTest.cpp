@@ -4,8 +4,8 @@
 #include "MsgCmdTestUtil.h"
 
 #include "../mainframe/MainFrameTestUtil.h"
-#include "gui/wxFolderListCtrl.h"
-#include "gui/wxFolderView.h"
+#include "gui/folderview/wxFolderListCtrl.h"
+#include "gui/folderview/wxFolderView.h"
 
 #include "ConfigFixture.h"
 #include "FilterRule.h"

@@ -13,8 +13,8 @@
 #include "HeaderInfoList.h"
 #include "MailFolder.h"
 #include "ZFolder.h"
-#include "gui/MessageView.h"
-#include "gui/MsgCmdProc.h"
+#include "gui/msgview/MessageView.h"
+#include "gui/folderview/MsgCmdProc.h"
 
 #include <gtest/gtest.h>
 

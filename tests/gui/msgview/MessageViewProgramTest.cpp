@@ -11,10 +11,10 @@
 #include "ZAppBase.h"
 #include "ZEvent.h"
 #include "ZFolder.h"
-#include "gui/MessageView.h"
-#include "gui/wxFolderListCtrl.h"
-#include "gui/wxFolderView.h"
-#include "gui/wxMainFrame.h"
+#include "gui/msgview/MessageView.h"
+#include "gui/folderview/wxFolderListCtrl.h"
+#include "gui/folderview/wxFolderView.h"
+#include "gui/frame/wxMainFrame.h"
 
 #include <gtest/gtest.h>
 

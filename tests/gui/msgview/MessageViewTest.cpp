@@ -9,7 +9,7 @@
 #include "Message.h"
 #include "Profile.h"
 #include "ZEvent.h"
-#include "gui/ViewFilter.h"
+#include "gui/msgview/ViewFilter.h"
 
 #include <wx/base64.h>
 #include <wx/config.h>

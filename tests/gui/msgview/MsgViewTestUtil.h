@@ -14,9 +14,9 @@
 #include "MailFolder.h"
 #include "ZFolder.h"
 #include "ZModule.h"
-#include "gui/MessageView.h"
-#include "gui/MessageViewer.h"
-#include "gui/wxMessageView.h"
+#include "gui/msgview/MessageView.h"
+#include "gui/msgview/MessageViewer.h"
+#include "gui/msgview/wxMessageView.h"
 
 #include <gtest/gtest.h>
 

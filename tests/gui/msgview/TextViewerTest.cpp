@@ -5,8 +5,8 @@
 
 #include "../../../src/modules/viewers/TextViewer.h"
 
-#include "gui/MessageView.h"
-#include "gui/wxMessageView.h"
+#include "gui/msgview/MessageView.h"
+#include "gui/msgview/wxMessageView.h"
 
 #include <gtest/gtest.h>
 

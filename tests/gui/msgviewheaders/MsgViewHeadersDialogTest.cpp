@@ -5,7 +5,7 @@
 #include "../commonwin/CommonWinTest.h"
 
 #include "MemoryProfile.h"
-#include "gui/OptionsSubdialogs.h"
+#include "gui/options/OptionsSubdialogs.h"
 
 #include <wx/checklst.h>
 #include <wx/textctrl.h>

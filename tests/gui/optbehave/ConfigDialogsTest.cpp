@@ -4,8 +4,8 @@
 // the project's headers before X11's, which defines None
 #include "Options.h"
 #include "Profile.h"
-#include "gui/OptionsDialogsExtra.h"
-#include "gui/OptionsFields.h"
+#include "gui/options/OptionsDialogsExtra.h"
+#include "gui/options/OptionsFields.h"
 
 #include "../dialogs/DialogDriver.h"
 

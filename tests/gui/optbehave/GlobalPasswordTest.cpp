@@ -7,7 +7,7 @@
 #include "Password.h"
 #include "Profile.h"
 #include "ZAppBase.h"
-#include "gui/OptionsDialogsExtra.h"
+#include "gui/options/OptionsDialogsExtra.h"
 
 #include "../options/OptionsTestUtil.h"
 

@@ -6,9 +6,9 @@
 #include "ZAppBase.h"
 #include "ZFolder.h"
 #include "FolderMonitor.h"
-#include "gui/MessageView.h"
-#include "gui/OptionsSubdialogs.h"
-#include "gui/PersMessageBox.h"
+#include "gui/msgview/MessageView.h"
+#include "gui/options/OptionsSubdialogs.h"
+#include "gui/dialogs/PersMessageBox.h"
 #include "gui/Standins.h"
 
 #include "../options/OptionsTestUtil.h"

@@ -1,5 +1,5 @@
 // Stored font family numbers and the toolkit families they select.
-#include "gui/FontFamily.h"
+#include "gui/dialogs/FontFamily.h"
 #include "Options.h"
 #include "MemoryProfile.h"
 #include "TestSupport.h"

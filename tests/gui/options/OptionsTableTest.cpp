@@ -1,7 +1,7 @@
 // The options field and key tables as data: their counts, page ranges, keys and
 // defaults against the option table, a spread of exact rows, and the enabling rule
 // over the real rows. Needs no display.
-#include "gui/OptionsFields.h"
+#include "gui/options/OptionsFields.h"
 #include "Options.h"
 
 #include <gtest/gtest.h>

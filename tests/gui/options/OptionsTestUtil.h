@@ -7,10 +7,10 @@
 // before Xlib, whose macros would break them
 #include "Options.h"
 #include "Profile.h"
-#include "gui/BrowseButtons.h"
-#include "gui/OptionsDialogs.h"
-#include "gui/OptionsPage.h"
-#include "gui/wxFolderTree.h"
+#include "gui/dialogs/BrowseButtons.h"
+#include "gui/options/OptionsDialogs.h"
+#include "gui/options/OptionsPage.h"
+#include "gui/foldertree/wxFolderTree.h"
 
 #include <wx/checkbox.h>
 #include <wx/frame.h>

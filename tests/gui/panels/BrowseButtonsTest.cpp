@@ -5,9 +5,9 @@
 
 #include "PanelTest.h"
 
-#include "gui/BrowseButtons.h"
-#include "gui/Colour.h"
-#include "gui/EnhancedPanel.h"
+#include "gui/dialogs/BrowseButtons.h"
+#include "gui/dialogs/Colour.h"
+#include "gui/dialogs/EnhancedPanel.h"
 
 #include <wx/filename.h>
 #include <wx/statbmp.h>

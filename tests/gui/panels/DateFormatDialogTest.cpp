@@ -7,7 +7,7 @@
 
 #include "ZAppBase.h"
 #include "strutil.h"
-#include "gui/DateFormatDialog.h"
+#include "gui/dialogs/DateFormatDialog.h"
 
 #include <wx/checkbox.h>
 #include <wx/menu.h>

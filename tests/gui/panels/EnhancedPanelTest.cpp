@@ -5,8 +5,8 @@
 
 #include "PanelTest.h"
 
-#include "gui/BrowseButtons.h"
-#include "gui/EnhancedPanel.h"
+#include "gui/dialogs/BrowseButtons.h"
+#include "gui/dialogs/EnhancedPanel.h"
 #include "ZAppBase.h"
 
 #include <wx/checkbox.h>

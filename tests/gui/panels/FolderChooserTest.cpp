@@ -7,10 +7,10 @@
 #include "PanelTest.h"
 
 #include "ZFolder.h"
-#include "gui/BrowseButtons.h"
-#include "gui/EnhancedPanel.h"
-#include "gui/FolderChooser.h"
-#include "gui/wxFolderTree.h"
+#include "gui/dialogs/BrowseButtons.h"
+#include "gui/dialogs/EnhancedPanel.h"
+#include "gui/dialogs/FolderChooser.h"
+#include "gui/foldertree/wxFolderTree.h"
 
 #include <wx/textctrl.h>
 

@@ -7,7 +7,7 @@
 #include "../commonwin/CommonWinTest.h"
 
 #include "Profile.h"
-#include "gui/EnhancedPanel.h"
+#include "gui/dialogs/EnhancedPanel.h"
 
 #include <wx/frame.h>
 

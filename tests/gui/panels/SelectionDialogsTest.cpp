@@ -5,7 +5,7 @@
 
 #include "PanelTest.h"
 
-#include "gui/SelectionDialogs.h"
+#include "gui/dialogs/SelectionDialogs.h"
 
 #include <wx/checklst.h>
 #include <wx/listbox.h>

@@ -6,8 +6,8 @@
 #include "PanelTest.h"
 
 #include "ZAppBase.h"
-#include "gui/XFaceDialog.h"
-#include "gui/XFaceImage.h"
+#include "gui/dialogs/XFaceDialog.h"
+#include "gui/dialogs/XFaceImage.h"
 
 #include <wx/checkbox.h>
 #include <wx/filename.h>

@@ -6,8 +6,8 @@
 #include "../mainframe/MainFrameTestUtil.h"
 
 #include "InitPython.h"
-#include "gui/wxFolderListCtrl.h"
-#include "gui/wxFolderView.h"
+#include "gui/folderview/wxFolderListCtrl.h"
+#include "gui/folderview/wxFolderView.h"
 
 #include <wx/uiaction.h>
 

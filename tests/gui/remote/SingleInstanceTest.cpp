@@ -3,8 +3,8 @@
 #include "AppSession.h"
 #include "../app/ProgramRunner.h"
 
-#include "gui/ComposeView.h"
-#include "gui/wxZApp.h"
+#include "gui/compose/ComposeView.h"
+#include "gui/app/wxZApp.h"
 
 #include <gtest/gtest.h>
 

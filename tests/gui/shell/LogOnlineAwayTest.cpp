@@ -5,7 +5,7 @@
 
 #include "Options.h"
 #include "Profile.h"
-#include "gui/wxZApp.h"
+#include "gui/app/wxZApp.h"
 
 #include <gtest/gtest.h>
 

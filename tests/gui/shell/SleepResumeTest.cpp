@@ -8,8 +8,8 @@
 #include "MailFolder.h"
 #include "ZEvent.h"
 #include "ZFolder.h"
-#include "gui/PowerMonitor.h"
-#include "gui/wxMainFrame.h"
+#include "gui/app/PowerMonitor.h"
+#include "gui/frame/wxMainFrame.h"
 
 #include <gtest/gtest.h>
 

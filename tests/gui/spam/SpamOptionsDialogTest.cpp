@@ -6,8 +6,8 @@
 
 #include "SpamFilter.h"
 #include "ZModule.h"
-#include "gui/SpamOptionsDialog.h"
-#include "gui/wxZApp.h"
+#include "gui/options/SpamOptionsDialog.h"
+#include "gui/app/wxZApp.h"
 
 #include <wx/checklst.h>
 

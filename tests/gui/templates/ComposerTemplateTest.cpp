@@ -7,7 +7,7 @@
 #include "MessageTemplate.h"
 #include "Profile.h"
 #include "ZAppBase.h"
-#include "gui/MsgCmdProc.h"
+#include "gui/folderview/MsgCmdProc.h"
 #include "gui/Standins.h"
 
 using namespace zmtest;

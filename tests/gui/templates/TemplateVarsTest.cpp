@@ -1,7 +1,7 @@
 // The variables of composer templates, expanded into a composer that records
 // what it is asked: the cursor mark, attachments, headers, files, commands,
 // the original message and the signature with its questions.
-#include "gui/ComposeTemplate.h"
+#include "gui/compose/ComposeTemplate.h"
 
 #include "AppSession.h"
 #include "Composer.h"

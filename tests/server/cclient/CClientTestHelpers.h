@@ -7,9 +7,9 @@
 #include "Fixtures.h"
 #include "TestSupport.h"
 
-#include "../../../src/mail/CClientCallbacks.h"
-#include "../../../src/mail/CClientInit.h"
-#include "../../../src/mail/SSLLayerCC.h"
+#include "mail/cclient/CClientCallbacks.h"
+#include "mail/cclient/CClientInit.h"
+#include "mail/cclient/SSLLayerCC.h"
 
 #include <atomic>
 #include <functional>

@@ -10,7 +10,7 @@
 #include "Profile.h"
 #include "ZFolder.h"
 #include "mail/CClientNet.h"
-#include "../../../src/mail/CClientResponse.h"
+#include "mail/cclient/CClientResponse.h"
 
 #include <gtest/gtest.h>
 

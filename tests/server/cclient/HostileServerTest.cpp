@@ -12,7 +12,7 @@
 #include "ZFolder.h"
 #include "mail/MfStatusCache.h"
 
-#include "../../../src/mail/MailFolderCC.h"
+#include "mail/cclient/MailFolderCC.h"
 
 #include <gtest/gtest.h>
 
@@ -26,7 +26,7 @@
 #include <vector>
 
 // last: c-client's macros clash with the standard headers
-#include "../../../src/mail/SendMessageCC.h"
+#include "mail/cclient/SendMessageCC.h"
 
 namespace
 {

@@ -3,7 +3,7 @@
 #include "FolderServerTest.h"
 #include "CertFixture.h"
 
-#include "../../../src/mail/SSLLayerCC.h"
+#include "mail/cclient/SSLLayerCC.h"
 
 #include <wx/log.h>
 

@@ -1,7 +1,7 @@
 #include "FolderServerTest.h"
 #include "FixtureUtil.h"
 
-#include "../../../src/mail/SSLLayerCC.h"
+#include "mail/cclient/SSLLayerCC.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>

@@ -13,8 +13,8 @@
 #include "Profile.h"
 #include "ZFolder.h"
 
-#include "../../../src/mail/CClientCallbacks.h"
-#include "../../../src/mail/MailFolderCC.h"
+#include "mail/cclient/CClientCallbacks.h"
+#include "mail/cclient/MailFolderCC.h"
 
 #include <gtest/gtest.h>
 

@@ -9,9 +9,9 @@
 #include "Profile.h"
 #include "ZFolder.h"
 
-#include "../../../src/mail/MailFolderCC.h"
-#include "../../../src/mail/MessageCC.h"
-#include "../../../src/mail/SSLLayerCC.h"
+#include "mail/cclient/MailFolderCC.h"
+#include "mail/cclient/MessageCC.h"
+#include "mail/cclient/SSLLayerCC.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 // the flags file, and what a broken file or connection does.
 #include "../folders/FolderServerTest.h"
 
-#include "../../../src/mail/Pop3Flags.h"
+#include "mail/cclient/Pop3Flags.h"
 
 #include "mail/MfStatusCache.h"
 #include "mail/Sequence.h"

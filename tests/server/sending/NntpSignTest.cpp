@@ -12,7 +12,7 @@
 #include <string>
 
 // last: c-client's macros clash with the standard headers
-#include "../../../src/mail/SendMessageCC.h"
+#include "mail/cclient/SendMessageCC.h"
 
 namespace
 {

@@ -17,7 +17,7 @@
 #include "SessionCheck.h"
 
 // last: c-client's macros clash with the standard headers
-#include "../../../src/mail/SendMessageCC.h"
+#include "mail/cclient/SendMessageCC.h"
 
 using namespace fstest;
 

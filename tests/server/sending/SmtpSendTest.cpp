@@ -19,7 +19,7 @@
 #include <vector>
 
 // last: c-client's macros clash with the standard headers
-#include "../../../src/mail/SendMessageCC.h"
+#include "mail/cclient/SendMessageCC.h"
 
 namespace
 {

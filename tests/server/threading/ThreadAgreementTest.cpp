@@ -6,8 +6,8 @@
 #include "TestSupport.h"
 #include "ThreadParams.h"
 
-#include "../../../src/mail/CClientCallbacks.h"
-#include "../../../src/mail/CClientInit.h"
+#include "mail/cclient/CClientCallbacks.h"
+#include "mail/cclient/CClientInit.h"
 
 #include <gtest/gtest.h>
 

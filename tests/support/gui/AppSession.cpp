@@ -5,8 +5,8 @@
 #include "Xvfb.h"
 #include "ZAppBase.h"
 #include "ZEvent.h"
-#include "gui/AppDialogs.h"
-#include "gui/wxZApp.h"
+#include "gui/app/AppDialogs.h"
+#include "gui/app/wxZApp.h"
 
 #include <gtest/gtest.h>
 

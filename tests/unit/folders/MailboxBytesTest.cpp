@@ -1,6 +1,6 @@
 // Mailbox names on their way to c-client and back: modified UTF-7 for IMAP
 // servers, file names for local mailboxes, and the same bytes both ways.
-#include "../../../src/mail/CClientCallbacks.h"
+#include "mail/cclient/CClientCallbacks.h"
 
 #include <gtest/gtest.h>
 

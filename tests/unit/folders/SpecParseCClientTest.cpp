@@ -2,7 +2,7 @@
 // arrives whole and no flag slips in with it.
 #include "FolderTestUtil.h"
 
-#include "../../../src/mail/CClientInit.h"
+#include "mail/cclient/CClientInit.h"
 
 #include <c-client/c-client.h>
 

@@ -17,7 +17,7 @@
 #include <vector>
 
 // last: c-client's macros clash with the standard headers
-#include "../../../src/mail/SendMessageCC.h"
+#include "mail/cclient/SendMessageCC.h"
 
 namespace sendtest
 {

@@ -3,7 +3,7 @@
 // news.
 #include "ShutdownTestUtil.h"
 
-#include "../../../src/mail/MailFolderCC.h"
+#include "mail/cclient/MailFolderCC.h"
 
 // last: c-client's macros clash with the standard headers
 #include "MailboxHolder.h"

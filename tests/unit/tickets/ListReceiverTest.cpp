@@ -6,7 +6,7 @@
 
 #include "ListReceiver.h"
 
-#include "../../../src/mail/MailFolderCC.h"
+#include "mail/cclient/MailFolderCC.h"
 
 #include <wx/filename.h>
 

@@ -19,9 +19,9 @@
 #include "mail/ZFDriver.h"
 
 #include "ASMailFolder.h"
-#include "../../../src/mail/MailFolderCC.h"
+#include "mail/cclient/MailFolderCC.h"
 #include "../../../src/mail/MailFolderVirt.h"
-#include "../../../src/mail/MessageCC.h"
+#include "mail/cclient/MessageCC.h"
 #include "../../../src/mail/MessageVirt.h"
 
 #include <gtest/gtest.h>
