@@ -42,6 +42,9 @@ $(sed 's/^/   /' "$2/Testing/Temporary/LastTestsFailed.log")"
   fi
 }
 
+echo "== layout: which library each folder joins =="
+python3 scripts/check_layout.py || phase_failed "layout check"
+
 echo "== sanitizer build: unit and gui tests =="
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZM_SANITIZE=ON >/dev/null
 cmake --build build-asan -j "$jobs"
