@@ -44,6 +44,11 @@ public:
    virtual wxIcon GetStdIcon(int which) const;
    /// The toolkit's yield, with background work held off meanwhile.
    bool Yield(bool onlyIfNeeded = false);
+   /// The same, with the user's input and the windows' timers delivered all the
+   /// same (the caller's own event filter holds back what must wait); background
+   /// work stays held off, and so does input again inside a section entered
+   /// meanwhile.
+   bool YieldWithInput();
 
    /// The splash window, which GetTopWindow() never returns; null when it went.
    void SetSplashWindow(wxWindow *splash) { m_splash = splash; }

@@ -183,6 +183,8 @@ private:
    mutable std::vector<long> m_positionsToFetch;
    mutable wxListItemAttr *m_itemAttr = nullptr;
    wxFolderView *m_view;
+   // the listing is new: its first rows are still part of the open
+   bool m_firstFetch = false;
    mutable UIdType m_focusedUId = UID_ILLEGAL;
    UIdType m_previewedUId = UID_ILLEGAL;
    long m_itemFocus = -1;

@@ -152,6 +152,9 @@ public:
    wxWindow *GetWindow() const;
    wxFrame *GetFrame() const { return m_parentFrame; }
    bool HasFolder() const { return m_ASMailFolder != nullptr; }
+   /// Empties the view and closes the folder whose open the user cancelled (its
+   /// connection is cut), saying so.
+   void CloseCancelledFolder();
    bool HasPreviewMessage() const;
    long GetPreviewUId() const;
    const wxString& GetFullName() const { return m_fullName; }

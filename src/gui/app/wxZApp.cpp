@@ -29,6 +29,7 @@
 #include "gui/dialogs/wxProgress.h"
 #include "mail/MfStatusCache.h"
 
+#include <wx/evtloop.h>
 #include <wx/cmdline.h>
 #include <wx/cmndata.h>
 #include <wx/confbase.h>
@@ -134,6 +135,9 @@ bool BgAllowed()
 {
    return gs_nCritical == 0;
 }
+
+// the depth of the critical sections at which YieldWithInput() delivers input
+int gs_nCriticalWithInput = -1;
 
 // set at the first entry into the abnormal end, which never returns to normal
 // operation
@@ -480,6 +484,17 @@ bool wxZApp::Yield(bool onlyIfNeeded)
 {
    ZAppCriticalGuard guard;
    return wxApp::Yield(onlyIfNeeded);
+}
+
+bool wxZApp::YieldWithInput()
+{
+   ZAppCriticalGuard guard;
+   const int old = gs_nCriticalWithInput;
+   gs_nCriticalWithInput = gs_nCritical;
+   wxEventLoopBase *loop = wxEventLoopBase::GetActive();
+   const bool ok = loop && loop->Yield(true);
+   gs_nCriticalWithInput = old;
+   return ok;
 }
 
 // ----------------------------------------------------------------------------
@@ -1140,7 +1155,7 @@ int wxZApp::FilterEvent(wxEvent& event)
       OnUserActivity();
    }
 
-   if ( BgAllowed() )
+   if ( BgAllowed() || gs_nCritical == gs_nCriticalWithInput )
       return Event_Skip;
 
    if ( type == wxEVT_MENU )

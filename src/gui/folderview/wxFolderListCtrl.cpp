@@ -1,4 +1,5 @@
 #include "gui/folderview/wxFolderListCtrl.h"
+#include "gui/folderview/FolderOpenWait.h"
 #include "gui/msgview/wxMessageView.h"
 
 #include "Address.h"
@@ -137,6 +138,7 @@ void wxFolderListCtrl::UpdateListing(HeaderInfoList *listing)
    if ( listing != m_headers )
    {
       SetListing(listing);
+      m_firstFetch = true;
       m_view->SelectInitialMessage();
       return;
    }
@@ -434,9 +436,21 @@ void wxFolderListCtrl::OnIdleWork()
 
          if ( seq.GetCount() )
          {
+            // the first rows of a folder just opened may wait for the server's
+            // sorting and threading: that is still the open, as cancellable
+            std::unique_ptr<FolderOpenWait> wait;
+            if ( m_firstFetch )
+               wait = std::make_unique<FolderOpenWait>(::GetFrame(this), m_view->GetFullName());
+            m_firstFetch = false;
             m_inListingCall = true;
             m_headers->CachePositions(seq);
             m_inListingCall = false;
+            if ( wait && wait->IsCancelled() )
+            {
+               wait.reset();
+               m_view->CloseCancelledFolder();
+               return;
+            }
          }
 
          const long focus = GetFocusedItem();

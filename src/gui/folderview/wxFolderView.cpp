@@ -1,4 +1,5 @@
 #include "gui/folderview/wxFolderView.h"
+#include "gui/folderview/FolderOpenWait.h"
 
 #include "ASMailFolder.h"
 #include "HeaderInfo.h"
@@ -468,6 +469,16 @@ bool wxFolderView::OpenFolder(ZFolder *folder, bool readOnly)
 {
    wxCHECK_MSG( folder, false, "NULL folder in wxFolderView::OpenFolder" );
 
+   // its server waits run the event loop; one open at a time
+   if ( FolderOpenWait::IsOpening() )
+   {
+      wxLogStatus(m_parentFrame, _("The folder '%s' is being opened: please wait."),
+                  FolderOpenWait::OpeningName());
+      if ( zApp )
+         zApp->SetLastError(-1);
+      return false;
+   }
+
    m_fullName = folder->GetFullName();
    const int flags = folder->GetFlags();
 
@@ -541,13 +552,22 @@ bool wxFolderView::OpenFolder(ZFolder *folder, bool readOnly)
    bool ok = false;
    {
       ZBusyCursor busy;
+      FolderOpenWait wait(m_parentFrame, m_fullName);
       Clear(false);
       MailFolder *mf = MailFolder::OpenFolder(folder, readOnly ? MailFolder::ReadOnly
                                                                : MailFolder::Normal,
                                               m_parentFrame);
+      if ( mf && !wait.IsCancelled() )
+         ShowFolder(mf);
+      if ( wait.IsCancelled() )
+      {
+         // the connection is cut: nothing of the half-opened folder stays
+         SetFolder(nullptr);
+         if ( mf )
+            mf->Close(false);
+      }
       if ( mf )
       {
-         ShowFolder(mf);
          mf->DecRef();
          ok = HasFolder();
       }
@@ -591,6 +611,21 @@ bool wxFolderView::OpenFolder(ZFolder *folder, bool readOnly)
          ShowFolderPropertiesDialog(folder, m_parentFrame);
    }
    return false;
+}
+
+void wxFolderView::CloseCancelledFolder()
+{
+   MailFolder *mf = GetMailFolder();
+   {
+      wxLogNull quiet;
+      SetFolder(nullptr);
+      if ( mf )
+      {
+         mf->Close(false);
+         mf->DecRef();
+      }
+   }
+   wxLogStatus(m_parentFrame, _("Opening folder '%s' cancelled."), m_fullName);
 }
 
 void wxFolderView::SetFolder(MailFolder *mf)

@@ -1,5 +1,6 @@
 #include "gui/frame/wxMainFrame.h"
 #include "gui/folderview/MainFrameSearch.h"
+#include "gui/folderview/FolderOpenWait.h"
 
 #include "gui/app/AppDialogs.h"
 #include "gui/frame/MenuDefs.h"
@@ -283,7 +284,14 @@ bool wxMainFrame::OpenFolder(ZFolder *folder, bool readOnly)
    ZFolder_obj hold(folder);
 
    const wxString fullName = folder->GetFullName();
-   if ( !m_folderName.empty() && fullName == m_folderName )
+   if ( FolderOpenWait::IsOpening() )
+   {
+      wxLogStatus(this, _("The folder '%s' is being opened: please wait."),
+                  FolderOpenWait::OpeningName());
+      return false;
+   }
+   // (a view emptied since, by a cancelled open say, shows nothing)
+   if ( !m_folderName.empty() && fullName == m_folderName && m_FolderView->HasFolder() )
    {
       wxLogStatus(this, _("The folder '%s' is already opened."), fullName);
       return true;

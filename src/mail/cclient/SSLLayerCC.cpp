@@ -9,6 +9,7 @@
 #include "mail/cclient/SSLLayerCC.h"
 
 #include "mail/cclient/CClientResponse.h"
+#include "mail/NetWait.h"
 
 #include "ZFile.h"
 
@@ -155,39 +156,15 @@ private:
 
 enum WaitResult { Wait_Ready, Wait_TimedOut, Wait_Failed };
 
-// waits for the socket as c-client's TCP layer does: the read or write timeout, and
-// the application's timeout callback deciding whether to go on waiting
-WaitResult WaitFor(int fd, bool forWrite)
+// waits for the socket as a plain connection's reads do (NetWait.h): the read or
+// write timeout, the application's timeout callback and the thread's watcher
+WaitResult WaitFor(int fd, bool forWrite, const char *host)
 {
-   const long seconds = (long) mail_parameters(NIL, forWrite ? GET_WRITETIMEOUT
-                                                             : GET_READTIMEOUT, NIL);
-   const tcptimeout_t goOn = (tcptimeout_t) mail_parameters(NIL, GET_TIMEOUT, NIL);
-   const time_t start = time(nullptr);
-   time_t last = start;
-
-   for ( ;; )
+   switch ( NetWait_ForSocket(fd, forWrite, host) )
    {
-      pollfd p;
-      p.fd = fd;
-      p.events = forWrite ? POLLOUT : POLLIN;
-      p.revents = 0;
-      const int r = poll(&p, 1, seconds > 0 ? int(seconds * 1000) : -1);
-      if ( r > 0 )
-         return Wait_Ready;   // errors and hang-ups show in the next read or write
-      if ( r < 0 )
-      {
-         if ( errno == EINTR )
-            continue;
-         return Wait_Failed;
-      }
-
-      const time_t now = time(nullptr);
-      if ( goOn && (*goOn)(long(now - start), long(now - last)) )
-      {
-         last = now;
-         continue;
-      }
-      return Wait_TimedOut;
+      case NetWait_Ready: return Wait_Ready;
+      case NetWait_TimedOut: return Wait_TimedOut;
+      default: return Wait_Failed;
    }
 }
 
@@ -645,7 +622,7 @@ TlsStream *StartOn(TCPSTREAM *tcp, const char *host, unsigned long flags)
          if ( e == SSL_ERROR_WANT_READ || e == SSL_ERROR_WANT_WRITE )
          {
             const bool w = e == SSL_ERROR_WANT_WRITE;
-            const WaitResult wr = WaitFor(w ? tcp->tcpso : tcp->tcpsi, w);
+            const WaitResult wr = WaitFor(w ? tcp->tcpso : tcp->tcpsi, w, tcp->host);
             if ( wr == Wait_Ready )
                continue;
 
@@ -699,7 +676,7 @@ bool Fill(TlsStream *s)
       if ( e == SSL_ERROR_WANT_READ || e == SSL_ERROR_WANT_WRITE )
       {
          const bool w = e == SSL_ERROR_WANT_WRITE;
-         if ( WaitFor(w ? s->tcp->tcpso : s->tcp->tcpsi, w) == Wait_Ready )
+         if ( WaitFor(w ? s->tcp->tcpso : s->tcp->tcpsi, w, s->tcp->host) == Wait_Ready )
             continue;
       }
 
@@ -786,7 +763,7 @@ long TlsSout(void *stream, char *string, unsigned long size)
       if ( e == SSL_ERROR_WANT_READ || e == SSL_ERROR_WANT_WRITE )
       {
          const bool w = e == SSL_ERROR_WANT_WRITE;
-         if ( WaitFor(w ? s->tcp->tcpso : s->tcp->tcpsi, w) == Wait_Ready )
+         if ( WaitFor(w ? s->tcp->tcpso : s->tcp->tcpsi, w, s->tcp->host) == Wait_Ready )
             continue;
       }
 

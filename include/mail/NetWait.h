@@ -1,0 +1,42 @@
+// The waits of the GUI thread for servers, watched: the window keeps turning while
+// a slow or silent server keeps a command waiting, and the user may give up.
+#ifndef MAIL_NETWAIT_H
+#define MAIL_NETWAIT_H
+
+#include <wx/string.h>
+
+/// How often a watcher is called while a server keeps the thread waiting, and at
+/// most how long a long answer is read without it.
+const long NetWait_IntervalMs = 100;
+
+/// Told of a thread's waits for servers (and of the reading of long answers).
+class NetWaitWatcher
+{
+public:
+   virtual ~NetWaitWatcher() { }
+
+   /// Called at least every NetWait_IntervalMs while the thread waits for the
+   /// host (waitedMs since this wait began, 0 while an answer comes in). False
+   /// gives up: the connection is cut and the command waiting on it fails as on
+   /// a broken connection.
+   virtual bool OnNetWait(const wxString& host, long waitedMs) = 0;
+
+   /// The host did not answer within the configured read timeout: the connection
+   /// is cut after this.
+   virtual void OnNetTimeout(const wxString& host, long seconds) = 0;
+};
+
+/// Sets the watcher of the calling thread's waits (null: none), returning the one
+/// before. Without one a timed-out wait is reported through the log.
+NetWaitWatcher *NetWait_SetWatcher(NetWaitWatcher *watcher);
+
+/// The calling thread's watcher, or null.
+NetWaitWatcher *NetWait_GetWatcher();
+
+/// What a plain connection's read, and the TLS layer's, wait with: the socket
+/// becoming readable (or writable), within the configured read (write) timeout and
+/// the watcher's consent. The host names the server in what is reported.
+enum NetWaitResult { NetWait_Ready, NetWait_TimedOut, NetWait_Failed, NetWait_Cancelled };
+NetWaitResult NetWait_ForSocket(int fd, bool forWrite, const char *host);
+
+#endif // MAIL_NETWAIT_H

@@ -1,0 +1,167 @@
+// The waits for servers (see NetWait.h). c-client's TCP layer waits for a whole
+// read timeout in one system call, so the window stood still for as long as a
+// server kept it waiting; its reads come here instead (the names are exported
+// from the program, see CMakeLists.txt), and wait in slices that the thread's
+// watcher is told of.
+#include "mail/NetWait.h"
+
+#include "mail/cclient/CClientCallbacks.h"
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+
+#include <wx/intl.h>
+#include <wx/log.h>
+
+// after the system headers: c-client's macros clash with them; tcp_unix.h first so
+// that its TCP stream is a complete type here
+#include <c-client/tcp_unix.h>
+#include <c-client/c-client.h>
+
+// exported by c-client but declared in none of its headers
+extern "C" long tcp_abort(TCPSTREAM *stream);
+
+namespace
+{
+
+thread_local NetWaitWatcher *gs_watcher = nullptr;
+
+// when the watcher was last told, so that a long answer read without waiting
+// still lets it in every interval
+thread_local std::chrono::steady_clock::time_point gs_lastTold;
+
+typedef std::chrono::steady_clock Clock;
+
+long MsSince(Clock::time_point t)
+{
+   return long(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - t)
+                  .count());
+}
+
+bool Tell(const char *host, long waitedMs)
+{
+   gs_lastTold = Clock::now();
+   return gs_watcher->OnNetWait(CClient_FromBytes(host ? host : ""), waitedMs);
+}
+
+} // anonymous namespace
+
+NetWaitWatcher *NetWait_SetWatcher(NetWaitWatcher *watcher)
+{
+   NetWaitWatcher *old = gs_watcher;
+   gs_watcher = watcher;
+   gs_lastTold = Clock::now();
+   return old;
+}
+
+NetWaitWatcher *NetWait_GetWatcher()
+{
+   return gs_watcher;
+}
+
+NetWaitResult NetWait_ForSocket(int fd, bool forWrite, const char *host)
+{
+   const long seconds = (long) mail_parameters(NIL, forWrite ? GET_WRITETIMEOUT
+                                                             : GET_READTIMEOUT, NIL);
+   const tcptimeout_t goOn = (tcptimeout_t) mail_parameters(NIL, GET_TIMEOUT, NIL);
+   const Clock::time_point start = Clock::now();
+   Clock::time_point last = start;
+
+   if ( gs_watcher && MsSince(gs_lastTold) >= NetWait_IntervalMs && !Tell(host, 0) )
+      return NetWait_Cancelled;
+
+   for ( ;; )
+   {
+      // without a watcher one wait for the whole timeout, as c-client does
+      int slice = seconds > 0 ? int(seconds * 1000 - MsSince(last)) : -1;
+      if ( seconds > 0 && slice < 0 )
+         slice = 0;
+      if ( gs_watcher && (slice < 0 || slice > NetWait_IntervalMs) )
+         slice = int(NetWait_IntervalMs);
+
+      pollfd p;
+      p.fd = fd;
+      p.events = forWrite ? POLLOUT : POLLIN;
+      p.revents = 0;
+      const int r = poll(&p, 1, slice);
+      if ( r > 0 )
+         return NetWait_Ready;   // errors and hang-ups show in the next read or write
+      if ( r < 0 && errno != EINTR )
+         return NetWait_Failed;
+
+      if ( gs_watcher && !Tell(host, MsSince(start)) )
+         return NetWait_Cancelled;
+
+      if ( seconds <= 0 || MsSince(last) < seconds * 1000 )
+         continue;
+
+      const long overall = MsSince(start) / 1000;
+      if ( goOn && (*goOn)(overall, MsSince(last) / 1000) )
+      {
+         last = Clock::now();
+         continue;
+      }
+
+      const wxString server = CClient_FromBytes(host ? host : "");
+      if ( gs_watcher )
+         gs_watcher->OnNetTimeout(server, overall);
+      else
+         wxLogTrace("cccback", "No answer from %s in %ld seconds.", server, overall);
+      return NetWait_TimedOut;
+   }
+}
+
+extern "C"
+{
+
+// c-client's TCP driver fills its buffer of a plain connection with this: what
+// the socket has, at least one byte.
+long tcp_getdata(TCPSTREAM *stream)
+{
+   if ( stream->tcpsi < 0 )
+      return NIL;
+
+   while ( stream->ictr < 1 )
+   {
+      if ( NetWait_ForSocket(stream->tcpsi, false, stream->host) != NetWait_Ready )
+         return tcp_abort(stream);
+
+      ssize_t n;
+      while ( (n = read(stream->tcpsi, stream->ibuf, BUFLEN)) < 0 && errno == EINTR )
+         ;
+      if ( n < 1 )
+         return tcp_abort(stream);
+      stream->iptr = stream->ibuf;
+      stream->ictr = int(n);
+   }
+   return LONGT;
+}
+
+// and reads literals of a known size with this: the buffered bytes first, then
+// from the socket; the text is tied off with a NUL.
+long tcp_getbuffer(TCPSTREAM *stream, unsigned long size, char *s)
+{
+   if ( stream->tcpsi < 0 )
+      return NIL;
+
+   while ( size > 0 )
+   {
+      if ( stream->ictr < 1 && !tcp_getdata(stream) )
+         return NIL;
+      const unsigned long have = (unsigned long) stream->ictr;
+      const unsigned long n = size < have ? size : have;
+      memcpy(s, stream->iptr, n);
+      s += n;
+      stream->iptr += n;
+      stream->ictr -= int(n);
+      size -= n;
+   }
+   *s = '\0';
+   return LONGT;
+}
+
+} // extern "C"

@@ -1,0 +1,2 @@
+// The scripted servers of the folder open tests.
+#include "../../server/cclient/CClientTestHelpers.cpp"
