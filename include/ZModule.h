@@ -145,6 +145,9 @@ bool ZModule_IsRegistered(const wxString& name);
 /// (0.68 or later; the release is not looked at). Sets *errorCode when not.
 bool ZModule_CheckZVersion(int major, int minor, int *errorCode);
 
+/// The program version built-in modules are built for, an absent output skipped.
+void ZModule_GetZVersion(int *major, int *minor, int *release);
+
 /// Calls a registration function from a static initialiser.
 struct ZModuleRegistrar
 {

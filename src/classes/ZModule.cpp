@@ -265,6 +265,16 @@ bool ZModule_CheckZVersion(int major, int minor, int *errorCode)
    return true;
 }
 
+void ZModule_GetZVersion(int *major, int *minor, int *release)
+{
+   if ( major )
+      *major = ZMODULE_ZVERSION_MAJOR;
+   if ( minor )
+      *minor = ZMODULE_ZVERSION_MINOR;
+   if ( release )
+      *release = ZMODULE_ZVERSION_RELEASE;
+}
+
 wxString GetZModuleProperty(const ZModuleProperty *table, const char *key)
 {
    wxCHECK_MSG( table && key, wxString(), "no property table or key" );

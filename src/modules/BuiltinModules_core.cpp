@@ -90,14 +90,7 @@ public:
    wxString GetDescription() const override { return DescriptionOf(m_info); }
    wxString GetVersion() const override { return "1.00"; }
    void GetZVersion(int *major, int *minor, int *release) const override
-   {
-      if ( major )
-         *major = ZMODULE_ZVERSION_MAJOR;
-      if ( minor )
-         *minor = ZMODULE_ZVERSION_MINOR;
-      if ( release )
-         *release = ZMODULE_ZVERSION_RELEASE;
-   }
+      { ZModule_GetZVersion(major, minor, release); }
 
    int Entry(int request, ...) override
    {
