@@ -15,6 +15,7 @@
 #include "gui/adb/AdbFrame.h"
 #include "gui/app/AppDialogs.h"
 #include "gui/frame/MenuDefs.h"
+#include "gui/import/ImportDialog.h"
 #include "gui/app/ModulesDialog.h"
 #include "gui/folderview/MsgCmdProc.h"
 #include "gui/options/OptionsDialogs.h"
@@ -38,13 +39,8 @@
 namespace
 {
 
-// Entry points of windows other parts of the program will supply; until then
-// each records its call as the other stand-ins do.
-void ShowImportDialog(wxWindow *)
-{
-   StandinCalls().push_back("ShowImportDialog");
-}
-
+// An entry point of a window other parts of the program will supply; until
+// then it records its call as the other stand-ins do.
 void EditTemplates(wxWindow *)
 {
    StandinCalls().push_back("EditTemplates");

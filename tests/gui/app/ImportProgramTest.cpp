@@ -1,0 +1,59 @@
+// The real program in a scratch HOME: "I&mport..." of the Mail menu, chosen with
+// the keys, finds no other mail program it can import from, says so and
+// opens no dialog.
+#include "ConfigFixture.h"
+#include "FixtureUtil.h"
+#include "ProgramRunner.h"
+
+#include <gtest/gtest.h>
+
+#include <X11/keysym.h>
+
+namespace
+{
+
+const char *const NONE_APPLIES = "None of Zelmarin importers can be used, sorry.";
+
+void Pause(int ms)
+{
+   std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+} // anonymous namespace
+
+TEST(ImportProgramTest, ImportMenuItemSaysNoImporterApplies)
+{
+   zmtest::ProgramHome home("zimport");
+   ASSERT_TRUE(home.Ok());
+   zmtest::ConfigFixture config(home.ConfigFile());
+   ASSERT_TRUE(config.Write());
+
+   zmtest::ProgramRun run;
+   ASSERT_TRUE(run.Start({ "--noremote" }, home.Env()));
+   const Window frame = run.WaitForWindow(zmtest::MAIN_FRAME_TITLE);
+   ASSERT_TRUE(frame) << run.Output();
+   Pause(700);
+   run.Focus(frame);
+
+   zmtest::FakeInput input(run.Dpy());
+   ASSERT_TRUE(input.IsOk());
+   // the menu bar, its first menu ("&Mail"), then upwards from its end to the
+   // item two above the last
+   input.Key(XK_F10);
+   Pause(500);
+   for ( int n = 0; n < 3; n++ )
+   {
+      input.Key(XK_Up);
+      Pause(300);
+   }
+   EXPECT_FALSE(zmtest::Xvfb::Screenshot("program-import-mail-menu").empty());
+   input.Key(XK_Return);
+
+   EXPECT_TRUE(zmtest::Eventually([&] {
+      return run.Output().find(NONE_APPLIES) != std::string::npos;
+   }, 30)) << run.Output();
+   Pause(500);
+   EXPECT_FALSE(zmtest::Xvfb::Screenshot("program-import-none-applies").empty());
+   EXPECT_TRUE(zmtest::TitleStartingWith(run.Dpy(), "Zelmarin: Import").empty());
+   EXPECT_TRUE(run.Running());
+}
