@@ -85,33 +85,9 @@ void ReleaseImporters(std::vector<ZImporter *> *importers);
       { "author", ZMODULE_AUTHOR }, \
       { nullptr, wxString() } \
    }; \
-   wxString cname::GetName() const \
-      { return GetZModuleProperty(ms_properties, "name"); } \
-   wxString cname::GetInterface() const \
-      { return GetZModuleProperty(ms_properties, "interface"); } \
-   wxString cname::GetDescription() const \
-      { return GetZModuleProperty(ms_properties, "desc"); } \
-   wxString cname::GetVersion() const \
-      { return GetZModuleProperty(ms_properties, "version"); } \
    wxString cname::GetProgName() const \
       { return GetZModuleProperty(ms_properties, "progname"); } \
-   void cname::GetZVersion(int *major, int *minor, int *release) const \
-      { ZModule_GetZVersion(major, minor, release); } \
-   ZModule *cname::Create(int major, int minor, int /* release */, \
-                          ZInterface *zif, int *errorCode) \
-   { \
-      if ( !ZModule_CheckZVersion(major, minor, errorCode) ) \
-         return nullptr; \
-      return new cname(zif); \
-   } \
-   void cname::Register() \
-   { \
-      ZModule_Register(GetZModuleProperty(ms_properties, "name"), "Importer", \
-                       GetZModuleProperty(ms_properties, "desc"), \
-                       GetZModuleProperty(ms_properties, "version"), \
-                       &cname::Create); \
-   } \
-   static_assert(true, "")
+   ZMODULE_DEFINE_OPERATIONS(cname)
 
 /// ZIMPORTER_DEFINE() and the module's registration at static initialisation.
 #define ZIMPORTER_IMPLEMENT(cname, name, progname, longDesc) \

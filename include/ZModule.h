@@ -168,20 +168,10 @@ public: \
                           ZInterface *zif, int *errorCode); \
    static void Register()
 
-/// In one source file of a module: its property table, text operations and
-/// creation function. The built-in modules are registered from one list, in the
-/// order users see them (ZModule_RegisterBuiltins()).
-#define ZMODULE_DEFINE(cname, name, interfaceName, desc, longDesc) \
-   const ZModuleProperty cname::ms_properties[] = \
-   { \
-      { "name", name }, \
-      { "interface", interfaceName }, \
-      { "desc", desc }, \
-      { "description", longDesc }, \
-      { "version", "1.00" }, \
-      { "author", ZMODULE_AUTHOR }, \
-      { nullptr, wxString() } \
-   }; \
+/// The common operations and the creation function of a module class whose
+/// property table is defined beside them; the creation refuses a program older
+/// than this one.
+#define ZMODULE_DEFINE_OPERATIONS(cname) \
    wxString cname::GetName() const \
       { return GetZModuleProperty(ms_properties, "name"); } \
    wxString cname::GetInterface() const \
@@ -191,11 +181,7 @@ public: \
    wxString cname::GetVersion() const \
       { return GetZModuleProperty(ms_properties, "version"); } \
    void cname::GetZVersion(int *major, int *minor, int *release) const \
-   { \
-      *major = ZMODULE_ZVERSION_MAJOR; \
-      *minor = ZMODULE_ZVERSION_MINOR; \
-      *release = ZMODULE_ZVERSION_RELEASE; \
-   } \
+      { ZModule_GetZVersion(major, minor, release); } \
    ZModule *cname::Create(int major, int minor, int /* release */, \
                           ZInterface *zif, int *errorCode) \
    { \
@@ -212,6 +198,22 @@ public: \
                        &cname::Create); \
    } \
    static_assert(true, "")
+
+/// In one source file of a module: its property table, text operations and
+/// creation function. The built-in modules are registered from one list, in the
+/// order users see them (ZModule_RegisterBuiltins()).
+#define ZMODULE_DEFINE(cname, name, interfaceName, desc, longDesc) \
+   const ZModuleProperty cname::ms_properties[] = \
+   { \
+      { "name", name }, \
+      { "interface", interfaceName }, \
+      { "desc", desc }, \
+      { "description", longDesc }, \
+      { "version", "1.00" }, \
+      { "author", ZMODULE_AUTHOR }, \
+      { nullptr, wxString() } \
+   }; \
+   ZMODULE_DEFINE_OPERATIONS(cname)
 
 /// ZMODULE_DEFINE() and the module's registration at static initialisation.
 #define ZMODULE_IMPLEMENT(cname, name, interfaceName, desc, longDesc) \
