@@ -1,5 +1,6 @@
 // The provider registry and the manager that opens and caches address books.
 #include "AdbManager.h"
+#include "adb/AdbEditorState.h"
 #include "adb/AdbFileFormat.h"
 #include "adb/AdbModel.h"
 
@@ -237,23 +238,8 @@ void AdbManager::LoadAll()
    wxConfigBase *conf = wxConfigBase::Get(false);
    if ( !conf )
       return;
-   auto readArray = [conf](const wxString& key)
-   {
-      wxArrayString values;
-      const bool expand = conf->IsExpandingEnvVars();
-      conf->SetExpandEnvVars(false);
-      for ( unsigned long n = 0; ; n++ )
-      {
-         const wxString entry = wxString::Format("%s/%lu", key, n);
-         if ( !conf->HasEntry(entry) )
-            break;
-         values.push_back(conf->Read(entry, wxString()));
-      }
-      conf->SetExpandEnvVars(expand);
-      return values;
-   };
-   const wxArrayString books = readArray("/Settings/AdbEditor/AddressBooks");
-   const wxArrayString providers = readArray("/Settings/AdbEditor/Providers");
+   wxArrayString books, providers;
+   AdbReadEditorBooks(*conf, books, providers);
    for ( size_t n = 0; n < books.size(); n++ )
    {
       AdbDataProvider *provider =
