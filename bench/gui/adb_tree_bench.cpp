@@ -31,10 +31,10 @@ using bench::Ms;
 namespace
 {
 
-std::string EntryName(int n)
+std::string EntryName(int n, char prefix = 'e')
 {
    char name[32];
-   snprintf(name, sizeof(name), "e%06d", n);
+   snprintf(name, sizeof(name), "%c%06d", prefix, n);
    return name;
 }
 
@@ -43,7 +43,7 @@ std::string GroupBook(int entries)
 {
    std::string text = "[ADB_Header]\nName=Big\n[ADB_Entries/G]\n";
    for ( int n = 0; n < entries; n++ )
-      text += EntryName(n) + "=Person " + std::to_string(n) + "::::::::p" +
+      text += EntryName(n, 'g') + "=Person " + std::to_string(n) + "::::::::p" +
               std::to_string(n) + "@example.test\n";
    return text;
 }
@@ -77,7 +77,7 @@ double ToolkitTree(int entries)
    const double t = Ms();
    const wxTreeItemId root = tree->AddRoot("G");
    for ( int n = 0; n < entries; n++ )
-      tree->AppendItem(root, EntryName(n));
+      tree->AppendItem(root, EntryName(n, 'g'));
    tree->Expand(root);
    wxTheApp->ProcessIdle();
    tree->Update();
@@ -170,7 +170,8 @@ int main(int argc, char **argv)
    const double toolkit = ToolkitTree(entries);
    session.Settle();
 
-   // a search over the big book, which no one expanded
+   // a search over the big book, which no one expanded (the group's book,
+   // a tenth of its size, is searched too)
    const wxString text = "e000042";
    size_t scanned = 0;
    double scan;
