@@ -17,6 +17,7 @@ class AdbEntry;
 class AdbEntryGroup;
 class AdbTreeNode;
 class wxAdbEditFrame;
+class wxImageList;
 class wxMenu;
 
 class AdbTreeElement : public wxTreeItemData
@@ -154,6 +155,9 @@ private:
    wxArrayString& m_books;
    wxArrayString& m_providers;
 };
+
+/// The pictures of the icon manager's names at that size (the caller owns it).
+wxImageList *AdbMakeImageList(const char *const *names, size_t count, int size);
 
 /// The tree control of the editor window.
 class wxAdbTree : public wxTreeCtrl

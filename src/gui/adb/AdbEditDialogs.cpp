@@ -242,6 +242,10 @@ wxADBPropertiesDialog::wxADBPropertiesDialog(wxWindow *parent, AdbTreeBook *book
       }
       grid->Add(control, 1, wxEXPAND | wxALIGN_CENTER_VERTICAL);
    }
+   // the whole file name in sight, as far as the screen allows
+   if ( book->GetAdbBook() )
+      m_fileName->SetMinSize(wxSize(std::min(GetTextExtent(book->GetAdbBook()->GetFileName()).x
+                                             + 30, 600), -1));
    box->Add(grid, 1, wxEXPAND | wxALL, 5);
    top->Add(box, 1, wxEXPAND | wxALL, 5);
    FinishDialog(this, top, wxSize(3 * m + 25, 6 * RowHeight(this) + 25));

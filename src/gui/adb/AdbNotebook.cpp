@@ -3,15 +3,12 @@
 #include "gui/adb/AdbNotebook.h"
 #include "gui/adb/AdbTree.h"
 
-#include "ZAppBase.h"
 #include "ZUI.h"
 #include "adb/AdbModel.h"
-#include "gui/frame/wxIconManager.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/frame.h>
-#include <wx/imaglist.h>
 #include <wx/intl.h>
 #include <wx/listbox.h>
 #include <wx/log.h>
@@ -286,17 +283,8 @@ wxAdbNotebook::wxAdbNotebook(wxWindow *parent, wxWindowID id, wxWindow *placehol
    : wxNotebook(parent, id, wxDefaultPosition, wxDefaultSize, 0, "notebook"),
      m_placeholder(placeholder), m_statusFrame(statusFrame)
 {
-   wxImageList *images = new wxImageList(32, 32);
-   wxIconManager *manager = zApp ? zApp->GetIconManager() : nullptr;
-   for ( const char *name : { "general", "email", "home", "work" } )
-   {
-      wxBitmap bmp = manager ? manager->GetBitmap(name)
-                             : wxIconManager::GetBuiltinBitmap(name);
-      if ( bmp.IsOk() && (bmp.GetWidth() != 32 || bmp.GetHeight() != 32) )
-         bmp = wxBitmap(bmp.ConvertToImage().Rescale(32, 32, wxIMAGE_QUALITY_HIGH));
-      images->Add(bmp.IsOk() ? bmp : wxBitmap(32, 32));
-   }
-   AssignImageList(images);
+   static const char *const icons[] = { "general", "email", "home", "work" };
+   AssignImageList(AdbMakeImageList(icons, WXSIZEOF(icons), 32));
 
    m_pages.push_back(new wxAdbNamePage(this));
    m_pages.push_back(new wxAdbEMailPage(this));

@@ -468,6 +468,21 @@ bool AdbTreeRoot::LoadChildren()
 // wxAdbTree
 // ----------------------------------------------------------------------------
 
+wxImageList *AdbMakeImageList(const char *const *names, size_t count, int size)
+{
+   wxImageList *images = new wxImageList(size, size);
+   wxIconManager *manager = zApp ? zApp->GetIconManager() : nullptr;
+   for ( size_t n = 0; n < count; n++ )
+   {
+      wxBitmap bmp = manager ? manager->GetBitmap(names[n])
+                             : wxIconManager::GetBuiltinBitmap(names[n]);
+      if ( bmp.IsOk() && (bmp.GetWidth() != size || bmp.GetHeight() != size) )
+         bmp = wxBitmap(bmp.ConvertToImage().Rescale(size, size, wxIMAGE_QUALITY_HIGH));
+      images->Add(bmp.IsOk() ? bmp : wxBitmap(size, size));
+   }
+   return images;
+}
+
 wxAdbTree::wxAdbTree(wxAdbEditFrame *frame, wxWindow *parent, wxWindowID id)
    : wxTreeCtrl(parent, id, wxDefaultPosition, wxDefaultSize,
                 wxTR_HAS_BUTTONS | wxTR_LINES_AT_ROOT | wxSUNKEN_BORDER,
@@ -479,18 +494,7 @@ wxAdbTree::wxAdbTree(wxAdbEditFrame *frame, wxWindow *parent, wxWindowID id)
       "adb_library", "adb_book", "adb_address", "adb_opened", "adb_closed",
       "adb_palmos", "adb_bbdb"
    };
-   wxImageList *images = new wxImageList(16, 16);
-   wxIconManager *manager = zApp ? zApp->GetIconManager() : nullptr;
-   for ( const char *name : icons )
-   {
-      wxBitmap bmp = manager ? manager->GetBitmap(name)
-                             : wxIconManager::GetBuiltinBitmap(name);
-      if ( bmp.IsOk() && (bmp.GetWidth() != 16 || bmp.GetHeight() != 16) )
-         bmp = wxBitmap(bmp.ConvertToImage().Rescale(16, 16, wxIMAGE_QUALITY_HIGH));
-      if ( !bmp.IsOk() )
-         bmp = wxBitmap(16, 16);
-      images->Add(bmp);
-   }
+   wxImageList *images = AdbMakeImageList(icons, WXSIZEOF(icons), 16);
    AssignImageList(images);
 
    // before the control takes Return for itself

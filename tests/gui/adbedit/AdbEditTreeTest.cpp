@@ -326,3 +326,40 @@ TEST_F(AdbEditTest, TheToolBarsAddressesButtonOpensTheEditor)
    session.Settle();
    session.Screenshot("adbedit-from-toolbar", frame);
 }
+
+TEST_F(AdbEditTest, AltReturnOnABookShowsItsPropertiesAndARenameShowsInTheTree)
+{
+   AddBook("private.adb", PrivateBook);
+   ASSERT_TRUE(Open()) << session.AllLogged();
+   ASSERT_TRUE(Select("/Private"));
+   wxString file, size, count;
+   DialogSeries dialogs(session, "Properties for 'Private'", { [&](AppSession& s, wxDialog *dlg)
+   {
+      std::vector<wxString> labels;
+      for ( wxWindow *w : dlg->GetChildren() )
+         for ( wxWindow *c : w->GetChildren() )
+            if ( auto *t = dynamic_cast<wxStaticText *>(c) )
+               labels.push_back(t->GetLabel());
+      // the labels, then the size and count, in the order they stand
+      if ( labels.size() == 7 )
+      {
+         size = labels[3];
+         count = labels[6];
+      }
+      auto *name = FindByName<wxTextCtrl>("name", dlg);
+      name->SelectAll();
+      TypeText(s, name, "Personal", true);
+      Shot(s, "adbedit-properties", dlg);
+      ClickButton(s, dlg, wxID_OK);
+   } });
+   ASSERT_TRUE(PressKey(session, tree, WXK_RETURN, wxMOD_ALT));
+   ASSERT_EQ(dialogs.Ran(), 1u) << session.AllLogged();
+   EXPECT_EQ(size, wxString::Format("%zu", std::string(PrivateBook).size()));
+   EXPECT_EQ(count, "5");   // in every group
+   EXPECT_EQ(tree->GetItemText(tree->GetSelection()), "Personal");
+   // paths name the book by its new name
+   ASSERT_TRUE(Select("/Personal/Work"));
+   ASSERT_TRUE(CloseEditor());
+   AdbManager::ReleaseAll();
+   EXPECT_NE(ReadFile(Book("private.adb")).find("Name=Personal\n"), std::string::npos);
+}
