@@ -2,6 +2,8 @@
 // "Find next" and the results it goes to.
 #include "AdbEditTestUtil.h"
 
+#include <wx/menu.h>
+
 using namespace zmtest;
 
 namespace
@@ -52,7 +54,8 @@ TEST_F(AdbEditClipboardTest, GroupNeverExpandedIsCopiedWholeIntoAnotherBook)
    AdbManager::ReleaseAll();
    const std::string text = ReadFile(Book("other.adb"));
    for ( const char *line : { "[ADB_Entries/Friends]\ncarol=Carol White::::::::carol@example.test\n",
-                              "[ADB_Entries/Friends/Close]\ndave=Dave Brown::::::::dave@example.test\n",
+                              "[ADB_Entries/Friends/Close]\ndave=Dave Brown::::::::dave@example.test:"
+                              "dave.example.test\n",
                               "[ADB_Entries/Friends/Nobody]\n" } )
       EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
    // the source is untouched
@@ -161,6 +164,8 @@ TEST_F(AdbEditFindTest, FindNextBeforeAnySearchOpensTheDialogAndMasksChooseTheFi
       { "acme", { "&Organization" }, { "/Private/alice", "/Private/Work/erin" } },
       { "*acme.test", { "&E-mail address" }, { "/Private/Work/erin" } },
       { "carol white", { "&Full name" }, { "/Private/Friends/carol" } },
+      { "dave.example.test", { "&Home page" }, { "/Private/Friends/Close/dave" } },
+      { "dave.example.test", { "&Nick name", "&Full name", "&Organization" }, {} },
       { "carol white", { "&Nick name", "&E-mail address" }, {} },
    };
    bool first = true;
@@ -213,6 +218,16 @@ TEST_F(AdbEditFindTest, FindNextWalksTheResultsAndWraps)
    ASSERT_TRUE(PressKey(session, tree, 'G', wxMOD_CONTROL));
    EXPECT_TRUE(session.LoggedAt(wxLOG_Status, "Search wrapped to the beginning."));
    EXPECT_EQ(SelectedPath(), "/Private/alice");
+
+   // "Find next" goes with the lookup field's text
+   wxMenuBar *menus = frame->GetMenuBar();
+   EXPECT_TRUE(menus->IsEnabled(314));
+   ASSERT_TRUE(GiveFocus(session, tree));
+   ASSERT_TRUE(Click(session, frame->GetLookup()));
+   ASSERT_TRUE(PressKey(session, frame->GetLookup(), WXK_BACK));
+   EXPECT_TRUE(frame->GetLookup()->GetValue().empty());
+   session.Settle();
+   EXPECT_FALSE(menus->IsEnabled(314));
    session.Screenshot("adbedit-find-wrapped", frame);
 }
 

@@ -48,7 +48,7 @@ const char PrivateBook[] =
    "[ADB_Entries/Friends]\n"
    "carol=Carol White::::::::carol@example.test\n"
    "[ADB_Entries/Friends/Close]\n"
-   "dave=Dave Brown::::::::dave@example.test\n"
+   "dave=Dave Brown::::::::dave@example.test:dave.example.test\n"
    "[ADB_Entries/Friends/Nobody]\n"
    "[ADB_Entries/Work]\n"
    "erin=Erin Green:::::ACME:::erin@acme.test\n"

@@ -363,3 +363,43 @@ TEST_F(AdbEditTest, AltReturnOnABookShowsItsPropertiesAndARenameShowsInTheTree)
    AdbManager::ReleaseAll();
    EXPECT_NE(ReadFile(Book("private.adb")).find("Name=Personal\n"), std::string::npos);
 }
+
+namespace
+{
+// a key pressed once the menu that a click opens is up
+class KeyLater : public wxTimer
+{
+public:
+   explicit KeyLater(int key) : m_key(key) { StartOnce(600); }
+   void Notify() override
+   {
+      Xvfb::Screenshot("adbedit-popup");
+      wxUIActionSimulator sim;
+      sim.Char(m_key);
+      XSync(static_cast<Display *>(wxGetDisplay()), False);
+   }
+
+private:
+   int m_key;
+};
+} // namespace
+
+TEST_F(AdbEditTest, ThePopupMenuOfAnItemDeletesIt)
+{
+   AddBook("private.adb", PrivateBook);
+   ASSERT_TRUE(Open()) << session.AllLogged();
+   const wxTreeItemId alice = Item("/Private/alice");
+   ASSERT_TRUE(ClickItem(Item("/Private/bob")));
+   wxRect r;
+   ASSERT_TRUE(tree->GetBoundingRect(alice, r, true));
+   session.UI().AnswerYes();
+   KeyLater key('d');   // "&Delete"
+   wxUIActionSimulator sim;
+   sim.MouseMove(tree->ClientToScreen(wxPoint(r.x + r.width / 2, r.y + r.height / 2)));
+   session.Settle();
+   sim.MouseClick(wxMOUSE_BTN_RIGHT);
+   ASSERT_TRUE(session.WaitUntil([this] { return !Item("/Private/alice").IsOk(); }))
+      << session.AllLogged();
+   EXPECT_EQ(session.UI().Calls().back().text, "Really delete the entry 'alice'?");
+   EXPECT_TRUE(Item("/Private/bob").IsOk());
+}
