@@ -782,20 +782,24 @@ void mm_exists(MAILSTREAM *stream, unsigned long number)
 
 void mm_expunged(MAILSTREAM *stream, unsigned long number)
 {
+   MailFolderCC *mf = MailFolderCC::LookupObject(stream);
+   if ( mf )
+      mf->NoteExpunged(number);
    if ( gs_callbacksOff )
       return;
-   MailFolderCC *mf = MailFolderCC::LookupObject(stream);
    wxCHECK_RET( mf, "mm_expunged for non existent folder" );
    mf->HandleMailExpunge(number);
 }
 
 void mm_flags(MAILSTREAM *stream, unsigned long number)
 {
-   if ( gs_callbacksOff || gs_flagsOff )
-      return;
    // a command on many messages reports each of them: the folder that sent it
    // is known without walking the pool every time
    MailFolderCC *mf = MailFolderCC::LookupObject(stream);
+   if ( mf )
+      mf->NoteFlagsOf(number);
+   if ( gs_callbacksOff || gs_flagsOff )
+      return;
    wxCHECK_RET( mf, "mm_flags for non existent folder" );
    mf->HandleMsgFlags(number);
 }

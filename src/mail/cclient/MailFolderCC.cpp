@@ -317,6 +317,7 @@ bool MailFolderCC::Open(OpenMode mode)
 
    if ( m_MailStream )
    {
+      ForgetFlagSets();
       NoteLocalFile();
 
       if ( m_LastNewUId != UID_ILLEGAL && m_MailStream->uid_validity != m_uidValidity )
@@ -493,6 +494,7 @@ void MailFolderCC::Close(bool linger)
    wxLogTrace(TRACE_CALL, "Closing folder '%s'", GetName());
 
    MailFolderCmn::Close(linger);
+   ForgetFlagSets();
 
    if ( m_MailStream )
    {

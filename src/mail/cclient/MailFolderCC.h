@@ -104,6 +104,10 @@ public:
    void HandleMailExists(mail_stream *stream, MsgnoType count);
    void HandleMailExpunge(MsgnoType msgno);
    void HandleMsgFlags(MsgnoType msgno);
+   /// The kept unseen and flagged sets follow a message's flags as c-client has
+   /// them now, and an expunge; called whether or not the folder's events are on.
+   void NoteFlagsOf(MsgnoType msgno);
+   void NoteExpunged(MsgnoType msgno);
    /// A message found by the search under way.
    void AddSearchResult(unsigned long n);
    /// Whether the last search found the message although c-client keeps no
@@ -198,6 +202,27 @@ private:
                           unsigned long *count) const;
    /// How many messages SearchByFlag() would find, without their list.
    unsigned long CountByFlag(MessageStatus flag, int flags) const;
+
+   // The unseen, the flagged and the new (recent and unseen) messages that are
+   // not deleted, by msgno, as the views and the counts ask for them at every
+   // step: found once per open (one search each),
+   // then kept current from the flag, expunge and exists notifications; messages
+   // that arrived since are searched for by their range alone.
+   struct FlagSet
+   {
+      bool valid = false;
+      const mail_stream *stream = nullptr;
+      unsigned long uidValidity = 0;
+      MsgnoType known = 0;               // messages 1..known are covered
+      std::vector<MsgnoType> msgnos;     // ascending
+   };
+   enum { FlagSet_Unseen, FlagSet_Flagged, FlagSet_New, FlagSet_Max };
+   /// Which set serves the search, or -1.
+   static int FlagSetFor(MessageStatus flag, int flags, MsgnoType last);
+   /// The set brought up to date, or null when the server could not be asked.
+   const FlagSet *UpToDateFlagSet(int which) const;
+   void ForgetFlagSets();
+   mutable FlagSet m_flagSets[FlagSet_Max];
 
    ZFolder *m_folder;
    wxString m_ImapSpec;

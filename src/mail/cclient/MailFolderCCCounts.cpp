@@ -286,6 +286,20 @@ unsigned long MailFolderCC::CountByFlag(MessageStatus flag, int flags) const
 UIdArray *MailFolderCC::SearchByFlag(MessageStatus flag, int flags, MsgnoType last,
                                      unsigned long *count) const
 {
+   const int kept = FlagSetFor(flag, flags, last);
+   if ( kept != -1 && m_MailStream )
+   {
+      if ( const FlagSet *set = UpToDateFlagSet(kept) )
+      {
+         if ( count )
+         {
+            *count = set->msgnos.size();
+            return new UIdArray;
+         }
+         return new UIdArray(set->msgnos.begin(), set->msgnos.end());
+      }
+   }
+
    SEARCHPGM *pgm = mail_newsearchpgm();
    if ( !SetCriterion(pgm, flag, !(flags & SEARCH_UNSET)) )
    {

@@ -1,0 +1,122 @@
+// The unseen and flagged messages of an open folder, kept (see MailFolderCC.h):
+// "next unread" and the counts read them instead of searching the whole mailbox
+// on the server at every step.
+#include "mail/cclient/MailFolderCC.h"
+
+#include <algorithm>
+
+// after the toolkit: c-client's macros clash with its headers
+#include <c-client/c-client.h>
+
+int MailFolderCC::FlagSetFor(MessageStatus flag, int flags, MsgnoType last)
+{
+   // only the whole folder, by msgno, leaving out the deleted messages
+   if ( (last != 0 && last != UID_ILLEGAL) || (flags & SEARCH_UID) ||
+        !(flags & SEARCH_UNDELETED) )
+      return -1;
+   if ( flag == MSG_STAT_SEEN && (flags & SEARCH_UNSET) )
+      return FlagSet_Unseen;
+   if ( flag == MSG_STAT_FLAGGED && !(flags & SEARCH_UNSET) )
+      return FlagSet_Flagged;
+   if ( flag == MSG_STAT_NEW && !(flags & SEARCH_UNSET) )
+      return FlagSet_New;
+   return -1;
+}
+
+const MailFolderCC::FlagSet *MailFolderCC::UpToDateFlagSet(int which) const
+{
+   FlagSet& set = m_flagSets[which];
+   const MsgnoType count = m_MailStream->nmsgs;
+   if ( !set.valid || set.stream != m_MailStream ||
+        set.uidValidity != m_MailStream->uid_validity || set.known > count )
+   {
+      set = FlagSet();
+      set.stream = m_MailStream;
+      set.uidValidity = m_MailStream->uid_validity;
+   }
+   if ( set.valid && set.known == count )
+      return &set;
+
+   // the messages not covered yet: all of them once, then those that arrived
+   SEARCHPGM *pgm = mail_newsearchpgm();
+   switch ( which )
+   {
+      case FlagSet_Unseen: pgm->unseen = 1; break;
+      case FlagSet_Flagged: pgm->flagged = 1; break;
+      default: pgm->recent = pgm->unseen = 1;
+   }
+   pgm->undeleted = 1;
+   if ( set.known )
+   {
+      pgm->msgno = mail_newsearchset();
+      pgm->msgno->first = set.known + 1;
+      pgm->msgno->last = count;
+   }
+
+   const MsgnoType from = set.known;
+   UIdArray *found = DoSearch(pgm, SEARCH_MSGNO);
+   if ( !found || !m_MailStream )
+   {
+      delete found;
+      set.valid = false;
+      return nullptr;
+   }
+   for ( UIdType n : *found )
+   {
+      if ( n > from && n <= count )
+         set.msgnos.push_back(MsgnoType(n));
+   }
+   delete found;
+   std::sort(set.msgnos.begin(), set.msgnos.end());
+   set.msgnos.erase(std::unique(set.msgnos.begin(), set.msgnos.end()), set.msgnos.end());
+   set.known = count;
+   set.valid = true;
+   return &set;
+}
+
+void MailFolderCC::NoteFlagsOf(MsgnoType msgno)
+{
+   if ( !m_MailStream || msgno < 1 || msgno > m_MailStream->nmsgs )
+      return;
+
+   const MESSAGECACHE *elt = nullptr;
+   for ( FlagSet& set : m_flagSets )
+   {
+      if ( !set.valid || set.stream != m_MailStream || msgno > set.known )
+         continue;
+      if ( !elt )
+         elt = mail_elt(m_MailStream, msgno);
+      const size_t which = size_t(&set - m_flagSets);
+      const bool member = !elt->deleted &&
+                          (which == FlagSet_Unseen ? !elt->seen
+                           : which == FlagSet_Flagged ? bool(elt->flagged)
+                           : elt->recent && !elt->seen);
+      auto i = std::lower_bound(set.msgnos.begin(), set.msgnos.end(), msgno);
+      const bool there = i != set.msgnos.end() && *i == msgno;
+      if ( member && !there )
+         set.msgnos.insert(i, msgno);
+      else if ( !member && there )
+         set.msgnos.erase(i);
+   }
+}
+
+void MailFolderCC::NoteExpunged(MsgnoType msgno)
+{
+   for ( FlagSet& set : m_flagSets )
+   {
+      if ( !set.valid || msgno < 1 || msgno > set.known )
+         continue;
+      auto i = std::lower_bound(set.msgnos.begin(), set.msgnos.end(), msgno);
+      if ( i != set.msgnos.end() && *i == msgno )
+         i = set.msgnos.erase(i);
+      for ( ; i != set.msgnos.end(); ++i )
+         --*i;
+      set.known--;
+   }
+}
+
+void MailFolderCC::ForgetFlagSets()
+{
+   for ( FlagSet& set : m_flagSets )
+      set = FlagSet();
+}

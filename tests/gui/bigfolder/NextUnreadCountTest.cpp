@@ -1,0 +1,293 @@
+// "Next unread" in a folder of 100 000 messages on dovecot: the open asks the
+// server for the unseen and the flagged messages once each, and the steps through
+// them by Page Down and by the menu's key ask it nothing of the kind again.
+// before X11's macros
+#include "HeaderInfoList.h"
+#include "MailFolder.h"
+#include "ZFolder.h"
+
+#include "../mainframe/MainFrameTestUtil.h"
+
+#include "gui/folderview/wxFolderListCtrl.h"
+#include "gui/folderview/wxFolderView.h"
+
+#include "Fixtures.h"
+#include "FixtureUtil.h"
+
+#include <poll.h>
+#include <sys/socket.h>
+#include <netinet/in.h>
+#include <arpa/inet.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <mutex>
+#include <thread>
+
+using namespace zmtest;
+
+namespace
+{
+
+const size_t COUNT = 100000;
+
+// Between the program and dovecot: passes everything on and keeps the commands
+// the program sent.
+class Relay
+{
+public:
+   explicit Relay(int serverPort) : m_serverPort(serverPort)
+   {
+      m_fd = fixture::ListenOnLoopback(&m_port);
+      if ( m_fd >= 0 )
+         m_thread = std::thread([this] { Loop(); });
+   }
+
+   ~Relay()
+   {
+      m_stop = true;
+      if ( m_thread.joinable() )
+         m_thread.join();
+      for ( std::thread& t : m_conns )
+         t.join();
+      if ( m_fd >= 0 )
+         close(m_fd);
+   }
+
+   bool Ok() const { return m_fd >= 0; }
+   int Port() const { return m_port; }
+
+   /// The commands so far (the line after the tag).
+   std::vector<std::string> Commands()
+   {
+      std::lock_guard<std::mutex> lock(m_lock);
+      return m_commands;
+   }
+
+private:
+   void Loop()
+   {
+      while ( !m_stop )
+      {
+         pollfd p = { m_fd, POLLIN, 0 };
+         if ( poll(&p, 1, 100) <= 0 )
+            continue;
+         const int client = accept(m_fd, nullptr, nullptr);
+         if ( client < 0 )
+            continue;
+         m_conns.emplace_back([this, client] { Serve(client); });
+      }
+   }
+
+   void Serve(int client)
+   {
+      const int server = socket(AF_INET, SOCK_STREAM, 0);
+      sockaddr_in a = {};
+      a.sin_family = AF_INET;
+      a.sin_port = htons(uint16_t(m_serverPort));
+      a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+      if ( connect(server, reinterpret_cast<sockaddr *>(&a), sizeof(a)) != 0 )
+      {
+         close(client);
+         close(server);
+         return;
+      }
+
+      std::string line;
+      char buf[65536];
+      while ( !m_stop )
+      {
+         pollfd p[2] = { { client, POLLIN, 0 }, { server, POLLIN, 0 } };
+         if ( poll(p, 2, 100) <= 0 )
+            continue;
+         bool gone = false;
+         for ( int i = 0; i < 2 && !gone; i++ )
+         {
+            if ( !(p[i].revents & (POLLIN | POLLHUP | POLLERR)) )
+               continue;
+            const ssize_t n = read(p[i].fd, buf, sizeof(buf));
+            if ( n <= 0 )
+            {
+               gone = true;
+               break;
+            }
+            if ( i == 0 )
+               Note(line, buf, size_t(n));
+            for ( ssize_t done = 0; done < n; )
+            {
+               const ssize_t w = write(p[1 - i].fd, buf + done, size_t(n - done));
+               if ( w <= 0 )
+               {
+                  gone = true;
+                  break;
+               }
+               done += w;
+            }
+         }
+         if ( gone )
+            break;
+      }
+      close(client);
+      close(server);
+   }
+
+   void Note(std::string& line, const char *data, size_t n)
+   {
+      line.append(data, n);
+      for ( size_t eol; (eol = line.find("\r\n")) != std::string::npos; )
+      {
+         const std::string cmd = line.substr(0, eol);
+         line.erase(0, eol + 2);
+         const size_t sp = cmd.find(' ');
+         std::lock_guard<std::mutex> lock(m_lock);
+         m_commands.push_back(sp == std::string::npos ? cmd : cmd.substr(sp + 1));
+      }
+   }
+
+   int m_serverPort, m_port = 0, m_fd = -1;
+   std::atomic<bool> m_stop{ false };
+   std::thread m_thread;
+   std::vector<std::thread> m_conns;
+   std::mutex m_lock;
+   std::vector<std::string> m_commands;
+};
+
+// the searches of the whole mailbox for the unseen (not the new) and the flagged
+// messages among the commands from 'from' on, and every search at all
+struct Searches { int unseen = 0, flagged = 0, any = 0; };
+
+Searches SearchesIn(const std::vector<std::string>& commands, size_t from)
+{
+   Searches s;
+   for ( size_t i = from; i < commands.size(); i++ )
+   {
+      const std::string& c = commands[i];
+      if ( c.find("SEARCH") == std::string::npos )
+         continue;
+      s.any++;
+      // a range of messages (new mail) is no search of the whole mailbox
+      const bool ranged = c.find(':') != std::string::npos;
+      if ( ranged )
+         continue;
+      if ( c.find("UNSEEN") != std::string::npos && c.find("RECENT") == std::string::npos )
+         s.unseen++;
+      if ( c.find("FLAGGED") != std::string::npos )
+         s.flagged++;
+   }
+   return s;
+}
+
+// message k (from 1) is unread when k is a multiple of 3, flagged when of 7
+std::vector<std::string> BigMailbox()
+{
+   std::vector<std::string> messages;
+   messages.reserve(COUNT);
+   for ( size_t k = 1; k <= COUNT; k++ )
+   {
+      char date[64];
+      const time_t t = time_t(1600000000) + time_t(k) * 60;
+      strftime(date, sizeof(date), "%a, %d %b %Y %H:%M:%S +0000", gmtime(&t));
+      std::string m = "From: Sender " + std::to_string(k % 97) + " <s" +
+                      std::to_string(k % 97) + "@example.org>\n"
+                      "To: big@example.org\n"
+                      "Subject: Message " + std::to_string(k) + "\n"
+                      "Date: " + date + "\n"
+                      "Message-ID: <big" + std::to_string(k) + "@example.org>\n";
+      std::string status;
+      if ( k % 3 != 0 )
+         m += "Status: RO\n";
+      if ( k % 7 == 0 )
+         m += "X-Status: F\n";
+      m += "\nBody of message " + std::to_string(k) + ".\n";
+      messages.push_back(m);
+   }
+   return messages;
+}
+
+std::unique_ptr<Relay> gs_relay;
+
+class NextUnreadCount : public SessionSuite
+{
+protected:
+   static void SetUpTestSuite()
+   {
+      Dovecot& dc = Dovecot::Shared();
+      ASSERT_TRUE(dc.Ok()) << dc.Error();
+      ASSERT_TRUE(dc.AddUser("big67", "b1g pw"));
+      ASSERT_TRUE(dc.SeedMbox("big67", "INBOX", BigMailbox()));
+      gs_relay = std::make_unique<Relay>(dc.ImapPort());
+      ASSERT_TRUE(gs_relay->Ok());
+      StartSession([](AppSession& s) {
+         s.Config().ImapFolder("Big", "127.0.0.1:" + std::to_string(gs_relay->Port()),
+                               "INBOX", "big67", "b1g pw");
+         // a selected message is shown at once
+         s.Config().Set(GroupOf("Big"), "FViewPreviewDelay", 0L);
+      });
+   }
+
+   static void TearDownTestSuite()
+   {
+      SessionSuite::TearDownTestSuite();
+      gs_relay.reset();
+   }
+};
+
+} // anonymous namespace
+
+TEST_F(NextUnreadCount, StepsReadTheKeptSetsAndLandOnTheNextUnread)
+{
+   wxMainFrame *main = MainOf(*ms_session);
+   ASSERT_TRUE(main);
+   main->SetSize(0, 0, 1000, 700);
+   ms_session->Settle();
+
+   ZFolder_obj big(ZFolder::Get("Big"));
+   ASSERT_TRUE(big);
+   const size_t before = gs_relay->Commands().size();
+   ASSERT_TRUE(main->OpenFolder(big.Get(), false)) << ms_session->AllLogged();
+   wxFolderView *view = main->GetFolderView();
+   wxFolderListCtrl *list = view->GetListCtrl();
+   ASSERT_TRUE(list);
+   ASSERT_TRUE(ms_session->WaitUntil([&] { return list->GetItemCount() == long(COUNT); },
+                                     60000));
+   ms_session->Settle();
+
+   const std::vector<std::string> opening = gs_relay->Commands();
+   const Searches atOpen = SearchesIn(opening, before);
+   EXPECT_LE(atOpen.unseen, 1);
+   EXPECT_LE(atOpen.flagged, 1);
+
+   // from the first message, shown
+   ASSERT_TRUE(GiveFocus(*ms_session, list));
+   wxUIActionSimulator sim;
+   sim.Char(WXK_HOME);
+   ASSERT_TRUE(ms_session->WaitUntil([&] { return list->GetFocusedItem() == 0; }));
+   sim.Char(WXK_RETURN);
+   ASSERT_TRUE(ms_session->WaitUntil([&] { return view->GetPreviewUId() == 1; }, 10000))
+      << view->GetPreviewUId();
+   UIdType expected = 0;
+   const auto step = [&](const std::function<void()>& press, const char *how) {
+      expected += 3;
+      press();
+      return ms_session->WaitUntil([&] { return view->GetPreviewUId() == expected; }, 10000)
+         || (ADD_FAILURE() << how << ": expected UID " << expected << ", previewing "
+                           << view->GetPreviewUId(), false);
+   };
+   for ( int n = 0; n < 100; n++ )
+   {
+      if ( !step([&] { sim.Char(WXK_PAGEDOWN); }, "Page Down") )
+         break;
+   }
+   for ( int n = 0; n < 100; n++ )
+   {
+      if ( !step([&] { sim.Char('U', wxMOD_CONTROL); }, "Ctrl-U") )
+         break;
+   }
+   ms_session->Screenshot("bigfolder-next-unread", main);
+
+   const Searches steps = SearchesIn(gs_relay->Commands(), opening.size());
+   EXPECT_EQ(steps.any, 0);
+
+   view->SetFolder(nullptr);
+   ms_session->Settle();
+}
