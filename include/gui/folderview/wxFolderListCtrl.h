@@ -167,6 +167,11 @@ private:
    void OnMenu(wxCommandEvent& event);
    void OnContextMenu(wxContextMenuEvent& event);
 
+   // Wheel steps that come faster than the rows can be painted add up: the
+   // scroll waits for the input queued before it and moves by their sum once.
+   void OnWheel(wxMouseEvent& event);
+   void ApplyWheel();
+
    void ShowStatus(const wxString& text) const;
    Profile *GetProfile() const;
    void SetHeaderImage(int kind, int image);
@@ -197,6 +202,11 @@ private:
    unsigned long m_previewDelayMs = 500;
    UIdType m_pendingPreviewUId = UID_ILLEGAL;
    wxTimer m_previewTimer;
+   // in front of the window that scrolls: the wheel comes here first
+   wxEvtHandler *m_wheelHandler = nullptr;
+   int m_wheelRotation = 0;       // not scrolled yet
+   int m_wheelDelta = 120, m_wheelLines = 3;
+   bool m_wheelPending = false;
    bool m_selectionHandlingOn = true;
    long m_lastSelectedCount = 0;
    std::unique_ptr<wxMenu> m_popupMenu;

@@ -26,6 +26,7 @@
 #include <algorithm>
 
 #define TRACE_SELECTION "msgsel"
+#define TRACE_SCROLL "fvscroll"
 
 const char *const FOLDER_LISTCTRL_WIDTHS = "60:80:80:200:300:40";
 
@@ -97,12 +98,19 @@ wxFolderListCtrl::wxFolderListCtrl(wxWindow *parent, wxFolderView *fv)
 
    Bind(wxEVT_TIMER, &wxFolderListCtrl::OnPreviewTimer, this, m_previewTimer.GetId());
 
+   // before the scrolling of the rows' window sees the wheel
+   m_wheelHandler = new wxEvtHandler;
+   m_wheelHandler->Bind(wxEVT_MOUSEWHEEL, &wxFolderListCtrl::OnWheel, this);
+   GetMainWindowOfCompositeControl()->PushEventHandler(m_wheelHandler);
+
    // messages dropped on the list go into the folder it shows
    new ZMessagesDropTarget(new FolderViewMessagesDropWhere(m_view), this);
 }
 
 wxFolderListCtrl::~wxFolderListCtrl()
 {
+   GetMainWindowOfCompositeControl()->RemoveEventHandler(m_wheelHandler);
+   delete m_wheelHandler;
    m_previewTimer.Stop();
    ReleaseListing();
    delete m_itemAttr;
@@ -472,6 +480,42 @@ void wxFolderListCtrl::OnIdleWork()
    UpdateStatusBar();
    UpdateSelectionState();
    UpdateFocus();
+}
+
+void wxFolderListCtrl::OnWheel(wxMouseEvent& event)
+{
+   if ( event.GetWheelAxis() != wxMOUSE_WHEEL_VERTICAL || event.ControlDown() ||
+        event.ShiftDown() || event.GetWheelDelta() <= 0 )
+   {
+      event.Skip();
+      return;
+   }
+
+   m_wheelRotation += event.GetWheelRotation();
+   m_wheelDelta = event.GetWheelDelta();
+   m_wheelLines = event.GetLinesPerAction() > 0 ? event.GetLinesPerAction() : 3;
+   if ( !m_wheelPending )
+   {
+      m_wheelPending = true;
+      CallAfter(&wxFolderListCtrl::ApplyWheel);
+   }
+}
+
+void wxFolderListCtrl::ApplyWheel()
+{
+   m_wheelPending = false;
+   const int steps = m_wheelRotation / m_wheelDelta;
+   m_wheelRotation -= steps * m_wheelDelta;
+   if ( !steps || !GetItemCount() )
+      return;
+
+   wxRect row;
+   if ( !GetItemRect(GetTopItem(), row) || row.height <= 0 )
+      return;
+   // the wheel turned away from the user scrolls down
+   const int lines = -steps * m_wheelLines;
+   wxLogTrace(TRACE_SCROLL, "%d wheel steps: %d lines at once", steps, lines);
+   ScrollList(0, lines * row.height);
 }
 
 void wxFolderListCtrl::UpdateStatusBar()

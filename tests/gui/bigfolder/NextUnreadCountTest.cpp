@@ -14,6 +14,7 @@
 #include "Fixtures.h"
 #include "FixtureUtil.h"
 
+#include <dlfcn.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <netinet/in.h>
@@ -289,5 +290,68 @@ TEST_F(NextUnreadCount, StepsReadTheKeptSetsAndLandOnTheNextUnread)
    EXPECT_EQ(steps.any, 0);
 
    view->SetFolder(nullptr);
+   ms_session->Settle();
+}
+
+namespace
+{
+
+// turns of the wheel away from the user, as the X server reports them, all of
+// them queued for the program before it reads any
+bool WheelDown(int steps)
+{
+   typedef int (*FakeButton)(void *, unsigned, int, unsigned long);
+   static auto fake = reinterpret_cast<FakeButton>(dlsym(RTLD_DEFAULT, "XTestFakeButtonEvent"));
+   static auto display = reinterpret_cast<void *(*)()>(
+      dlsym(RTLD_DEFAULT, "gdk_x11_get_default_xdisplay"));
+   static auto sync = reinterpret_cast<int (*)(void *, int)>(dlsym(RTLD_DEFAULT, "XSync"));
+   if ( !fake || !display || !sync )
+      return false;
+   void *d = display();
+   for ( int n = 0; n < steps; n++ )
+   {
+      fake(d, 5, 1, 0);
+      fake(d, 5, 0, 0);
+   }
+   sync(d, 0);
+   return true;
+}
+
+} // anonymous namespace
+
+TEST_F(NextUnreadCount, WheelStepsFasterThanPaintingScrollByTheirSumAtOnce)
+{
+   wxMainFrame *main = MainOf(*ms_session);
+   ZFolder_obj big(ZFolder::Get("Big"));
+   ASSERT_TRUE(big);
+   ASSERT_TRUE(main->OpenFolder(big.Get(), false)) << ms_session->AllLogged();
+   wxFolderListCtrl *list = main->GetFolderView()->GetListCtrl();
+   ASSERT_TRUE(ms_session->WaitUntil([&] { return list->GetItemCount() == long(COUNT); },
+                                     60000));
+   list->EnsureVisible(0);
+   ms_session->Settle();
+   ASSERT_EQ(list->GetTopItem(), 0);
+
+   ms_session->TraceMask("fvscroll");
+   // sent all at once, before the loop runs: the queue holds them all
+   const int steps = 40;
+   wxUIActionSimulator().MouseMove(list->GetScreenPosition() + wxPoint(100, 100));
+   ms_session->Settle();
+   ASSERT_TRUE(WheelDown(steps));
+   ASSERT_TRUE(ms_session->WaitUntil([&] { return list->GetTopItem() >= 3 * steps; }, 10000))
+      << list->GetTopItem();
+   ms_session->Settle();
+   // three lines a step, as the toolkit scrolls, and in fewer moves than steps
+   EXPECT_EQ(list->GetTopItem(), 3 * steps);
+   const wxString log = ms_session->AllLogged();
+   int moves = 0;
+   for ( size_t at = log.find("lines at once"); at != wxString::npos;
+         at = log.find("lines at once", at + 1) )
+      moves++;
+   EXPECT_GE(moves, 1);
+   EXPECT_LT(moves, steps);
+   ms_session->Screenshot("bigfolder-wheel", main);
+
+   main->GetFolderView()->SetFolder(nullptr);
    ms_session->Settle();
 }
