@@ -2,9 +2,10 @@
 // from the open to the first painted screen of lines (every visible row with
 // its data) and the peak memory, next to c-client alone opening the same
 // mailbox (folder_bench_bare) in the same run, each side in a fresh process of
-// its own. Then what a reader does next: scrolling to the end, sorting by date
-// and reversing it, each with the headers it fetched; none of them may fetch
-// the whole folder again.
+// its own. Then what a reader does next: 300 wheel steps and 300 presses of
+// Page Down (in processor time, against painting the rows of a screen 300
+// times), scrolling to the end, sorting by date and reversing it, each with the
+// headers it fetched; none of them may fetch the whole folder again.
 //
 //    folder_view_bench [COUNT]      a generated mbox of COUNT messages (2000),
 //                                   and as many messages on a dovecot of its own
@@ -30,6 +31,7 @@
 
 #include <wx/frame.h>
 #include <wx/regex.h>
+#include <wx/uiaction.h>
 
 #include <chrono>
 #include <cstdio>
@@ -161,6 +163,8 @@ int RunOurs(const std::string& home, const std::string& spec)
    // the order of arrival, as the yardstick's overview
    config.Set("/Profiles/Bench", "ThreadMessages", 0L);
    config.Set("/Profiles/Bench", "SortMessagesBy", 0L);
+   // Page Down moves through the list without opening each message
+   config.Set("/Profiles/Bench", "PreviewOnSelect", 0L);
 
    zmtest::AppOptions options;
    options.home = home;
@@ -193,6 +197,50 @@ int RunOurs(const std::string& home, const std::string& spec)
    printf("messages %ld\nrows_per_screen %d\n", long(list->GetItemCount()),
           list->GetCountPerPage());
    printf("window_rss_kb %ld\nfirst_peak_kb %ld\n", before, firstPeak);
+
+   // the yardstick of scrolling: the rows of a screen painted 300 times
+   session.Settle();
+   phase.Restart();
+   for ( int n = 0; n < 300; n++ )
+   {
+      list->Refresh();
+      list->Update();
+   }
+   phase.End("paint_300");
+
+   // 300 wheel steps as a hand gives them, ten every 100 ms, until the rows
+   // they lead to are shown
+   const long wheelTop = list->GetTopItem();
+   wxUIActionSimulator().MouseMove(list->GetScreenPosition() + wxPoint(200, 200));
+   session.Settle();
+   phase.Restart();
+   for ( int burst = 0; burst < 30; burst++ )
+   {
+      zmtest::WheelDown(10);
+      session.RunFor(100);
+   }
+   session.WaitUntil([&] { return list->GetTopItem() >= wheelTop + 900 ||
+                                  list->GetTopItem() + list->GetCountPerPage() >=
+                                     list->GetItemCount(); }, 60000);
+   ScreenShown(session, list);
+   phase.End("wheel_300");
+
+   // and 300 presses of Page Down from the top
+   list->EnsureVisible(0);
+   ScreenShown(session, list);
+   zmtest::GiveFocus(session, list);
+   list->Focus(0);
+   session.Settle();
+   phase.Restart();
+   wxUIActionSimulator sim;
+   for ( int n = 0; n < 300; n++ )
+      sim.Char(WXK_PAGEDOWN);
+   session.WaitUntil([&] {
+      return list->GetFocusedItem() + 1 >= std::min<long>(list->GetItemCount(),
+                                                          300L * list->GetCountPerPage());
+   }, 60000);
+   ScreenShown(session, list);
+   phase.End("pagedown_300");
 
    list->EnsureVisible(list->GetItemCount() - 1);
    ScreenShown(session, list);
@@ -258,7 +306,17 @@ void Report(const char *what, const Figures& ours, const Figures& bare, bool ima
    printf("                bare peak with every line %9.0f kB   ratio %5.2f\n", bareAll,
           bareAll > 0 ? (peak - window) / bareAll : 0);
 
-   const char *phases[] = { "first_screen", "scroll_end", "sort_date", "sort_date_reverse" };
+   // scrolling against painting the same screen as often, in processor time
+   const double paint = Get(ours, "paint_300_cpu");
+   for ( const char *p : { "wheel_300", "pagedown_300" } )
+   {
+      const double cpu = Get(ours, std::string(p) + "_cpu");
+      printf("  %-13s %9.1f ms cpu   painting a screen 300 times %9.1f ms cpu   "
+             "ratio %5.2f  (target 1.5)\n", p, cpu, paint, paint > 0 ? cpu / paint : 0);
+   }
+
+   const char *phases[] = { "first_screen", "paint_300", "wheel_300", "pagedown_300",
+                            "scroll_end", "sort_date", "sort_date_reverse" };
    for ( const char *p : phases )
       printf("  %-18s %9.1f ms  %9.1f cpu  %8.0f headers fetched\n", p,
              Get(ours, std::string(p) + "_ms"), Get(ours, std::string(p) + "_cpu"),

@@ -14,7 +14,6 @@
 #include "Fixtures.h"
 #include "FixtureUtil.h"
 
-#include <dlfcn.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <netinet/in.h>
@@ -293,31 +292,6 @@ TEST_F(NextUnreadCount, StepsReadTheKeptSetsAndLandOnTheNextUnread)
    ms_session->Settle();
 }
 
-namespace
-{
-
-// turns of the wheel away from the user, as the X server reports them, all of
-// them queued for the program before it reads any
-bool WheelDown(int steps)
-{
-   typedef int (*FakeButton)(void *, unsigned, int, unsigned long);
-   static auto fake = reinterpret_cast<FakeButton>(dlsym(RTLD_DEFAULT, "XTestFakeButtonEvent"));
-   static auto display = reinterpret_cast<void *(*)()>(
-      dlsym(RTLD_DEFAULT, "gdk_x11_get_default_xdisplay"));
-   static auto sync = reinterpret_cast<int (*)(void *, int)>(dlsym(RTLD_DEFAULT, "XSync"));
-   if ( !fake || !display || !sync )
-      return false;
-   void *d = display();
-   for ( int n = 0; n < steps; n++ )
-   {
-      fake(d, 5, 1, 0);
-      fake(d, 5, 0, 0);
-   }
-   sync(d, 0);
-   return true;
-}
-
-} // anonymous namespace
 
 TEST_F(NextUnreadCount, WheelStepsFasterThanPaintingScrollByTheirSumAtOnce)
 {

@@ -614,6 +614,25 @@ unsigned long XWindowOf(wxWindow *tlw)
 
 } // anonymous namespace
 
+bool WheelDown(int steps)
+{
+   typedef int (*FakeButton)(void *, unsigned, int, unsigned long);
+   static auto fake = reinterpret_cast<FakeButton>(dlsym(RTLD_DEFAULT, "XTestFakeButtonEvent"));
+   static auto display = reinterpret_cast<void *(*)()>(
+      dlsym(RTLD_DEFAULT, "gdk_x11_get_default_xdisplay"));
+   static auto sync = reinterpret_cast<int (*)(void *, int)>(dlsym(RTLD_DEFAULT, "XSync"));
+   if ( !fake || !display || !sync )
+      return false;
+   void *d = display();
+   for ( int n = 0; n < steps; n++ )
+   {
+      fake(d, 5, 1, 0);
+      fake(d, 5, 0, 0);
+   }
+   sync(d, 0);
+   return true;
+}
+
 bool GiveFocus(AppSession& session, wxWindow *window)
 {
    if ( !window )

@@ -221,6 +221,10 @@ bool TypeText(AppSession& session, wxWindow *window, const wxString& text,
 /// Presses one key (a wxKeyCode or character) with the modifiers (wxMOD_*).
 bool PressKey(AppSession& session, wxWindow *window, int key, int modifiers = 0,
               bool allowCritical = false);
+/// Turns the mouse wheel away from the user by the steps (where the pointer is),
+/// all of them queued for the program before it reads any, as when they come
+/// faster than it paints; false without XTest.
+bool WheelDown(int steps);
 
 } // namespace zmtest
 
