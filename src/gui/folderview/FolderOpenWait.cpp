@@ -95,7 +95,10 @@ void FolderOpenWait::ShowBox()
    m_box->SetSizerAndFit(sizer);
    m_box->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Cancel(); }, wxID_CANCEL);
    m_box->Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent&) { Cancel(); });
+   // below the middle, where the progress of sorting and threading shows
    m_box->CentreOnParent();
+   const wxPoint at = m_box->GetPosition();
+   m_box->Move(at.x, at.y + 2 * m_box->GetSize().y);
    m_box->Show();
 }
 
