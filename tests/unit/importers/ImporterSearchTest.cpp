@@ -174,16 +174,19 @@ TEST_F(ImporterSearch, NoneFoundWhenTheOneThatAppliesIsIgnoredOrAbsent)
       SCOPED_TRACE(ignore.ToStdString());
       auto *profile = new MemoryProfile;
       profile->writeEntry("ModulesIgnore", ignore);
-      TestApp app;
-      app.SetProfile(profile);
+      {
+         TestApp app;
+         app.SetProfile(profile);
 
-      std::vector<ZImporter *> importers;
-      wxArrayString names;
-      names.Add("stale");
-      EXPECT_FALSE(FindAllImporters(&importers, &names));
-      EXPECT_TRUE(importers.empty());
-      EXPECT_TRUE(names.empty());
-      EXPECT_FALSE(AnyImporterApplies());
+         std::vector<ZImporter *> importers;
+         wxArrayString names;
+         names.Add("stale");
+         EXPECT_FALSE(FindAllImporters(&importers, &names));
+         EXPECT_TRUE(importers.empty());
+         EXPECT_TRUE(names.empty());
+         EXPECT_FALSE(AnyImporterApplies());
+      }
+      profile->DecRef();
    }
 
    gs_here.applies = false;
