@@ -275,6 +275,10 @@ public:
 
    /// The mailbox specification that opens the folder; empty when it has none.
    static wxString GetImapSpec(const ZFolder *folder, const wxString& login = wxString());
+   /// The specification that would open the folder if its path were that one,
+   /// resolved the way the folder's own path is.
+   static wxString GetImapSpecAt(const ZFolder *folder, const wxString& path,
+                                 const wxString& login = wxString());
    /// The folder name a specification of that type names.
    static bool SpecToFolderName(const wxString& spec, ZFolderType type, wxString *name);
 

@@ -12,6 +12,12 @@
 #include <wx/log.h>
 #include <wx/utils.h>
 
+#include <cerrno>
+#include <string>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace
 {
 
@@ -82,18 +88,118 @@ bool HasDotDotComponent(const wxString& path)
    return false;
 }
 
+// The name below the home directory of a file under it, empty for any other.
+wxString UnderHome(const wxString& file)
+{
+   wxString rel;
+   const wxString home = HomeDir();
+   if ( home.empty() || home == "/" || !file.StartsWith(home + "/", &rel) )
+      rel.clear();
+   while ( rel.StartsWith("/") )
+      rel.erase(0, 1);
+   return rel;
+}
+
+// The link to a mailbox file outside the home directory that the program keeps
+// in a private directory of its own, named after the whole path of the file
+// ("/" written "%2F", "%" written "%25"), made or put right when needed; its
+// name relative to the home directory, empty (the reason said) when there can
+// be none. c-client takes only names relative to the home directory, and
+// follows the link to the file.
+wxString LinkToMailbox(const wxString& file)
+{
+   const std::string target(file.fn_str());
+   struct stat st;
+   if ( stat(target.c_str(), &st) != 0 || access(target.c_str(), R_OK | W_OK) != 0 )
+   {
+      wxLogError(_("The mailbox file '%s' outside the home directory cannot be opened: "
+                   "%s."), file, wxSysErrorMsg(errno));
+      return wxString();
+   }
+   if ( !S_ISREG(st.st_mode) )
+   {
+      wxLogError(_("The mailbox file '%s' outside the home directory cannot be opened: "
+                   "it is no file."), file);
+      return wxString();
+   }
+
+   wxString localDir = zApp ? zApp->GetLocalDir() : wxString();
+   if ( localDir.empty() )
+      localDir = HomeDir() + "/.zelmarin";
+   const wxString dirRel = UnderHome(localDir);
+   if ( dirRel.empty() || HasDotDotComponent(dirRel) )
+   {
+      wxLogError(_("The mailbox file '%s' is not inside the home directory '%s', and "
+                   "there is no directory of the program there to reach it from."),
+                 file, HomeDir());
+      return wxString();
+   }
+
+   wxString linkName;
+   for ( wxString::const_iterator p = file.begin(); p != file.end(); ++p )
+   {
+      if ( *p == '/' )
+         linkName += "%2F";
+      else if ( *p == '%' )
+         linkName += "%25";
+      else
+         linkName += *p;
+   }
+
+   const wxString dir = localDir + (localDir.EndsWith("/") ? "" : "/") + "mailboxes";
+   const std::string dirBytes(dir.fn_str());
+   const std::string link = dirBytes + "/" + std::string(linkName.fn_str());
+   if ( linkName.length() > 250 ||
+        (mkdir(std::string(localDir.fn_str()).c_str(), 0700) != 0 && errno != EEXIST) ||
+        (mkdir(dirBytes.c_str(), 0700) != 0 && errno != EEXIST) )
+   {
+      wxLogError(_("The mailbox file '%s' outside the home directory cannot be reached "
+                   "from '%s'."), file, dir);
+      return wxString();
+   }
+
+   // a link of another target, or anything else of the name, is put right
+   char buf[4096];
+   const ssize_t len = readlink(link.c_str(), buf, sizeof(buf));
+   if ( len < 0 || std::string(buf, size_t(len)) != target )
+   {
+      if ( lstat(link.c_str(), &st) == 0 && (!S_ISLNK(st.st_mode) || unlink(link.c_str()) != 0) )
+      {
+         wxLogError(_("The mailbox file '%s' outside the home directory cannot be reached: "
+                      "'%s' is in the way."), file, wxString(link.c_str(), wxConvFile));
+         return wxString();
+      }
+      if ( symlink(target.c_str(), link.c_str()) != 0 )
+      {
+         wxLogError(_("The mailbox file '%s' outside the home directory cannot be reached "
+                      "from '%s': %s."), file, dir, wxSysErrorMsg(errno));
+         return wxString();
+      }
+   }
+
+   return dirRel + (dirRel.EndsWith("/") ? "" : "/") + "mailboxes/" + linkName;
+}
+
 // c-client (as packaged) opens local mailboxes only by names relative to the home
-// directory: hand it the file relative to it, and refuse any other file.
+// directory: hand it the file relative to it, and a file elsewhere through a
+// link of our own.
 bool LocalMailboxName(const wxString& file, wxString *name)
 {
    wxString rel;
    if ( strutil_isAbsolutePath(file) )
    {
-      const wxString home = HomeDir();
-      if ( home.empty() || home == "/" || !file.StartsWith(home + "/", &rel) )
-         rel.clear();
-      while ( rel.StartsWith("/") )
-         rel.erase(0, 1);
+      if ( HasDotDotComponent(file) )
+      {
+         wxLogError(_("The mailbox file name '%s' contains a \"..\" component."), file);
+         return false;
+      }
+      rel = UnderHome(file);
+      if ( rel.empty() )
+      {
+         rel = LinkToMailbox(file);
+         if ( rel.empty() )
+            return false;
+      }
    }
    else
    {
@@ -144,11 +250,17 @@ wxString strutil_expandfoldername(const wxString& name, ZFolderType type)
 wxString MailFolder::GetImapSpec(const ZFolder *folder, const wxString& loginGiven)
 {
    wxCHECK_MSG( folder, wxString(), "NULL folder in GetImapSpec" );
+   return GetImapSpecAt(folder, folder->GetPath(), loginGiven);
+}
+
+wxString MailFolder::GetImapSpecAt(const ZFolder *folder, const wxString& path,
+                                   const wxString& loginGiven)
+{
+   wxCHECK_MSG( folder, wxString(), "NULL folder in GetImapSpecAt" );
 
    const ZFolderType type = folder->GetType();
    const int flags = folder->GetFlags();
    const wxString server = folder->GetServer();
-   const wxString path = folder->GetPath();
    const wxString login = loginGiven.empty() ? folder->GetLogin() : loginGiven;
    int acceptUnsigned = 0;
    int ssl = folder->GetSSL(&acceptUnsigned);

@@ -26,18 +26,6 @@ enum
 
 const char *const LAST_PICKED = "/Settings/LastPickedFolder";
 
-/// Only files below HOME can be handed to the mail library as mailboxes.
-bool IsUnderHome(const wxString& path)
-{
-   wxString home = wxGetHomeDir();
-   while ( home.length() > 1 && home.EndsWith("/") )
-      home.RemoveLast();
-
-   wxFileName fn(path);
-   fn.Normalize(wxPATH_NORM_DOTS | wxPATH_NORM_ABSOLUTE | wxPATH_NORM_TILDE);
-   return home.length() > 1 && fn.GetFullPath().StartsWith(home + "/");
-}
-
 } // anonymous namespace
 
 /// The tree of the chooser: a double click picks the folder as OK does.
@@ -122,14 +110,6 @@ void ZFolderDialog::OnButton(wxCommandEvent&)
                                          style, this);
    if ( file.empty() )
       return;
-
-   // the mail library opens no mailbox file outside the home directory
-   if ( !IsUnderHome(file) )
-   {
-      wxLogError(_("The mailbox file '%s' is not inside the home directory '%s': "
-                   "only mailboxes there can be opened."), file, wxGetHomeDir());
-      return;
-   }
 
    m_fileName = file;
    if ( TransferDataFromWindow() )

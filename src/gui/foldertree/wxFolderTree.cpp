@@ -408,8 +408,10 @@ bool wxFolderTree::OnRename(ZFolder *folder, const wxString& folderNewName,
    wxCHECK_MSG( folder, false, "can't rename NULL folder" );
 
    bool ok = true;
+   const wxString oldPath = folder->GetPath();
+   bool moved = false;
    // an IMAP INBOX keeps its mailbox: it comes back with its own path
-   if ( !mboxNewName.empty() && mboxNewName != folder->GetPath() )
+   if ( !mboxNewName.empty() && mboxNewName != oldPath )
    {
       // an open folder would keep the old mailbox
       if ( !OnClose(folder) )
@@ -419,11 +421,32 @@ bool wxFolderTree::OnRename(ZFolder *folder, const wxString& folderNewName,
       }
       ok = MailFolder::Rename(folder, mboxNewName);
       if ( ok )
+      {
+         moved = true;
          folder->SetPath(mboxNewName);
+         // the folder must open the moved file, not a new empty one
+         const ZFolderType type = folder->GetType();
+         if ( (type == ZF_FILE || type == ZF_MH) && !MailFolder::CheckFolder(folder) )
+         {
+            wxLogError(_("The renamed mailbox '%s' cannot be opened by the folder '%s'."),
+                       mboxNewName, folder->GetFullName());
+            ok = false;
+         }
+      }
    }
 
    if ( ok && !folderNewName.empty() && folderNewName != folder->GetName() )
       ok = folder->Rename(folderNewName);
+
+   // the mailbox goes back where the folder's old path finds it
+   if ( !ok && moved )
+   {
+      if ( MailFolder::Rename(folder, oldPath) )
+         folder->SetPath(oldPath);
+      else
+         wxLogError(_("The mailbox of the folder '%s' is now '%s'."),
+                    folder->GetFullName(), folder->GetPath());
+   }
 
    if ( ok )
       wxLogStatus(FrameOf(m_tree), _("Successfully renamed folder '%s'."),

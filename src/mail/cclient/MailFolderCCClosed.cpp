@@ -46,18 +46,6 @@ bool SetLoginDataForFolder(const ZFolder *folder, wxString *loginOut)
    return true;
 }
 
-// "{server...}" of a network specification followed by the new mailbox name;
-// a local name stays as it is.
-wxString RenamedSpec(const wxString& spec, const wxString& newName)
-{
-   if ( !spec.StartsWith("{") )
-      return newName;
-   const size_t brace = spec.find('}');
-   if ( brace == wxString::npos )
-      return newName;
-   return spec.substr(0, brace + 1) + newName;
-}
-
 // The host of a "host:port" server text, and whether a port is named.
 wxString HostOf(const wxString& server, bool *hasPort = nullptr)
 {
@@ -156,11 +144,13 @@ bool MailFolderCC::Rename(const ZFolder *folder, const wxString& newName)
    SetLoginDataForFolder(folder, &login);
 
    const wxString oldSpec = MailFolder::GetImapSpec(folder, login);
-   const wxString newSpec = RenamedSpec(oldSpec, newName);
+   // both names resolved alike: a relative file name against the same directory
+   const wxString newSpec = MailFolder::GetImapSpecAt(folder, newName, login);
 
    std::string oldBytes = CClient_MailboxBytes(oldSpec);
    std::string newBytes = CClient_MailboxBytes(newSpec);
-   const bool ok = !oldSpec.empty() && mail_rename(NIL, &oldBytes[0], &newBytes[0]) != NIL;
+   const bool ok = !oldSpec.empty() && !newSpec.empty() &&
+                   mail_rename(NIL, &oldBytes[0], &newBytes[0]) != NIL;
    CClient_ClearLoginData();
 
    if ( !ok )

@@ -5,6 +5,7 @@
 // before X11's macros
 #include "MailFolder.h"
 #include "Profile.h"
+#include "ZAppBase.h"
 #include "ZFolder.h"
 
 #include "../commonwin/CommonWinTest.h"
@@ -14,6 +15,7 @@
 #include "gui/foldertree/wxFolderTree.h"
 
 #include <wx/checkbox.h>
+#include <wx/filefn.h>
 #include <wx/frame.h>
 #include <wx/textctrl.h>
 
@@ -277,4 +279,76 @@ TEST_F(RenameDialog, FoldersWithoutRenamableMailboxGetTheOneLineBox)
    const std::vector<AssertReport> asserts = TakeAsserts();
    ASSERT_EQ(asserts.size(), 1u);
    EXPECT_EQ(asserts[0].msg, "invalid parameter in ShowFolderRenameDialog");
+}
+
+// A file folder of a relative path, renamed through the dialog while the
+// working directory is elsewhere than the home directory: the renamed folder
+// opens the moved file with its message. A rename that leaves the folder
+// without its mailbox (here the tree name is taken) puts the file back.
+TEST_F(RenameDialog, LocalFileFolderKeepsItsMessagesWhereverTheProgramRuns)
+{
+   Config()->DeleteGroup("/Profiles/CwdTest");
+   Config()->DeleteGroup("/Profiles/CwdTaken");
+   ScratchDir elsewhere("cwd");
+   const wxString oldCwd = wxGetCwd();
+   ASSERT_TRUE(wxSetWorkingDirectory(elsewhere.Path()));
+   struct RestoreCwd
+   {
+      wxString dir;
+      ~RestoreCwd() { wxSetWorkingDirectory(dir); }
+   } restore{ oldCwd };
+
+   // relative names are found in the program's directory below the home
+   Profile *global = zApp->GetProfile();
+   const wxString folderDir = wxGetHomeDir() + "/.zelmarin";
+   wxMkdir(folderDir, 0700);
+   global->writeEntry("FolderDir", folderDir);
+   struct RestoreFolderDir
+   {
+      Profile *p;
+      ~RestoreFolderDir() { p->DeleteEntry("FolderDir"); }
+   } restoreDir{ global };
+   const std::string oldFile = strutil_expandfoldername("cwdbox", ZF_FILE).ToStdString();
+   const std::string newFile = strutil_expandfoldername("CwdRenamed", ZF_FILE).ToStdString();
+   ASSERT_EQ(oldFile, (folderDir + "/cwdbox").ToStdString());
+   ASSERT_TRUE(WriteFile(oldFile, "From a@example.test Mon Dec 28 07:00:00 2026\n"
+                                  "From: a@example.test\nSubject: kept\n\nbody\n\n"));
+   ZFolder_obj folder(OtherFolder("CwdTest", ZF_FILE, "cwdbox"));
+   ASSERT_TRUE(folder);
+
+   DialogScript run(Session(), "Zelmarin: Rename folder 'CwdTest'",
+                    [&](AppSession& s, wxDialog *dlg) {
+      GiveFocus(s, dlg);
+      SetSeparately(s, dlg, false);
+      TypeName(s, FolderText(dlg), "CwdRenamed");
+      Shot(s, "rename-local-relative", dlg);
+      ClickButton(s, dlg, wxID_OK);
+   });
+   wxString name, mbox;
+   ASSERT_TRUE(ShowFolderRenameDialog(folder.Get(), &name, &mbox, nullptr));
+   EXPECT_EQ(mbox, "CwdRenamed");
+   ASSERT_TRUE(RenameInTree(folder.Get(), name, mbox));
+   EXPECT_EQ(folder->GetFullName(), "CwdRenamed");
+   EXPECT_EQ(folder->GetPath(), "CwdRenamed");
+   EXPECT_TRUE(wxFileExists(newFile)) << newFile;
+   EXPECT_FALSE(wxFileExists(oldFile));
+   EXPECT_FALSE(wxFileExists(elsewhere.File("CwdRenamed")));
+   {
+      MailFolder *mf = MailFolder::OpenFolder(folder.Get());
+      ASSERT_TRUE(mf);
+      EXPECT_EQ(mf->GetMessageCount(), 1u);
+      mf->DecRef();
+      MailFolder::CloseFolder(folder.Get(), false);
+   }
+
+   // the tree name is taken: the mailbox goes back under its old name
+   ZFolder_obj taken(OtherFolder("CwdTaken", ZF_FILE, "other"));
+   ASSERT_TRUE(taken);
+   EXPECT_FALSE(RenameInTree(folder.Get(), "CwdTaken", "CwdMoved"));
+   EXPECT_EQ(folder->GetPath(), "CwdRenamed");
+   EXPECT_TRUE(wxFileExists(newFile));
+   EXPECT_FALSE(wxFileExists(strutil_expandfoldername("CwdMoved", ZF_FILE)));
+   Config()->DeleteGroup("/Profiles/CwdRenamed");
+   Config()->DeleteGroup("/Profiles/CwdTaken");
+   wxRemoveFile(newFile);
 }

@@ -92,15 +92,23 @@ TEST_F(MailboxSpecTest, LocalFilesAreHandedOverRelativeToHome)
       EXPECT_EQ(MailFolder::GetImapSpec(f.Get()), c.spec) << path;
    }
 
-   // elsewhere, or climbing out of the home directory: refused with a reason
-   for ( const wxString& path : { wxString("/var/mail/x"), wxString("../x"),
-                                  home + "/../x", home } )
+   // a file elsewhere that is not there, no file, or climbing out of the home
+   // directory: refused with a reason
+   const struct { wxString path; const char *reason; } refused[] =
+   {
+      { "/var/mail/no-such-box", "outside the home directory cannot be opened" },
+      { "/tmp", "it is no file" },
+      { "../x", "not inside the home directory" },
+      { home + "/../x", "contains a \"..\" component" },
+      { home, "cannot be opened" },
+   };
+   for ( const auto& r : refused )
    {
       m_root->writeEntry("FolderDir", wxString());
       LogCapture log;
-      ZFolder_obj f(ZFolder::CreateTempFile("T", path));
-      EXPECT_EQ(MailFolder::GetImapSpec(f.Get()), "") << path;
-      EXPECT_TRUE(log.ContainsAt(wxLOG_Error, "not inside the home directory")) << path;
+      ZFolder_obj f(ZFolder::CreateTempFile("T", r.path));
+      EXPECT_EQ(MailFolder::GetImapSpec(f.Get()), "") << r.path;
+      EXPECT_TRUE(log.ContainsAt(wxLOG_Error, r.reason)) << r.path << "\n" << log.All();
    }
 }
 
