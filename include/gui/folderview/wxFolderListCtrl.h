@@ -110,6 +110,8 @@ public:
 
    bool SetPreviewMsg(long item, UIdType uid);
    bool PreviewMessage(long item, UIdType uid);
+   /// Shows the row in the preview, its header fetched when not yet listed.
+   bool PreviewItem(long item);
    void InvalidatePreview();
    /// Deletes the rows of an expunge, each position taken when it went, and
    /// keeps the preview and focus positions on their rows; true when the
@@ -153,6 +155,9 @@ public:
    wxListItemAttr *OnGetItemAttr(long item) const override;
 
 private:
+   /// The row's UID, its header fetched when not yet listed; UID_ILLEGAL when
+   /// there is none.
+   UIdType FetchedUId(long item);
    void OnIdle(wxIdleEvent& event);
    void OnSelected(wxListEvent& event);
    void OnActivated(wxListEvent& event);

@@ -590,16 +590,9 @@ void wxFolderListCtrl::OnSelected(wxListEvent& event)
    if ( !m_headers || item >= long(m_headers->Count()) )
       return;
 
-   UIdType uid = GetUIdFromIndex(item);
+   const UIdType uid = FetchedUId(item);
    if ( uid == UID_ILLEGAL )
-   {
-      m_inListingCall = true;
-      const bool ok = m_headers->ReallyGet(MsgnoType(item));
-      m_inListingCall = false;
-      if ( !ok )
-         return;
-      uid = GetUIdFromIndex(item);
-   }
+      return;
    m_focusedUId = uid;
 
    UpdateSelectionState();
@@ -649,6 +642,28 @@ bool wxFolderListCtrl::PreviewMessage(long item, UIdType uid)
       return false;
    m_view->ShowMessage(uid);
    return true;
+}
+
+UIdType wxFolderListCtrl::FetchedUId(long item)
+{
+   if ( !m_headers || item < 0 || item >= long(m_headers->Count()) )
+      return UID_ILLEGAL;
+   UIdType uid = GetUIdFromIndex(item);
+   if ( uid == UID_ILLEGAL )
+   {
+      m_inListingCall = true;
+      const bool ok = m_headers->ReallyGet(MsgnoType(item));
+      m_inListingCall = false;
+      if ( ok )
+         uid = GetUIdFromIndex(item);
+   }
+   return uid;
+}
+
+bool wxFolderListCtrl::PreviewItem(long item)
+{
+   const UIdType uid = FetchedUId(item);
+   return uid != UID_ILLEGAL && PreviewMessage(item, uid);
 }
 
 bool wxFolderListCtrl::RemoveRows(const std::vector<unsigned long>& positions)

@@ -226,7 +226,10 @@ void wxFolderView::MoveToNextAfterCommand(int id)
    long target = 0;
    if ( focus != -1 )
       target = focus + 1 < m_listCtrl->GetItemCount() ? focus + 1 : focus;
-   m_listCtrl->FocusAndSelect(target);
+   // what is shown is what the next command acts on
+   if ( m_listCtrl->FocusAndSelect(target) && HasPreviewMessage() &&
+        !m_listCtrl->IsPreviewed(target) )
+      m_listCtrl->PreviewItem(target);
 }
 
 // ----------------------------------------------------------------------------
@@ -473,6 +476,9 @@ void wxFolderView::OnFolderExpungeEvent(ZEventFolderExpungeData& event)
       {
          wxFolderListCtrl::SuppressOnSelect noSelect(m_listCtrl);
          m_listCtrl->Select(focus);
+         // the row that took the place of the one shown is shown in its turn
+         if ( previewGone )
+            m_listCtrl->PreviewItem(focus);
       }
    }
    if ( hil )

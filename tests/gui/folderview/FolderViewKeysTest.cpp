@@ -9,8 +9,10 @@
 #include "ASMailFolder.h"
 #include "HeaderInfoList.h"
 #include "MailFolder.h"
+#include "Profile.h"
 #include "ZEvent.h"
 #include "ZFolder.h"
+#include "gui/compose/ComposeView.h"
 #include "gui/msgview/MessageView.h"
 #include "gui/folderview/MsgCmdProc.h"
 #include "gui/folderview/wxFolderListCtrl.h"
@@ -207,6 +209,7 @@ protected:
       box("Expunge", KeyMessages("Expunge", 10));
       c.Set("/Profiles/Expunge", "SortMessagesBy", 3L);   // by date, reversed
       box("Dele", KeyMessages("Dele", 5));
+      box("Follow", KeyMessages("Follow", 4));
       std::vector<std::string> find = KeyMessages("Find", 6);
       for ( int k : { 1, 3, 4 } )
          find[k] = KeyMessage("Find", k, "the needle " + std::to_string(k));
@@ -218,7 +221,7 @@ protected:
       box("Move/Mail/Work", KeyMessages("Work", 1), "Work");
       box("Move/Trash", KeyMessages("Trash", 1), "Trash");
       c.ImapFolder("Broken", server, "NoSuchMailbox", gs_user, gs_password);
-      for ( const char *name : { "Keys", "Expunge", "Dele", "Find", "Move/Mail",
+      for ( const char *name : { "Keys", "Expunge", "Dele", "Follow", "Find", "Move/Mail",
                                  "Move/Mail/Lists", "Move/Mail/Work", "Move/Trash", "Broken" } )
          c.Set(std::string("/Profiles/") + name, "ThreadMessages", 0L);
 
@@ -412,12 +415,13 @@ TEST_F(FolderViewKeys, ExpungedRowsOfAReversedListClearThePreviewExactlyWhenItWe
       bool previewGone;
       long previewAfter;
    };
-   // the preview stands at row 5 each time
+   // the preview stands at row 5 each time; when its row goes, the row that
+   // takes the selection is shown
    const Case cases[] =
    {
-      { { 7, 5 }, true, -1 },
+      { { 7, 5 }, true, 5 },
       { { 9, 4 }, false, 4 },
-      { { 4, 4 }, true, -1 },
+      { { 4, 4 }, true, 4 },
       { { 6 }, false, 5 },
       { { 0, 0, 0 }, false, 2 },
    };
@@ -445,10 +449,13 @@ TEST_F(FolderViewKeys, ExpungedRowsOfAReversedListClearThePreviewExactlyWhenItWe
 
       SCOPED_TRACE(testing::Message() << "removed " << c.removed[0] << " first");
       EXPECT_EQ(List()->GetItemCount(), long(10 - c.removed.size()));
-      EXPECT_EQ(preview->GetUId() == UID_ILLEGAL, c.previewGone);
       EXPECT_EQ(List()->GetPreviewPos(), c.previewAfter);
-      if ( !c.previewGone )
-         EXPECT_EQ(List()->GetPreviewUId(), shown);
+      EXPECT_EQ(List()->GetUniqueSelection(), c.previewAfter);
+      // the listing itself is not changed by this event: a row shows what the
+      // folder has there
+      const UIdType after = c.previewGone ? List()->GetUIdFromIndex(c.previewAfter) : shown;
+      EXPECT_EQ(List()->GetPreviewUId(), after);
+      EXPECT_TRUE(Session().WaitUntil([&] { return preview->GetUId() == after; }, 5000, true));
       EXPECT_EQ(View()->GetDeletedCount(), 0);
    }
 }
@@ -672,4 +679,76 @@ TEST_F(FolderViewKeys, FolderOpensInItsOwnFrameAndAFailedOpenLeavesNone)
    Session().Screenshot("folderview-frame", frame);
    frame->Destroy();
    Session().Settle();
+}
+
+// After a command that moves the selection on, the preview shows the newly
+// selected message, and a reply answers that one: Subject and In-Reply-To. A
+// message deleted through the trash leaves the list, and the one that takes
+// its row is shown.
+TEST_F(FolderViewKeys, PreviewFollowsTheSelectionACommandMovedAndReplyAnswersIt)
+{
+   struct Case
+   {
+      int key;
+      long useTrash;
+      const char *what;
+   };
+   const Case cases[] =
+   {
+      { 'd', 0, "delete" },
+      { 'u', 0, "undelete" },
+      { 'd', 1, "delete to the trash" },
+   };
+   ZFolder_obj folder(ZFolder::Get("Follow"));
+   ASSERT_TRUE(folder);
+   Profile *profile = folder->GetProfile();
+   profile->writeEntry("TrashFolder", wxString("Move/Trash"));
+   for ( const Case& t : cases )
+   {
+      SCOPED_TRACE(t.what);
+      profile->writeEntry("UseTrash", t.useTrash);
+      ASSERT_TRUE(Open("Follow"));
+      MessageView *preview = View()->GetMessagePreview();
+      ClickRow(0);
+      const UIdType first = List()->GetUIdFromIndex(0);
+      const UIdType next = List()->GetUIdFromIndex(1);
+      ASSERT_TRUE(Session().WaitUntil([&] { return preview->GetUId() == first; }, 5000, true));
+
+      Key(List(), t.key, 0, true);
+      const auto selected = [&] {
+         const long sel = List()->GetUniqueSelection();
+         return sel == -1 ? UID_ILLEGAL : List()->GetUIdFromIndex(sel);
+      };
+      ASSERT_TRUE(Session().WaitUntil([&] { return selected() == next; }, 10000, true))
+         << selected();
+      EXPECT_TRUE(Session().WaitUntil([&] { return preview->GetUId() == next; }, 5000, true))
+         << "preview " << preview->GetUId() << ", selected " << next;
+      Session().Screenshot(std::string("folderview-follow-") + t.what, m_frame);
+
+      // the reply answers the message shown and selected
+      const HeaderInfo *hi = List()->GetHeaderInfo(List()->GetUniqueSelection());
+      ASSERT_TRUE(hi);
+      const wxString subject = hi->GetSubject();
+      ASSERT_TRUE(subject.StartsWith("Follow ")) << subject;
+      const std::string id = "<Follow" + subject.Mid(7).ToStdString() + "@example.org>";
+      const size_t before = wxComposeView::GetAll().size();
+      Key(List(), 'r', 0, true);
+      ASSERT_TRUE(Session().WaitUntil([&] { return wxComposeView::GetAll().size() > before; },
+                                      10000, true));
+      wxComposeView *cv = wxComposeView::GetAll().back();
+      EXPECT_EQ(cv->GetSubject(), "Re: " + subject);
+      wxString inReplyTo;
+      const auto& names = cv->GetExtraHeaderNames();
+      for ( size_t n = 0; n < names.size(); n++ )
+         if ( names[n] == "In-Reply-To" )
+            inReplyTo = cv->GetExtraHeaderValues()[n];
+      EXPECT_EQ(inReplyTo, id);
+      Session().Screenshot(std::string("folderview-follow-reply-") + t.what, cv->GetFrame());
+      cv->ResetDirty();
+      cv->GetFrame()->Destroy();
+      Session().Settle(true);
+   }
+   profile->DeleteEntry("UseTrash");
+   profile->DeleteEntry("TrashFolder");
+   profile->DecRef();
 }
