@@ -21,6 +21,13 @@ wxString DecodeHeaderOnce(const wxString& value, wxFontEncoding *encoding = null
 wxCharBuffer EncodeHeader(const wxString& text,
                           wxFontEncoding encoding = wxFONTENCODING_SYSTEM);
 
+/// A display name ready for an address header: unchanged ASCII when it needs
+/// no encoding (the address writer quotes it where it must), otherwise encoded
+/// words as a whole, with every special character inside them, so that the
+/// name needs no quotes (an encoded word inside quotes is no encoded word).
+wxCharBuffer EncodePhrase(const wxString& text,
+                          wxFontEncoding encoding = wxFONTENCODING_SYSTEM);
+
 /// The text as encoded words of kind 'Q' or 'B' labelled with the charset name,
 /// folded with CR LF and two spaces. No word is longer than 75 characters and
 /// none splits a character.

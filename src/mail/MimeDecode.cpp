@@ -300,28 +300,32 @@ void EncodeB(const std::string& in, std::string& out)
    }
 }
 
-// whether a byte of a Q word must be written in its hexadecimal form
-bool QNeedsEscape(unsigned char c)
+// whether a byte of a Q word must be written in its hexadecimal form; in a
+// phrase (a display name) only letters, digits and "!*+-/" may stand as they are
+bool QNeedsEscape(unsigned char c, bool phrase)
 {
+   if ( phrase )
+      return !((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+               (c != '\0' && strchr("!*+-/", c)));
    return c < 32 || c > 126 || c == ' ' || c == '\t' ||
           c == '=' || c == '?' || c == '_';
 }
 
-size_t QCost(const std::string& bytes, bool spaceAsUnderscore)
+size_t QCost(const std::string& bytes, bool spaceAsUnderscore, bool phrase)
 {
    size_t cost = 0;
    for ( unsigned char c : bytes )
-      cost += (QNeedsEscape(c) && !(spaceAsUnderscore && c == ' ')) ? 3 : 1;
+      cost += (QNeedsEscape(c, phrase) && !(spaceAsUnderscore && c == ' ')) ? 3 : 1;
    return cost;
 }
 
-void EncodeQ(const std::string& in, bool spaceAsUnderscore, std::string& out)
+void EncodeQ(const std::string& in, bool spaceAsUnderscore, bool phrase, std::string& out)
 {
    for ( unsigned char c : in )
    {
       if ( spaceAsUnderscore && c == ' ' )
          out += '_';
-      else if ( QNeedsEscape(c) )
+      else if ( QNeedsEscape(c, phrase) )
       {
          out += '=';
          out += HEX_DIGITS[c >> 4];
@@ -333,16 +337,17 @@ void EncodeQ(const std::string& in, bool spaceAsUnderscore, std::string& out)
 }
 
 // the cost of n bytes in a word of this kind, compared with the budget below
-size_t ChunkCost(char kind, const std::string& bytes, bool spaceAsUnderscore)
+size_t ChunkCost(char kind, const std::string& bytes, bool spaceAsUnderscore,
+                 bool phrase)
 {
-   return kind == 'B' ? bytes.size() : QCost(bytes, spaceAsUnderscore);
+   return kind == 'B' ? bytes.size() : QCost(bytes, spaceAsUnderscore, phrase);
 }
 
 // The encoded words of the text. Chunks are cut between characters, never
 // inside one, and each chunk is converted on its own so that every word can be
 // decoded by itself (this matters for encodings with shift states).
 wxString EncodeWords(const wxString& text, wxFontEncoding enc, char kind,
-                     wxString charset, bool spaceAsUnderscore)
+                     wxString charset, bool spaceAsUnderscore, bool phrase = false)
 {
    kind = (kind == 'B' || kind == 'b') ? 'B' : 'Q';
 
@@ -395,7 +400,7 @@ wxString EncodeWords(const wxString& text, wxFontEncoding enc, char kind,
       long cost = 0;
       while ( end < len )
       {
-         const long c = (long)ChunkCost(kind, units[end], spaceAsUnderscore);
+         const long c = (long)ChunkCost(kind, units[end], spaceAsUnderscore, phrase);
          if ( end > pos && cost + c > budget )
             break;
          cost += c;
@@ -418,7 +423,7 @@ wxString EncodeWords(const wxString& text, wxFontEncoding enc, char kind,
          }
 
          if ( end - pos == 1 ||
-              (long)ChunkCost(kind, bytes, spaceAsUnderscore) <= budget )
+              (long)ChunkCost(kind, bytes, spaceAsUnderscore, phrase) <= budget )
             break;
 
          end--;
@@ -426,7 +431,7 @@ wxString EncodeWords(const wxString& text, wxFontEncoding enc, char kind,
 
       std::string word = prefix;
       if ( kind == 'Q' )
-         EncodeQ(bytes, spaceAsUnderscore, word);
+         EncodeQ(bytes, spaceAsUnderscore, phrase, word);
       else
          EncodeB(bytes, word);
       word += "?=";
@@ -768,25 +773,51 @@ wxString MakeEncodedWords(const wxString& text, wxFontEncoding encoding,
    return EncodeWords(text, encoding, kind, charset, false);
 }
 
+namespace
+{
+
+// The encoding that holds the text (UTF-8 when the one asked for can't), the
+// kind of encoded word it takes and its charset name.
+void ChooseHeaderEncoding(const wxString& text, wxFontEncoding *encoding, char *kind,
+                          wxString *charset)
+{
+   if ( *encoding == wxFONTENCODING_SYSTEM )
+      *encoding = SystemEncoding();
+
+   std::string probe;
+   if ( !Converter(*encoding).ToBytes(text.wc_str(), text.length(), probe) )
+      *encoding = wxFONTENCODING_UTF8;
+
+   *kind = GetEncodedWordType(*encoding);
+   if ( !*kind )
+      *kind = 'Q';
+
+   *charset = GetCharsetForEncoding(*encoding);
+   if ( charset->empty() )
+      *charset = "UNKNOWN";
+}
+
+} // anonymous namespace
+
+wxCharBuffer EncodePhrase(const wxString& text, wxFontEncoding encoding)
+{
+   if ( !NeedsEncoding(text) )
+      return ToAsciiBuffer(text);
+
+   char kind;
+   wxString charset;
+   ChooseHeaderEncoding(text, &encoding, &kind, &charset);
+   return ToAsciiBuffer(EncodeWords(text, encoding, kind, charset, true, true));
+}
+
 wxCharBuffer EncodeHeader(const wxString& text, wxFontEncoding encoding)
 {
    if ( !NeedsEncoding(text) )
       return ToAsciiBuffer(text);
 
-   if ( encoding == wxFONTENCODING_SYSTEM )
-      encoding = SystemEncoding();
-
-   std::string probe;
-   if ( !Converter(encoding).ToBytes(text.wc_str(), text.length(), probe) )
-      encoding = wxFONTENCODING_UTF8;
-
-   char kind = GetEncodedWordType(encoding);
-   if ( !kind )
-      kind = 'Q';
-
-   wxString charset = GetCharsetForEncoding(encoding);
-   if ( charset.empty() )
-      charset = "UNKNOWN";
+   char kind;
+   wxString charset;
+   ChooseHeaderEncoding(text, &encoding, &kind, &charset);
 
    if ( kind == 'B' )
       return ToAsciiBuffer(EncodeWords(text, encoding, 'B', charset, false));

@@ -476,7 +476,7 @@ AddressList *AddressList::Create(const wxString& text, const wxString& defaultHo
       if ( name.empty() && *a->personal )
          name = wxString(a->personal, wxConvISO8859_1);
 
-      const wxCharBuffer encoded = EncodeHeader(name, encoding);
+      const wxCharBuffer encoded = EncodePhrase(name, encoding);
       ReplaceField(a->personal, encoded.data() ? encoded.data() : "");
    }
 

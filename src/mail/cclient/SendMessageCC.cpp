@@ -111,6 +111,36 @@ PARAMETER *NewParameter(const wxString& name, const wxString& value)
    return par;
 }
 
+// Whether the bytes are well-formed UTF-8 (no overlong forms, surrogates or
+// values past U+10FFFF).
+bool IsUtf8(const unsigned char *p, unsigned long size)
+{
+   for ( unsigned long i = 0; i < size; )
+   {
+      const unsigned char c = p[i];
+      int more;
+      unsigned long min;
+      if ( c < 0x80 ) { i++; continue; }
+      else if ( (c & 0xe0) == 0xc0 ) { more = 1; min = 0x80; }
+      else if ( (c & 0xf0) == 0xe0 ) { more = 2; min = 0x800; }
+      else if ( (c & 0xf8) == 0xf0 ) { more = 3; min = 0x10000; }
+      else return false;
+      if ( size - i <= static_cast<unsigned long>(more) )
+         return false;
+      unsigned long cp = c & (0x3f >> more);
+      for ( int k = 1; k <= more; k++ )
+      {
+         if ( (p[i + k] & 0xc0) != 0x80 )
+            return false;
+         cp = (cp << 6) | (p[i + k] & 0x3f);
+      }
+      if ( cp < min || cp > 0x10ffff || (cp >= 0xd800 && cp <= 0xdfff) )
+         return false;
+      i += more + 1;
+   }
+   return true;
+}
+
 } // anonymous namespace
 
 // ----------------------------------------------------------------------------
@@ -408,7 +438,7 @@ ADDRESS *SendMessageCC::ParseAddresses(const wxString& text, wxArrayString *bad)
          wxString name = wxString::FromUTF8(a->personal);
          if ( name.empty() && *a->personal )
             name = wxString(a->personal, wxConvISO8859_1);
-         const wxCharBuffer encoded = EncodeHeader(name, m_encHeaders);
+         const wxCharBuffer encoded = EncodePhrase(name, m_encHeaders);
          fs_give((void **)&a->personal);
          a->personal = cpystr(encoded.data() ? encoded.data() : "");
       }
@@ -682,6 +712,12 @@ void SendMessageCC::AddPart(MimeType::Primary type, const void *data, size_t len
       if ( body->encoding == ENC7BIT )
       {
          charset = "US-ASCII";
+      }
+      else if ( encoding == wxFONTENCODING_SYSTEM )
+      {
+         // bytes of a file: named by what they are, not by the body's charset
+         charset = IsUtf8(content, size) ? wxString("UTF-8")
+                                         : GetOptionValue(m_profile, ZOPT_CharSet).GetText();
       }
       else
       {

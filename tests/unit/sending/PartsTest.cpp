@@ -61,6 +61,10 @@ TEST(SendParts, EncodingTable)
         ENCBINARY, "CHARSET=KOI8-R" },
       { "system encoding: the CharSet option", "caf\xe9", Prot_SMTP, 1,
         wxFONTENCODING_SYSTEM, ENC8BIT, "CHARSET=ISO-8859-1" },
+      { "system encoding, UTF-8 bytes", "caf\xc3\xa9", Prot_SMTP, 1,
+        wxFONTENCODING_SYSTEM, ENC8BIT, "CHARSET=UTF-8" },
+      { "system encoding, a surrogate in UTF-8 form", "\xed\xa0\x80", Prot_SMTP, 1,
+        wxFONTENCODING_SYSTEM, ENC8BIT, "CHARSET=ISO-8859-1" },
    };
 
    for ( const Case& c : cases )
