@@ -166,6 +166,9 @@ public:
                                 int flag, bool set) = 0;
    virtual bool AppendMessage(const wxString& text) = 0;
    virtual bool AppendMessage(const Message& msg) = 0;
+   /// A message the program wrote itself (sent mail, a draft, the outbox),
+   /// stored as already seen: it is no new mail.
+   virtual bool AppendOwnMessage(const wxString& text);
    virtual void ExpungeMessages() = 0;
    /// Removes those of the named messages (UIDs) that are marked deleted, and
    /// no other; false when they could not be removed.

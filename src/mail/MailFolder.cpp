@@ -83,6 +83,11 @@ bool MailFolder::NeedsNetwork() const
    return FolderNeedsNetwork(GetType(), GetFlags());
 }
 
+bool MailFolder::AppendOwnMessage(const wxString& text)
+{
+   return AppendMessage(text);
+}
+
 bool MailFolder::ExpungeSelected(const UIdArray&)
 {
    wxLogError(_("Folder '%s' cannot remove single messages."), GetName());

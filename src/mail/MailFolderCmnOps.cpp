@@ -264,9 +264,34 @@ bool MailFolderCmn::DeleteOrTrashMessages(const UIdArray *selections, int flags)
    if ( !useTrash )
       return DeleteMessages(selections, DELETE_NO_EXPUNGE);
 
+   // the copies in the trash are seen: what is thrown away is no new mail
+   std::unique_ptr<UIdArray> unseen;
+   if ( !(flags & DELETE_NO_TRASH) )
+   {
+      unseen.reset(new UIdArray);
+      if ( HeaderInfoList *headers = GetHeaders() )
+      {
+         for ( UIdType uid : *selections )
+         {
+            const MsgnoType idx = headers->GetIdxFromUId(uid);
+            const HeaderInfo *hi = idx < headers->Count() ? headers->GetItemByIndex(idx)
+                                                          : nullptr;
+            if ( hi && !(hi->GetStatus() & MSG_STAT_SEEN) )
+               unseen->push_back(uid);
+         }
+         headers->DecRef();
+      }
+      if ( !unseen->empty() )
+         SetFlag(unseen.get(), MSG_STAT_SEEN, true);
+   }
+
    // a failed copy deletes nothing
    if ( !(flags & DELETE_NO_TRASH) && !SaveMessages(selections, trash) )
+   {
+      if ( unseen && !unseen->empty() )
+         SetFlag(unseen.get(), MSG_STAT_SEEN, false);
       return false;
+   }
 
    return DeleteMessages(selections, DELETE_EXPUNGE);
 }

@@ -152,6 +152,7 @@ public:
    using MailFolder::SetSequenceFlag;
    bool AppendMessage(const wxString& text) override;
    bool AppendMessage(const Message& msg) override;
+   bool AppendOwnMessage(const wxString& text) override;
    void ExpungeMessages() override;
    bool ExpungeSelected(const UIdArray& uids) override;
    UIdArray *SearchByFlag(MessageStatus flag, int flags = SEARCH_SET | SEARCH_UNDELETED,
@@ -187,6 +188,8 @@ protected:
    ~MailFolderCC() override;
 
 private:
+   /// Appends the message text with the IMAP flags (null: none).
+   bool AppendText(const wxString& text, char *flags);
    /// Reads the connection settings and hands them to c-client.
    void ReadTimeouts();
    /// Whether LIST calls the folder's mailbox \Noselect, over a half-open stream.

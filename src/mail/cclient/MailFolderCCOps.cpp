@@ -199,12 +199,23 @@ Message *MailFolderCC::GetMessage(UIdType uid) const
 bool MailFolderCC::AppendMessage(const wxString& text)
 {
    wxLogTrace(TRACE_CALL, "MailFolderCC(%s)::AppendMessage(string)", GetName());
+   return AppendText(text, nullptr);
+}
 
+bool MailFolderCC::AppendOwnMessage(const wxString& text)
+{
+   wxLogTrace(TRACE_CALL, "MailFolderCC(%s)::AppendOwnMessage()", GetName());
+   char seen[] = "\\Seen";
+   return AppendText(text, seen);
+}
+
+bool MailFolderCC::AppendText(const wxString& text, char *flags)
+{
    std::string bytes;
    if ( !GetBytesToAppend(text, GetName(), bytes) )
       return false;
 
-   if ( CheckConnection() && AppendBytes(m_MailStream, m_ImapSpec, NIL, NIL, bytes) )
+   if ( CheckConnection() && AppendBytes(m_MailStream, m_ImapSpec, flags, NIL, bytes) )
    {
       UpdateAfterAppend();
       return true;

@@ -681,7 +681,8 @@ bool SendMessageCC::WriteToFolder(const wxString& folderName)
    }
 
    wxString text;
-   const bool ok = WriteToString(text) && mf->AppendMessage(text);
+   // our own copy: sent mail, a draft or the outbox is no new mail
+   const bool ok = WriteToString(text) && mf->AppendOwnMessage(text);
    mf->DecRef();
    return ok;
 }

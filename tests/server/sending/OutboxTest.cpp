@@ -7,6 +7,7 @@
 #include "HeaderInfoList.h"
 #include "Message.h"
 
+#include <algorithm>
 #include <atomic>
 #include <map>
 #include <memory>
@@ -636,4 +637,52 @@ TEST_F(OutboxTest, BouncedDotLinesStayInTheMessage)
    zmtest::LogCapture log;
    ASSERT_TRUE(SendMessage::Bounce("bounce@example.invalid", m_root, orig)) << log.All();
    wirecheck::ExpectOneCleanMessage(smtp, wirecheck::SMUGGLER);
+}
+
+// Copies the program writes to its own folders, sent mail and the outbox, are
+// stored seen: they count as no new mail.
+TEST_F(OutboxTest, OwnCopiesAreStoredSeen)
+{
+   zmtest::SmtpServer smtp;
+   ASSERT_TRUE(smtp.Ok()) << smtp.Error();
+   UseSmtp(smtp.Port());
+   m_root->writeEntry("KeepCopies", 1L);
+   m_root->writeEntry("SentMailFolder", m_sent);
+   const auto count = [this](const wxString& folder, const char *which) {
+      std::string out;
+      Dovecot().Doveadm({ "search", "-u", m_user, "mailbox",
+                          m_mailboxes[folder], which }, &out);
+      return std::count(out.begin(), out.end(), '\n');
+   };
+
+   for ( int n = 0; n < 2; n++ )
+   {
+      auto msg = Owned(SendMessage::Create(m_root, Prot_SMTP));
+      msg->SetSubject("own copy");
+      msg->SetAddresses("to@example.invalid");
+      msg->AddPart(MimeType::TEXT, "text\n", 5);
+      zmtest::LogCapture log;
+      ASSERT_TRUE(msg->SendOrQueue()) << log.All();
+   }
+   EXPECT_EQ(smtp.Received().size(), 2u);
+   EXPECT_EQ(count(m_sent, "all"), 2);
+   EXPECT_EQ(count(m_sent, "unseen"), 0);
+   {
+      ZFolder_obj sent(ZFolder::Get(m_sent));
+      ASSERT_TRUE(sent);
+      MailFolder *mf = MailFolder::OpenFolder(sent.Get());
+      ASSERT_TRUE(mf);
+      EXPECT_EQ(mf->CountNewMessages(), 0u);
+      EXPECT_EQ(mf->CountUnseenMessages(), 0u);
+      mf->DecRef();
+   }
+
+   UseOutbox();
+   auto queued = Owned(SendMessage::Create(m_root, Prot_SMTP));
+   queued->SetSubject("queued");
+   queued->SetAddresses("to@example.invalid");
+   queued->AddPart(MimeType::TEXT, "text\n", 5);
+   ASSERT_TRUE(queued->SendOrQueue());
+   EXPECT_EQ(count(m_outbox, "all"), 1);
+   EXPECT_EQ(count(m_outbox, "unseen"), 0);
 }

@@ -411,6 +411,8 @@ TEST_F(MailOpsTest, TrashSettings)
          {
             EXPECT_EQ((Status(mf.Get(), uids[0]) & MailFolder::MSG_STAT_DELETED) != 0,
                       c.marked);
+            // a copy that failed leaves the message as unread as it was
+            EXPECT_FALSE(Status(mf.Get(), uids[0]) & MailFolder::MSG_STAT_SEEN);
          }
       }
       Close(c.folder);
@@ -423,6 +425,10 @@ TEST_F(MailOpsTest, TrashSettings)
             MailFolder_obj t(Open("Trash"));
             ASSERT_TRUE(t);
             EXPECT_EQ(t->GetMessageCount(), c.inTrash);
+            // what was thrown away is no new mail
+            for ( UIdType uid : Uids(t.Get()) )
+               EXPECT_TRUE(Status(t.Get(), uid) & MailFolder::MSG_STAT_SEEN);
+            EXPECT_EQ(t->CountNewMessages(), 0u);
          }
          else
          {
