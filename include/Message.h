@@ -122,6 +122,9 @@ public:
    unsigned long GetPartSize(int n, bool naturalUnits = false) const;
    wxString GetPartDesc(int n) const;
    wxString GetPartSpec(int n) const;
+   /// Whether part n is the message's own text, never one of its attachments:
+   /// the first part, unless it is marked as an attachment.
+   bool IsBodyPart(int n) const;
 
 protected:
    Message() { }

@@ -9,6 +9,7 @@
 #include "Composer.h"
 #include "Message.h"
 #include "MimeDecode.h"
+#include "MimePart.h"
 #include "Options.h"
 #include "ZAppBase.h"
 #include "strutil.h"
@@ -19,6 +20,8 @@
 #include <wx/intl.h>
 #include <wx/log.h>
 
+#include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <string>
 #include <vector>
@@ -491,6 +494,31 @@ Composer *MailFolder::ForwardMessage(Message *msg, const Params& params, Profile
                   DecodeHeader(msg->Subject()));
 
    cv->InitText(msg, params.messageView);
+
+   // the text goes inline through the template, the attachments go along as
+   // parts of the forward; inline text parts are in the quoted text already
+   const int count = msg->CountParts();
+   for ( int n = 0; n < count; n++ )
+   {
+      const MimePart *part = msg->GetMimePart(n);
+      if ( !part || msg->IsBodyPart(n) ||
+           (!part->IsAttachment() && part->GetType().GetPrimary() == MimeType::TEXT) )
+         continue;
+      unsigned long len = 0;
+      const void *content = part->GetContent(&len);
+      if ( !content )
+      {
+         wxLogError(_("Failed to get the attachment '%s' of the forwarded message."),
+                    part->GetFilename());
+         continue;
+      }
+      void *copy = malloc(len ? len : 1);
+      if ( !copy )
+         continue;
+      memcpy(copy, content, len);
+      cv->InsertData(copy, len, part->GetType().GetFull(), part->GetFilename(),
+                     part->GetParam("NAME"));
+   }
    return cv;
 }
 

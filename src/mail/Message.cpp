@@ -225,3 +225,9 @@ wxString Message::GetPartSpec(int n) const
    const MimePart *part = GetMimePart(n);
    return part ? part->GetPartSpec() : wxString();
 }
+
+bool Message::IsBodyPart(int n) const
+{
+   const MimePart *part = n == 0 ? GetMimePart(n) : nullptr;
+   return part && !part->IsAttachment();
+}

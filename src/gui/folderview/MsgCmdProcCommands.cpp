@@ -240,12 +240,18 @@ void MsgCmdProcImpl::RemoveAttachments(UIdType uid)
 
    wxArrayString labels;
    wxArrayInt ticked;
+   // the part each label stands for
+   std::vector<int> partOf;
    const int count = msg->CountParts();
    for ( int n = 0; n < count; n++ )
    {
       const MimePart *part = msg->GetMimePart(n);
       if ( !part )
          continue;
+      // the message's own text is no attachment
+      if ( msg->IsBodyPart(n) )
+         continue;
+      partOf.push_back(n);
       wxString label = part->GetDescription();
       if ( label.empty() )
          label = part->GetParam("name");
@@ -270,6 +276,12 @@ void MsgCmdProcImpl::RemoveAttachments(UIdType uid)
            wxString("Zelmarin: ") + _("Remove Attachments"), labels, &ticked, m_frame,
            "RemoveAttachments") )
       return;
+   for ( size_t i = 0; i < ticked.size(); i++ )
+   {
+      wxCHECK_RET( ticked[i] >= 0 && size_t(ticked[i]) < partOf.size(),
+                   "attachment chosen that was not offered" );
+      ticked[i] = partOf[size_t(ticked[i])];
+   }
 
    std::unique_ptr<SendMessage> sm(SendMessage::CreateFromMsg(GetProfile(), msg, Prot_SMTP,
                                                               m_frame, &ticked));

@@ -20,6 +20,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <regex>
 
 using namespace zmtest;
@@ -547,4 +548,124 @@ TEST_F(ComposeAttach, NoWithTheBoxSwitchedOffEndsTheCheckEverywhere)
 
    Global()->DeleteEntry("CheckForgottenAttachments");
    wxPMessageBoxEnable(box);
+}
+
+// An attached text file is labelled with what its bytes are: US-ASCII, UTF-8
+// when they are well-formed UTF-8, the configured charset otherwise; the
+// message text keeps its own.
+TEST_F(ComposeAttach, AttachedTextFilesAreLabelledWithTheCharsetOfTheirBytes)
+{
+   SmtpServer smtp;
+   ASSERT_TRUE(smtp.Ok()) << smtp.Error();
+   Profile *p = Global();
+   p->writeEntry("HostName", "example.invalid");
+   p->writeEntry("ConfirmSend", 0L);
+   p->writeEntry("PreviewSend", 0L);
+   p->writeEntry("UseOutBox", 0L);
+   p->writeEntry("MailHostSSL", 0L);
+   p->writeEntry("CharSet", "ISO-8859-15");
+   p->writeEntry("MailHost", wxString::Format("localhost:%d", smtp.Port()));
+
+   struct Case
+   {
+      const char *file, *bytes, *charset;
+   };
+   const Case cases[] =
+   {
+      { "ascii.txt", "plain text\n", "US-ASCII" },
+      { "utf8.txt", "\xc3\xa4\xc3\xb6\xc3\xbc\n", "UTF-8" },
+      { "latin.txt", "\xe4\xf6\xfc\n", "ISO-8859-15" },
+      // a lone lead byte at the end is no UTF-8
+      { "cut.txt", "\xc3\xa4\xc3\n", "ISO-8859-15" },
+   };
+   wxComposeView *cv = NewComposer();
+   ASSERT_TRUE(cv);
+   cv->AddRecipients("a@example.test", Recipient_To, false);
+   cv->SetSubject("Charsets");
+   cv->InsertText("the files follow\n");
+   for ( const Case& c : cases )
+      cv->InsertFile(WriteFile(c.file, c.bytes), "TEXT/PLAIN");
+   cv->Send(wxComposeView::SendMode_Now);
+   ASSERT_TRUE(Session().WaitUntil([&] { return smtp.Received().size() == 1; }, 20000))
+      << Session().AllLogged();
+   ASSERT_TRUE(wxComposeView::WaitForSendThreads(10000));
+   const std::string raw = smtp.Received()[0].raw;
+
+   // the header block of the part of each file
+   const std::regex headers("\r\n--[^\r\n]+\r\n((?:[^\r\n]+\r\n)+)\r\n");
+   std::map<std::string, std::string> charsetOf;
+   const std::regex name("name=\"?([a-z0-9.]+)", std::regex::icase);
+   const std::regex charset("charset=\"?([A-Za-z0-9-]+)", std::regex::icase);
+   for ( std::sregex_iterator it(raw.begin(), raw.end(), headers), end; it != end; ++it )
+   {
+      const std::string block = (*it)[1];
+      std::smatch n, cs;
+      if ( std::regex_search(block, cs, charset) )
+         charsetOf[std::regex_search(block, n, name) ? n[1].str() : "text"] = cs[1];
+   }
+   for ( const Case& c : cases )
+      EXPECT_EQ(charsetOf[c.file], c.charset) << c.file << "\n" << raw;
+   EXPECT_EQ(charsetOf["text"], "US-ASCII") << raw;
+   // the bytes went as they were
+   EXPECT_TRUE(raw.find("\xc3\xa4\xc3\xb6\xc3\xbc") != std::string::npos ||
+               raw.find("w6TDtsO8") != std::string::npos ||
+               raw.find("=C3=A4=C3=B6=C3=BC") != std::string::npos) << raw;
+   p->writeEntry("MailHost", "");
+   p->DeleteEntry("CharSet");
+   Session().Settle();
+}
+
+// A forward carries the attachments of the original as parts of its own
+// beside the text of its template, and they go out with it; the text
+// alternative of a message is no attachment.
+TEST_F(ComposeAttach, ForwardCarriesTheAttachmentsOfTheOriginal)
+{
+   SmtpServer smtp;
+   ASSERT_TRUE(smtp.Ok()) << smtp.Error();
+   Profile *p = Global();
+   p->writeEntry("HostName", "example.invalid");
+   p->writeEntry("ConfirmSend", 0L);
+   p->writeEntry("PreviewSend", 0L);
+   p->writeEntry("UseOutBox", 0L);
+   p->writeEntry("MailHostSSL", 0L);
+   p->writeEntry("MailHost", wxString::Format("localhost:%d", smtp.Port()));
+
+   {
+      FolderMessage alt("Alt");
+      ASSERT_TRUE(alt.Get());
+      auto *cv = dynamic_cast<wxComposeView *>(
+         MailFolder::ForwardMessage(alt.Get(), MailFolder::Params(), Global(), nullptr));
+      ASSERT_TRUE(cv);
+      EXPECT_TRUE(Attachments(cv).empty());
+      cv->ResetDirty();
+      cv->GetFrame()->Destroy();
+   }
+
+   FolderMessage mixed("Mixed");
+   ASSERT_TRUE(mixed.Get());
+   auto *cv = dynamic_cast<wxComposeView *>(
+      MailFolder::ForwardMessage(mixed.Get(), MailFolder::Params(), Global(), nullptr));
+   ASSERT_TRUE(cv);
+   EXPECT_NE(Text(cv).find("------ Forwarded message ------"), wxString::npos) << Text(cv);
+   const std::vector<ExportedPart> parts = Attachments(cv);
+   ASSERT_EQ(parts.size(), 2u);
+   EXPECT_EQ(parts[0].name, "doc.pdf");
+   EXPECT_EQ(parts[0].mimeType, "APPLICATION/PDF");
+   EXPECT_EQ(parts[0].data, "%PDF-1.4\nfake\n");
+   EXPECT_EQ(parts[1].name, "pic.png");
+   EXPECT_EQ(parts[1].data, std::string("\x89PNG\r\n\x1a\n", 8));
+   Session().Screenshot("forward-attachments", cv->GetFrame());
+
+   cv->AddRecipients("fwd@example.test", Recipient_To, false);
+   cv->Send(wxComposeView::SendMode_Now);
+   ASSERT_TRUE(Session().WaitUntil([&] { return smtp.Received().size() == 1; }, 20000))
+      << Session().AllLogged();
+   ASSERT_TRUE(wxComposeView::WaitForSendThreads(10000));
+   const std::string raw = smtp.Received()[0].raw;
+   EXPECT_NE(raw.find("Subject: Mixed\r\n"), std::string::npos) << raw;
+   EXPECT_NE(raw.find("%PDF-1.4\r\nfake\r\n"), std::string::npos) << raw;
+   EXPECT_TRUE(std::regex_search(raw, std::regex("filename=\"?doc\\.pdf", std::regex::icase)))
+      << raw;
+   p->writeEntry("MailHost", "");
+   Session().Settle();
 }

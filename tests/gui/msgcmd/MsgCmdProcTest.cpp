@@ -798,6 +798,15 @@ TEST_F(MsgCmdProcTest, RemoveAttachmentsKeepsTheFlagsAndDeletesOnlyTheOriginal)
    // marked deleted by the user earlier: it stays
    ASSERT_TRUE(h.mf->SetMessageFlag(uids[2], MailFolder::MSG_STAT_DELETED, true));
 
+   // a plain message: its text is no attachment, nothing is offered
+   {
+      StatusRecorder plain;
+      ASSERT_TRUE(h.proc->ProcessCommand(224, { uids[0] }));
+      ms_session->Settle(true);
+      EXPECT_TRUE(offered.empty());
+      EXPECT_TRUE(plain.HasError("There are no attachments to remove in this message."));
+   }
+
    // several selected: only the first counts
    const auto before = ServerFlags("Attach");
    ASSERT_TRUE(HasFlag(before.at(uids[1]), "\\Flagged")) << before.at(uids[1]);
@@ -805,11 +814,12 @@ TEST_F(MsgCmdProcTest, RemoveAttachmentsKeepsTheFlagsAndDeletesOnlyTheOriginal)
    ASSERT_TRUE(h.proc->ProcessCommand(224, { uids[1], uids[0] }));
    ms_session->Settle(true);
    ASSERT_EQ(offered.size(), 1u);
-   ASSERT_EQ(offered[0].size(), 3u);
-   EXPECT_TRUE(offered[0][1].StartsWith("first.bin (")) << offered[0][1];
+   // the message's text is never offered
+   ASSERT_EQ(offered[0].size(), 2u);
+   EXPECT_TRUE(offered[0][0].StartsWith("first.bin (")) << offered[0][0];
    ASSERT_EQ(preticked[0].size(), 2u);
-   EXPECT_EQ(preticked[0][0], 1);
-   EXPECT_EQ(preticked[0][1], 2);
+   EXPECT_EQ(preticked[0][0], 0);
+   EXPECT_EQ(preticked[0][1], 1);
 
    const auto flags = ServerFlags("Attach");
    ASSERT_EQ(flags.size(), 3u);
