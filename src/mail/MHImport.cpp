@@ -42,6 +42,30 @@ wxString Printable(const wxString& name)
    return shown;
 }
 
+// Adds every folder below the directory of the root (rel: its name relative to
+// the root, empty for the root) by its c-client name. c-client's own listing
+// leaves out all-digit names, taking them for messages, but a folder may well
+// be named so ("2026" for a year's archive). Hidden names are no folders.
+bool ListMHFolders(const wxString& root, const wxString& rel, std::vector<wxString> *names,
+                   int depth = 0)
+{
+   wxLogNull quiet;
+   wxDir dir(root + rel);
+   if ( !dir.IsOpened() )
+      return false;
+   wxString name;
+   for ( bool more = dir.GetFirst(&name, wxString(), wxDIR_DIRS); more;
+         more = dir.GetNext(&name) )
+   {
+      const wxString sub = rel.empty() ? name : rel + "/" + name;
+      names->push_back(MH_PREFIX + sub);
+      // links may loop
+      if ( depth < 32 )
+         ListMHFolders(root, sub, names, depth + 1);
+   }
+   return true;
+}
+
 } // anonymous namespace
 
 // ----------------------------------------------------------------------------
@@ -135,11 +159,11 @@ bool MailFolder::ImportFoldersMH(const wxString& root, bool allLevels)
    if ( allLevels )
    {
       // c-client cannot open the MH root ("#mh/") as a folder, so the group
-      // has no stream to list through: ask the MH driver itself and give the
-      // importer, at once, the results a listing would have given it
+      // has no stream to list through: walk the tree and give the importer,
+      // at once, the results a listing would have given it
       MHFoldersImporter importer(group);
       std::vector<wxString> names;
-      ok = MHCClient_ListAll(&names);
+      ok = ListMHFolders(root.EndsWith("/") ? root : root + "/", wxString(), &names);
       for ( const wxString& name : names )
       {
          ASMailFolderResult *r = ASMailFolderResultFolderExists::Create(nullptr, name, '/', 0,

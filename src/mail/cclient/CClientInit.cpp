@@ -1,6 +1,7 @@
 // c-client's process-wide set-up (see CClientInit.h).
 #include "mail/cclient/CClientInit.h"
 
+#include "mail/cclient/MHImportCC.h"
 #include "mail/cclient/SSLLayerCC.h"
 
 #include <wx/intl.h>
@@ -266,6 +267,8 @@ void CClientInit()
       if ( !IsLinked(d) )
          mail_link(d);
    }
+
+   MHCClient_GuardDriver();
 
    for ( size_t n = 0; n < WXSIZEOF(gs_netDrivers); n++ )
    {

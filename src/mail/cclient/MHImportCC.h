@@ -5,8 +5,6 @@
 
 #include <wx/string.h>
 
-#include <vector>
-
 /// Points c-client's MH driver at the directory.
 void MHCClient_SetPath(const wxString& path);
 /// The MH driver's directory as c-client has it; empty when it has none.
@@ -14,8 +12,8 @@ wxString MHCClient_GetPath();
 /// Whether c-client takes "#MHINBOX" for a usable MH mailbox.
 bool MHCClient_InboxIsValid();
 
-/// The c-client names ("#mh/...") of every MH folder below the MH path. The
-/// MH root itself is no mailbox, so there is no stream to list it through.
-bool MHCClient_ListAll(std::vector<wxString> *names);
+/// Makes the MH driver leave out the subfolders that it takes for messages
+/// (all-digit names); called once the drivers are linked.
+void MHCClient_GuardDriver();
 
 #endif // MAIL_MHIMPORTCC_H

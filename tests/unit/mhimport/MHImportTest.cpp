@@ -18,7 +18,9 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -259,6 +261,79 @@ TEST_F(MHImportTest, ImportOfAnotherRootListsItsFolders)
 
    // the remembered root stays
    EXPECT_EQ(MailFolder::InitializeMH(), before);
+}
+
+namespace
+{
+
+// Runs one of nmh's own commands (from /usr/bin/mh) on the scratch home; its
+// exit status, -1 when it could not be run.
+int RunNmh(const std::vector<std::string>& args)
+{
+   const std::string program = "/usr/bin/mh/" + args[0];
+   if ( access(program.c_str(), X_OK) != 0 )
+      return -1;
+   const pid_t pid = fork();
+   if ( pid == 0 )
+   {
+      const int null = open("/dev/null", O_RDWR);
+      dup2(null, 0);
+      setenv("HOME", Home().c_str(), 1);
+      setenv("MH", (Home() + "/.mh_profile").c_str(), 1);
+      std::vector<char *> argv;
+      argv.push_back(const_cast<char *>(program.c_str()));
+      for ( size_t n = 1; n < args.size(); n++ )
+         argv.push_back(const_cast<char *>(args[n].c_str()));
+      argv.push_back(nullptr);
+      execv(program.c_str(), argv.data());
+      _exit(127);
+   }
+   int status = 0;
+   if ( pid < 0 || waitpid(pid, &status, 0) != pid )
+      return -1;
+   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+} // anonymous namespace
+
+// A year's archive below a folder, made and filled by nmh itself: it is
+// imported as a folder of its own, and its parent holds only its messages.
+TEST_F(MHImportTest, AllDigitSubfolderIsAFolderAndNoMessage)
+{
+   ASSERT_EQ(RunNmh({ "folder", "-create", "+work/2026" }), 0) << "nmh is not installed";
+   const std::string msg = m_dir.File("msg");
+   ASSERT_TRUE(WriteFile(msg, MSG));
+   ASSERT_EQ(RunNmh({ "refile", "-file", msg, "+work/2026" }), 0);
+   ASSERT_TRUE(WriteFile(msg, MSG));
+   ASSERT_EQ(RunNmh({ "refile", "-file", msg, "+work" }), 0);
+   struct stat st;
+   ASSERT_EQ(stat((m_root + "work/2026/1").c_str(), &st), 0);
+
+   LogCapture log;
+   ASSERT_TRUE(MailFolder::ImportFoldersMH(m_root, true)) << log.All();
+   const std::vector<wxString> expected = { "inbox", "pay$HOME", "work", "work/2026",
+                                            "work/projects" };
+   EXPECT_EQ(Found(log), expected) << log.All();
+
+   struct Box { const char *name, *path; MsgnoType count; };
+   for ( const Box& b : { Box{ "MH folders/work/2026", "work/2026", 1 },
+                          // its own message and the one refiled, not the archive
+                          Box{ "MH folders/work", "work", 2 } } )
+   {
+      SCOPED_TRACE(b.name);
+      ZFolder *f = ZFolder::Get(b.name);
+      ASSERT_TRUE(f);
+      EXPECT_EQ(f->GetPath(), b.path);
+      MailFolder *mf = MailFolder::OpenFolder(f);
+      f->DecRef();
+      ASSERT_TRUE(mf) << log.All();
+      EXPECT_EQ(mf->GetMessageCount(), b.count);
+      // a ping looks at the directory again
+      EXPECT_TRUE(mf->Ping());
+      EXPECT_EQ(mf->GetMessageCount(), b.count);
+      mf->Close(false);
+      mf->DecRef();
+   }
 }
 
 namespace
