@@ -32,6 +32,20 @@ const char *const DIALOG_TITLE = "Zelmarin: Attachment properties";
 
 class ComposeAttach : public ComposeCmdSuite
 {
+protected:
+   /// The program's settings for sending at once through the server; they
+   /// stay until MailHost is emptied again.
+   static Profile *SendThrough(const SmtpServer& smtp)
+   {
+      Profile *p = Global();
+      p->writeEntry("HostName", "example.invalid");
+      p->writeEntry("ConfirmSend", 0L);
+      p->writeEntry("PreviewSend", 0L);
+      p->writeEntry("UseOutBox", 0L);
+      p->writeEntry("MailHostSSL", 0L);
+      p->writeEntry("MailHost", wxString::Format("localhost:%d", smtp.Port()));
+      return p;
+   }
 };
 
 std::string Crlf(const std::string& lf)
@@ -288,13 +302,7 @@ TEST_F(ComposeAttach, EditedDataPartIsSentUnderItsNewNameAndType)
 {
    SmtpServer smtp;
    ASSERT_TRUE(smtp.Ok()) << smtp.Error();
-   Profile *p = Global();
-   p->writeEntry("HostName", "example.invalid");
-   p->writeEntry("ConfirmSend", 0L);
-   p->writeEntry("PreviewSend", 0L);
-   p->writeEntry("UseOutBox", 0L);
-   p->writeEntry("MailHostSSL", 0L);
-   p->writeEntry("MailHost", wxString::Format("localhost:%d", smtp.Port()));
+   Profile *p = SendThrough(smtp);
 
    wxComposeView *cv = NewComposer();
    ASSERT_TRUE(cv);
@@ -557,14 +565,8 @@ TEST_F(ComposeAttach, AttachedTextFilesAreLabelledWithTheCharsetOfTheirBytes)
 {
    SmtpServer smtp;
    ASSERT_TRUE(smtp.Ok()) << smtp.Error();
-   Profile *p = Global();
-   p->writeEntry("HostName", "example.invalid");
-   p->writeEntry("ConfirmSend", 0L);
-   p->writeEntry("PreviewSend", 0L);
-   p->writeEntry("UseOutBox", 0L);
-   p->writeEntry("MailHostSSL", 0L);
+   Profile *p = SendThrough(smtp);
    p->writeEntry("CharSet", "ISO-8859-15");
-   p->writeEntry("MailHost", wxString::Format("localhost:%d", smtp.Port()));
 
    struct Case
    {
@@ -622,13 +624,7 @@ TEST_F(ComposeAttach, ForwardCarriesTheAttachmentsOfTheOriginal)
 {
    SmtpServer smtp;
    ASSERT_TRUE(smtp.Ok()) << smtp.Error();
-   Profile *p = Global();
-   p->writeEntry("HostName", "example.invalid");
-   p->writeEntry("ConfirmSend", 0L);
-   p->writeEntry("PreviewSend", 0L);
-   p->writeEntry("UseOutBox", 0L);
-   p->writeEntry("MailHostSSL", 0L);
-   p->writeEntry("MailHost", wxString::Format("localhost:%d", smtp.Port()));
+   Profile *p = SendThrough(smtp);
 
    {
       FolderMessage alt("Alt");
