@@ -213,8 +213,8 @@ public:
       return email;
    }
 
-   // The chain from start written as RFC 822 text (not decoded); firstOnly
-   // writes the first element alone.
+   // The chain from start written as RFC 822 text, its names decoded and
+   // quoted where they need it; firstOnly writes the first element alone.
    wxString Write(const ADDRESS *start, bool firstOnly, bool *syntaxError) const
    {
       wxString out;
@@ -248,8 +248,10 @@ public:
             const bool hasName = adr->personal && *adr->personal;
             if ( hasName || (adr->adl && *adr->adl) )
             {
+               // quoted as the name reads: encoded words carry their
+               // specials inside them
                if ( hasName )
-                  out += Quote((*this)(adr->personal), PHRASE_SPECIALS);
+                  out += Quote(DecodeHeader((*this)(adr->personal)), PHRASE_SPECIALS);
                out << " <" << EMail(adr) << '>';
             }
             else
@@ -259,7 +261,7 @@ public:
          }
          else if ( adr->mailbox )
          {
-            out << Quote((*this)(adr->mailbox), PHRASE_SPECIALS) << ": ";
+            out << Quote(DecodeHeader((*this)(adr->mailbox)), PHRASE_SPECIALS) << ": ";
             depth++;
             afterGroupStart = true;
          }
