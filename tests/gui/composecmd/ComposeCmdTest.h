@@ -83,6 +83,8 @@ protected:
 
       const std::string server = d.Host() + ":" + std::to_string(d.ImapPort());
       s.Config().ImapFolder("Drops", server, "Drops", USER, PASSWORD);
+      ASSERT_TRUE(d.SeedMbox(USER, "Drafts", std::vector<std::string>()));
+      s.Config().ImapFolder("ImapDrafts", server, "Drafts", USER, PASSWORD);
 
       // an identity of its own address and signature
       s.Config().Set("/Ids/Work", "ReturnAddress", "me@work.example");

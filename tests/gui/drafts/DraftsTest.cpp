@@ -356,3 +356,39 @@ TEST_F(DraftsTest, CloseAsksWhatTheChangesCallFor)
 }
 
 } // anonymous namespace
+
+// A draft saved, reopened and saved again and again keeps the same text: the
+// editor's and the stored body bytes; in a mailbox written before and in the
+// drafts folder the program makes itself.
+TEST_F(DraftsTest, ADraftSavedAndReopenedFiveTimesKeepsItsBody)
+{
+   Global()->writeEntry("DraftsDelete", 0L);
+   for ( const char *folder : { "Stored", "Drafts" } )
+   {
+      SCOPED_TRACE(folder);
+      // none configured: the program makes its "Drafts"
+      Global()->writeEntry("DraftsFolder",
+                           wxString(std::string(folder) == "Drafts" ? "" : folder));
+      wxComposeView *cv = WrittenComposer("body\n");
+      ASSERT_TRUE(cv);
+      for ( int n = 0; n < 5; n++ )
+      {
+         SCOPED_TRACE(testing::Message() << "save " << n + 1);
+         ASSERT_TRUE(cv->SaveAsDraft()) << Session().AllLogged();
+         const MsgnoType count = CountIn(folder);
+         ASSERT_GT(count, 0u);
+         const std::string stored(StoredText(folder, count).ToStdString(wxConvISO8859_1));
+         const size_t start = stored.find("\r\n\r\n");
+         ASSERT_NE(start, std::string::npos) << stored;
+         EXPECT_EQ(stored.substr(start + 4), "body\r\n");
+
+         wxComposeView *again = Reopen(folder, count);
+         ASSERT_TRUE(again);
+         EXPECT_EQ(again->GetEditorText(), "body\n");
+         cv = again;
+      }
+      Session().Screenshot(std::string("drafts-reopened-fifth-") + folder, cv->GetFrame());
+   }
+   Global()->DeleteEntry("DraftsDelete");
+   Global()->writeEntry("DraftsFolder", wxString("Stored"));
+}
