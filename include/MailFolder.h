@@ -232,6 +232,11 @@ public:
                                  wxFrame *frame = nullptr);
    static MailFolder *HalfOpenFolder(const ZFolder *folder, wxFrame *frame = nullptr)
       { return OpenFolder(folder, HalfOpen, frame); }
+   /// Opens again with the login and password the user typed after the server
+   /// refused the others; on success the user is asked whether to keep them.
+   static MailFolder *OpenFolderWithLogin(const ZFolder *folder, OpenMode mode,
+                                          wxFrame *frame, const wxString& login,
+                                          const wxString& password);
    static bool CloseFolder(const ZFolder *folder, bool linger = true);
    /// Closes every opened folder; their configured folders are appended to the
    /// list (with the reference the caller releases) when one is given.

@@ -25,6 +25,15 @@ public:
    /// or the empty text.
    wxString GuessReason() const;
 
+   /// Whether a server's answer says the login or password was refused.
+   static bool IsLoginRefusal(const wxString& text);
+
+   /// How many lines were added so far: a mark for LoginRefusalSince().
+   unsigned long Mark() const;
+   /// The newest line added after the mark (and still kept) that says the
+   /// login was refused, or the empty text.
+   wxString LoginRefusalSince(unsigned long mark) const;
+
 private:
    // the lines newest first, copied under the lock so that searching and tracing
    // run without it
@@ -34,6 +43,7 @@ private:
 
    const int m_size;
    int m_next;
+   unsigned long m_added = 0;
    std::vector<wxString> m_lines;
    mutable std::mutex m_lock;
 

@@ -20,6 +20,7 @@ void ZLogCircle::Add(const wxString& text)
    std::lock_guard<std::mutex> lock(m_lock);
 
    m_lines[m_next] = text;
+   m_added++;
    if ( ++m_next == m_size )
       m_next = 0;
 }
@@ -73,6 +74,57 @@ bool ZLogCircle::Find(const wxString& needle, wxString *text) const
    const std::vector<wxString> lines = Snapshot(&positions);
 
    return FindIn(lines, positions, needle, text);
+}
+
+namespace
+{
+
+// what servers and c-client say when they refuse the login or password
+const char * const gs_loginRefusals[] =
+{
+   "[AUTHENTICATIONFAILED]", "[AUTH]", "authentication failed", "authentication rejected",
+   "login failed", "login failures", "authorization failed", "password wrong",
+   "bad password", "unknown user name", "bad authentication", "password supplied for",
+   "invalid password", "invalid login",
+};
+
+} // anonymous namespace
+
+bool ZLogCircle::IsLoginRefusal(const wxString& text)
+{
+   const wxString lower = text.Lower();
+   for ( const char *phrase : gs_loginRefusals )
+   {
+      if ( lower.find(wxString(phrase).Lower()) != wxString::npos )
+         return true;
+   }
+   return false;
+}
+
+unsigned long ZLogCircle::Mark() const
+{
+   std::lock_guard<std::mutex> lock(m_lock);
+   return m_added;
+}
+
+wxString ZLogCircle::LoginRefusalSince(unsigned long mark) const
+{
+   std::vector<int> positions;
+   std::vector<wxString> lines;
+   unsigned long added;
+   {
+      std::lock_guard<std::mutex> lock(m_lock);
+      added = m_added;
+   }
+   lines = Snapshot(&positions);
+   // newest first: only as many as were added after the mark
+   const unsigned long fresh = added > mark ? added - mark : 0;
+   for ( size_t i = 0; i < lines.size() && i < fresh; i++ )
+   {
+      if ( IsLoginRefusal(lines[i]) )
+         return lines[i];
+   }
+   return wxString();
 }
 
 wxString ZLogCircle::GuessReason() const

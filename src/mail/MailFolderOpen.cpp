@@ -313,6 +313,27 @@ MailFolder *MailFolder::OpenFolder(const ZFolder *folder, OpenMode mode, wxFrame
    return mf;
 }
 
+MailFolder *MailFolder::OpenFolderWithLogin(const ZFolder *folder, OpenMode mode,
+                                             wxFrame *frame, const wxString& login,
+                                             const wxString& password)
+{
+   ZFDriver *driver = GetFolderDriver(folder);
+   if ( !driver )
+      return nullptr;
+
+   if ( !CheckNetwork(folder, frame) )
+      return nullptr;
+
+   MailFolder *mf = driver->Open(folder, login, password, mode, frame);
+   if ( mf )
+   {
+      MFPool::Add(driver, mf, folder, login, mode);
+      ProposeSavePassword(mf, const_cast<ZFolder *>(folder), login, password);
+   }
+
+   return mf;
+}
+
 bool MailFolder::CloseFolder(const ZFolder *folder, bool linger)
 {
    wxCHECK_MSG( folder, false, "MailFolder::CloseFolder(): NULL folder" );

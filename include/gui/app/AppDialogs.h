@@ -11,6 +11,10 @@ class wxWindow;
 /// frame exists and after it went); the toolkit's answer (wxYES, wxNO, ...).
 int ZSystemMessageBox(const wxString& text, const wxString& title, long style);
 
+/// The box showing what went wrong during a command, over the window the user
+/// works in.
+void ZLogMessageBox(const wxString& text, const wxString& title, long style);
+
 /// A directory chosen by the user, empty when cancelled; with a configuration
 /// name the last choice is offered when no default is given.
 wxString ZDialog_DirRequester(const wxString& prompt, const wxString& def = wxString(),
@@ -30,6 +34,7 @@ struct ZAppDialogHooks
    wxString (*dirRequester)(const wxString& prompt, const wxString& def,
                             wxWindow *parent, const wxString& configName) = nullptr;
    void (*showTip)(wxWindow *parent) = nullptr;
+   void (*logBox)(const wxString& text, const wxString& title, long style) = nullptr;
 };
 
 /// Installs the hooks, returning the previous ones.

@@ -163,6 +163,7 @@ private:
    wxLogWindow *m_logWindow = nullptr;
    wxLogChain *m_logFile = nullptr;
    wxLogChain *m_statusLog = nullptr;
+   wxLogChain *m_logBoxes = nullptr;
    wxWindow *m_splash = nullptr;
    std::vector<ZModule *> m_modules;
 

@@ -3,13 +3,16 @@
 #include "Options.h"
 #include "Profile.h"
 #include "ZAppBase.h"
+#include "ZUI.h"
 #include "gui/dialogs/ZDialogs.h"
 
 #include <wx/filename.h>
+#include <wx/app.h>
 #include <wx/intl.h>
 #include <wx/log.h>
 #include <wx/msgdlg.h>
 #include <wx/tipdlg.h>
+#include <wx/toplevel.h>
 
 #include <memory>
 
@@ -33,6 +36,23 @@ int ZSystemMessageBox(const wxString& text, const wxString& title, long style)
       return gs_hooks.systemBox(text, title, style);
 
    return wxMessageBox(text, title, style, nullptr);
+}
+
+void ZLogMessageBox(const wxString& text, const wxString& title, long style)
+{
+   if ( gs_hooks.logBox )
+   {
+      gs_hooks.logBox(text, title, style);
+      return;
+   }
+
+   CloseSplash();
+   wxWindow *parent = nullptr;
+   if ( wxWindow *focus = wxWindow::FindFocus() )
+      parent = wxGetTopLevelParent(focus);
+   if ( !parent && wxTheApp )
+      parent = wxTheApp->GetTopWindow();
+   wxMessageBox(text, title, style, parent);
 }
 
 wxString ZDialog_DirRequester(const wxString& prompt, const wxString& def,

@@ -1,5 +1,6 @@
 #include "gui/app/wxZApp.h"
 #include "gui/app/wxZLogWindow.h"
+#include "gui/app/LogBoxes.h"
 #include "gui/app/StatusBarLog.h"
 
 #include "AllConfigSources.h"
@@ -299,6 +300,8 @@ bool wxZApp::OnInit()
    wxLog::SetActiveTarget(target ? target : new wxLogStderr);
    // status messages also reach the status bars
    m_statusLog = new wxLogChain(new ZStatusBarLog);
+   // and errors and warnings reach the user in a box
+   m_logBoxes = new wxLogChain(new ZLogBoxes);
 
    // its complaints, if any, go to the log just made
    CreateInstanceChecker();
@@ -443,6 +446,8 @@ void wxZApp::Cleanup()
    m_logFile = nullptr;
    delete m_logWindow;
    m_logWindow = nullptr;
+   delete m_logBoxes;
+   m_logBoxes = nullptr;
    delete m_statusLog;
    m_statusLog = nullptr;
 

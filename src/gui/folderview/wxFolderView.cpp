@@ -11,6 +11,7 @@
 #include "ZAppBase.h"
 #include "ZFolder.h"
 #include "ZUI.h"
+#include "gui/app/LogBoxes.h"
 #include "gui/dialogs/Colour.h"
 #include "gui/dialogs/DateFormatDialog.h"
 #include "gui/folderview/FolderViewDialogs.h"
@@ -24,6 +25,7 @@
 #include "gui/folderview/wxFolderListCtrl.h"
 #include "gui/folderview/wxFolderMsgWindow.h"
 #include "mail/FolderStatusFormat.h"
+#include "mail/LogCircle.h"
 #include "mail/MfStatusCache.h"
 #include "strutil.h"
 
@@ -549,68 +551,113 @@ bool wxFolderView::OpenFolder(ZFolder *folder, bool readOnly)
    if ( zApp )
       zApp->SetLastError(0);
 
-   bool ok = false;
+   // what went wrong is told in the question below rather than in a box of
+   // its own; the login and password typed after the server refused the others
+   ZLogBoxesHold hold;
+   wxString login, password;
+   for ( ;; )
    {
-      ZBusyCursor busy;
-      FolderOpenWait wait(m_parentFrame, m_fullName);
-      Clear(false);
-      MailFolder *mf = MailFolder::OpenFolder(folder, readOnly ? MailFolder::ReadOnly
-                                                               : MailFolder::Normal,
-                                              m_parentFrame);
-      if ( mf && !wait.IsCancelled() )
-         ShowFolder(mf);
-      if ( wait.IsCancelled() )
+      const unsigned long logMark = MailFolder::GetLogCircle().Mark();
+      bool ok = false;
       {
-         // the connection is cut: nothing of the half-opened folder stays
-         SetFolder(nullptr);
+         ZBusyCursor busy;
+         FolderOpenWait wait(m_parentFrame, m_fullName);
+         Clear(false);
+         const MailFolder::OpenMode mode = readOnly ? MailFolder::ReadOnly
+                                                    : MailFolder::Normal;
+         MailFolder *mf = password.empty()
+            ? MailFolder::OpenFolder(folder, mode, m_parentFrame)
+            : MailFolder::OpenFolderWithLogin(folder, mode, m_parentFrame, login, password);
+         if ( mf && !wait.IsCancelled() )
+            ShowFolder(mf);
+         if ( wait.IsCancelled() )
+         {
+            // the connection is cut: nothing of the half-opened folder stays
+            SetFolder(nullptr);
+            if ( mf )
+               mf->Close(false);
+         }
          if ( mf )
-            mf->Close(false);
+         {
+            mf->DecRef();
+            ok = HasFolder();
+         }
       }
-      if ( mf )
+
+      if ( ok )
       {
-         mf->DecRef();
-         ok = HasFolder();
+         folder->SetFlags(folder->GetFlags() & ~(ZF_FLAG_OPEN_FAILED | ZF_FLAG_CHANGED));
+         return true;
       }
-   }
 
-   if ( ok )
-   {
-      folder->SetFlags(folder->GetFlags() & ~(ZF_FLAG_OPEN_FAILED | ZF_FLAG_CHANGED));
-      return true;
-   }
+      const int error = zApp ? zApp->GetLastError() : 0;
+      if ( error == -1 )
+         return false;
 
-   const int error = zApp ? zApp->GetLastError() : 0;
-   if ( error == -1 )
-      return false;
+      if ( error == 3 )
+      {
+         wxLogWarning(_("The folder '%s' cannot be opened, it only contains the other "
+                        "folders and not the messages.\nPlease select \"Browse\" from the "
+                        "menu instead to add its subfolders to the folder tree.\n\nIf you "
+                        "believe this message to be incorrect, you may reset \"Can be "
+                        "opened\" flag in the\nfolder properties dialog and try again."),
+                      m_fullName);
+         return false;
+      }
 
-   if ( error == 3 )
-   {
-      wxLogWarning(_("The folder '%s' cannot be opened, it only contains the other "
-                     "folders and not the messages.\nPlease select \"Browse\" from the "
-                     "menu instead to add its subfolders to the folder tree.\n\nIf you "
-                     "believe this message to be incorrect, you may reset \"Can be "
-                     "opened\" flag in the\nfolder properties dialog and try again."),
-                   m_fullName);
-      return false;
-   }
+      folder->SetFlags((folder->GetFlags() & ~ZF_FLAG_CHANGED) | ZF_FLAG_OPEN_FAILED);
 
-   folder->SetFlags((folder->GetFlags() & ~ZF_FLAG_CHANGED) | ZF_FLAG_OPEN_FAILED);
+      // the server refused the login: the password is asked again before
+      // anything else
+      // (the server's refusal may have come as a mere warning, with only the
+      // client's giving up as the error)
+      wxString reason = ZLogBoxes_TakePending();
+      const wxString refusal = MailFolder::GetLogCircle().LoginRefusalSince(logMark);
+      if ( !refusal.empty() && !reason.Contains(refusal) )
+         reason = reason.empty() ? refusal : refusal + "\n\n" + reason;
+      if ( folder->NeedsAuth() && (!refusal.empty() || ZLogCircle::IsLoginRefusal(reason)) )
+      {
+         if ( login.empty() )
+            login = folder->GetLogin();
+         password.clear();
+         if ( ZDialog_GetFolderPassword(m_fullName, &login, &password, m_parentFrame) &&
+              !password.empty() )
+         {
+            if ( zApp )
+               zApp->SetLastError(0);
+            continue;
+         }
+      }
 
-   const wxString boxName = GetPersMsgBoxName(M_MSGBOX_EDIT_ON_OPEN_FAIL);
-   const bool disabled =
-      wxPMessageBoxIsDisabled(boxName) ||
-      wxPMessageBoxIsDisabled(MakeValidConfigKey(m_fullName) + "/" + boxName);
-   if ( !disabled )
-   {
+      const wxString boxName = GetPersMsgBoxName(M_MSGBOX_EDIT_ON_OPEN_FAIL);
+      const bool disabled =
+         wxPMessageBoxIsDisabled(boxName) ||
+         wxPMessageBoxIsDisabled(MakeValidConfigKey(m_fullName) + "/" + boxName);
+      if ( disabled )
+      {
+         // nobody asks: the reason is shown as it came
+         if ( !reason.empty() )
+            wxLogError("%s", reason);
+         return false;
+      }
+
       wxLog::FlushActive();
-      if ( ZDialog_YesNoDialog(
-               wxString::Format(_("The folder '%s' could not be opened, would you like "
-                                  "to change its settings?"), m_fullName),
-               m_parentFrame, _("Please choose"), 0, M_MSGBOX_EDIT_ON_OPEN_FAIL,
-               m_fullName) )
-         ShowFolderPropertiesDialog(folder, m_parentFrame);
+      wxString question = wxString::Format(_("The folder '%s' could not be opened, would "
+                                             "you like to change its settings?"), m_fullName);
+      if ( !reason.empty() )
+         question << "\n\n" << reason;
+      if ( !ZDialog_YesNoDialog(question, m_parentFrame, _("Please choose"), 0,
+                                M_MSGBOX_EDIT_ON_OPEN_FAIL, m_fullName) )
+         return false;
+
+      // the changed settings are tried at once
+      if ( !ShowFolderPropertiesDialog(folder, m_parentFrame) )
+         return false;
+      login.clear();
+      password.clear();
+      if ( zApp )
+         zApp->SetLastError(0);
    }
-   return false;
 }
 
 void wxFolderView::CloseCancelledFolder()

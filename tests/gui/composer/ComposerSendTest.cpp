@@ -196,6 +196,57 @@ TEST_F(ComposerSend, RefusedRecipientLogsTheServersAnswerAndKeepsTheText)
    EXPECT_TRUE(m_collected.empty());
 }
 
+TEST_F(ComposerSend, AFailedSendShowsItsReasonInOneBox)
+{
+   struct Case
+   {
+      const char *name;
+      bool withTo;
+      const char *reason;
+   };
+   const Case cases[] =
+   {
+      { "no To", false, "Please specify at least one \"To:\" or \"Newsgroup:\" recipient!" },
+      { "server down", true, "Connection refused" },
+   };
+
+   for ( const Case& c : cases )
+   {
+      SCOPED_TRACE(c.name);
+      Global()->writeEntry("MailHost", wxString::Format("localhost:%d", FreePort()));
+      wxComposeView *cv = NewComposer();
+      ASSERT_TRUE(cv);
+      if ( c.withTo )
+         cv->AddRecipients("a@example.test", Recipient_To, false);
+      cv->SetSubject("Hello");
+      cv->InsertText("Hello there\n");
+      Session().Dialogs().ClearLogBoxes();
+
+      // Send, from the keyboard
+      ASSERT_TRUE(PressKey(Session(), EditorText(cv), 'X', wxMOD_CONTROL | wxMOD_SHIFT));
+      ASSERT_TRUE(SentAll(cv));
+      ASSERT_TRUE(Session().WaitUntil([] {
+         return !Session().Dialogs().LogBoxes().empty();
+      })) << Session().AllLogged();
+      Session().RunFor(200);
+
+      const auto& boxes = Session().Dialogs().LogBoxes();
+      ASSERT_EQ(boxes.size(), 1u);
+      EXPECT_TRUE(boxes[0].text.Contains(c.reason)) << boxes[0].text;
+      EXPECT_EQ(boxes[0].style & wxICON_ERROR, wxICON_ERROR);
+      EXPECT_EQ(boxes[0].title, "Error");
+      if ( c.withTo )
+      {
+         EXPECT_EQ(Status(cv), "Message was not sent.");
+      }
+      EXPECT_EQ(wxComposeView::GetAll().size(), 1u);
+      Session().Screenshot(std::string("composer-send-failed-") + (c.withTo ? "down" : "noto"),
+                           cv);
+      cv->Destroy();
+      Session().Settle();
+   }
+}
+
 TEST_F(ComposerSend, SecondSendWhileTheFirstIsUnderwayIsRefused)
 {
    SmtpServer smtp(HoldingData());

@@ -33,7 +33,7 @@
 #include <vector>
 
 // last: it brings in Xlib, whose macros clash with names above
-#include "../dialogs/DialogDriver.h"
+#include "../folderdlg/FolderDialogTestUtil.h"
 
 namespace
 {
@@ -119,6 +119,12 @@ protected:
       // (another user: a connection of ours is reused without a new login)
       c.ImapFolder("BadLogin", server, "INBOX", d.Users().at(1).first, "not the password");
       c.Set("/Profiles/BadLogin", "Type", long(ZF_IMAP | ZF_FLAG_OPEN_FAILED | ZF_FLAG_CHANGED));
+      c.ImapFolder("Retyped", server, "INBOX", d.Users().at(1).first, "not the password");
+      c.Set("/Profiles/Retyped", "Type", long(ZF_IMAP | ZF_FLAG_CHANGED));
+      // a server that is not running
+      c.ImapFolder("Down", d.Host() + ":" + std::to_string(zmtest::FreePort()), "INBOX",
+                   gs_user, gs_password);
+      c.Set("/Profiles/Down", "Type", long(ZF_IMAP | ZF_FLAG_CHANGED));
 
       // a newsgroup read anonymously
       c.Set("/Profiles/News", "Type", long(ZF_NNTP | ZF_FLAG_ANONYMOUS));
@@ -298,17 +304,33 @@ TEST_F(FolderViewProgram, ServerSortShowsTheOrderOfTheLocalSort)
    ms_session->Settle();
 }
 
-TEST_F(FolderViewProgram, FailedLoginMarksTheFolderAndOffersItsSettings)
+namespace
+{
+
+const zmtest::UICall *FindCall(const zmtest::AppSession& session, const std::string& kind)
+{
+   for ( const zmtest::UICall& c : const_cast<zmtest::AppSession&>(session).UI().Calls() )
+   {
+      if ( c.kind == kind )
+         return &c;
+   }
+   return nullptr;
+}
+
+const wxString OPEN_FAILED_QUESTION = "would you like to change its settings?";
+
+} // anonymous namespace
+
+TEST_F(FolderViewProgram, FailedLoginAsksThePasswordThenOffersTheSettingsWithTheReason)
 {
    zmtest::ViewFrame *frame = new zmtest::ViewFrame("FViewBadLogin");
    ms_session->UI().ClearCalls();
    ZFolder_obj folder(ZFolder::Get("BadLogin"));
    ASSERT_TRUE(folder);
-   // the password prompt after the refusal gives the same wrong password
-   for ( int n = 0; n < 3; n++ )
-      ms_session->UI().AnswerLogin(zmtest::Dovecot::Shared().Users().at(1).first,
-                                   "not the password");
-   // a Yes to the settings question opens them: closed again at once
+   // the password prompt is cancelled; a Yes to the settings question opens
+   // them, closed again at once
+   ms_session->UI().AnswerCancel();
+   ms_session->UI().AnswerYes();
    zmtest::DialogScript settings(*ms_session, "Zelmarin: Folder properties",
                                  [](zmtest::AppSession&, wxDialog *dlg) {
                                     dlg->EndModal(wxID_CANCEL);
@@ -317,13 +339,85 @@ TEST_F(FolderViewProgram, FailedLoginMarksTheFolderAndOffersItsSettings)
    EXPECT_FALSE(frame->view->HasFolder());
    EXPECT_EQ(folder->GetFlags() & (ZF_FLAG_OPEN_FAILED | ZF_FLAG_CHANGED), ZF_FLAG_OPEN_FAILED);
 
-   bool asked = false;
+   const std::vector<zmtest::UICall>& calls = ms_session->UI().Calls();
+   ASSERT_EQ(calls.size(), 2u) << ms_session->AllLogged();
+   EXPECT_EQ(calls[0].kind, "folderpassword");
+   EXPECT_EQ(calls[0].folder, "BadLogin");
+   EXPECT_EQ(calls[0].text, wxString(zmtest::Dovecot::Shared().Users().at(1).first));
+   EXPECT_TRUE(calls[1].text.StartsWith("The folder 'BadLogin' could not be opened, would you "
+                                        "like to change its settings?")) << calls[1].text;
+   EXPECT_TRUE(calls[1].text.Contains("[AUTHENTICATIONFAILED]")) << calls[1].text;
+   EXPECT_TRUE(settings.Ran());
+   // told in the question, not once more in a box of its own
+   ms_session->Settle();
+   EXPECT_TRUE(ms_session->Dialogs().LogBoxes().empty());
+   frame->Destroy();
+   ms_session->Settle();
+}
+
+TEST_F(FolderViewProgram, RefusedPasswordIsAskedAgainAndTheRightOneOpens)
+{
+   zmtest::ViewFrame *frame = new zmtest::ViewFrame("FViewRetyped");
+   ms_session->UI().ClearCalls();
+   ZFolder_obj folder(ZFolder::Get("Retyped"));
+   ASSERT_TRUE(folder);
+   const auto& user = zmtest::Dovecot::Shared().Users().at(1);
+   // a wrong one first, then the right one; neither remembered
+   ms_session->UI().AnswerLogin(user.first, "still wrong");
+   ms_session->UI().AnswerLogin(user.first, user.second);
+   ms_session->UI().AnswerNo();
+   ms_session->UI().AnswerNo();
+   // no settings are offered; should they be, they are closed again
+   zmtest::DialogScript settings(*ms_session, zmtest::PROPERTIES_TITLE,
+                                 [](zmtest::AppSession&, wxDialog *dlg) {
+                                    dlg->EndModal(wxID_CANCEL);
+                                 });
+   EXPECT_TRUE(frame->view->OpenFolder(folder.Get())) << ms_session->AllLogged();
+   EXPECT_FALSE(settings.Ran());
+   EXPECT_TRUE(frame->view->HasFolder());
+   EXPECT_EQ(folder->GetFlags() & (ZF_FLAG_OPEN_FAILED | ZF_FLAG_CHANGED), 0);
+
+   size_t prompts = 0;
    for ( const zmtest::UICall& c : ms_session->UI().Calls() )
-      asked = asked || c.text == "The folder 'BadLogin' could not be opened, would you like "
-                                 "to change its settings?";
-   EXPECT_TRUE(asked) << ms_session->AllLogged();
-   while ( ms_session->UI().PendingAnswers() )
-      ms_session->UI().YesNo("drain", nullptr, wxString(), 0, ZMsgBoxName(), wxString());
+   {
+      prompts += c.kind == "folderpassword";
+      EXPECT_FALSE(c.text.Contains(OPEN_FAILED_QUESTION)) << c.text;
+   }
+   EXPECT_EQ(prompts, 2u);
+   EXPECT_EQ(ms_session->UI().PendingAnswers(), 0u);
+   // the wrong password stays where it was stored
+   EXPECT_EQ(folder->GetPassword(), "not the password");
+   frame->Destroy();
+   ms_session->Settle();
+}
+
+TEST_F(FolderViewProgram, StoppedServerIsNamedAndTheSettingsChangedOpenTheFolder)
+{
+   zmtest::ViewFrame *frame = new zmtest::ViewFrame("FViewDown");
+   ms_session->UI().ClearCalls();
+   ZFolder_obj folder(ZFolder::Get("Down"));
+   ASSERT_TRUE(folder);
+   ms_session->UI().AnswerYes();
+   const std::string server = zmtest::Dovecot::Shared().Host() + ":" +
+                              std::to_string(zmtest::Dovecot::Shared().ImapPort());
+   zmtest::DialogScript settings(*ms_session, zmtest::PROPERTIES_TITLE,
+                                 [&](zmtest::AppSession& s, wxDialog *dlg) {
+      ASSERT_TRUE(zmtest::TypeInto(s, zmtest::AccessOf(dlg)->GetServerCtrl(), server));
+      zmtest::Shot(s, "folderview-open-failed-settings", dlg);
+      zmtest::ClickButton(s, dlg, wxID_OK);
+   });
+   EXPECT_TRUE(frame->view->OpenFolder(folder.Get())) << ms_session->AllLogged();
+   EXPECT_TRUE(settings.Ran());
+   EXPECT_TRUE(frame->view->HasFolder());
+   EXPECT_EQ(frame->view->GetListCtrl()->GetItemCount(), gs_count);
+
+   const zmtest::UICall *asked = FindCall(*ms_session, "yesno");
+   ASSERT_TRUE(asked) << ms_session->AllLogged();
+   EXPECT_TRUE(asked->text.StartsWith("The folder 'Down' could not be opened, would you like "
+                                      "to change its settings?")) << asked->text;
+   EXPECT_TRUE(asked->text.Contains("Connection refused")) << asked->text;
+   EXPECT_FALSE(FindCall(*ms_session, "folderpassword"));
+   ms_session->Screenshot("folderview-opened-after-settings", frame);
    frame->Destroy();
    ms_session->Settle();
 }

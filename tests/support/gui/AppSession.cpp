@@ -81,6 +81,7 @@ ScriptedAppDialogs::ScriptedAppDialogs()
    hooks.systemBox = &ScriptedAppDialogs::OnSystemBox;
    hooks.dirRequester = &ScriptedAppDialogs::OnDirRequester;
    hooks.showTip = &ScriptedAppDialogs::OnShowTip;
+   hooks.logBox = &ScriptedAppDialogs::OnLogBox;
    gs_oldHooks = ZAppDialogs_SetHooks(hooks);
    gs_dialogs = this;
 }
@@ -119,6 +120,11 @@ wxString ScriptedAppDialogs::OnDirRequester(const wxString& prompt, const wxStri
 void ScriptedAppDialogs::OnShowTip(wxWindow *)
 {
    gs_dialogs->m_tips++;
+}
+
+void ScriptedAppDialogs::OnLogBox(const wxString& text, const wxString& title, long style)
+{
+   gs_dialogs->m_logBoxes.push_back({ text, title, style });
 }
 
 // ----------------------------------------------------------------------------

@@ -8,6 +8,7 @@
 //   session.Config().SetGlobal("UseOutBox", 1L);
 //   session.UI().AnswerYes();                    // questions asked through ZDialog_*
 //   session.Dialogs().AnswerSystemBox(wxNO);     // system boxes, directory requests
+//   session.Dialogs().LogBoxes();                // errors shown after a command
 //   ASSERT_TRUE(session.Start());                // wxZApp::OnInit with --config,
 //                                                // --userdir and --noremote
 //   auto *list = zmtest::FindByName<wxListCtrl>("listCtrl");
@@ -66,6 +67,10 @@ public:
    void AnswerDirectory(const wxString& dir) { m_dirAnswers.push_back(dir); }
 
    const std::vector<SystemBoxCall>& SystemBoxes() const { return m_boxes; }
+   /// The boxes that showed what went wrong during a command (errors and
+   /// warnings of the log); they need no answer.
+   const std::vector<SystemBoxCall>& LogBoxes() const { return m_logBoxes; }
+   void ClearLogBoxes() { m_logBoxes.clear(); }
    const std::vector<wxString>& DirectoryPrompts() const { return m_dirPrompts; }
    int TipsShown() const { return m_tips; }
 
@@ -74,10 +79,12 @@ private:
    static wxString OnDirRequester(const wxString& prompt, const wxString& def,
                                   wxWindow *parent, const wxString& configName);
    static void OnShowTip(wxWindow *parent);
+   static void OnLogBox(const wxString& text, const wxString& title, long style);
 
    std::vector<int> m_boxAnswers;
    std::vector<wxString> m_dirAnswers;
    std::vector<SystemBoxCall> m_boxes;
+   std::vector<SystemBoxCall> m_logBoxes;
    std::vector<wxString> m_dirPrompts;
    int m_tips = 0;
 };

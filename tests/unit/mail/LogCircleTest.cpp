@@ -231,3 +231,45 @@ TEST(LogCircleTest, TwoThreadsAddAndSearch)
    EXPECT_EQ(ring.GuessReason(), "");
    EXPECT_GT(hostFound.load(), 0);
 }
+
+TEST(LogCircleTest, LoginRefusalsAreToldFromOtherFailures)
+{
+   const struct
+   {
+      const char *text;
+      bool refusal;
+   } cases[] =
+   {
+      { "Mail log (INBOX): [AUTHENTICATIONFAILED] Authentication failed.", true },
+      { "-ERR [AUTH] Authentication failed.", true },
+      { "Login failed.", true },
+      { "481 Authentication rejected", true },
+      { "Too many login failures", true },
+      { "Can't connect to 127.0.0.1,12345: Connection refused", false },
+      { "No such host as nowhere.invalid", false },
+      { "Can't open mailbox /tmp/x: Permission denied", false },
+      { "", false },
+   };
+   for ( const auto& c : cases )
+      EXPECT_EQ(ZLogCircle::IsLoginRefusal(c.text), c.refusal) << c.text;
+}
+
+TEST(LogCircleTest, LoginRefusalIsLookedForOnlyAfterTheMark)
+{
+   ZLogCircle ring(4);
+   ring.Add("NO [AUTHENTICATIONFAILED] from an earlier open");
+   const unsigned long mark = ring.Mark();
+   ring.Add("* OK ready");
+   EXPECT_EQ(ring.LoginRefusalSince(mark), "");
+
+   ring.Add("NO [AUTHENTICATIONFAILED] Authentication failed.");
+   ring.Add("IMAP Authentication cancelled");
+   EXPECT_EQ(ring.LoginRefusalSince(mark), "NO [AUTHENTICATIONFAILED] Authentication failed.");
+
+   // more lines than the ring keeps: only the kept ones are looked at
+   const unsigned long late = ring.Mark();
+   for ( int n = 0; n < 6; n++ )
+      ring.Add(Line(n));
+   EXPECT_EQ(ring.LoginRefusalSince(late), "");
+   EXPECT_EQ(ring.LoginRefusalSince(mark), "");
+}

@@ -1,0 +1,89 @@
+#include "gui/app/LogBoxes.h"
+
+#include "gui/app/AppDialogs.h"
+
+#include <wx/intl.h>
+#include <wx/msgdlg.h>
+
+#include <algorithm>
+
+namespace
+{
+
+ZLogBoxes *gs_logBoxes = nullptr;
+int gs_holds = 0;
+
+wxString Joined(const std::vector<wxString>& messages)
+{
+   wxString text;
+   for ( const wxString& msg : messages )
+   {
+      if ( !text.empty() )
+         text += "\n\n";
+      text += msg;
+   }
+   return text;
+}
+
+} // anonymous namespace
+
+ZLogBoxes::ZLogBoxes()
+{
+   gs_logBoxes = this;
+}
+
+ZLogBoxes::~ZLogBoxes()
+{
+   if ( gs_logBoxes == this )
+      gs_logBoxes = nullptr;
+}
+
+ZLogBoxesHold::ZLogBoxesHold()
+{
+   gs_holds++;
+}
+
+ZLogBoxesHold::~ZLogBoxesHold()
+{
+   gs_holds--;
+}
+
+wxString ZLogBoxes_TakePending()
+{
+   if ( !gs_logBoxes )
+      return wxString();
+
+   const wxString text = Joined(gs_logBoxes->m_pending);
+   gs_logBoxes->m_pending.clear();
+   gs_logBoxes->m_worst = wxLOG_Warning;
+   return text;
+}
+
+void ZLogBoxes::DoLogRecord(wxLogLevel level, const wxString& msg, const wxLogRecordInfo&)
+{
+   if ( level > wxLOG_Warning || msg.empty() )
+      return;
+
+   // the same failure reported twice on its way up is told once
+   if ( std::find(m_pending.begin(), m_pending.end(), msg) == m_pending.end() )
+      m_pending.push_back(msg);
+   if ( level < m_worst )
+      m_worst = level;
+}
+
+void ZLogBoxes::Flush()
+{
+   // what is logged while the box is up waits for the next one
+   if ( m_showing || gs_holds || m_pending.empty() )
+      return;
+
+   const wxString text = Joined(m_pending);
+   const bool error = m_worst <= wxLOG_Error;
+   m_pending.clear();
+   m_worst = wxLOG_Warning;
+
+   m_showing = true;
+   ZLogMessageBox(text, error ? _("Error") : _("Warning"),
+                  wxOK | (error ? wxICON_ERROR : wxICON_WARNING));
+   m_showing = false;
+}
