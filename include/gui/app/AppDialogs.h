@@ -12,7 +12,7 @@ class wxWindow;
 int ZSystemMessageBox(const wxString& text, const wxString& title, long style);
 
 /// The box showing what went wrong during a command, over the window the user
-/// works in.
+/// works in; it does not wait for its OK.
 void ZLogMessageBox(const wxString& text, const wxString& title, long style);
 
 /// A directory chosen by the user, empty when cancelled; with a configuration

@@ -14,6 +14,7 @@
 #include <wx/scrolwin.h>
 #include <wx/textctrl.h>
 
+#include <memory>
 #include <vector>
 
 class Message;
@@ -28,6 +29,8 @@ class wxRcptExtraControl;
 class wxRcptMainControl;
 class wxSizer;
 class wxSplitterWindow;
+class wxPSplitterWindow;
+class ZLogBoxesHold;
 class wxStaticText;
 class wxComposeView;
 
@@ -188,6 +191,8 @@ public:
    void GetRecipientsArray(RecipientType type, wxArrayString& list) const;
    void AddRecipientControl(const wxString& address, RecipientType type);
    void RemoveRecipientControl(size_t index);
+   /// Grows the header area with the recipient rows, up to a limit.
+   void FitRecipientRows();
    void CreatePlaceHolder();
    void DeletePlaceHolder();
    void SetDefaultRecipientType(RecipientType type) { m_rcptTypeDefault = type; }
@@ -290,7 +295,7 @@ private:
    wxSubjectTextCtrl *m_txtSubject = nullptr;
    ToggleIconButton *m_btnIsReply = nullptr;
    ToggleIconButton *m_btnPGPSign = nullptr;
-   wxSplitterWindow *m_splitter = nullptr;
+   wxPSplitterWindow *m_splitter = nullptr;
    wxWindow *m_panel = nullptr;
    MessageEditor *m_editor = nullptr;
 
@@ -323,6 +328,9 @@ private:
    // sending: the thread owns the message while it runs
    SendMessage *m_msgBeingSent = nullptr;
    bool m_sending = false;
+   // what goes wrong while sending, on the thread and after it, is told in
+   // one box when the result is in
+   std::unique_ptr<ZLogBoxesHold> m_sendLogHold;
    bool m_closeAfterSending = false;
    bool m_askedEncoding = false;
    unsigned long m_serial = 0;

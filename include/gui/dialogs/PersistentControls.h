@@ -184,12 +184,19 @@ public:
    bool SplitVertically(wxWindow *window1, wxWindow *window2, int sashPosition = 0);
    bool SplitHorizontally(wxWindow *window1, wxWindow *window2, int sashPosition = 0);
    bool Unsplit(wxWindow *toRemove = nullptr);
+   /// Moves the sash as the user would have: the position is kept and stored.
+   void SetWantedPosition(int position);
 
 private:
    int RestoredPosition(int sashPosition);
    void SavePosition();
+   // the position restored or last chosen by the user comes back whenever the
+   // window has room for it again, whatever squeezed it meanwhile
+   void KeepWantedPosition();
 
    bool m_wasSplit = false;
+   bool m_dragging = false;
+   int m_wanted = 0;
    wxPHelper *m_persist;
 };
 

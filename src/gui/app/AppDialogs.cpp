@@ -8,6 +8,12 @@
 
 #include <wx/filename.h>
 #include <wx/app.h>
+#include <wx/artprov.h>
+#include <wx/button.h>
+#include <wx/dialog.h>
+#include <wx/sizer.h>
+#include <wx/statbmp.h>
+#include <wx/stattext.h>
 #include <wx/intl.h>
 #include <wx/log.h>
 #include <wx/msgdlg.h>
@@ -38,6 +44,41 @@ int ZSystemMessageBox(const wxString& text, const wxString& title, long style)
    return wxMessageBox(text, title, style, nullptr);
 }
 
+namespace
+{
+
+// A box that does not stop the program: what went wrong is read while the
+// work goes on, and a box of a background task never holds up the next.
+class LogBoxDialog : public wxDialog
+{
+public:
+   LogBoxDialog(wxWindow *parent, const wxString& text, const wxString& title, long style)
+      : wxDialog(parent, wxID_ANY, title, wxDefaultPosition, wxDefaultSize,
+                 wxDEFAULT_DIALOG_STYLE, "logBox")
+   {
+      wxBoxSizer *row = new wxBoxSizer(wxHORIZONTAL);
+      const wxArtID art = (style & wxICON_ERROR) ? wxART_ERROR : wxART_WARNING;
+      row->Add(new wxStaticBitmap(this, wxID_ANY,
+                                  wxArtProvider::GetBitmap(art, wxART_MESSAGE_BOX)),
+               0, wxALL, 10);
+      wxStaticText *label = new wxStaticText(this, wxID_ANY, text);
+      label->Wrap(FromDIP(480));
+      row->Add(label, 1, wxEXPAND | wxTOP | wxRIGHT | wxBOTTOM, 10);
+
+      wxBoxSizer *top = new wxBoxSizer(wxVERTICAL);
+      top->Add(row, 1, wxEXPAND);
+      top->Add(CreateStdDialogButtonSizer(wxOK), 0, wxEXPAND | wxALL, 10);
+      SetSizerAndFit(top);
+      CentreOnParent();
+
+      Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Destroy(); }, wxID_OK);
+      Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent&) { Destroy(); });
+      SetEscapeId(wxID_OK);
+   }
+};
+
+} // anonymous namespace
+
 void ZLogMessageBox(const wxString& text, const wxString& title, long style)
 {
    if ( gs_hooks.logBox )
@@ -52,7 +93,9 @@ void ZLogMessageBox(const wxString& text, const wxString& title, long style)
       parent = wxGetTopLevelParent(focus);
    if ( !parent && wxTheApp )
       parent = wxTheApp->GetTopWindow();
-   wxMessageBox(text, title, style, parent);
+   LogBoxDialog *box = new LogBoxDialog(parent, text, title, style);
+   box->Show();
+   box->Raise();
 }
 
 wxString ZDialog_DirRequester(const wxString& prompt, const wxString& def,

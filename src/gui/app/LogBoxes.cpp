@@ -2,6 +2,8 @@
 
 #include "gui/app/AppDialogs.h"
 
+#include "ZAppBase.h"
+
 #include <wx/intl.h>
 #include <wx/msgdlg.h>
 
@@ -75,6 +77,10 @@ void ZLogBoxes::Flush()
 {
    // what is logged while the box is up waits for the next one
    if ( m_showing || gs_holds || m_pending.empty() )
+      return;
+   // before the main frame, and after it, what went wrong goes to the log
+   // only: a start that fails says so where it was started
+   if ( !zApp || !zApp->GetTopLevelFrame() )
       return;
 
    const wxString text = Joined(m_pending);

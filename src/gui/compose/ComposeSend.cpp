@@ -1,6 +1,7 @@
 // The composer's way out: the outgoing message built from the window, the
 // checks before sending, and the worker thread that transmits it.
 #include "gui/compose/ComposeView.h"
+#include "gui/app/LogBoxes.h"
 
 #include "Address.h"
 #include "AdbExpand.h"
@@ -432,6 +433,7 @@ void wxComposeView::Send(SendMode mode)
       return;
    }
    m_sending = true;
+   m_sendLogHold.reset(new ZLogBoxesHold);
 
    ShowStatus(m_mode == Mode_News ? _("Posting message") : _("Sending message..."));
    Disable();
@@ -509,9 +511,13 @@ void wxComposeView::OnSendResult(const SendThreadResult& result)
    delete m_msgBeingSent;
    m_msgBeingSent = nullptr;
    m_sending = false;
+   if ( result.success )
+      m_sendLogHold.reset();
 
    if ( !result.success )
    {
+      // the thread's messages are collected first, with the result's below
+      wxLog::FlushActive();
       if ( !result.error.empty() )
       {
          if ( !result.errorDetails.empty() )
@@ -519,6 +525,7 @@ void wxComposeView::OnSendResult(const SendThreadResult& result)
          wxLogError("%s", result.error);
       }
       ShowStatus(_("Message was not sent."));
+      m_sendLogHold.reset();
       return;
    }
 

@@ -20,6 +20,7 @@
 #include "gui/dialogs/FontFamily.h"
 #include "gui/dialogs/IdentCombo.h"
 #include "gui/frame/MenuDefs.h"
+#include "gui/app/LogBoxes.h"
 #include "gui/dialogs/PersistentControls.h"
 #include "gui/frame/wxIconManager.h"
 
@@ -900,6 +901,30 @@ void wxComposeView::RemoveRecipientControl(size_t index)
 
    m_sizerRcpts->Layout();
    m_panelRecipients->FitInside();
+   FitRecipientRows();
+}
+
+void wxComposeView::FitRecipientRows()
+{
+   if ( !m_panelRecipients || !m_panel || !m_panel->GetSizer() )
+      return;
+
+   // the rows are shown whole up to a third of the window, then they scroll
+   const int rows = m_sizerRcpts->CalcMin().y;
+   const int limit = std::max(80, GetClientSize().y / 3);
+   const int height = std::min(std::max(rows, 80), limit);
+   if ( m_panelRecipients->GetMinSize().y == height )
+      return;
+
+   m_panelRecipients->SetMinSize(wxSize(-1, height));
+   m_panel->Layout();
+   if ( m_splitter && m_splitter->IsSplit() )
+   {
+      const int header = m_panel->GetSizer()->CalcMin().y;
+      m_splitter->SetMinimumPaneSize(std::min(m_splitter->GetMinimumPaneSize(), header));
+      m_splitter->SetWantedPosition(header);
+   }
+   m_panelRecipients->FitInside();
 }
 
 void wxComposeView::CreatePlaceHolder()
@@ -936,6 +961,7 @@ void wxComposeView::OnIdle(wxIdleEvent& event)
       m_sizerRcpts->Layout();
       m_panelRecipients->FitInside();
       m_numNewRcpts = 0;
+      FitRecipientRows();
    }
 
    if ( m_frozen )

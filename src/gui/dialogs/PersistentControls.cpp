@@ -4,6 +4,8 @@
 #include <wx/log.h>
 #include <wx/tokenzr.h>
 
+#include <algorithm>
+
 namespace
 {
 
@@ -503,6 +505,49 @@ wxPSplitterWindow::wxPSplitterWindow(const wxString& configPath, wxWindow *paren
    : wxSplitterWindow(parent, id, pos, size, style, "splitter")
 {
    m_persist = new wxPHelper(configPath, "SashPositions", config);
+
+   // only a drag says what the user wants: the toolkit moves the sash itself
+   // when the window shrinks
+   Bind(wxEVT_SPLITTER_SASH_POS_CHANGING, [this](wxSplitterEvent& event) {
+      m_dragging = true;
+      event.Skip();
+   });
+   Bind(wxEVT_SPLITTER_SASH_POS_CHANGED, [this](wxSplitterEvent& event) {
+      if ( m_dragging && event.GetSashPosition() > 0 )
+         m_wanted = event.GetSashPosition();
+      m_dragging = false;
+      event.Skip();
+   });
+   Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
+      event.Skip();
+      // after the toolkit's own handling of the new size
+      CallAfter(&wxPSplitterWindow::KeepWantedPosition);
+   });
+}
+
+void wxPSplitterWindow::SetWantedPosition(int position)
+{
+   if ( position <= 0 )
+      return;
+   m_wanted = position;
+   KeepWantedPosition();
+}
+
+void wxPSplitterWindow::KeepWantedPosition()
+{
+   if ( !IsSplit() || m_wanted <= 0 )
+      return;
+
+   const wxSize size = GetClientSize();
+   const int length = GetSplitMode() == wxSPLIT_VERTICAL ? size.x : size.y;
+   const int least = std::max(GetMinimumPaneSize(), 1);
+   const int room = length - GetSashSize() - least;
+   if ( room <= least )
+      return;
+
+   const int target = std::min(m_wanted, room);
+   if ( target != GetSashPosition() )
+      SetSashPosition(target);
 }
 
 wxPSplitterWindow::~wxPSplitterWindow()
@@ -520,6 +565,7 @@ int wxPSplitterWindow::RestoredPosition(int sashPosition)
       return sashPosition;
    const long pos = m_persist->ReadLong(sashPosition);
    m_persist->RestorePath();
+   m_wanted = pos > 0 ? int(pos) : 0;
    return (int)pos;
 }
 
@@ -547,7 +593,7 @@ bool wxPSplitterWindow::Unsplit(wxWindow *toRemove)
 void wxPSplitterWindow::SavePosition()
 {
    if ( m_wasSplit )
-      m_persist->Write((long)GetSashPosition());
+      m_persist->Write(m_wanted > 0 ? long(m_wanted) : long(GetSashPosition()));
 }
 
 // ----------------------------------------------------------------------------

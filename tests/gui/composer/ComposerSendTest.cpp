@@ -231,7 +231,10 @@ TEST_F(ComposerSend, AFailedSendShowsItsReasonInOneBox)
       Session().RunFor(200);
 
       const auto& boxes = Session().Dialogs().LogBoxes();
-      ASSERT_EQ(boxes.size(), 1u);
+      wxString all;
+      for ( const auto& b : boxes )
+         all << "[" << b.text << "]\n";
+      ASSERT_EQ(boxes.size(), 1u) << all;
       EXPECT_TRUE(boxes[0].text.Contains(c.reason)) << boxes[0].text;
       EXPECT_EQ(boxes[0].style & wxICON_ERROR, wxICON_ERROR);
       EXPECT_EQ(boxes[0].title, "Error");
