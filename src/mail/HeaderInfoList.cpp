@@ -472,7 +472,9 @@ void HeaderInfoListImpl::Cache(const Sequence& seq) const
       return;
 
    StatusIndicator status(m_mf->GetInteractiveFrame(),
-                          wxString::Format(_("Retrieving %u headers..."), missing));
+                          wxString::Format(wxPLURAL("Retrieving %u header...",
+                                                    "Retrieving %u headers...", missing),
+                                           missing));
    Fetch(seq);
 }
 

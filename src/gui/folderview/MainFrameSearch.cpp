@@ -97,7 +97,12 @@ void AsyncSearchData::ShowSearchResults(wxFrame *frame)
    if ( m_folderResults && m_found )
    {
       OpenFolderViewFrame(m_folderResults, frame, false);
-      wxLogStatus(frame, _("Found %lu messages in %lu folders."), m_found, m_foldersFound);
+      wxLogStatus(frame, "%s",
+                  wxString::Format(wxPLURAL("Found %lu message", "Found %lu messages", m_found),
+                                   (unsigned long)m_found) +
+                  wxString::Format(wxPLURAL(" in %lu folder.", " in %lu folders.",
+                                            m_foldersFound),
+                                   (unsigned long)m_foldersFound));
       return;
    }
 

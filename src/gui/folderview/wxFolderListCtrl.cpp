@@ -530,7 +530,8 @@ void wxFolderListCtrl::UpdateStatusBar()
 
    wxString text;
    if ( count )
-      text.Printf(_("%lu messages selected"), (unsigned long)count);
+      text.Printf(wxPLURAL("%lu message selected", "%lu messages selected", count),
+                  (unsigned long)count);
 
    int field = 0;
    if ( zApp && frame == zApp->GetTopLevelFrame() )

@@ -243,10 +243,10 @@ TEST(FilterNewMail, NewMailRuleMovesTheCheapOneAndKeepsTheOtherClientsDeletion)
    ASSERT_FALSE(shown.empty()) << run.Output();
    // mail arriving while the folder is still being listed is listed as old:
    // the other client comes once the listing is done and the program idle
-   for ( int i = 0; i < 300 && run.Output().find("Retrieving 1 headers... done") ==
+   for ( int i = 0; i < 300 && run.Output().find("Retrieving 1 header... done") ==
                                 std::string::npos; i++ )
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
-   ASSERT_NE(run.Output().find("Retrieving 1 headers... done"), std::string::npos)
+   ASSERT_NE(run.Output().find("Retrieving 1 header... done"), std::string::npos)
       << run.Output();
    std::this_thread::sleep_for(std::chrono::seconds(3));
    OtherClient other;

@@ -181,7 +181,7 @@ TEST_F(FolderSearch, MatchesOfThreeFoldersOpenInNumberedResultFolders)
       counts.push_back(CountShown(f));
    std::sort(counts.begin(), counts.end());
    EXPECT_EQ(counts, std::vector<size_t>({ 1, 5 }));
-   EXPECT_TRUE(log.Contains("Found 1 messages in 1 folders.")) << log.All();
+   EXPECT_TRUE(log.Contains("Found 1 message in 1 folder.")) << log.All();
    wxFolderViewFrame *second = shown[0] == first ? shown[1] : shown[0];
    EXPECT_TRUE(ShowsResultsFolder(first, "(1)"));
    EXPECT_TRUE(ShowsResultsFolder(second, "(2)"));
