@@ -18,8 +18,9 @@ class wxLogNull;
 /// Lives for the duration of one open (on the GUI thread): the server waits of the
 /// open yield to the event loop every NetWait_IntervalMs, and after a moment a box
 /// with the folder's name and Cancel appears. Meanwhile the menu and tool commands
-/// other than the Help menu's and the window toggles are held back, frames are not
-/// closed and no other folder open starts (IsOpening()). Cancel cuts the connection
+/// other than the Help menu's and the window toggles are held back, and so are the
+/// keys, activations, label edits and drags of the folder tree and message lists;
+/// frames are not closed and no other folder open starts (IsOpening()). Cancel cuts the connection
 /// the open waits on: the open fails as cancelled by the user (last error -1) and
 /// says nothing more.
 class FolderOpenWait : public NetWaitWatcher, public wxEventFilter

@@ -14,6 +14,7 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/time.h>
+#include <wx/listctrl.h>
 #include <wx/treectrl.h>
 
 namespace
@@ -34,6 +35,19 @@ bool IsInside(wxObject *object, wxWindow *top)
    {
       if ( win == top )
          return true;
+   }
+   return false;
+}
+
+// a window of the folder tree or of a message list
+bool IsFolderControl(wxObject *object)
+{
+   for ( wxWindow *win = wxDynamicCast(object, wxWindow); win; win = win->GetParent() )
+   {
+      if ( wxDynamicCast(win, wxTreeCtrl) || wxDynamicCast(win, wxListCtrl) )
+         return true;
+      if ( win->IsTopLevel() )
+         break;
    }
    return false;
 }
@@ -151,7 +165,13 @@ int FolderOpenWait::FilterEvent(wxEvent& event)
    if ( type == wxEVT_MENU || type == wxEVT_TOOL )
       return MayRunMeanwhile(event.GetId()) ? int(Event_Skip) : int(Event_Processed);
 
-   if ( type == wxEVT_TREE_ITEM_ACTIVATED )
+   // the folder tree and the message lists act on folders from the keyboard and
+   // by dragging: they take clicks meanwhile, nothing more
+   if ( type == wxEVT_TREE_ITEM_ACTIVATED || type == wxEVT_TREE_BEGIN_LABEL_EDIT ||
+        type == wxEVT_TREE_BEGIN_DRAG || type == wxEVT_LIST_BEGIN_DRAG )
+      return Event_Processed;
+   if ( (type == wxEVT_KEY_DOWN || type == wxEVT_CHAR || type == wxEVT_CHAR_HOOK) &&
+        IsFolderControl(event.GetEventObject()) )
       return Event_Processed;
 
    if ( type == wxEVT_CLOSE_WINDOW )
