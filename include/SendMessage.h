@@ -114,6 +114,14 @@ public:
    virtual bool SendNow(wxString *errGeneral, wxString *errDetailed) = 0;
    /// Copies a sent message to its FCC folders.
    virtual void AfterSending() = 0;
+
+   /// The Message-ID the message was given when it was queued (a copy made
+   /// from the outbox goes out with it), empty for others.
+   virtual wxString GetQueuedMessageId() const = 0;
+   /// Called by SendNow() right after the server accepted the message, before
+   /// anything else happens; may run on the sending thread.
+   typedef std::function<void ()> AcceptedHook;
+   virtual void SetAcceptedHook(const AcceptedHook& hook) = 0;
    /// Shows the text; copies it to *text when given.
    virtual void Preview(wxString *text = nullptr) = 0;
 

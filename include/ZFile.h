@@ -26,6 +26,12 @@ enum ZAtomicWrite
 /// file. Reports nothing: the caller says what the file was.
 ZAtomicWrite ZWriteFileAtomically(const wxString& path, const std::string& data);
 
+/// Adds the data at the end of the file in one write and syncs it before
+/// returning: a new file is 0600 (its directory made 0700), and a symbolic link
+/// at the name is refused. False with errno set when the data may not be all
+/// there; reports nothing.
+bool ZAppendAndSync(const wxString& path, const std::string& data);
+
 /// Called with the name of the new file when it is complete, just before it is
 /// renamed over the old one; for tests that stop a writer there. None by default.
 typedef void (*ZAtomicWriteHook)(const char *tempPath);

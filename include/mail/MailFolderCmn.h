@@ -12,7 +12,11 @@
 #include <wx/longlong.h>
 #include <wx/string.h>
 
+#include <functional>
 #include <list>
+#include <map>
+#include <string>
+#include <vector>
 
 class wxTimer;
 class ExpungeData;
@@ -133,6 +137,43 @@ public:
    static void ReportNewMail(const ZFolder *folder, const UIdArray *uidsNew,
                              MsgnoType count, MailFolder *mf);
 
+   // what a collection cut off by a kill left to do, found in its record
+   /// Deletes the messages an earlier collection copied and did not delete
+   /// (done: they are not new); the ones it chose and did not copy come back
+   /// (pending), to be collected now. Only folders that collect, with a
+   /// record, do anything.
+   void ResumeCollection(UIdArray& pending, UIdArray& done);
+   /// What the record keeps when the folder's session ends (its lines, none
+   /// to remove it): the messages still there that were chosen and not
+   /// copied. False without a record.
+   bool KeptOfCollectionRecord(std::vector<std::vector<std::string>> *kept);
+   /// The name of the folder's collection record.
+   static wxString CollectRecordName(const wxString& folderName);
+
+   // the keys of messages to collect, which the record names
+   /// The key of each of the messages and the folder's validity; false where
+   /// the folder has no keys that last from one session to the next.
+   virtual bool GetCollectKeys(const UIdArray& uids, std::vector<std::string> *keys,
+                               std::string *validity);
+   /// The messages now present of these keys, by key.
+   virtual std::map<std::string, UIdType> FindCollectKeys(const std::vector<std::string>& keys);
+
+   // appends that stay or go together after a kill (local mailbox files)
+   /// The appends to this folder until EndAppendBatch(): after a kill a next
+   /// open cuts them all off, unless commitFile then holds "commit TOKEN".
+   virtual bool BeginAppendBatch(const std::string& commitFile, const std::string& token);
+   virtual void EndAppendBatch();
+
+   /// What the next copy by SaveMessages() does once its messages are in the
+   /// target: told which were saved, it records them before the batch ends.
+   struct SaveCommit
+   {
+      std::string file, token;
+      std::function<bool(const UIdArray& saved)> commit;
+      bool done = false;
+   };
+   void SetSaveCommit(SaveCommit *commit) { m_saveCommit = commit; }
+
 protected:
    MailFolderCmn();
    ~MailFolderCmn() override;
@@ -149,6 +190,7 @@ private:
    MfCmnEventReceiver *m_receiver = nullptr;
    int m_suspendUpdates = 0;
    wxFrame *m_frame = nullptr;
+   SaveCommit *m_saveCommit = nullptr;
 
    friend class MailFolderKeepAliveTimer;
 };

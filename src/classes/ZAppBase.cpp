@@ -3,6 +3,7 @@
 #include "AdbManager.h"
 #include "Composer.h"
 #include "ConfigSource.h"
+#include "CrashPoint.h"
 #include "FolderMonitor.h"
 #include "HeaderInfo.h"
 #include "HeaderInfoList.h"
@@ -11,6 +12,7 @@
 #include "Message.h"
 #include "Options.h"
 #include "PersMsgBox.h"
+#include "ProgressRecord.h"
 #include "Profile.h"
 #include "SendMessage.h"
 #include "Upgrade.h"
@@ -37,7 +39,9 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <set>
 #include <string>
+#include <vector>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -694,6 +698,18 @@ MailFolder *OpenOutbox(const wxString& name)
    return mf;
 }
 
+// The Message-ID as a word of the outbox record, empty when it can't be one.
+std::string RecordWord(const wxString& id)
+{
+   const std::string word(id.utf8_str());
+   for ( char c : word )
+   {
+      if ( (unsigned char)c <= ' ' || c == 0x7F )
+         return std::string();
+   }
+   return word;
+}
+
 // The UID of the message shown at the position, UID_ILLEGAL past the end.
 UIdType UIdAtPos(const HeaderInfoList *headers, MsgnoType pos)
 {
@@ -742,6 +758,16 @@ void ZAppBase::SendOutbox(const wxString& outboxName, bool checkOnline)
       return;
    }
 
+   // The messages the server accepted are recorded at once: a run killed
+   // before they left the outbox must not send them again.
+   ProgressRecord record("outbox-sent");
+   std::set<std::string> recorded, stillThere;
+   for ( const ProgressRecord::Line& line : record.Read() )
+   {
+      if ( line.size() == 2 && line[0] == "sent" )
+         recorded.insert(line[1]);
+   }
+
    const unsigned long total = headers->Count();
    unsigned long n = 0, sent = 0;
    for ( MsgnoType i = 0; i < headers->Count(); )
@@ -777,23 +803,47 @@ void ZAppBase::SendOutbox(const wxString& outboxName, bool checkOnline)
       LeaveCritical();
 
       SendMessage *out = SendMessage::CreateFromMsg(mf->GetProfile(), msg);
+      const std::string id = out ? RecordWord(out->GetQueuedMessageId()) : std::string();
       bool sentNow = false;
-      if ( out && out->SendOrQueue(SendMessage::NeverQueue) )
+      if ( !id.empty() && recorded.count(id) )
       {
-         sent++;
+         wxLogGeneric(wxLOG_Status, _("Message %lu/%lu was sent before: %s"), n, total,
+                      subject);
          sentNow = true;
          mf->DeleteMessage(uid);
       }
       else
       {
-         CloseSplash();
-         wxLogError(_("Cannot send message '%s'."), subject);
-         i++;
+         if ( out && !id.empty() )
+         {
+            out->SetAcceptedHook([&record, &recorded, id]()
+            {
+               if ( record.Add({ { "sent", id } }) )
+                  recorded.insert(id);
+               ZCrashPoint("send-recorded");
+            });
+         }
+         if ( out && out->SendOrQueue(SendMessage::NeverQueue) )
+         {
+            sent++;
+            sentNow = true;
+            mf->DeleteMessage(uid);
+         }
+         else
+         {
+            CloseSplash();
+            wxLogError(_("Cannot send message '%s'."), subject);
+            i++;
+         }
       }
 
       // only the message just sent goes: others the user marked deleted stay
       if ( sentNow )
+      {
+         ZCrashPoint("outbox-deleted");
          mf->ExpungeSelected(UIdArray(1, uid));
+         ZCrashPoint("outbox-expunged");
+      }
 
       if ( sentNow && UIdAtPos(headers, i) == uid )
       {
@@ -802,10 +852,21 @@ void ZAppBase::SendOutbox(const wxString& outboxName, bool checkOnline)
          wxLogError(_("The message '%s' was sent but could not be removed from the "
                       "outbox."), subject);
          i++;
+         if ( !id.empty() )
+            stillThere.insert(id);
       }
 
       delete out;
       msg->DecRef();
+   }
+
+   // what left the outbox needs no record any more
+   if ( !recorded.empty() )
+   {
+      std::vector<ProgressRecord::Line> kept;
+      for ( const std::string& id : stillThere )
+         kept.push_back({ "sent", id });
+      record.Replace(kept);
    }
 
    if ( sent > 0 )

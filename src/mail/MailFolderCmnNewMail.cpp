@@ -1,6 +1,9 @@
 // The new-mail road of every folder: the folder's filters, collection into the
 // new-mail folder, and the announcement of what is left.
 #include "mail/MailFolderCmn.h"
+#include "mail/Sequence.h"
+
+#include "CrashPoint.h"
 
 #include "ExternalCommand.h"
 #include "FilterRule.h"
@@ -9,6 +12,7 @@
 #include "Message.h"
 #include "Options.h"
 #include "Profile.h"
+#include "ProgressRecord.h"
 #include "PythonHook.h"
 #include "Sound.h"
 #include "ZAppBase.h"
@@ -22,6 +26,8 @@
 #include <wx/log.h>
 #include <wx/utils.h>
 
+#include <algorithm>
+#include <set>
 #include <vector>
 
 namespace
@@ -74,7 +80,177 @@ bool OpenToProcess(const ZFolder *folder)
    return true;
 }
 
+// What the record of a folder's collection says. Its lines: "validity V"
+// (the folder's UID validity when the record began), "chosen KEY" (a message
+// the collection took on), "copied KEY TOKEN" (its local copy is complete once
+// "commit TOKEN" follows, written in the same synced write).
+struct CollectState
+{
+   std::string validity;
+   std::vector<std::string> chosen;      // in their order, once each
+   std::set<std::string> copied;
+
+   explicit CollectState(const ProgressRecord& record)
+   {
+      std::set<std::string> chosenSet, commits;
+      std::vector<std::pair<std::string, std::string>> copies;
+      const std::vector<ProgressRecord::Line> lines = record.Read();
+      for ( const ProgressRecord::Line& line : lines )
+      {
+         if ( line.size() == 2 && line[0] == "validity" )
+            validity = line[1];
+         else if ( line.size() == 2 && line[0] == "chosen" )
+         {
+            if ( chosenSet.insert(line[1]).second )
+               chosen.push_back(line[1]);
+         }
+         else if ( line.size() == 3 && line[0] == "copied" )
+            copies.emplace_back(line[1], line[2]);
+         else if ( line.size() == 2 && line[0] == "commit" )
+            commits.insert(line[1]);
+         else
+            wxLogWarning(_("A line of the record '%s' was not understood and was ignored."),
+                         record.GetPath());
+      }
+      for ( const auto& c : copies )
+      {
+         if ( commits.count(c.second) )
+            copied.insert(c.first);
+      }
+   }
+
+   bool IsCopied(const std::string& key) const { return copied.count(key) != 0; }
+};
+
 } // anonymous namespace
+
+wxString MailFolderCmn::CollectRecordName(const wxString& folderName)
+{
+   return "collect-" + folderName;
+}
+
+bool MailFolderCmn::GetCollectKeys(const UIdArray&, std::vector<std::string> *,
+                                   std::string *)
+{
+   return false;
+}
+
+std::map<std::string, UIdType> MailFolderCmn::FindCollectKeys(const std::vector<std::string>&)
+{
+   return std::map<std::string, UIdType>();
+}
+
+void MailFolderCmn::ResumeCollection(UIdArray& pending, UIdArray& done)
+{
+   ProgressRecord record(CollectRecordName(GetName()));
+   if ( !record.Exists() )
+      return;
+   ZFolder_obj folder(ZFolder::Get(GetName()));
+   if ( !folder || !(folder->GetFlags() & ZF_FLAG_COLLECT) )
+      return;
+
+   const CollectState state(record);
+   std::vector<std::string> none;
+   std::string validity;
+   if ( !GetCollectKeys(UIdArray(), &none, &validity) )
+      return;
+   if ( state.validity != validity )
+   {
+      // the messages it names are not the ones of the folder now
+      wxLogTrace(TRACE_NEW, "MF(%s): collection record of validity %s dropped (now %s)",
+                 GetName(), state.validity, validity);
+      record.Replace(std::vector<ProgressRecord::Line>());
+      return;
+   }
+
+   // a copy the record calls complete may still wait for the target's
+   // journal to be read: the target is put in order before anything else
+   const wxString target = Text(GetProfile(), ZOPT_NewMailFolder);
+   if ( !state.copied.empty() )
+   {
+      ZFolder_obj targetFolder(ZFolder::Get(target));
+      if ( targetFolder && targetFolder->GetType() == ZF_FILE )
+      {
+         if ( MailFolder *mf = MailFolder::OpenFolder(targetFolder.Get(), Normal, nullptr) )
+            mf->DecRef();
+      }
+   }
+
+   std::vector<std::string> keys(state.chosen);
+   for ( const std::string& key : state.copied )
+   {
+      if ( std::find(keys.begin(), keys.end(), key) == keys.end() )
+         keys.push_back(key);
+   }
+   const std::map<std::string, UIdType> present = FindCollectKeys(keys);
+
+   UIdArray copied;
+   for ( const std::string& key : keys )
+   {
+      const auto i = present.find(key);
+      if ( i == present.end() )
+         continue;
+      if ( state.IsCopied(key) )
+         copied.push_back(i->second);
+      else
+         pending.push_back(i->second);
+   }
+   std::sort(pending.begin(), pending.end());
+   std::sort(copied.begin(), copied.end());
+
+   wxLogTrace(TRACE_NEW, "MF(%s): cut-off collection: %lu copied, %lu still to collect",
+              GetName(), (unsigned long)copied.size(), (unsigned long)pending.size());
+
+   if ( copied.empty() )
+      return;
+
+   // copied before: what the road does after the copy is all that is left
+   if ( Number(GetProfile(), ZOPT_MoveNewMail) != 0 )
+   {
+      Sequence seq;
+      seq.AddArray(copied);
+      if ( SetSequenceFlag(SEQ_UID, seq, MSG_STAT_DELETED, true) )
+      {
+         ZCrashPoint("resume-deleted");
+         ExpungeSelected(copied);
+      }
+   }
+   done = copied;
+}
+
+bool MailFolderCmn::KeptOfCollectionRecord(std::vector<std::vector<std::string>> *kept)
+{
+   ProgressRecord record(CollectRecordName(GetName()));
+   if ( !record.Exists() )
+      return false;
+
+   const CollectState state(record);
+   std::vector<std::string> none;
+   std::string validity;
+   if ( state.validity.empty() || !GetCollectKeys(UIdArray(), &none, &validity) ||
+        validity != state.validity )
+   {
+      kept->clear();
+      return true;
+   }
+
+   std::vector<std::string> waiting;
+   for ( const std::string& key : state.chosen )
+   {
+      if ( !state.IsCopied(key) )
+         waiting.push_back(key);
+   }
+   const std::map<std::string, UIdType> present = FindCollectKeys(waiting);
+   kept->clear();
+   for ( const std::string& key : waiting )
+   {
+      if ( present.count(key) )
+         kept->push_back({ "chosen", key });
+   }
+   if ( !kept->empty() )
+      kept->insert(kept->begin(), { "validity", validity });
+   return true;
+}
 
 bool MailFolderCmn::ProcessNewMail(UIdArray& uidsNew, const ZFolder *folder)
 {
@@ -203,11 +379,80 @@ bool MailFolderCmn::CollectNewMail(UIdArray& uidsNew, const wxString& newMailFol
    wxLogTrace(TRACE_NEW, "MF(%s)::CollectNewMail(%lu msgs) (%s)", GetName(),
               (unsigned long)uidsNew.size(), move ? "moving" : "copying");
 
-   if ( SaveMessages(&uidsNew, newMailFolder) )
+   // The record tells a next start, after a kill, which of these messages
+   // have their local copy: those are not copied again, the others are
+   // collected whatever their flags by then.
+   ProgressRecord record(CollectRecordName(GetName()));
+   std::vector<std::string> keys;
+   std::string validity;
+   const bool recorded = GetCollectKeys(uidsNew, &keys, &validity) &&
+                         keys.size() == uidsNew.size();
+   std::map<UIdType, std::string> keyOf;
+   if ( recorded )
    {
+      const CollectState state(record);
+      std::vector<ProgressRecord::Line> lines;
+      if ( state.validity != validity )
+      {
+         if ( !record.Replace(std::vector<ProgressRecord::Line>()) )
+            return false;
+         lines.push_back({ "validity", validity });
+      }
+      for ( size_t i = 0; i < keys.size(); i++ )
+      {
+         keyOf[uidsNew[i]] = keys[i];
+         if ( state.validity != validity ||
+              std::find(state.chosen.begin(), state.chosen.end(), keys[i]) == state.chosen.end() )
+            lines.push_back({ "chosen", keys[i] });
+      }
+      if ( !record.Add(lines) )
+      {
+         CloseSplash();
+         wxLogError(_("Cannot %s new mail from folder '%s' to '%s'."),
+                    move ? _("move") : _("copy"), GetName(), newMailFolder);
+         return false;
+      }
+      ZCrashPoint("collect-chosen");
+   }
+
+   // the copies are complete in the same write that names them
+   SaveCommit commit;
+   commit.file = std::string(record.GetPath().fn_str());
+   commit.token = ProgressRecord::UniqueToken();
+   commit.commit = [&](const UIdArray& saved)
+   {
+      std::vector<ProgressRecord::Line> lines;
+      for ( UIdType uid : saved )
+      {
+         const auto i = keyOf.find(uid);
+         if ( i != keyOf.end() )
+            lines.push_back({ "copied", i->second, commit.token });
+      }
+      lines.push_back({ "commit", commit.token });
+      ZCrashPoint("collect-copied");
+      return record.Add(lines);
+   };
+   SetSaveCommit(recorded ? &commit : nullptr);
+   bool ok = SaveMessages(&uidsNew, newMailFolder);
+   SetSaveCommit(nullptr);
+   // a copy made without appends (on the server) is recorded once it is done
+   if ( recorded && ok && !commit.done )
+      ok = commit.commit(uidsNew);
+
+   if ( ok )
+   {
+      ZCrashPoint("collect-recorded");
       if ( move )
       {
-         DeleteMessages(&uidsNew, DELETE_EXPUNGE);
+         // only what was collected goes: other messages the user marked stay
+         Sequence seq;
+         seq.AddArray(uidsNew);
+         if ( SetSequenceFlag(SEQ_UID, seq, MSG_STAT_DELETED, true) )
+         {
+            ZCrashPoint("collect-deleted");
+            ExpungeSelected(uidsNew);
+            ZCrashPoint("collect-expunged");
+         }
          uidsNew.clear();
       }
       return true;

@@ -349,11 +349,23 @@ bool MailFolderCmn::SaveMessages(const UIdArray *selections, ZFolder *folder)
 
    FolderUpdatesSuspender suspender(target.Get());
 
-   bool ok = true;
+   // a kill half-way leaves the target as it was: the copies go together
+   SaveCommit *commit = m_saveCommit;
+   m_saveCommit = nullptr;
+   MailFolderCmn *batch = dynamic_cast<MailFolderCmn *>(target.Get());
+   if ( batch && !batch->BeginAppendBatch(commit ? commit->file : std::string(),
+                                          commit ? commit->token : std::string()) )
+      return false;
+
+   bool ok = true, cancelled = false;
+   UIdArray saved;
    for ( size_t i = 0; i < count; i++ )
    {
       if ( !progress.Update(int(2 * i + 1)) )
-         return false;
+      {
+         cancelled = true;
+         break;
+      }
 
       // a message that could not be read was not saved: a move or a trash
       // must not go on to delete it
@@ -364,16 +376,40 @@ bool MailFolderCmn::SaveMessages(const UIdArray *selections, ZFolder *folder)
          continue;
       }
 
-      if ( !target->AppendMessage(*msg) )
+      if ( target->AppendMessage(*msg) )
+         saved.push_back((*selections)[i]);
+      else
          ok = false;
       msg->DecRef();
 
       if ( !progress.Update(int(2 * i + 2)) )
-         return false;
+      {
+         cancelled = true;
+         break;
+      }
    }
 
+   // what was saved is recorded before the batch ends
+   if ( commit )
+   {
+      commit->done = true;
+      if ( !saved.empty() && commit->commit && !commit->commit(saved) )
+         ok = false;
+   }
+   if ( batch )
+      batch->EndAppendBatch();
+
    progress.Close();
-   return ok;
+   return ok && !cancelled;
+}
+
+bool MailFolderCmn::BeginAppendBatch(const std::string&, const std::string&)
+{
+   return true;
+}
+
+void MailFolderCmn::EndAppendBatch()
+{
 }
 
 bool MailFolderCmn::SaveMessagesToFile(const UIdArray *selections, const wxString& fileName,

@@ -202,6 +202,26 @@ ZAtomicWriteHook ZSetAtomicWriteHook(ZAtomicWriteHook hook)
    return gs_atomicWriteHook.exchange(hook);
 }
 
+bool ZAppendAndSync(const wxString& path, const std::string& data)
+{
+   const wxString dir = wxFileName(path).GetPath();
+   if ( !dir.empty() && !wxFileName::DirExists(dir) &&
+        !wxFileName::Mkdir(dir, 0700, wxPATH_MKDIR_FULL) )
+      return false;
+
+   const int fd = open(NarrowPath(path).c_str(),
+                       O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+   if ( fd == -1 )
+      return false;
+   bool ok = WriteAll(fd, data.data(), data.size()) && fsync(fd) == 0;
+   const int err = errno;
+   if ( close(fd) != 0 )
+      ok = false;
+   else
+      errno = err;
+   return ok;
+}
+
 ZAtomicWrite ZWriteFileAtomically(const wxString& path, const std::string& data)
 {
    wxFileName fn(path);

@@ -1,5 +1,7 @@
 // Local mailbox files that survive a kill (see LocalMailboxCC.h).
 #include "LocalMailboxCC.h"
+
+#include "CrashPoint.h"
 #include "mail/cclient/CClientCallbacks.h"
 
 #include <wx/intl.h>
@@ -469,58 +471,6 @@ private:
    int m_err = 0;
 };
 
-namespace
-{
-
-// The point and the passage count of the test hook.
-struct CrashPlan
-{
-   std::string point;
-   unsigned long nth = 1;
-   unsigned long seen = 0;
-   // "stop:name" stops the process there once instead
-   bool stop = false;
-};
-
-// The points of the test hook: "a,stop:b@2" names several.
-std::vector<CrashPlan>& GetCrashPlans()
-{
-   // read again in a child process: the tests set the point after the fork
-   static std::vector<CrashPlan> s_plans;
-   static pid_t s_pid = 0;
-   if ( s_pid != getpid() )
-   {
-      s_pid = getpid();
-      s_plans.clear();
-      const char *env = getenv("ZM_CRASH_POINT");
-      std::string all = env ? env : "";
-      for ( size_t pos = 0; pos < all.size(); )
-      {
-         size_t comma = all.find(',', pos);
-         if ( comma == std::string::npos )
-            comma = all.size();
-         CrashPlan plan;
-         plan.point = all.substr(pos, comma - pos);
-         pos = comma + 1;
-         if ( plan.point.compare(0, 5, "stop:") == 0 )
-         {
-            plan.stop = true;
-            plan.point.erase(0, 5);
-         }
-         const size_t at = plan.point.find('@');
-         if ( at != std::string::npos )
-         {
-            plan.nth = strtoul(plan.point.c_str() + at + 1, nullptr, 10);
-            plan.point.erase(at);
-         }
-         if ( !plan.point.empty() )
-            s_plans.push_back(plan);
-      }
-   }
-   return s_plans;
-}
-
-} // anonymous namespace
 
 // ----------------------------------------------------------------------------
 // which files
@@ -717,6 +667,7 @@ bool RestoreInPlace(const std::string& copy, const std::string& path)
 
 bool CarryOver(const std::string& path, const Journal& j, const LateLink& l);
 void NoteLatePending(const std::string& path, bool pending);
+bool HasCommitLine(const std::string& file, const std::string& token);
 } // anonymous namespace
 
 void Recover(const std::string& path)
@@ -839,11 +790,21 @@ void Recover(const std::string& path)
    for ( const Journal& j : appends )
    {
       long long size = -1;
+      bool committed = false;
       if ( FILE *f = fopen(j.file.c_str(), "re") )
       {
          if ( fscanf(f, "%lld", &size) != 1 )
             size = -1;
+         // a batch whose end its owner recorded elsewhere stays whole
+         char file[4096], token[128];
+         if ( size >= 0 && fscanf(f, " commit %4095s %127s", file, token) == 2 )
+            committed = HasCommitLine(file, token);
          fclose(f);
+      }
+      if ( committed )
+      {
+         wxLogTrace(TRACE_LOCAL, "The appends to %s were finished", Text(path));
+         size = -1;
       }
 
       struct stat st;
@@ -1558,6 +1519,39 @@ RewriteGuard::RewriteGuard(KeepInPlace *hold)
    m_oldXfsz = signal(SIGXFSZ, SIG_IGN);
 }
 
+namespace
+{
+
+// the files a batch of appends is going to in this process
+std::mutex gs_batchLock;
+std::set<std::string> gs_batches;
+
+bool InBatch(const std::string& path)
+{
+   std::lock_guard<std::mutex> lock(gs_batchLock);
+   return gs_batches.count(path) != 0;
+}
+
+// Whether the file names the token of a finished batch in a line of its own.
+bool HasCommitLine(const std::string& file, const std::string& token)
+{
+   FILE *f = fopen(file.c_str(), "re");
+   if ( !f )
+      return false;
+   const std::string wanted = "commit " + token;
+   bool found = false;
+   char buf[512];
+   while ( !found && fgets(buf, sizeof(buf), f) )
+   {
+      const size_t len = strlen(buf);
+      found = len && buf[len - 1] == '\n' && wanted.compare(0, std::string::npos, buf, len - 1) == 0;
+   }
+   fclose(f);
+   return found;
+}
+
+} // anonymous namespace
+
 AppendGuard::AppendGuard(const std::string& path)
    : m_path(path)
 {
@@ -1569,23 +1563,57 @@ AppendGuard::AppendGuard(const std::string& path)
    }
    m_size = st.st_size;
 
-   m_note = JournalName(path, "append");
+   // the batch's note holds the size before all of them
+   if ( InBatch(path) )
+   {
+      m_inBatch = true;
+      m_ok = true;
+      return;
+   }
+   Note(std::string());
+}
+
+AppendGuard::AppendGuard(const std::string& path, const std::string& commitFile,
+                         const std::string& token)
+   : m_path(path), m_batch(true)
+{
+   struct stat st;
+   if ( !PrepareWrite(path, &m_oldXfsz, &st) )
+   {
+      m_ok = true;
+      return;
+   }
+   m_size = st.st_size;
+   Note(commitFile.empty() ? std::string() : "commit " + commitFile + " " + token + "\n");
+   if ( !m_note.empty() )
+   {
+      std::lock_guard<std::mutex> lock(gs_batchLock);
+      gs_batches.insert(m_path);
+   }
+}
+
+void AppendGuard::Note(const std::string& commit)
+{
+   m_note = JournalName(m_path, "append");
    const int fd = open(m_note.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
    if ( fd < 0 )
    {
       // nowhere to write the note (a spool directory): the append is as before
-      wxLogTrace(TRACE_LOCAL, "No note beside %s (%s)", Text(path), Why(errno));
+      wxLogTrace(TRACE_LOCAL, "No note beside %s (%s)", Text(m_path), Why(errno));
       m_note.clear();
       m_ok = true;
       return;
    }
 
-   // not synced: what it guards against is the program's end, and c-client
-   // syncs every append itself
+   // a single message's note is not synced: what it guards against is the
+   // program's end, and c-client syncs every append itself; a batch's note is
+   // written once for all of them
    char buf[32];
    const int n = snprintf(buf, sizeof(buf), "%lld\n", m_size);
+   std::string text = std::string(buf, size_t(n)) + commit;
    int err = 0;
-   if ( write(fd, buf, size_t(n)) != n )
+   if ( write(fd, &text[0], text.size()) != ssize_t(text.size()) ||
+        (m_batch && fsync(fd) != 0) )
       err = errno ? errno : EIO;
    close(fd);
 
@@ -1593,7 +1621,7 @@ AppendGuard::AppendGuard(const std::string& path)
    {
       unlink(m_note.c_str());
       m_note.clear();
-      wxLogError(_("The message was not saved to the mailbox '%s': %s"), Text(path), Why(err));
+      wxLogError(_("The message was not saved to the mailbox '%s': %s"), Text(m_path), Why(err));
       return;
    }
 
@@ -1603,9 +1631,22 @@ AppendGuard::AppendGuard(const std::string& path)
 
 AppendGuard::~AppendGuard()
 {
+   if ( m_inBatch )
+      CrashPoint("append-done");
    if ( !m_note.empty() )
    {
-      CrashPoint("append-done");
+      if ( m_batch )
+      {
+         {
+            std::lock_guard<std::mutex> lock(gs_batchLock);
+            gs_batches.erase(m_path);
+         }
+         CrashPoint("batch-done");
+      }
+      else
+      {
+         CrashPoint("append-done");
+      }
       unlink(m_note.c_str());
    }
    signal(SIGXFSZ, m_oldXfsz);
@@ -1696,13 +1737,7 @@ void TakeUpLateMail(const std::string& path)
 
 void CrashPoint(const char *name)
 {
-   for ( CrashPlan& plan : GetCrashPlans() )
-   {
-      if ( plan.point != name )
-         continue;
-      if ( plan.stop ? ++plan.seen == plan.nth : ++plan.seen >= plan.nth )
-         raise(plan.stop ? SIGSTOP : SIGKILL);
-   }
+   ZCrashPoint(name);
 }
 
 } // namespace LocalMailboxCC

@@ -153,6 +153,12 @@ class AppendGuard
 {
 public:
    explicit AppendGuard(const std::string& path);
+   /// The guard of a batch: the appends to the same file until its end note
+   /// nothing of their own, so that a kill cuts off all of them. With a commit
+   /// file and token, the batch counts as finished once that file holds the
+   /// line "commit TOKEN", even when the end never came.
+   AppendGuard(const std::string& path, const std::string& commitFile,
+               const std::string& token);
    /// Removes the note: the append is over (c-client cuts off a failed one).
    ~AppendGuard();
 
@@ -161,9 +167,12 @@ public:
    bool IsOk() const { return m_ok; }
 
 private:
+   void Note(const std::string& commit);
+
    std::string m_path, m_note;
    long long m_size = -1;
    bool m_ok = false;
+   bool m_batch = false, m_inBatch = false;
    void (*m_oldXfsz)(int) = nullptr;
 
    AppendGuard(const AppendGuard&) = delete;

@@ -3,6 +3,7 @@
 #include "mail/cclient/CClientCallbacks.h"
 #include "mail/cclient/CClientInit.h"
 #include "LocalMailboxCC.h"
+#include "CrashPoint.h"
 #include "mail/cclient/Pop3Flags.h"
 
 #include "mail/FolderEventDetails.h"
@@ -12,6 +13,7 @@
 
 #include "Options.h"
 #include "Profile.h"
+#include "ProgressRecord.h"
 #include "PythonHook.h"
 #include "ZAppBase.h"
 #include "ZEvent.h"
@@ -326,6 +328,7 @@ bool MailFolderCC::Open(OpenMode mode)
 
       if ( GetType() == ZF_POP )
          Pop3_RestoreFlags(GetName(), m_MailStream);
+      m_collectResumed = false;
 
       if ( GetInteractiveFrame() )
       {
@@ -503,6 +506,11 @@ void MailFolderCC::Close(bool linger)
       if ( GetType() == ZF_POP )
          Pop3_SaveFlags(GetName(), m_MailStream);
 
+      // what a collection record keeps is written once the session is over: a
+      // POP3 server deletes only then
+      std::vector<ProgressRecord::Line> kept;
+      const bool recorded = KeptOfCollectionRecord(&kept);
+
       MAILSTREAM *stream = m_MailStream;
       m_MailStream = nullptr;
 
@@ -533,6 +541,12 @@ void MailFolderCC::Close(bool linger)
                                     CCStreamCleaner::Get()
                                        ? ServerInfoEntryCC::GetOrCreate(m_folder, this) : nullptr;
          CloseOrKeepStream(stream, m_folder, entry);
+
+         if ( recorded )
+         {
+            ZCrashPoint("session-closed");
+            ProgressRecord(CollectRecordName(GetName())).Replace(kept);
+         }
       }
    }
 

@@ -24,6 +24,7 @@ struct mbx_status;
 struct message_cache;
 struct mail_envelope;
 class HeaderInfo;
+namespace LocalMailboxCC { class AppendGuard; }
 
 /// The status bits (MailFolder::MessageStatus) of a message's c-client flags.
 int GetMsgStatus(const message_cache *elt);
@@ -99,6 +100,14 @@ public:
    // calls outside c-client's callbacks
    void OnNewMail();
    void OnMsgStatusChanged();
+
+   // the collection record's keys: UIDs under the UID validity, the keys of
+   // the POP3 flags cache
+   bool GetCollectKeys(const UIdArray& uids, std::vector<std::string> *keys,
+                       std::string *validity) override;
+   std::map<std::string, UIdType> FindCollectKeys(const std::vector<std::string>& keys) override;
+   bool BeginAppendBatch(const std::string& commitFile, const std::string& token) override;
+   void EndAppendBatch() override;
 
    // what c-client's message callbacks report, inside its calls
    void HandleMailExists(mail_stream *stream, MsgnoType count);
@@ -258,6 +267,10 @@ private:
    // and whether the next ping may make c-client write new UIDs into it
    std::string m_localFile;
    long long m_localSize = -1;
+   // the batch of appends under way (see BeginAppendBatch())
+   std::unique_ptr<LocalMailboxCC::AppendGuard> m_appendBatch;
+   // whether this session looked at the record of a cut-off collection
+   bool m_collectResumed = false;
    bool m_localPingGuard = false;
    /// Notes the local file of the stream just opened.
    void NoteLocalFile();

@@ -6,6 +6,7 @@
 
 #include "mail/MfStatusCache.h"
 
+#include "ProgressRecord.h"
 #include "ZAppBase.h"
 #include "ZFolder.h"
 #include "ZUI.h"
@@ -533,7 +534,11 @@ bool MailFolderCC::CheckStatus(const ZFolder *folder)
 {
    wxCHECK_MSG( folder, false, "MailFolderCC::CheckStatus(): NULL folder" );
 
-   if ( folder->GetType() == ZF_POP )
+   // a collection cut off earlier is finished by the open, whatever the
+   // counts say: the messages it left may be neither recent nor unseen now
+   const bool resume = (folder->GetFlags() & ZF_FLAG_COLLECT) &&
+                       ProgressRecord(CollectRecordName(folder->GetFullName())).Exists();
+   if ( folder->GetType() == ZF_POP || resume )
    {
       // no STATUS in POP3: opening it makes c-client report its messages
       MailFolder *mf = MailFolder::OpenFolder(folder, MailFolder::Normal, nullptr);

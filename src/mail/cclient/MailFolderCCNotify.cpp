@@ -15,6 +15,7 @@
 #include <wx/log.h>
 
 #include <memory>
+#include <set>
 
 #include <c-client/c-client.h>
 
@@ -121,7 +122,21 @@ void MailFolderCC::OnNewMail()
 
    bool fullUpdate = true;
 
-   if ( m_MailStream->recent )
+   // a collection cut off in an earlier session: the messages it had copied go,
+   // the ones it had not copied are new whatever the server says of them now
+   UIdArray pending, done;
+   if ( !m_collectResumed )
+   {
+      m_collectResumed = true;
+      ZEventManagerSuspender noEvents;
+      m_newMailLock = true;
+      ResumeCollection(pending, done);
+      m_newMailLock = false;
+      if ( !m_MailStream )
+         return;
+   }
+
+   if ( m_MailStream->recent || !pending.empty() )
    {
       ZEventManagerSuspender noEvents;
       m_newMailLock = true;
@@ -130,8 +145,18 @@ void MailFolderCC::OnNewMail()
                               GetNumericOptionValue(m_Profile, ZOPT_NewUnseenOnly) != 0;
       const MessageStatus flag = unseenOnly ? MSG_STAT_NEW : MSG_STAT_RECENT;
       const MsgnoType after = m_LastNewUId == UID_ILLEGAL ? 0 : m_LastNewUId;
-      std::unique_ptr<UIdArray> found(
-         SearchByFlag(flag, SEARCH_SET | SEARCH_UNDELETED | SEARCH_UID, after));
+      std::unique_ptr<UIdArray> found(m_MailStream->recent
+         ? SearchByFlag(flag, SEARCH_SET | SEARCH_UNDELETED | SEARCH_UID, after)
+         : new UIdArray);
+
+      if ( found && (!pending.empty() || !done.empty()) )
+      {
+         std::set<UIdType> all(found->begin(), found->end());
+         all.insert(pending.begin(), pending.end());
+         for ( UIdType uid : done )
+            all.erase(uid);
+         found->assign(all.begin(), all.end());
+      }
 
       if ( found && !found->empty() )
       {

@@ -57,6 +57,8 @@ public:
    bool SendNow(wxString *errGeneral, wxString *errDetailed) override;
    void AfterSending() override;
    void Preview(wxString *text = nullptr) override;
+   wxString GetQueuedMessageId() const override { return m_queuedMessageId; }
+   void SetAcceptedHook(const AcceptedHook& hook) override { m_accepted = hook; }
 
    // the steps, public for the tests
    /// Takes over the originator, recipients, headers and parts of a message.
@@ -127,6 +129,9 @@ private:
    bool m_cloneOfExisting;
    // a copy keeps the date of the message copied
    bool m_keepDate;
+   // and a copy from the outbox the Message-ID it was queued with
+   wxString m_queuedMessageId;
+   AcceptedHook m_accepted;
    wxArrayString m_FccList;
    wxArrayString m_badAddresses;
    wxFrame *m_frame;
@@ -171,7 +176,7 @@ constexpr char SENDCC_QUEUED_RESENT[] = "X-Zelmarin-Resent";
 /// The addresses of the resent lines of a resent message waiting in the outbox.
 struct SendCC_ResentAddresses
 {
-   wxString to, cc, bcc, from;
+   wxString to, cc, bcc, from, messageId;
 };
 
 /// The remail header of a resent message made from the header block of the

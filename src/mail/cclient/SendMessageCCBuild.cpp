@@ -513,7 +513,11 @@ bool SendMessageCC::Build(bool forStorage)
 
    if ( m_Envelope->message_id )
       fs_give((void **)&m_Envelope->message_id);
-   if ( m_DefaultHost.find('.') != wxString::npos )
+   if ( !m_queuedMessageId.empty() )
+   {
+      m_Envelope->message_id = SendCC_CopyBytes(SendCC_To7Bit(m_queuedMessageId));
+   }
+   else if ( m_DefaultHost.find('.') != wxString::npos )
    {
       const std::string host = SendCC_To7Bit(m_DefaultHost);
       m_Envelope->message_id = SendCC_CopyBytes(SendCC_To7Bit(BuildMessageId(host.c_str())));

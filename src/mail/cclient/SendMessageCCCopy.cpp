@@ -205,6 +205,14 @@ void SendMessageCC::InitFromMsg(const Message *message, const wxArrayInt *partsT
    while ( hi.GetNext(&name, &value) )
    {
       const wxString upper = name.Upper();
+      // a message sent again from the outbox is the one queued: a receiver
+      // tells a second copy of it by its Message-ID
+      if ( upper == "MESSAGE-ID" )
+      {
+         m_queuedMessageId = value;
+         m_queuedMessageId.Trim(true).Trim(false);
+         continue;
+      }
       if ( SendCC_IsAddressHeader(upper) || !SendCC_IsModifiableHeader(upper) )
          continue;
 
@@ -281,6 +289,8 @@ std::string SendCC_MakeRemail(const std::string& header, SendCC_ResentAddresses 
             AppendList(&queued->bcc, value);
          else if ( StartsWithNoCase(header, pos, "Resent-From:") )
             queued->from = value;
+         else if ( StartsWithNoCase(header, pos, "Resent-Message-ID:") )
+            queued->messageId = value;
       }
       else if ( queued && StartsWithNoCase(header, pos, SENDCC_QUEUED_RESENT) &&
                 header.compare(pos + strlen(SENDCC_QUEUED_RESENT), 1, ":") == 0 )
@@ -324,6 +334,7 @@ void SendMessageCC::InitResent(const Message *message)
       SetAddresses(DecodeHeader(addresses.to), DecodeHeader(addresses.cc),
                    DecodeHeader(addresses.bcc));
       SetFrom(DecodeHeader(addresses.from));
+      m_queuedMessageId = addresses.messageId;
    }
 
    // The body as it was stored, marked 7bit so that nothing re-encodes it; it is

@@ -2,6 +2,8 @@
 // transmission over SMTP or NNTP, and the copies made afterwards.
 #include "SendMessage.h"
 
+#include "CrashPoint.h"
+
 #include "MailFolder.h"
 #include "Options.h"
 #include "Profile.h"
@@ -408,6 +410,7 @@ bool SendMessageCC::SendNow(wxString *errGeneral, wxString *errDetailed)
    {
       Rfc822OutputRedirector redirect(&m_headerNames, &m_headerValues, 0);
 
+      ZCrashPoint("send-begin");
       if ( smtp )
       {
          char mail[] = "MAIL";
@@ -419,6 +422,15 @@ bool SendMessageCC::SendNow(wxString *errGeneral, wxString *errDetailed)
          // a server asking for the login only when the article comes
          if ( CClient_LoginsWithheld() != withheld )
             ok = false;
+      }
+
+      // the server has it: whoever waits for that learns it before anything
+      // else can go wrong
+      if ( ok )
+      {
+         ZCrashPoint("send-accepted");
+         if ( m_accepted )
+            m_accepted();
       }
 
       if ( stream->reply )

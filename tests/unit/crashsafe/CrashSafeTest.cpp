@@ -187,6 +187,8 @@ struct Operation
    // whether it appends to the source itself
    bool appendsToSource;
    std::function<void(MailFolder *source, const char *target)> run;
+   // whether the target after a kill holds all of the copies or none
+   bool wholeTarget = false;
 };
 
 // A message as a file of the format stores it (an MBX file is made through
@@ -501,6 +503,12 @@ protected:
          ASSERT_LE(target.size(), newTarget.size());
          for ( size_t i = 0; i < target.size(); i++ )
             ASSERT_TRUE(target[i] == newTarget[i]) << "target message " << i + 1;
+         if ( op.wholeTarget )
+         {
+            EXPECT_TRUE(target.size() == oldTarget.size() || target.size() == newTarget.size())
+               << "the target holds " << target.size() - oldTarget.size() << " of the "
+               << newTarget.size() - oldTarget.size() << " copies";
+         }
          EXPECT_EQ(Leftovers(op.targetFile), std::vector<std::string>());
       }
 
@@ -776,6 +784,23 @@ TEST_P(CrashSafeTest, CopyAppendsWholeMessages)
    KillRepeatedly(op, points);
 }
 
+TEST_P(CrashSafeTest, CopyOfManyMessagesIsWholeOrNothing)
+{
+   if ( m_format != Format::Mbox )
+      GTEST_SKIP() << "the batch of appends is the same for every format";
+   m_count = std::max(m_count, 1000);
+   Operation op{ "copy all", m_targetFolder, m_target.c_str(), false,
+                 [](MailFolder *mf, const char *target)
+   {
+      const UIdArray uids = EveryNth(mf, 1);
+      mf->SaveMessages(&uids, wxString(target));
+      // a flag change makes the close rewrite the source too
+      mf->SetSequenceFlag(SequenceOf(EveryNth(mf, 7)), MailFolder::MSG_STAT_ANSWERED);
+   }, true };
+   KillRepeatedly(op, { "append-noted", "append-done", "append-done@500", "append-done@1000",
+                        "batch-done" });
+}
+
 TEST_P(CrashSafeTest, MoveThroughTheTrashLosesNothing)
 {
    if ( !m_mbx && m_format != Format::Mbox )
@@ -785,7 +810,8 @@ TEST_P(CrashSafeTest, MoveThroughTheTrashLosesNothing)
       const UIdArray uids = EveryNth(mf, 4, 1);
       mf->DeleteOrTrashMessages(&uids);
    } };
-   KillRepeatedly(op, { "append-noted@2", "append-done@5", "copy-written",
+   // the copies into the trash are one batch of appends: one note for them all
+   KillRepeatedly(op, { "append-noted", "append-done@2", "append-done@5", "copy-written",
                         "rewrite-written", "renamed", "renamed@2" });
 }
 

@@ -1,0 +1,315 @@
+// New mail collected from dovecot (POP3 and IMAP INBOX) into a local mailbox by
+// a child program killed at each step of the road and at random moments: a
+// second start run to its end leaves every message in the local mailbox once,
+// whole, and none on the server. Also a cut-off collection followed by changes
+// of another client, the record file itself, and a collection that failed.
+#include "../folders/FolderServerTest.h"
+
+#include "FolderTestText.h"
+
+#include "mail/MfStatusCache.h"
+
+#include "ProgressRecord.h"
+#include "ZEvent.h"
+
+#include <wx/utils.h>
+
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+using namespace fstest;
+
+namespace
+{
+
+using Clock = std::chrono::steady_clock;
+
+enum class Proto { Pop3, Imap };
+
+const char *ProtoName(Proto p)
+{
+   return p == Proto::Pop3 ? "pop3" : "imap";
+}
+
+std::string Unfold(std::string s)
+{
+   std::string out;
+   for ( size_t i = 0; i < s.size(); i++ )
+   {
+      if ( s[i] != '\r' )
+         out += s[i];
+   }
+   return out;
+}
+
+// The Message-ID line's value and the body of a message's text.
+void Split(const std::string& raw, std::string *id, std::string *body)
+{
+   const std::string text = Unfold(raw);
+   const size_t end = text.find("\n\n");
+   const std::string head = "\n" + text.substr(0, end);
+   const size_t at = head.find("\nMessage-ID: ");
+   *id = at == std::string::npos ? std::string()
+       : head.substr(at + 13, head.find('\n', at + 1) - at - 13);
+   *body = end == std::string::npos ? std::string() : text.substr(end + 2);
+}
+
+class CollectKillTest : public FolderServerTest,
+                        public ::testing::WithParamInterface<Proto>
+{
+protected:
+   void SetUp() override
+   {
+      FolderServerTest::SetUp();
+      if ( HasFatalFailure() )
+         return;
+      m_root->writeEntry("ShowNewMail", 0L);
+      m_root->writeEntry("NewMailPlaySound", 0L);
+      m_target = std::string(wxGetHomeDir().fn_str()) + "/newmail-" +
+                 ::testing::UnitTest::GetInstance()->current_test_info()->name();
+      for ( char& c : m_target )
+      {
+         if ( c == '/' && &c > &m_target[0] + wxGetHomeDir().length() )
+            c = '_';
+      }
+      ZFolder_obj target(ZFolder::Create("NewMail", ZF_FILE, true));
+      ASSERT_TRUE(target);
+      Set(target.Get(), "Path", wxString(m_target));
+      Set(target.Get(), "MailboxFileFormat", 1L);
+   }
+
+   void TearDown() override
+   {
+      ZEventManager::DispatchPending();
+      MailFolder::CleanUp();
+      ZEventManager::DispatchPending();
+      FolderServerTest::TearDown();
+      MfStatusCache::CleanUp();
+   }
+
+   // A new user with count messages and a folder of its own that moves its new
+   // mail into "NewMail", which starts empty.
+   std::string Prepare(size_t count)
+   {
+      m_user = NewUser(std::string("col") + ProtoName(GetParam()), count);
+      m_folder = wxString::Format("Src%d", ++m_folders);
+      ZFolder_obj f(GetParam() == Proto::Pop3 ? Pop3Folder(m_folder, m_user)
+                                              : ImapFolder(m_folder, m_user, "INBOX"));
+      EXPECT_TRUE(f);
+      if ( !f )
+         return m_user;
+      f->AddFlags(ZF_FLAG_COLLECT | ZF_FLAG_MONITOR);
+      Set(f.Get(), "NewMailFolder", wxString("NewMail"));
+      Set(f.Get(), "MoveNewMail", 1L);
+      Set(f.Get(), "NewMailPlaySound", 0L);
+      Set(f.Get(), "ShowNewMail", 0L);
+      EXPECT_TRUE(zmtest::WriteFile(m_target, ""));
+      m_expected.clear();
+      for ( size_t k = 1; k <= count; k++ )
+         Expect(zmtest::MakeTestMessage(k, m_user + "/INBOX"));
+      return m_user;
+   }
+
+   void Expect(const std::string& raw)
+   {
+      std::string id, body;
+      Split(raw, &id, &body);
+      m_expected[id] = body;
+   }
+
+   // One start of the program: the folder's new mail checked as the monitor
+   // does, and everything closed. Killed at the point (or after the delay);
+   // how the child ended.
+   int Start(const std::string& point, double killAfterMs = 0, double *tookMs = nullptr)
+   {
+      ZEventManager::DispatchPending();
+      fflush(nullptr);
+      const Clock::time_point t0 = Clock::now();
+      const pid_t pid = fork();
+      if ( pid == 0 )
+      {
+         if ( !point.empty() )
+            setenv("ZM_CRASH_POINT", point.c_str(), 1);
+         bool ok;
+         {
+            ZFolder_obj f(ZFolder::Get(m_folder));
+            ok = f && MailFolder::CheckFolder(f.Get(), nullptr);
+         }
+         ZEventManager::DispatchPending();
+         MailFolder::CloseAll();
+         ZEventManager::DispatchPending();
+         _exit(ok ? 0 : 3);
+      }
+      if ( killAfterMs > 0 )
+      {
+         usleep(useconds_t(killAfterMs * 1000));
+         kill(pid, SIGKILL);
+      }
+      int status = 0;
+      waitpid(pid, &status, 0);
+      if ( tookMs )
+         *tookMs = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+      return status;
+   }
+
+   static bool Killed(int status)
+   {
+      return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+   }
+
+   static bool Ended(int status)
+   {
+      return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+   }
+
+   // The messages of the local mailbox, by Message-ID: how often each is there,
+   // and whether each copy holds the body it had on the server.
+   void CheckCollected(const std::string& how)
+   {
+      SCOPED_TRACE(how);
+      std::map<std::string, int> seen;
+      {
+         ZFolder_obj f(ZFolder::Get("NewMail"));
+         MailFolder_obj mf(MailFolder::OpenFolder(f.Get(), MailFolder::ReadOnly));
+         ASSERT_TRUE(mf);
+         for ( const std::string& text : zmtest::MessageTexts(mf.Get(), zmtest::ListedUids(mf.Get())) )
+         {
+            std::string id, body;
+            Split(text, &id, &body);
+            seen[id]++;
+            const auto e = m_expected.find(id);
+            if ( e == m_expected.end() )
+               ADD_FAILURE() << "a message that was not on the server: " << id;
+            else
+               EXPECT_EQ(body, e->second) << id;
+         }
+         mf->Close(false);
+      }
+      ZEventManager::DispatchPending();
+
+      std::string doubled, missing;
+      for ( const auto& e : m_expected )
+      {
+         const int n = seen.count(e.first) ? seen[e.first] : 0;
+         if ( n > 1 )
+            doubled += " " + e.first;
+         if ( n == 0 )
+            missing += " " + e.first;
+      }
+      EXPECT_EQ(doubled, "") << "messages collected twice";
+      if ( !doubled.empty() && getenv("ZM_COLLECT_DEBUG") )
+      {
+         const std::string file = zmtest::ReadFile(m_target);
+         for ( size_t at = file.find("Message-ID:"); at != std::string::npos && at < 3000000; at = file.find("Message-ID:", at + 1) )
+            printf("%s\n", file.substr(at, file.find('\n', at) - at).c_str());
+      }
+      EXPECT_EQ(missing, "") << "messages not collected";
+      EXPECT_EQ(ServerCount(), 0u) << "messages left on the server";
+   }
+
+   size_t ServerCount()
+   {
+      std::string out;
+      EXPECT_EQ(Dovecot().Doveadm({ "mailbox", "status", "-u", m_user, "messages", "INBOX" },
+                                  &out), 0);
+      const size_t at = out.find("messages=");
+      return at == std::string::npos ? size_t(-1) : size_t(strtoul(out.c_str() + at + 9,
+                                                                   nullptr, 10));
+   }
+
+   std::string RecordPath() const
+   {
+      return std::string(ProgressRecord(MailFolderCmnRecord()).GetPath().fn_str());
+   }
+
+   wxString MailFolderCmnRecord() const { return "collect-" + m_folder; }
+
+   std::string m_target, m_user;
+   wxString m_folder;
+   int m_folders = 0;
+   std::map<std::string, std::string> m_expected;
+};
+
+// the kills of one case, one per start, the last start then runs to its end
+struct KillCase
+{
+   std::vector<const char *> points;
+};
+
+} // anonymous namespace
+
+TEST_P(CollectKillTest, KilledAtEveryStepThenFinishedCollectsEachMessageOnce)
+{
+   const size_t count = 200;
+   const KillCase cases[] = {
+      { { "collect-chosen" } },
+      { { "append-noted" } },
+      { { "append-done" } },
+      { { "append-done@100" } },
+      { { "collect-copied" } },
+      { { "batch-done" } },
+      { { "collect-recorded" } },
+      { { "collect-deleted" } },
+      { { "collect-expunged" } },
+      { { "session-closed" } },
+      // the second start killed too, while it finishes the first one's work
+      { { "batch-done", "resume-deleted" } },
+      { { "collect-deleted", "resume-deleted" } },
+      { { "append-done@50", "append-done@50" } },
+   };
+
+   for ( const KillCase& c : cases )
+   {
+      Prepare(count);
+      std::string how = ProtoName(GetParam());
+      for ( const char *point : c.points )
+      {
+         how += std::string(", killed at ") + point;
+         const int status = Start(point);
+         ASSERT_TRUE(Killed(status)) << how << ": the point was not reached (" << status << ")";
+      }
+      ASSERT_TRUE(Ended(Start(std::string()))) << how;
+      CheckCollected(how);
+      if ( HasFailure() )
+         return;
+      struct stat st;
+      EXPECT_NE(stat(RecordPath().c_str(), &st), 0) << how << ": the record stayed";
+   }
+
+   // kills at random moments of an uninterrupted run's length
+   Prepare(count);
+   double took = 0;
+   ASSERT_TRUE(Ended(Start(std::string(), 0, &took)));
+   CheckCollected("uninterrupted");
+
+   std::mt19937 random(GetParam() == Proto::Pop3 ? 64 : 65);
+   std::uniform_real_distribution<double> when(0.05, 1.0);
+   int killed = 0;
+   for ( int run = 0; run < 4; run++ )
+   {
+      Prepare(count);
+      const double delay = when(random) * took;
+      if ( Killed(Start(std::string(), delay)) )
+         killed++;
+      ASSERT_TRUE(Ended(Start(std::string())));
+      CheckCollected("killed after " + std::to_string(delay) + " ms");
+      if ( HasFailure() )
+         return;
+   }
+   printf("[ collect ] %s: %zu messages, %.0f ms uninterrupted, %zu kills at step "
+          "boundaries, %d of 4 at random moments\n", ProtoName(GetParam()), count, took,
+          sizeof(cases) / sizeof(cases[0]), killed);
+}
+
+INSTANTIATE_TEST_SUITE_P(Protocols, CollectKillTest,
+                         ::testing::Values(Proto::Pop3, Proto::Imap),
+                         [](const ::testing::TestParamInfo<Proto>& info)
+                         { return std::string(ProtoName(info.param)); });
