@@ -205,14 +205,28 @@ protected:
             missing += " " + e.first;
       }
       EXPECT_EQ(doubled, "") << "messages collected twice";
-      if ( !doubled.empty() && getenv("ZM_COLLECT_DEBUG") )
-      {
-         const std::string file = zmtest::ReadFile(m_target);
-         for ( size_t at = file.find("Message-ID:"); at != std::string::npos && at < 3000000; at = file.find("Message-ID:", at + 1) )
-            printf("%s\n", file.substr(at, file.find('\n', at) - at).c_str());
-      }
       EXPECT_EQ(missing, "") << "messages not collected";
       EXPECT_EQ(ServerCount(), 0u) << "messages left on the server";
+   }
+
+   // The Message-IDs of the local mailbox, with how often each is there.
+   std::map<std::string, int> Collected()
+   {
+      std::map<std::string, int> seen;
+      ZFolder_obj f(ZFolder::Get("NewMail"));
+      MailFolder_obj mf(MailFolder::OpenFolder(f.Get(), MailFolder::ReadOnly));
+      EXPECT_TRUE(mf);
+      if ( !mf )
+         return seen;
+      for ( const std::string& text : zmtest::MessageTexts(mf.Get(), zmtest::ListedUids(mf.Get())) )
+      {
+         std::string id, body;
+         Split(text, &id, &body);
+         seen[id]++;
+      }
+      mf->Close(false);
+      ZEventManager::DispatchPending();
+      return seen;
    }
 
    size_t ServerCount()
@@ -307,6 +321,100 @@ TEST_P(CollectKillTest, KilledAtEveryStepThenFinishedCollectsEachMessageOnce)
    printf("[ collect ] %s: %zu messages, %.0f ms uninterrupted, %zu kills at step "
           "boundaries, %d of 4 at random moments\n", ProtoName(GetParam()), count, took,
           sizeof(cases) / sizeof(cases[0]), killed);
+}
+
+TEST_P(CollectKillTest, CutOffThenChangedByAnotherClientLosesAndDoublesNothing)
+{
+   // killed with every copy recorded and none deleted, or with none copied
+   for ( const char *point : { "batch-done", "collect-chosen" } )
+   {
+      SCOPED_TRACE(point);
+      Prepare(30);
+      ASSERT_TRUE(Killed(Start(point)));
+
+      // another client deletes a message and a new one arrives
+      ASSERT_EQ(Dovecot().Doveadm({ "expunge", "-u", m_user, "mailbox", "INBOX", "uid", "2" }),
+                0);
+      if ( std::string(point) == "collect-chosen" )
+         m_expected.erase("<2." + m_user + "/INBOX@seed.example.invalid>");
+      const std::string late = "From: late@example.invalid\nSubject: late\n"
+                               "Message-ID: <late." + m_user + "@example.invalid>\n\nlate body\n";
+      ASSERT_TRUE(Dovecot().Deliver(m_user, "INBOX", late));
+      Expect(late);
+
+      ASSERT_TRUE(Ended(Start(std::string())));
+      CheckCollected(point);
+      if ( HasFailure() )
+         return;
+   }
+}
+
+TEST_P(CollectKillTest, NewUidValidityEndsTheRecordWithoutTouchingMail)
+{
+   if ( GetParam() != Proto::Imap )
+      GTEST_SKIP() << "POP3 has no UID validity";
+   Prepare(30);
+   ASSERT_TRUE(Killed(Start("collect-chosen")));
+   ASSERT_EQ(Dovecot().Doveadm({ "mailbox", "update", "-u", m_user, "--uid-validity",
+                                 "4242", "INBOX" }), 0);
+   const std::string late = "From: late@example.invalid\nSubject: late\n"
+                            "Message-ID: <late." + m_user + "@example.invalid>\n\nlate body\n";
+   ASSERT_TRUE(Dovecot().Deliver(m_user, "INBOX", late));
+   Expect(late);
+
+   zmtest::LogCapture log;
+   ASSERT_TRUE(Ended(Start(std::string())));
+   const std::map<std::string, int> seen = Collected();
+   for ( const auto& s : seen )
+      EXPECT_EQ(s.second, 1) << s.first;
+   EXPECT_EQ(seen.count("<late." + m_user + "@example.invalid>"), 1u);
+   // what was not collected is still on the server
+   EXPECT_EQ(seen.size() + ServerCount(), m_expected.size());
+   struct stat st;
+   EXPECT_NE(stat(RecordPath().c_str(), &st), 0);
+}
+
+TEST_P(CollectKillTest, FailedCollectionIsCollectedNextTime)
+{
+   Prepare(5);
+   // the target can't be written for one collection: a directory at its name
+   // (the tests may run as root, whom a file's mode does not stop)
+   ASSERT_EQ(unlink(m_target.c_str()), 0);
+   ASSERT_EQ(mkdir(m_target.c_str(), 0700), 0);
+   Start(std::string());
+   EXPECT_EQ(ServerCount(), 5u);
+   ASSERT_EQ(rmdir(m_target.c_str()), 0);
+   ASSERT_TRUE(zmtest::WriteFile(m_target, ""));
+
+   // the messages are no longer new to the server nor to the flags cache
+   ASSERT_TRUE(Ended(Start(std::string())));
+   CheckCollected("collected after the failure");
+   ASSERT_TRUE(Ended(Start(std::string())));
+   CheckCollected("and not again");
+}
+
+TEST_P(CollectKillTest, DamagedRecordLinesAreReadAsNothing)
+{
+   Prepare(10);
+   ASSERT_TRUE(Killed(Start("batch-done")));
+   const std::string path = RecordPath();
+   std::string text = zmtest::ReadFile(path);
+   ASSERT_FALSE(text.empty());
+   struct stat st;
+   ASSERT_EQ(stat(path.c_str(), &st), 0);
+   EXPECT_EQ(st.st_mode & 0777, 0600u);
+
+   // a line made bad and the last one torn: the copies they named count as
+   // not made, so they are collected again from the start of the batch
+   const size_t first = text.find("\ncopied ");
+   ASSERT_NE(first, std::string::npos);
+   text[first + 7] = '\x01';
+   text.erase(text.size() - 3);
+   ASSERT_TRUE(zmtest::WriteFile(path, text));
+
+   zmtest::LogCapture log;
+   ASSERT_TRUE(Ended(Start(std::string())));
+   CheckCollected("after a damaged record");
 }
 
 INSTANTIATE_TEST_SUITE_P(Protocols, CollectKillTest,
