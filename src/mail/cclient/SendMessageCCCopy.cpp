@@ -4,6 +4,7 @@
 
 #include "Address.h"
 #include "HeaderIterator.h"
+#include "MailFolder.h"
 #include "Message.h"
 #include "MimeDecode.h"
 #include "ZUI.h"
@@ -200,14 +201,17 @@ void SendMessageCC::InitFromMsg(const Message *message, const wxArrayInt *partsT
          SetAddresses(values[0], values[1], values[2]);
    }
 
+   // a message sent from the outbox is the one queued: a receiver tells a
+   // second copy of it by its Message-ID (other copies are new messages)
+   const MailFolder *folder = message->GetFolder();
+   const bool queued = folder && !m_OutboxName.empty() && folder->GetName() == m_OutboxName;
+
    HeaderIterator hi(message->GetHeader());
    wxString name, value;
    while ( hi.GetNext(&name, &value) )
    {
       const wxString upper = name.Upper();
-      // a message sent again from the outbox is the one queued: a receiver
-      // tells a second copy of it by its Message-ID
-      if ( upper == "MESSAGE-ID" )
+      if ( queued && upper == "MESSAGE-ID" )
       {
          m_queuedMessageId = value;
          m_queuedMessageId.Trim(true).Trim(false);

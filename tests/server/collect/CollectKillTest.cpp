@@ -369,7 +369,10 @@ TEST_P(CollectKillTest, NewUidValidityEndsTheRecordWithoutTouchingMail)
       EXPECT_EQ(s.second, 1) << s.first;
    EXPECT_EQ(seen.count("<late." + m_user + "@example.invalid>"), 1u);
    // what was not collected is still on the server
-   EXPECT_EQ(seen.size() + ServerCount(), m_expected.size());
+   const size_t left = ServerCount();
+   EXPECT_EQ(seen.size() + left, m_expected.size());
+   printf("[ collect ] after a new UID validity: %zu collected, %zu left on the server\n",
+          seen.size(), left);
    struct stat st;
    EXPECT_NE(stat(RecordPath().c_str(), &st), 0);
 }

@@ -52,6 +52,8 @@ TEST(ProgressRecordTest, LinesComeBackInOrderFromAPrivateFile)
 TEST(ProgressRecordTest, TornOrBadLinesReadAsNothingWithALogLine)
 {
    ProgressRecord record("torn");
+   // the directory is made by the first write
+   ASSERT_TRUE(record.Add({ { "chosen", "x" } }));
    struct
    {
       const char *text;

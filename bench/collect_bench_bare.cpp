@@ -1,0 +1,162 @@
+// The yardstick of collect_bench: c-client alone doing what collecting new mail
+// and sending the outbox do, without our code.
+//
+//    collect_bench_bare collect MAILBOX FILE   every message of the mailbox
+//        appended to the mbox file, then all deleted and expunged
+//    collect_bench_bare send HOST:PORT N       N messages sent, one SMTP
+//        session each, as the outbox sends them
+//
+// Prints "key value" lines. The password comes from ZM_BENCH_PASSWORD, the
+// user from the mailbox name's "/user=".
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <string>
+
+// after the system headers: c-client's own defines what they must not see
+#include <c-client/c-client.h>
+
+namespace
+{
+
+double Ms()
+{
+   timespec ts;
+   clock_gettime(CLOCK_MONOTONIC, &ts);
+   return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
+}
+
+int Collect(const char *source, const char *file)
+{
+   std::string mailbox = source, target = file;
+   const double t0 = Ms();
+   MAILSTREAM *stream = mail_open(NIL, &mailbox[0], NIL);
+   if ( !stream )
+   {
+      fprintf(stderr, "cannot open %s\n", source);
+      return 1;
+   }
+   const unsigned long n = stream->nmsgs;
+   for ( unsigned long msgno = 1; msgno <= n; msgno++ )
+   {
+      unsigned long hlen = 0, tlen = 0;
+      const char *h = mail_fetchheader_full(stream, msgno, NIL, &hlen, FT_PEEK);
+      std::string text(h, hlen);
+      const char *t = mail_fetchtext_full(stream, msgno, &tlen, FT_PEEK);
+      text.append(t, tlen);
+      STRING s;
+      INIT(&s, mail_string, &text[0], text.size());
+      if ( !mail_append_full(NIL, &target[0], NIL, NIL, &s) )
+      {
+         fprintf(stderr, "cannot append to %s\n", file);
+         return 1;
+      }
+   }
+   if ( n )
+   {
+      std::string all = "1:" + std::to_string(n);
+      mail_flag(stream, &all[0], (char *) "\\Deleted", ST_SET);
+      mail_expunge(stream);
+   }
+   mail_close(stream);
+   const double t1 = Ms();
+   printf("messages %lu\ncollect_ms %.3f\n", n, t1 - t0);
+   return 0;
+}
+
+int Send(const char *server, unsigned long n)
+{
+   const double t0 = Ms();
+   for ( unsigned long i = 0; i < n; i++ )
+   {
+      std::string host = std::string(server) + "/novalidate-cert";
+      char *hosts[] = { &host[0], NIL };
+      SENDSTREAM *stream = smtp_open_full(NIL, hosts, (char *) "smtp", 0, NIL);
+      if ( !stream )
+      {
+         fprintf(stderr, "cannot connect to %s\n", server);
+         return 1;
+      }
+      ENVELOPE *env = mail_newenvelope();
+      env->from = mail_newaddr();
+      env->from->mailbox = cpystr("me");
+      env->from->host = cpystr("example.invalid");
+      env->return_path = mail_newaddr();
+      env->return_path->mailbox = cpystr("me");
+      env->return_path->host = cpystr("example.invalid");
+      env->to = mail_newaddr();
+      env->to->mailbox = cpystr(("rcpt" + std::to_string(i)).c_str());
+      env->to->host = cpystr("example.invalid");
+      env->subject = cpystr(("Queued " + std::to_string(i)).c_str());
+      char date[MAILTMPLEN];
+      rfc822_date(date);
+      env->date = (unsigned char *) cpystr(date);
+      env->message_id = cpystr(("<" + std::to_string(i) + ".bare@example.invalid>").c_str());
+      BODY *body = mail_newbody();
+      body->type = TYPETEXT;
+      const std::string text = "text of message " + std::to_string(i) + "\r\n";
+      body->contents.text.data = (unsigned char *) cpystr(text.c_str());
+      body->contents.text.size = text.size();
+      const bool ok = smtp_mail(stream, (char *) "MAIL", env, body) != NIL;
+      smtp_close(stream);
+      mail_free_envelope(&env);
+      mail_free_body(&body);
+      if ( !ok )
+      {
+         fprintf(stderr, "message %lu refused\n", i);
+         return 1;
+      }
+   }
+   printf("sent %lu\nsend_ms %.3f\n", n, Ms() - t0);
+   return 0;
+}
+
+} // anonymous namespace
+
+// what c-client asks of its application
+extern "C"
+{
+void mm_searched(MAILSTREAM *, unsigned long) { }
+void mm_exists(MAILSTREAM *, unsigned long) { }
+void mm_expunged(MAILSTREAM *, unsigned long) { }
+void mm_flags(MAILSTREAM *, unsigned long) { }
+void mm_notify(MAILSTREAM *, char *, long) { }
+void mm_list(MAILSTREAM *, int, char *, long) { }
+void mm_lsub(MAILSTREAM *, int, char *, long) { }
+void mm_status(MAILSTREAM *, char *, MAILSTATUS *) { }
+void mm_log(char *string, long errflg)
+{
+   if ( errflg == ERROR )
+      fprintf(stderr, "%s\n", string);
+}
+void mm_dlog(char *) { }
+void mm_login(NETMBX *mb, char *user, char *pwd, long)
+{
+   const char *password = getenv("ZM_BENCH_PASSWORD");
+   snprintf(user, MAILTMPLEN, "%s", mb->user);
+   snprintf(pwd, MAILTMPLEN, "%s", password ? password : "");
+}
+void mm_critical(MAILSTREAM *) { }
+void mm_nocritical(MAILSTREAM *) { }
+long mm_diskerror(MAILSTREAM *, long, long) { return NIL; }
+void mm_fatal(char *string) { fprintf(stderr, "fatal: %s\n", string); }
+}
+
+int main(int argc, char **argv)
+{
+   if ( argc != 4 )
+   {
+      fprintf(stderr, "usage: %s collect MAILBOX FILE | send HOST:PORT N\n", argv[0]);
+      return 2;
+   }
+
+#include <c-client/linkage.c>
+   mail_parameters(NIL, SET_MAXLOGINTRIALS, (void *) 1);
+
+   if ( !strcmp(argv[1], "collect") )
+      return Collect(argv[2], argv[3]);
+   if ( !strcmp(argv[1], "send") )
+      return Send(argv[2], strtoul(argv[3], nullptr, 10));
+   return 2;
+}
