@@ -37,6 +37,14 @@ int Collect(const char *source, const char *file)
       fprintf(stderr, "cannot open %s\n", source);
       return 1;
    }
+   // the target made and kept open, as the road keeps it
+   mail_create(NIL, &target[0]);
+   MAILSTREAM *out = mail_open(NIL, &target[0], NIL);
+   if ( !out )
+   {
+      fprintf(stderr, "cannot open %s\n", file);
+      return 1;
+   }
    const unsigned long n = stream->nmsgs;
    for ( unsigned long msgno = 1; msgno <= n; msgno++ )
    {
@@ -47,7 +55,7 @@ int Collect(const char *source, const char *file)
       text.append(t, tlen);
       STRING s;
       INIT(&s, mail_string, &text[0], text.size());
-      if ( !mail_append_full(NIL, &target[0], NIL, NIL, &s) )
+      if ( !mail_append_full(out, &target[0], NIL, NIL, &s) )
       {
          fprintf(stderr, "cannot append to %s\n", file);
          return 1;
@@ -60,6 +68,7 @@ int Collect(const char *source, const char *file)
       mail_expunge(stream);
    }
    mail_close(stream);
+   mail_close(out);
    const double t1 = Ms();
    printf("messages %lu\ncollect_ms %.3f\n", n, t1 - t0);
    return 0;
