@@ -38,7 +38,8 @@ int Collect(const char *source, const char *file)
       return 1;
    }
    // the target made and kept open, as the road keeps it
-   mail_create(NIL, &target[0]);
+   std::string create = "#driver.unix/" + target;
+   mail_create(NIL, &create[0]);
    MAILSTREAM *out = mail_open(NIL, &target[0], NIL);
    if ( !out )
    {
@@ -162,6 +163,9 @@ int main(int argc, char **argv)
 
 #include <c-client/linkage.c>
    mail_parameters(NIL, SET_MAXLOGINTRIALS, (void *) 1);
+   // local names are taken in the benchmark's home, as the program takes them
+   if ( const char *home = getenv("HOME") )
+      mail_parameters(NIL, SET_HOMEDIR, (void *) home);
 
    if ( !strcmp(argv[1], "collect") )
       return Collect(argv[2], argv[3]);
