@@ -1,6 +1,6 @@
 // The real program in a scratch HOME: "I&mport..." of the Mail menu, chosen with
-// the keys, finds no other mail program it can import from, says so and
-// opens no dialog.
+// the keys, finds no other mail program it can import from, says so in a
+// warning box and opens no import dialog.
 #include "ConfigFixture.h"
 #include "FixtureUtil.h"
 #include "ProgramRunner.h"
@@ -52,8 +52,21 @@ TEST(ImportProgramTest, ImportMenuItemSaysNoImporterApplies)
    EXPECT_TRUE(zmtest::Eventually([&] {
       return run.Output().find(NONE_APPLIES) != std::string::npos;
    }, 30)) << run.Output();
+   // the warning reaches the user in a box of its own, not only the log
+   const Window box = run.WaitForWindow("Warning", 30);
+   EXPECT_TRUE(box) << run.Output();
    Pause(500);
    EXPECT_FALSE(zmtest::Xvfb::Screenshot("program-import-none-applies").empty());
    EXPECT_TRUE(zmtest::TitleStartingWith(run.Dpy(), "Zelmarin: Import").empty());
    EXPECT_TRUE(run.Running());
+   if ( box )
+   {
+      // Return presses its OK, which closes it
+      run.Focus(box);
+      Pause(300);
+      input.Key(XK_Return);
+      EXPECT_TRUE(zmtest::Eventually([&] {
+         return !zmtest::FindXWindow(run.Dpy(), DefaultRootWindow(run.Dpy()), "Warning");
+      }, 10));
+   }
 }
