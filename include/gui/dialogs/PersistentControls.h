@@ -197,6 +197,7 @@ private:
    bool m_wasSplit = false;
    bool m_dragging = false;
    int m_wanted = 0;
+   int m_applied = 0;
    wxPHelper *m_persist;
 };
 

@@ -519,6 +519,10 @@ wxPSplitterWindow::wxPSplitterWindow(const wxString& configPath, wxWindow *paren
       event.Skip();
    });
    Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
+      // a position set since the last size is wanted now
+      if ( IsSplit() && m_applied > 0 && GetSashPosition() > 0 &&
+           GetSashPosition() != m_applied )
+         m_wanted = GetSashPosition();
       event.Skip();
       // after the toolkit's own handling of the new size
       CallAfter(&wxPSplitterWindow::KeepWantedPosition);
@@ -548,6 +552,7 @@ void wxPSplitterWindow::KeepWantedPosition()
    const int target = std::min(m_wanted, room);
    if ( target != GetSashPosition() )
       SetSashPosition(target);
+   m_applied = GetSashPosition();
 }
 
 wxPSplitterWindow::~wxPSplitterWindow()
@@ -566,6 +571,7 @@ int wxPSplitterWindow::RestoredPosition(int sashPosition)
    const long pos = m_persist->ReadLong(sashPosition);
    m_persist->RestorePath();
    m_wanted = pos > 0 ? int(pos) : 0;
+   m_applied = m_wanted;
    return (int)pos;
 }
 
@@ -593,7 +599,11 @@ bool wxPSplitterWindow::Unsplit(wxWindow *toRemove)
 void wxPSplitterWindow::SavePosition()
 {
    if ( m_wasSplit )
-      m_persist->Write(m_wanted > 0 ? long(m_wanted) : long(GetSashPosition()));
+   {
+      const bool setSince = m_applied > 0 && GetSashPosition() != m_applied;
+      m_persist->Write(m_wanted > 0 && !setSince ? long(m_wanted)
+                                                 : long(GetSashPosition()));
+   }
 }
 
 // ----------------------------------------------------------------------------
