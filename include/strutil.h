@@ -29,6 +29,16 @@ wxString strutil_joinArray(const wxArrayString& array, wxChar chSep);
 /// end drops the element being built.
 wxArrayString strutil_splitArray(const wxString& str, wxChar chSep);
 
+/// A name from outside (an attachment's) made fit to be one file name in a
+/// directory chosen by the user: its last "/" component without control
+/// characters and leading dots; empty when nothing is left.
+wxString strutil_safeBaseName(const wxString& name);
+
+/// The conversions of a printf format, one letter each: 'c', 'f' (e E f g
+/// G), 's', 'd' (d i o u x X; 'h' or 'l' after those modifiers), 'p' (n p).
+/// From each '%' the scan goes to the next letter, whatever lies between.
+wxString strutil_formatLetters(const wxString& format);
+
 /// A copy with runs of equal neighbours (case-sensitive) kept once and empty
 /// elements left out; pass a sorted array to get unique values.
 wxArrayString strutil_removeAdjacentDuplicates(const wxArrayString& array);

@@ -525,3 +525,63 @@ void strutil_freeRegEx(wxRegEx *regex)
 {
    delete regex;
 }
+
+wxString strutil_formatLetters(const wxString& format)
+{
+   wxString letters;
+   const size_t len = format.length();
+   for ( size_t n = 0; n < len; n++ )
+   {
+      if ( format[n] != '%' )
+         continue;
+      // forward to the next letter, past anything else
+      size_t k = n + 1;
+      while ( k < len && !wxIsalpha(format[k]) )
+         k++;
+      if ( k == len )
+         break;
+      wxUniChar modifier = 0;
+      if ( format[k] == 'l' || format[k] == 'L' || format[k] == 'h' )
+      {
+         modifier = format[k] == 'h' ? 'h' : 'l';
+         if ( ++k == len )
+            break;
+      }
+      switch ( format[k].GetValue() )
+      {
+         case 'c': case 'C':
+            letters += 'c';
+            break;
+         case 'e': case 'E': case 'f': case 'g': case 'G':
+            letters += 'f';
+            break;
+         case 's': case 'S':
+            letters += 's';
+            break;
+         case 'd': case 'i': case 'o': case 'u': case 'x': case 'X':
+            letters += modifier == 0 ? wxUniChar('d') : modifier;
+            break;
+         case 'n': case 'p':
+            letters += 'p';
+            break;
+         default:
+            break;
+      }
+      n = k;
+   }
+   return letters;
+}
+
+wxString strutil_safeBaseName(const wxString& name)
+{
+   wxString base;
+   for ( wxUniChar c : name.AfterLast('/') )
+   {
+      if ( c.GetValue() < 0x20 || c.GetValue() == 0x7f )
+         continue;
+      if ( base.empty() && c == '.' )
+         continue;
+      base += c;
+   }
+   return base;
+}

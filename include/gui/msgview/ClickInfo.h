@@ -11,6 +11,7 @@
 
 class CryptoEngineOutputLog;
 class MimePart;
+class wxWindow;
 class ZCryptoEngine;
 
 /// An attachment or inline image: the part it stands for.
@@ -24,6 +25,8 @@ public:
    static wxString GetLabelFor(const MimePart *part);
 
    const MimePart *GetPart() const { return m_part; }
+   /// The attachment menu (327 to 331) at the point of the window.
+   void ShowPopupMenu(wxWindow *window, const wxPoint& pt) const;
 
    wxString GetLabel() const override { return GetLabelFor(m_part); }
    void OnLeftClick(const wxPoint& pt) const override;

@@ -33,6 +33,8 @@ class MimePart;
 class MimePartVirtual;
 class Profile;
 class ViewFilterNode;
+class ProcessEvtHandler;
+class ProcessInfo;
 
 /// The display settings of a view, read from its profile.
 struct AllProfileValues
@@ -123,8 +125,34 @@ public:
 
    /// Handles the view's own menu commands; false for any other id.
    bool DoMenuCommand(int id);
-   /// A viewer's report of a mouse command on an item.
+   /// A viewer's report of a mouse command on an item; nothing while the
+   /// application does not allow background processing.
    void DoMouseCommand(int id, const ClickableInfo *ci, const wxPoint& pt);
+
+   // attachments
+   /// Opens the part with the program for its type, else asks for one.
+   void MimeHandle(const MimePart *part);
+   /// Asks for the command (or to open the part as a message) and runs it.
+   void MimeOpenWith(const MimePart *part);
+   /// Runs the arguments on the temporary file, which goes when it ends.
+   bool MimeDoOpen(const wxArrayString& command, const wxString& filename);
+   /// Starts the program without a shell; with a temporary file its end is
+   /// reported (non-zero codes in the status bar) and the file removed.
+   bool LaunchProcess(const wxArrayString& command, const wxString& errormsg,
+                      const wxString& tempfile = wxString());
+   /// The decoded content into the file; an empty name asks for one.
+   bool MimeSave(const MimePart *part, const wxString& filename = wxString());
+   /// An embedded message appended to a mailbox file.
+   bool MimeSaveAsMessage(const MimePart *part, const wxString& filename);
+   void MimeOpenAsMessage(const MimePart *part);
+   void MimeViewText(const MimePart *part);
+   void MimeInfo(const MimePart *part);
+   /// The text MimeInfo shows.
+   static wxString GetMimeInfoText(const MimePart *part);
+   void HandleProcessTermination(int pid, int exitcode);
+   /// Forgets the programs still running and removes their files.
+   void DetachAllProcesses();
+   size_t GetProcessCount() const { return m_processes.size(); }
 
    // body text
    void ShowText(wxString text, wxFontEncoding encoding = wxFONTENCODING_SYSTEM);
@@ -230,6 +258,7 @@ protected:
    void ClearVirtualMimeParts();
    /// After a display: what arrived while it ran.
    void RunDeferred();
+   void DeleteProcessHandler();
 
    AllProfileValues m_ProfileValues;
    UIdType m_uid;
@@ -266,6 +295,9 @@ protected:
    bool m_pendingOptions;
    // texts and items given to the viewer in this display
    unsigned long m_piecesShown;
+   // the external programs with a temporary file
+   std::vector<ProcessInfo *> m_processes;
+   ProcessEvtHandler *m_evtHandlerProc;
 
 private:
    MessageView(const MessageView&) = delete;

@@ -63,6 +63,22 @@ public:
    void OnRightClick(const wxPoint& pt) const override;
    void OnDoubleClick(const wxPoint& pt) const override;
 
+   /// Opens the link with the "Browser" command or the desktop's opener; only
+   /// links of the schemes IsUrlSchemeAllowed() lets through.
+   void OpenInBrowser(bool newWindow) const;
+   /// A new message to the address (the fields of a "mailto:" query too).
+   void OpenAddress() const;
+   void AddToAddressBook() const;
+   /// "EMail address", else the scheme in capitals (or "HTTP") and " url".
+   wxString GetMenuTitle() const;
+   /// The command of the link menu (1 to 9; others do nothing).
+   void DoPopupCommand(int id) const;
+
+private:
+   void AddToWhiteList(bool domain) const;
+
+public:
+
 private:
    mutable wxString m_url;
    mutable int m_isMail;

@@ -1,8 +1,8 @@
 // Where the message commands reach other windows. The folder chooser, the
 // selection dialog, the message frame and the composer's edit are the real
-// ones; the template chooser and the MIME tree dialog are recorders until
-// their windows exist: each notes its call and answers as a cancelled dialog
-// does. Addresses go to the address books.
+// ones, and so is the MIME tree dialog; the template chooser is a recorder
+// until its window exists: it notes its call and answers as a cancelled
+// dialog does. Addresses go to the address books.
 #include "gui/folderview/MsgCmdProc.h"
 
 #include "ASMailFolder.h"
@@ -11,6 +11,7 @@
 #include "Message.h"
 #include "gui/dialogs/FolderChooser.h"
 #include "gui/dialogs/SelectionDialogs.h"
+#include "gui/msgview/MIMETreeDialog.h"
 #include "gui/msgview/wxMessageView.h"
 
 #include <wx/frame.h>
@@ -60,9 +61,9 @@ MsgCmdSeams MsgCmdSeams::Defaults()
    {
       ShowMessageViewFrame(parent, asmf, uid);
    };
-   s.showMimeTree = [](const MimePart *, wxWindow *, MessageView *view)
+   s.showMimeTree = [](const MimePart *part, wxWindow *parent, MessageView *view)
    {
-      Record("ShowMIMETreeDialog", view ? "view" : "");
+      ShowMIMETreeDialog(part, parent, view);
    };
    s.chooseFolder = [](wxWindow *parent)
    {

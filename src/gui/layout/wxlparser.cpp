@@ -1,5 +1,7 @@
 // Text import, text/HTML/object export and the layout clipboard records.
 #include "gui/layout/wxlparser.h"
+
+#include "PrivateTemp.h"
 #include "gui/layout/LayoutRecord.h"
 
 #include <wx/bitmap.h>
@@ -109,17 +111,7 @@ public:
 
    wxString Create()
    {
-      if ( m_dir.empty() )
-      {
-         std::string tmpl = (wxFileName::GetTempDir() + "/zlayout-XXXXXX").utf8_string();
-         if ( !mkdtemp(&tmpl[0]) )
-         {
-            wxLogError("Cannot create a directory for exported icons: %s", strerror(errno));
-            return wxString();
-         }
-         m_dir = wxString::FromUTF8(tmpl.c_str());
-      }
-      const wxString name = wxFileName::CreateTempFileName(m_dir + "/wxloexport");
+      const wxString name = PrivateTemp::CreateFile("wxloexport");
       if ( name.empty() )
          return name;
       m_files.insert(name);
@@ -139,13 +131,10 @@ public:
       for ( const wxString& f : m_files )
          unlink(f.utf8_str());
       m_files.clear();
-      if ( !m_dir.empty() )
-         rmdir(m_dir.utf8_str());
-      m_dir.clear();
+      PrivateTemp::RemoveDir();
    }
 
 private:
-   wxString m_dir;
    std::set<wxString> m_files;
 };
 

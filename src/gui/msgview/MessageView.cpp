@@ -343,22 +343,6 @@ const wxString& ClickableURL::GetUrl() const
    return m_url;
 }
 
-// opening links and addresses comes with the attachment handling
-void ClickableURL::OnLeftClick(const wxPoint&) const
-{
-   wxLogTrace(TRACE_MSGVIEW, "left click on the link '%s'", GetUrl());
-}
-
-void ClickableURL::OnRightClick(const wxPoint&) const
-{
-   wxLogTrace(TRACE_MSGVIEW, "right click on the link '%s'", GetUrl());
-}
-
-void ClickableURL::OnDoubleClick(const wxPoint&) const
-{
-   wxLogTrace(TRACE_MSGVIEW, "double click on the link '%s'", GetUrl());
-}
-
 const AllProfileValues& MessageViewer::GetOptions() const
 {
    static const AllProfileValues s_none;
@@ -415,7 +399,7 @@ MessageView::MessageView()
      m_filters(nullptr), m_showCount(0), m_profileGiven(false),
      m_filtersToggled(false), m_hasCryptoContent(false), m_displayDepth(0),
      m_pendingMessage(nullptr), m_pendingUpdate(false), m_pendingOptions(false),
-     m_piecesShown(0)
+     m_piecesShown(0), m_evtHandlerProc(nullptr)
 {
    static unsigned long s_lastViewId = 0;
    m_viewId = ++s_lastViewId;
@@ -440,6 +424,9 @@ MessageView::~MessageView()
 {
    // a display still running under a question unwinds without touching us
    MarkGone();
+
+   DetachAllProcesses();
+   DeleteProcessHandler();
 
    ZEventManager::DeregisterAll(&m_regCookieOptionsChange, &m_regCookieASFolderResult,
                                 nullptr);
@@ -1669,7 +1656,11 @@ void MessageView::SetEncodingFromMenu(int id)
 
 void MessageView::DoMouseCommand(int id, const ClickableInfo *ci, const wxPoint& pt)
 {
-   wxCHECK_RET( ci, "no clickable item in DoMouseCommand" );
+   wxCHECK_RET( ci, "MessageView::DoMouseCommand(): NULL ClickableInfo" );
+
+   // a folder operation holds the application's critical section
+   if ( zApp && !zApp->AllowBgProcessing() )
+      return;
 
    switch ( id )
    {

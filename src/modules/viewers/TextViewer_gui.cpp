@@ -69,6 +69,7 @@ TextViewerWindow::TextViewerWindow(TextViewer *viewer, wxWindow *parent)
    SetEditable(false);
 
    Bind(wxEVT_LEFT_UP, &TextViewerWindow::OnMouseEvent, this);
+   Bind(wxEVT_RIGHT_DOWN, &TextViewerWindow::OnMouseEvent, this);
    Bind(wxEVT_RIGHT_UP, &TextViewerWindow::OnMouseEvent, this);
    Bind(wxEVT_LEFT_DCLICK, &TextViewerWindow::OnMouseEvent, this);
 }
@@ -156,6 +157,9 @@ bool TextViewerWindow::ProcessMouse(wxMouseEvent& event, long pos)
          continue;
 
       int id;
+      // the control's own menu would open on the press, over the item's
+      if ( event.RightDown() )
+         return true;
       if ( event.RightUp() )
       {
          id = WXMENU_LAYOUT_RCLICK;

@@ -32,6 +32,9 @@
 #include <string>
 #include <vector>
 
+// last: it brings X11 names
+#include "../dialogs/DialogDriver.h"
+
 using namespace zmtest;
 
 namespace zmtest
@@ -558,10 +561,19 @@ TEST_F(MsgCmdProcTest, OpenShowsEachMessageInOrderAndRawTextTakesTheFirst)
    EXPECT_EQ(MsgCmdSeamCalls()[0].detail, wxString::Format("Replies|%lu", (unsigned long)uids[0]));
    EXPECT_EQ(MsgCmdSeamCalls()[1].detail, wxString::Format("Replies|%lu", (unsigned long)uids[1]));
 
+   // the MIME structure of the first message, in the real dialog
    MsgCmdSeamCalls().clear();
+   wxString boxLabel;
+   DialogScript tree(*ms_session, "Zelmarin: MIME structure of the message",
+                     [&](AppSession& s, wxDialog *dlg)
+   {
+      boxLabel = dlg->FindWindow("groupBox")->GetLabel();
+      ClickButton(s, dlg, wxID_CANCEL);
+   });
    EXPECT_TRUE(h.proc->ProcessCommand(234, uids));
-   ASSERT_EQ(MsgCmdSeamCalls().size(), 1u);
-   EXPECT_EQ(MsgCmdSeamCalls()[0].name, "ShowMIMETreeDialog");
+   EXPECT_TRUE(tree.Ran());
+   EXPECT_EQ(boxLabel, "1 MIME parts");
+   EXPECT_TRUE(MsgCmdSeamCalls().empty());
 }
 
 namespace

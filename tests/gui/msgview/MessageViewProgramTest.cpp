@@ -28,8 +28,12 @@
 #include <sys/time.h>
 #include <unistd.h>
 
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
+
+#include <sys/stat.h>
 
 namespace
 {
@@ -76,6 +80,23 @@ std::vector<std::string> MixedMessages()
       "Content-Type: text/plain; charset=UTF-8\nContent-Transfer-Encoding: quoted-printable\n\n"
       "Sm=C3=B8rrebr=C3=B8d\n\n"
       "--MX--\n",
+   };
+}
+
+// a message with a link (in a header) and a PDF, for the viewers
+std::vector<std::string> LinkMessages()
+{
+   return {
+      "To: Reader <mviewprog@example.org>\nFrom: Writer <w@example.org>\n"
+      "Date: 07 Dec 2026 10:00:00 +0000\nSubject: Link and file\n"
+      "Organization: https://example.org/page\n"
+      "Message-ID: <links0@example.org>\nMIME-Version: 1.0\n"
+      "Content-Type: multipart/mixed; boundary=\"LX\"\n\n"
+      "--LX\nContent-Type: text/plain\n\nRead the page first.\n\n"
+      "--LX\nContent-Type: application/pdf; name=\"report.pdf\"\n"
+      "Content-Disposition: attachment; filename=\"report.pdf\"\n"
+      "Content-Transfer-Encoding: base64\n\nJVBERi0xLjQKJcOkw7zDtsOfCg==\n\n"
+      "--LX--\n",
    };
 }
 
@@ -142,6 +163,7 @@ protected:
       ASSERT_TRUE(d.AddUser(gs_user, gs_password));
       ASSERT_TRUE(d.SeedMbox(gs_user, "INBOX", Messages()));
       ASSERT_TRUE(d.SeedMbox(gs_user, "Mixed", MixedMessages()));
+      ASSERT_TRUE(d.SeedMbox(gs_user, "Links", LinkMessages()));
 
       ms_session = new zmtest::AppSession;
       zmtest::ConfigFixture& c = ms_session->Config();
@@ -149,6 +171,11 @@ protected:
                    gs_password);
       c.ImapFolder("Mixed", d.Host() + ":" + std::to_string(d.ImapPort()), "Mixed", gs_user,
                    gs_password);
+      c.ImapFolder("Links", d.Host() + ":" + std::to_string(d.ImapPort()), "Links", gs_user,
+                   gs_password);
+      // the link is in a header, where the view finds links itself
+      c.Set("/Profiles/Links", "MsgViewHeaders", "Subject:Organization:");
+      c.Set("/Profiles/Links", "HighlightURL", 1L);
       c.SetGlobal("MsgViewer", "TextViewer");
       c.SetGlobal("Rfc822IsText", 1L);
       c.SetGlobal("Rfc822AsTextDecorate", 1L);
@@ -348,4 +375,91 @@ TEST_F(MessageViewProgram, AMixedMessagePickedByKeysShowsEachPartInTurn)
    EXPECT_FALSE(text->GetValue().Contains("Inner news"));
    ms_session->Screenshot("msgview-program-mixed-item", main);
    global->writeEntry("Rfc822IsText", 1L);
+}
+
+namespace
+{
+
+// a recorder of its arguments, one per line
+std::string Recorder(const std::string& dir, const std::string& name)
+{
+   const std::string path = dir + "/" + name;
+   std::ofstream(path) << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '"
+                       << path << ".tmp'\n"
+                       << "[ -f \"$1\" ] && cp \"$1\" '" << path << ".copy'\n"
+                       << "mv '" << path << ".tmp' '" << path << ".args'\n";
+   chmod(path.c_str(), 0755);
+   return path;
+}
+
+std::string ReadAll(const std::string& path)
+{
+   std::ifstream in(path, std::ios::binary);
+   std::stringstream ss;
+   ss << in.rdbuf();
+   return ss.str();
+}
+
+// a left click on the character at that position of the text
+void ClickAt(zmtest::AppSession& s, wxTextCtrl *text, long pos)
+{
+   const wxPoint at = text->PositionToCoords(pos) + wxPoint(2, text->GetCharHeight() / 2);
+   wxUIActionSimulator sim;
+   sim.MouseMove(text->ClientToScreen(at));
+   s.RunFor(100);
+   sim.MouseClick();
+}
+
+} // anonymous namespace
+
+TEST_F(MessageViewProgram, ClicksOnTheAttachmentAndTheLinkRunTheViewerAndTheBrowser)
+{
+   wxMainFrame *main = zmtest::MainOf(*ms_session);
+   ASSERT_TRUE(main);
+   const std::string dir = ms_session->Dir().Path();
+   const std::string viewer = Recorder(dir, "pdfviewer");
+   const std::string browser = Recorder(dir, "browser");
+   std::ofstream(dir + "/home/.mailcap") << "application/pdf; " << viewer << " %s\n";
+   Profile *global = zApp->GetProfile();
+   global->writeEntry("Browser", wxString(browser));
+
+   ASSERT_TRUE(OpenByDoubleClick(main, "Links")) << ms_session->AllLogged();
+   wxFolderListCtrl *list = main->GetFolderView()->GetListCtrl();
+   ASSERT_TRUE(ms_session->WaitUntil([&] { return list->GetItemCount() == 1; }));
+   MessageView *preview = main->GetFolderView()->GetMessagePreview();
+
+   // a click on the row shows it
+   wxRect row;
+   ASSERT_TRUE(list->GetItemRect(0, row));
+   wxUIActionSimulator sim;
+   sim.MouseMove(list->ClientToScreen(row.GetPosition() + wxPoint(row.width / 2, row.height / 2)));
+   ms_session->Settle();
+   sim.MouseClick();
+   wxTextCtrl *text = zmtest::FindByName<wxTextCtrl>("text", main);
+   ASSERT_TRUE(text);
+   ASSERT_TRUE(ms_session->WaitUntil([&]
+      { return preview->GetUId() == 1 && text->GetValue().Contains("[Attachment: "); }, 10000))
+      << ms_session->AllLogged();
+   ms_session->Settle();
+   ms_session->Screenshot("msgview-program-links", main);
+
+   // the attachment label: the mailcap viewer gets the decoded copy
+   const long att = text->GetValue().Find("[Attachment: report.pdf");
+   ASSERT_NE(att, wxNOT_FOUND);
+   ClickAt(*ms_session, text, att + 3);
+   ASSERT_TRUE(ms_session->WaitUntil([&] { return !ReadAll(viewer + ".args").empty(); }, 10000))
+      << ms_session->AllLogged();
+   EXPECT_EQ(ReadAll(viewer + ".copy"), "%PDF-1.4\n%\xc3\xa4\xc3\xbc\xc3\xb6\xc3\x9f\n");
+   EXPECT_NE(ReadAll(viewer + ".args").find("Ztemp"), std::string::npos);
+
+   // the link: the "Browser" command gets the URL
+   const long link = text->GetValue().Find("https://example.org/page");
+   ASSERT_NE(link, wxNOT_FOUND);
+   ClickAt(*ms_session, text, link + 5);
+   ASSERT_TRUE(ms_session->WaitUntil([&] { return !ReadAll(browser + ".args").empty(); }, 10000))
+      << ms_session->AllLogged();
+   EXPECT_EQ(ReadAll(browser + ".args"), "https://example.org/page\n");
+
+   global->DeleteEntry("Browser");
+   ms_session->RunFor(500);
 }

@@ -594,3 +594,27 @@ TEST(StrutilRegEx, Failures)
 }
 
 } // namespace
+
+TEST(StrutilFormatLetters, Table)
+{
+   const std::pair<const char *, const char *> cases[] =
+   {
+      { "view %s", "s" }, { "view", "" }, { "x %d", "d" }, { "a %s %s", "ss" },
+      { "%ld %hx %Lu", "lhl" }, { "%5.2f %c %p %n", "fcpp" }, { "%%s", "s" },
+      { "ends with %", "" }, { "%y %s", "s" }, { "%-08S", "s" },
+   };
+   for ( const auto& c : cases )
+      EXPECT_EQ(strutil_formatLetters(c.first), c.second) << c.first;
+}
+
+TEST(StrutilSafeBaseName, NamesFromMessagesStayOneFileName)
+{
+   const std::pair<const char *, const char *> cases[] =
+   {
+      { "report.pdf", "report.pdf" }, { "../x", "x" }, { "/etc/evil", "evil" },
+      { "a/../../.profile", "profile" }, { "..", "" }, { "dir/", "" },
+      { "bad\x01name\n.txt", "badname.txt" }, { "", "" },
+   };
+   for ( const auto& c : cases )
+      EXPECT_EQ(strutil_safeBaseName(c.first), c.second) << c.first;
+}
