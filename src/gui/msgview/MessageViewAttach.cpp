@@ -158,6 +158,36 @@ wxString Joined(const wxArrayString& words)
    return text;
 }
 
+wxString FirstExtension(wxFileType *ft)
+{
+   wxArrayString exts;
+   return ft && ft->GetExtensions(exts) && !exts.empty() ? exts[0] : wxString();
+}
+
+// the command run on a new private copy of the part, which goes when the
+// program ends
+bool RunOnCopy(MessageView *view, const wxString& command, const MimePart *part,
+               const wxString& mimetype, const wxString& ext)
+{
+   const wxString tmp = PrivateTemp::CreateFile("Ztemp", ext);
+   if ( tmp.empty() )
+   {
+      wxLogError(_("Failed to open the attachment."));
+      return false;
+   }
+   if ( !view->MimeSave(part, tmp) )
+   {
+      wxRemoveFile(tmp);
+      wxLogError(_("Failed to open the attachment."));
+      return false;
+   }
+
+   MailMessageParameters params(tmp, mimetype, part);
+   const wxArrayString argv = ExpandViewerCommand(command, tmp, mimetype,
+      [&params](const wxString& name) { return params.GetParamValue(name); });
+   return view->MimeDoOpen(argv, tmp);
+}
+
 } // anonymous namespace
 
 void MessageView::DeleteProcessHandler()
@@ -197,40 +227,14 @@ void MessageView::MimeHandle(const MimePart *part)
    if ( ft && ft->GetMimeType(&typeFound) && !typeFound.empty() )
       mimetype = typeFound.Lower();
 
-   wxString ext = extFile;
-   if ( ext.empty() && ft )
-   {
-      wxArrayString exts;
-      if ( ft->GetExtensions(exts) && !exts.empty() )
-         ext = exts[0];
-   }
-
-   const wxString tmp = PrivateTemp::CreateFile("Ztemp", ext);
-   if ( tmp.empty() )
-   {
-      wxLogError(_("Failed to open the attachment."));
-      return;
-   }
-
-   if ( !MimeSave(part, tmp) )
-   {
-      wxRemoveFile(tmp);
-      wxLogError(_("Failed to open the attachment."));
-      return;
-   }
-
+   const wxString ext = extFile.empty() ? FirstExtension(ft.get()) : extFile;
    const wxString command = OpenCommandTemplate(mimetype, ft.get(), part);
    if ( command.empty() )
    {
-      wxRemoveFile(tmp);
       MimeOpenWith(part);
       return;
    }
-
-   MailMessageParameters params(tmp, mimetype, part);
-   const wxArrayString argv = ExpandViewerCommand(command, tmp, mimetype,
-      [&params](const wxString& name) { return params.GetParamValue(name); });
-   if ( !MimeDoOpen(argv, tmp) )
+   if ( !RunOnCopy(this, command, part, mimetype, ext) )
       wxLogTrace(TRACE_MSGVIEW, "the viewer of '%s' did not start", filename);
 }
 
@@ -257,27 +261,9 @@ void MessageView::MimeOpenWith(const MimePart *part)
    {
       std::unique_ptr<wxFileType> ft(
          zApp->GetMimeManager().GetFileTypeFromMimeType(mimetype.Lower()));
-      wxArrayString exts;
-      if ( ft && ft->GetExtensions(exts) && !exts.empty() )
-         ext = exts[0];
+      ext = FirstExtension(ft.get());
    }
-
-   const wxString tmp = PrivateTemp::CreateFile("Ztemp", ext);
-   if ( tmp.empty() )
-   {
-      wxLogError(_("Failed to open the attachment."));
-      return;
-   }
-   if ( !MimeSave(part, tmp) )
-   {
-      wxRemoveFile(tmp);
-      return;
-   }
-
-   MailMessageParameters params(tmp, mimetype, part);
-   const wxArrayString argv = ExpandViewerCommand(command, tmp, mimetype,
-      [&params](const wxString& name) { return params.GetParamValue(name); });
-   MimeDoOpen(argv, tmp);
+   RunOnCopy(this, command, part, mimetype, ext);
 }
 
 bool MessageView::MimeDoOpen(const wxArrayString& command, const wxString& filename)

@@ -847,19 +847,31 @@ namespace
 
 const char *const TREE_TITLE = "Zelmarin: MIME structure of the message";
 
-wxTreeItemId ItemLabelled(wxTreeCtrl *tree, const wxTreeItemId& from, const wxString& start)
+void SelectLabelled(wxTreeCtrl *tree, const wxTreeItemId& from,
+                    const std::vector<wxString>& starts)
 {
-   if ( tree->GetItemText(from).StartsWith(start) )
-      return from;
+   for ( const wxString& start : starts )
+      if ( tree->GetItemText(from).StartsWith(start) )
+         tree->SelectItem(from);
    wxTreeItemIdValue cookie;
    for ( wxTreeItemId c = tree->GetFirstChild(from, cookie); c.IsOk();
          c = tree->GetNextChild(from, cookie) )
+      SelectLabelled(tree, c, starts);
+}
+
+/// Selects the parts whose labels start so, presses "&Save..." and closes.
+zmtest::DialogScript::Script SaveParts(const std::vector<wxString>& starts)
+{
+   return [starts](zmtest::AppSession& s, wxDialog *dlg)
    {
-      const wxTreeItemId found = ItemLabelled(tree, c, start);
-      if ( found.IsOk() )
-         return found;
-   }
-   return wxTreeItemId();
+      auto *tree = dynamic_cast<wxTreeCtrl *>(dlg->FindWindow("treeCtrl"));
+      tree->ExpandAll();
+      tree->UnselectAll();
+      SelectLabelled(tree, tree->GetRootItem(), starts);
+      zmtest::ClickIn(s, dlg->FindWindow(100));
+      s.RunFor(500, true);
+      zmtest::ClickButton(s, dlg, wxID_CANCEL);
+   };
 }
 
 long DovecotCount(const std::string& mailbox)
@@ -899,17 +911,7 @@ TEST_F(AttachmentsTest, TheTreeShowsEveryPartAndSavesOnlyInsideTheChosenDirector
    const std::string dir = Session().Dir().Path() + "/parts";
    std::filesystem::create_directories(dir);
    Session().Dialogs().AnswerDirectory(wxString::FromUTF8(dir));
-   zmtest::DialogScript save(Session(), TREE_TITLE, [&](zmtest::AppSession& s, wxDialog *dlg)
-   {
-      auto *tree = dynamic_cast<wxTreeCtrl *>(dlg->FindWindow("treeCtrl"));
-      tree->ExpandAll();
-      tree->UnselectAll();
-      tree->SelectItem(ItemLabelled(tree, tree->GetRootItem(), "../x"));
-      tree->SelectItem(ItemLabelled(tree, tree->GetRootItem(), "/etc/evil"));
-      zmtest::ClickIn(s, dlg->FindWindow(100));
-      s.RunFor(300, true);
-      zmtest::ClickButton(s, dlg, wxID_CANCEL);
-   });
+   zmtest::DialogScript save(Session(), TREE_TITLE, SaveParts({ "../x", "/etc/evil" }));
    ShowMIMETreeDialog(top, h->frame, h->view);
    ASSERT_TRUE(save.Ran());
    EXPECT_EQ(Slurp(dir + "/x"), "up\r\n");
@@ -922,17 +924,7 @@ TEST_F(AttachmentsTest, TheTreeShowsEveryPartAndSavesOnlyInsideTheChosenDirector
    std::filesystem::remove(dir + "/evil");
    Session().Dialogs().AnswerDirectory(wxString::FromUTF8(dir));
    Session().UI().AnswerText("/nonexistent-dir/x");
-   zmtest::DialogScript fail(Session(), TREE_TITLE, [&](zmtest::AppSession& s, wxDialog *dlg)
-   {
-      auto *tree = dynamic_cast<wxTreeCtrl *>(dlg->FindWindow("treeCtrl"));
-      tree->ExpandAll();
-      tree->UnselectAll();
-      tree->SelectItem(ItemLabelled(tree, tree->GetRootItem(), "../x"));
-      tree->SelectItem(ItemLabelled(tree, tree->GetRootItem(), "/etc/evil"));
-      zmtest::ClickIn(s, dlg->FindWindow(100));
-      s.RunFor(300, true);
-      zmtest::ClickButton(s, dlg, wxID_CANCEL);
-   });
+   zmtest::DialogScript fail(Session(), TREE_TITLE, SaveParts({ "../x", "/etc/evil" }));
    ShowMIMETreeDialog(top, h->frame, h->view);
    EXPECT_TRUE(Session().LoggedAt(wxLOG_Warning, "Failed to save attachment 0"))
       << Session().AllLogged();
@@ -949,21 +941,7 @@ TEST_F(AttachmentsTest, TwoEmbeddedMessagesGoToTheServerFolderInOneCopy)
 
    auto old = MIMETreeDialogFolderChooser();
    MIMETreeDialogFolderChooser() = [](wxWindow *) { return ZFolder::Get("Saved"); };
-   zmtest::DialogScript script(Session(), TREE_TITLE, [&](zmtest::AppSession& s, wxDialog *dlg)
-   {
-      auto *tree = dynamic_cast<wxTreeCtrl *>(dlg->FindWindow("treeCtrl"));
-      tree->ExpandAll();
-      tree->UnselectAll();
-      const wxTreeItemId root = tree->GetRootItem();
-      wxTreeItemIdValue cookie;
-      for ( wxTreeItemId c = tree->GetFirstChild(root, cookie); c.IsOk();
-            c = tree->GetNextChild(root, cookie) )
-         if ( tree->GetItemText(c).StartsWith("MESSAGE/RFC822") )
-            tree->SelectItem(c);
-      zmtest::ClickIn(s, dlg->FindWindow(100));
-      s.RunFor(500, true);
-      zmtest::ClickButton(s, dlg, wxID_CANCEL);
-   });
+   zmtest::DialogScript script(Session(), TREE_TITLE, SaveParts({ "MESSAGE/RFC822" }));
    ShowMIMETreeDialog(h->view->GetMessage()->GetTopMimePart(), h->frame, h->view);
    MIMETreeDialogFolderChooser() = old;
    ASSERT_TRUE(script.Ran());

@@ -35,6 +35,9 @@
 
 #include <sys/stat.h>
 
+// last: it brings X11 names
+#include "../dialogs/DialogDriver.h"
+
 namespace
 {
 
@@ -459,6 +462,26 @@ TEST_F(MessageViewProgram, ClicksOnTheAttachmentAndTheLinkRunTheViewerAndTheBrow
    ASSERT_TRUE(ms_session->WaitUntil([&] { return !ReadAll(browser + ".args").empty(); }, 10000))
       << ms_session->AllLogged();
    EXPECT_EQ(ReadAll(browser + ".args"), "https://example.org/page\n");
+
+   // Shift-Ctrl-Z in the list: the MIME structure of the message
+   wxString boxLabel;
+   bool withSave = false;
+   zmtest::DialogScript tree(*ms_session, "Zelmarin: MIME structure of the message",
+                             [&](zmtest::AppSession& s, wxDialog *dlg)
+   {
+      boxLabel = dlg->FindWindow("groupBox")->GetLabel();
+      withSave = dlg->FindWindow(100) != nullptr;
+      zmtest::Shot(s, "msgview-program-mime-tree", dlg);
+      zmtest::ClickButton(s, dlg, wxID_CANCEL);
+   });
+   list->SetFocus();
+   ms_session->Settle();
+   sim.Char('z', wxMOD_CONTROL | wxMOD_SHIFT);
+   ASSERT_TRUE(ms_session->WaitUntil([&] { return tree.Ran(); }, 10000))
+      << ms_session->AllLogged();
+   ms_session->Settle();
+   EXPECT_EQ(boxLabel, "3 MIME parts");
+   EXPECT_TRUE(withSave);
 
    global->DeleteEntry("Browser");
    ms_session->RunFor(500);
