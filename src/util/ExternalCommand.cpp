@@ -295,7 +295,7 @@ wxString UrlScheme(const wxString& url)
 
 bool IsUrlSchemeAllowed(const wxString& url)
 {
-   static const char *const allowed[] = { "http", "https", "ftp", "mailto", "news", "nntp" };
+   static const char *const allowed[] = { "http", "https", "ftp", "mailto", "news" };
    const wxString scheme = UrlScheme(url);
    for ( const char *a : allowed )
       if ( scheme == a )

@@ -214,11 +214,10 @@ TEST_F(MailcapTest, TheFirstEntryAWindowCanUseWins)
 
 TEST(UrlPolicy, OnlyWebNewsAndMailSchemesOpenAndBlanksAndQuotesAreEncoded)
 {
-   for ( const char *ok : { "http://a", "HTTPS://a", "ftp://a", "mailto:a@b", "news:x.y",
-                            "nntp://h/x" } )
+   for ( const char *ok : { "http://a", "HTTPS://a", "ftp://a", "mailto:a@b", "news:x.y" } )
       EXPECT_TRUE(IsUrlSchemeAllowed(ok)) << ok;
    for ( const char *bad : { "file:///etc/passwd", "javascript:alert(1)", "smb://h/s",
-                             "x-scheme-handler:run", "www.example.org" } )
+                             "x-scheme-handler:run", "www.example.org", "nntp://h/x" } )
       EXPECT_FALSE(IsUrlSchemeAllowed(bad)) << bad;
 
    EXPECT_EQ(PercentEncodeUrl("http://h/a b\"c'd<e>`f"),
