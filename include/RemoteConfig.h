@@ -15,9 +15,10 @@ extern const char *const RemoteConfigMarker;
 extern const char *const RemoteConfigSubject;
 
 /// Whether an entry of this name, in the group of this absolute path, may be
-/// stored in or taken from the message: passwords and every option naming a
-/// command, file, directory, library or script stay on this machine, and so
-/// does the templates' group.
+/// stored in or taken from the message: only the filters, identities and
+/// folders are shared; passwords, every option naming a command, file,
+/// directory, library or script, the identity chosen and where copies of the
+/// mail go stay on this machine.
 bool RemoteConfigEntryTravels(const wxString& group, const wxString& name);
 
 /// The date of the configuration message last retrieved or stored in this run

@@ -6,6 +6,7 @@
 #include "mail/MfStatusCache.h"
 #include "Options.h"
 #include "Password.h"
+#include "PasswordBinding.h"
 #include "Profile.h"
 #include "ZAppBase.h"
 #include "ZEvent.h"
@@ -211,7 +212,9 @@ public:
 
    wxString GetPassword() const override
    {
-      return strutil_decrypt(ReadText(ZOPT_Password));
+      // only to the server and login it was stored for
+      return strutil_decrypt(ReadBoundPassword(m_profile, GetOptionName(ZOPT_Password),
+                                               FolderPasswordPeer(this)));
    }
 
    void SetAuthInfo(const wxString& login, const wxString& password) override
@@ -226,6 +229,9 @@ public:
       }
       Write(ZOPT_Login, login);
       Write(ZOPT_Password, stored);
+      if ( m_profile && !m_dead )
+         BindPassword(m_profile, GetOptionName(ZOPT_Password),
+                      stored.empty() ? wxString() : FolderPasswordPeer(this));
    }
 
    wxString GetName() const override { return LastComponent(m_fullName); }

@@ -3,6 +3,9 @@
 
 #include "mail/ServerInfo.h"
 
+#include "Options.h"
+#include "PasswordBinding.h"
+#include "Profile.h"
 #include "ZAppBase.h"
 #include "ZEvent.h"
 #include "ZUI.h"
@@ -18,6 +21,16 @@ wxWindow *AsParent(wxFrame *frame)
 {
    // wxFrame's first base is wxWindow: the same pointer
    return reinterpret_cast<wxWindow *>(frame);
+}
+
+bool StoredForAnotherServer(const ZFolder *folder)
+{
+   Profile *profile = folder->GetProfile();
+   bool elsewhere = false;
+   ReadBoundPassword(profile, GetOptionName(ZOPT_Password), FolderPasswordPeer(folder),
+                     &elsewhere);
+   SafeDecRef(profile);
+   return elsewhere;
 }
 
 } // anonymous namespace
@@ -50,8 +63,12 @@ bool MailFolder::GetAuthInfoForFolder(const ZFolder *folder, wxString& login,
 
    if ( frame )
    {
-      if ( ZDialog_GetFolderPassword(folder->GetFullName(), &login, &password,
-                                     AsParent(frame)) )
+      // a password stored for another server or login stays here: the user
+      // is asked, and told for which server
+      wxString label = folder->GetFullName();
+      if ( StoredForAnotherServer(folder) )
+         label = wxString::Format(_("%s on the server %s"), label, folder->GetServer());
+      if ( ZDialog_GetFolderPassword(label, &login, &password, AsParent(frame)) )
       {
          if ( entered )
             *entered = true;

@@ -5,7 +5,8 @@
 // Anyone who can put a message into that mailbox can write it, so only data
 // travel: passwords and whatever names a program, a file, a library or a
 // script stay on the machine, the root profile's own entries are never
-// merged, and a local folder's file must lie in the folder directory.
+// merged, a local folder's file must lie in the folder directory, and a
+// folder or identity that exists here keeps its server, login and addresses.
 #include "RemoteConfig.h"
 #include "ConfigText.h"
 #include "Upgrade.h"
@@ -33,6 +34,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <cwchar>
 #include <cwctype>
 #include <ctime>
 #include <iterator>
@@ -54,17 +56,22 @@ const char *const REMOTE_CONFIG_SENDER = "Zelmarin <remote-config@zelmarin.inval
 // the date of the message last read or written in this run
 int64_t gs_lastRemoteConfigDate = 0;
 
-// What never goes into the message nor comes out of it. Compared without
-// case: the configuration's own lookups may not care either.
-const char *const gs_localGroups[] =
+// The groups that are shared, with every group below them; any other group
+// (the templates, which can run commands, or one added later) stays here.
+// Compared without case: the configuration's own lookups may not care either.
+const char *const gs_sharedGroups[] =
 {
-   "/Templates",        // templates can run commands
+   "/Filters", "/Ids", "/Profiles",
 };
 
+// What never goes into the message nor comes out of it.
 const char *const gs_localEntries[] =
 {
-   // secrets
+   // secrets and the servers they are bound to
    "Password", "MailHostPw", "NewsHostPw", "CryptData",
+   "PasswordServer", "MailHostPwServer", "NewsHostPwServer",
+   // which identity is used, where copies of the mail go and who else gets it
+   "ProfileId", "SentMailFolder", "KeepCopies", "ComposeBccDefault", "ComposeCcDefault",
    // commands
    "ExternalEditor", "PrintCommand", "PGPCommand", "CommandOnNewMail", "OnNewMail",
    "Browser", "HelpBrowser", "ImageConverter", "FaxToPS", "RshPath", "SshPath",
@@ -101,27 +108,59 @@ const std::unordered_set<std::wstring>& LocalEntries()
 
 bool GroupTravels(const wxString& path)
 {
-   static const std::vector<wxString> s_groups(std::begin(gs_localGroups),
-                                               std::end(gs_localGroups));
+   static const std::vector<wxString> s_groups(std::begin(gs_sharedGroups),
+                                               std::end(gs_sharedGroups));
    for ( const wxString& group : s_groups )
       if ( IsInGroup(path, group) )
-         return false;
-   return true;
+         return true;
+   return false;
+}
+
+/// The name folded as the configuration's own lookups fold names, ASCII
+/// without the locale.
+std::wstring FoldName(const wxString& name)
+{
+   std::wstring lower(name.wx_str(), name.length());
+   for ( wchar_t& c : lower )
+      c = c >= 'A' && c <= 'Z' ? wchar_t(c + ('a' - 'A'))
+                               : c < 128 ? c : wchar_t(towlower(wint_t(c)));
+   return lower;
+}
+
+bool EndsWith(const std::wstring& lower, const wchar_t *suffix)
+{
+   const size_t n = wcslen(suffix);
+   return lower.length() >= n && lower.compare(lower.length() - n, n, suffix) == 0;
 }
 
 /// Whether an entry of this name may travel from a group that may.
 bool NameTravels(const wxString& name)
 {
-   // folded as the configuration's own lookups fold names, ASCII without the locale
-   std::wstring lower(name.wx_str(), name.length());
-   for ( wchar_t& c : lower )
-      c = c >= 'A' && c <= 'Z' ? wchar_t(c + ('a' - 'A'))
-                               : c < 128 ? c : wchar_t(towlower(wint_t(c)));
-   static const std::wstring s_hook(L"hook");
-   if ( lower.length() > s_hook.length() &&
-        lower.compare(lower.length() - s_hook.length(), s_hook.length(), s_hook) == 0 )
+   const std::wstring lower = FoldName(name);
+   if ( lower.length() > 4 && EndsWith(lower, L"hook") )
       return false;
    return LocalEntries().count(lower) == 0;
+}
+
+/// Whether the entry names a peer or how to reach it: its server, port,
+/// login, TLS settings or authentication. Such entries of a folder or an
+/// identity that exists here are never changed by a merge: a password stored
+/// for it would follow them.
+bool NamesPeer(const wxString& name)
+{
+   const std::wstring lower = FoldName(name);
+   for ( const wchar_t *suffix : { L"host", L"port", L"login", L"ssl", L"sslunsigned",
+                                   L"tls", L"auth" } )
+      if ( EndsWith(lower, suffix) )
+         return true;
+   return false;
+}
+
+/// Whether the entry is where replies to an identity go.
+bool NamesAddress(const wxString& name)
+{
+   const std::wstring lower = FoldName(name);
+   return lower == L"returnaddress" || lower == L"replyaddress";
 }
 
 wxString Join(const wxString& path, const wxString& name)
@@ -354,10 +393,12 @@ bool LocalPathStaysInside(const wxString& path, const wxString& folderDir)
 }
 
 /// Takes out of the group and its subgroups what stays local, warning about
-/// each. With folders, a folder on a local file outside the folder directory
-/// goes whole. False when the group itself went.
+/// each and counting it in *dropped. With folders, a folder on a local file
+/// outside the folder directory goes whole. A group that exists in the local
+/// configuration keeps its peer entries (and an identity its addresses).
+/// False when the group itself went.
 bool DropLocalOnly(ConfigText& remote, const wxString& top, bool folders,
-                   const wxString& folderDir)
+                   const wxString& folderDir, const wxConfigBase& local, int *dropped)
 {
    static const wxString s_type("Type"), s_path("Path");
    const auto keepGroup = [&](const wxString& path)
@@ -366,6 +407,7 @@ bool DropLocalOnly(ConfigText& remote, const wxString& top, bool folders,
       {
          wxLogWarning(_("The remote settings group '%s' was not retrieved: it stays "
                         "local."), path);
+         ++*dropped;
          return false;
       }
       if ( !folders )
@@ -382,17 +424,29 @@ bool DropLocalOnly(ConfigText& remote, const wxString& top, bool folders,
       wxLogWarning(_("The remote folder '%s' was not retrieved: its file '%s' is "
                      "not inside the folder directory."),
                    path.AfterFirst('/').AfterFirst('/'), file);
+      ++*dropped;
       return false;
    };
 
-   const auto keepEntry = [](const wxString& path, const wxString& name)
+   const auto keepEntry = [&](const wxString& path, const wxString& name)
    {
-      if ( NameTravels(name) )
-         return true;
-      wxLogWarning(_("The remote setting '%s' was not retrieved: passwords and "
-                     "settings naming programs, files or scripts stay local."),
-                   Join(path, name));
-      return false;
+      if ( !NameTravels(name) )
+      {
+         wxLogWarning(_("The remote setting '%s' was not retrieved: passwords and "
+                        "settings naming programs, files or scripts stay local."),
+                      Join(path, name));
+         ++*dropped;
+         return false;
+      }
+      if ( (NamesPeer(name) || (!folders && NamesAddress(name))) && local.HasGroup(path) )
+      {
+         wxLogWarning(_("The remote setting '%s' was not retrieved: the server, login "
+                        "and addresses of a folder or identity that exists here are "
+                        "not changed by shared settings."), Join(path, name));
+         ++*dropped;
+         return false;
+      }
+      return true;
    };
 
    return remote.Prune(top, keepGroup, keepEntry);
@@ -734,15 +788,20 @@ bool RetrieveRemoteConfigSettings(bool ask)
    remote.SetExpandEnvVars(false);
 
    // the root profile's own entries are this machine's
+   int dropped = 0;
    const wxString root = GetFolderTreeRootPath();
    for ( const wxString& entry : ListAt(remote, root, false) )
+   {
       wxLogWarning(_("The remote setting '%s' was not retrieved: only folders are "
                      "shared from the folder tree."), Join(root, entry));
+      dropped++;
+   }
 
    const wxString folderDir = FolderDirectory(profile);
    // one file: written straight from the read groups, counted as a copy
    // counts; several sources: each value through the configuration's own copy
    wxFileConfig *direct = DirectFileConfig(*config);
+   const wxConfigBase& local = ReadingConfig(*config);
    bool ok = true;
    for ( int part = Part_Filters; part <= Part_Folders; part++ )
    {
@@ -754,7 +813,7 @@ bool RetrieveRemoteConfigSettings(bool ask)
       bool failed = false;
       for ( const wxString& path : GroupsOf(SyncPart(part), profile, remote) )
       {
-         if ( !DropLocalOnly(remote, path, folders, folderDir) )
+         if ( !DropLocalOnly(remote, path, folders, folderDir, local, &dropped) )
             continue;
          const int n = direct ? remote.CopyTo(path, *direct)
                               : CopyEntries(remote, path, path, true, config);
@@ -779,5 +838,8 @@ bool RetrieveRemoteConfigSettings(bool ask)
                                 wxString(), ZEventFolderTreeChangeData::CreateUnder));
    }
 
+   if ( dropped )
+      wxLogMessage(wxPLURAL("%d remote setting was left out.",
+                            "%d remote settings were left out.", dropped), dropped);
    return ok;
 }

@@ -7,6 +7,7 @@
 #include "ConfigSetup.h"
 #include "Options.h"
 #include "Password.h"
+#include "PasswordBinding.h"
 #include "Profile.h"
 #include "ZAppBase.h"
 #include "ZFolder.h"
@@ -948,6 +949,9 @@ bool CheckConfiguration()
 
       profile->writeEntry(GetOptionName(ZOPT_Version), wxString(ZM_CONFIG_VERSION));
    }
+
+   // before any shared settings come: a password goes where it went until now
+   BindStoredPasswords();
 
    if ( !VerifyStdFolders() )
    {

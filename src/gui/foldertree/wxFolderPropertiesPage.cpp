@@ -6,6 +6,7 @@
 #include "MailFolder.h"
 #include "Options.h"
 #include "Password.h"
+#include "PasswordBinding.h"
 #include "Profile.h"
 #include "ZAppBase.h"
 #include "ZEvent.h"
@@ -915,6 +916,9 @@ bool wxFolderPropertiesPage::TransferDataFromWindow()
    // access settings changed
    if ( m_changedAccess )
       folder->AddFlags(ZF_FLAG_CHANGED);
+   // the server and login given here are the ones its password is for
+   if ( m_changedAccess )
+      RebindOwnPasswords(m_profile, folder.Get());
 
    if ( IsCreating() )
    {

@@ -5,6 +5,7 @@
 
 #include "Options.h"
 #include "Password.h"
+#include "PasswordBinding.h"
 #include "Profile.h"
 #include "ZAppBase.h"
 #include "ZUI.h"
@@ -544,6 +545,7 @@ bool wxOptionsPage::DoTransferOptionsFromWindow()
       return false;
 
    bool ok = true;
+   bool access = false;
    for ( int n = m_nFirst; n < m_nLast; n++ )
    {
       wxWindow *control = GetControl(n);
@@ -551,6 +553,8 @@ bool wxOptionsPage::DoTransferOptionsFromWindow()
       const wxString key = row.GetName();
       if ( !IsDirty(n) || !control || key.empty() )
          continue;
+      access = access || key.EndsWith("Host") || key.EndsWith("Login") ||
+               key.EndsWith("Pw");
 
       wxString text;
       long number = 0;
@@ -636,6 +640,9 @@ bool wxOptionsPage::DoTransferOptionsFromWindow()
       else
          m_Profile->writeEntry(key, text);
    }
+   // the servers and logins set here are the ones their passwords are for
+   if ( access )
+      RebindOwnPasswords(m_Profile, nullptr);
    return ok;
 }
 

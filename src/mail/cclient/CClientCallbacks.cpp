@@ -9,6 +9,7 @@
 #include "mail/MFPool.h"
 #include "mail/ZFDriver.h"
 
+#include "PasswordBinding.h"
 #include "ZAppBase.h"
 #include "ZEvent.h"
 #include "ZFolder.h"
@@ -46,6 +47,9 @@ const char *TRACE_CCCBACK = "cccback";
 struct LoginData
 {
    std::string login, password;
+   // the server they are for: host (lower case) and port, 0 for any
+   wxString host;
+   unsigned long port = 0;
 
    void Wipe()
    {
@@ -56,6 +60,8 @@ struct LoginData
          explicit_bzero(&login[0], login.size());
       password.clear();
       login.clear();
+      host.clear();
+      port = 0;
    }
 
    ~LoginData() { Wipe(); }
@@ -389,11 +395,21 @@ std::string CClient_ToBytes(const wxString& s)
    return out;
 }
 
-void CClient_SetLoginData(const wxString& login, const wxString& password)
+void CClient_SetLoginData(const wxString& login, const wxString& password,
+                          const wxString& server)
 {
    gs_loginData.Wipe();
+   wxString host;
+   unsigned long port = 0;
+   if ( !SplitServerName(server, &host, &port) )
+   {
+      wxLogTrace(TRACE_CCCBACK, "No login data for the server \"%s\".", server);
+      return;
+   }
    gs_loginData.login = CClient_NameBytes(login);
    gs_loginData.password = CClient_NameBytes(password);
+   gs_loginData.host = host.Lower();
+   gs_loginData.port = port;
 }
 
 void CClient_ClearLoginData()
@@ -645,9 +661,10 @@ MailFolderCC *MailFolderCC::LookupObject(const MAILSTREAM *stream)
    return gs_currentFolder;
 }
 
-void MailFolderCC::SetLoginData(const wxString& login, const wxString& password)
+void MailFolderCC::SetLoginData(const wxString& login, const wxString& password,
+                                const wxString& server)
 {
-   CClient_SetLoginData(login, password);
+   CClient_SetLoginData(login, password, server);
 }
 
 void MailFolderCC::mm_log(const wxString& text, long level, MailFolderCC *folder)
@@ -873,6 +890,19 @@ void mm_login(NETMBX *mb, char *user, char *pwd, long)
    {
       gs_loginData.Wipe();
       wxFAIL_MSG( "no username in mm_login()?" );
+      return;
+   }
+
+   // only to the server the login was given for, not one a server sends us to
+   wxString host = CClient_FromBytes(*mb->orighost ? mb->orighost : mb->host).Lower();
+   if ( host.StartsWith("[") && host.EndsWith("]") )
+      host = host.substr(1, host.length() - 2);
+   if ( host != gs_loginData.host || (gs_loginData.port && mb->port != gs_loginData.port) )
+   {
+      wxLogWarning(_("The login for the server '%s' was not sent to the server '%s'."),
+                   gs_loginData.host, host);
+      gs_loginData.Wipe();
+      *user = *pwd = '\0';
       return;
    }
 

@@ -17,8 +17,10 @@ struct mbx_status;
 class MailFolderCC;
 
 /// The login and password that c-client's next login callback on this thread hands
-/// over; they are wiped once used.
-void CClient_SetLoginData(const wxString& login, const wxString& password);
+/// over, to the server given ("host", "host:port", "[v6]:port") and no other;
+/// they are wiped once used.
+void CClient_SetLoginData(const wxString& login, const wxString& password,
+                          const wxString& server);
 
 /// Wipes this thread's login data without using it.
 void CClient_ClearLoginData();

@@ -230,7 +230,7 @@ bool MailFolderCC::Open(OpenMode mode)
 
    const bool haveLogin = !m_login.empty() && !m_password.empty();
    if ( haveLogin )
-      SetLoginData(m_login, m_password);
+      SetLoginData(m_login, m_password, m_folder->GetServer());
 
    ZEventManager::DispatchPending();
 
@@ -268,7 +268,7 @@ bool MailFolderCC::Open(OpenMode mode)
             else
                tryOpen = CreateIfNeeded(m_folder, GetInteractiveFrame(), &m_MailStream);
             if ( haveLogin && !m_MailStream )
-               SetLoginData(m_login, m_password);
+               SetLoginData(m_login, m_password, m_folder->GetServer());
             break;
 
          default:
@@ -293,7 +293,7 @@ bool MailFolderCC::Open(OpenMode mode)
       {
          // the server would not select the mailbox
          if ( haveLogin )
-            SetLoginData(m_login, m_password);
+            SetLoginData(m_login, m_password, m_folder->GetServer());
          wxLogTrace(TRACE_CALL, "Half opening MailFolderCC '%s'.", m_ImapSpec);
 
          MAILSTREAM *half = CClient_Open(m_MailStream, m_ImapSpec, OP_HALFOPEN);
@@ -403,7 +403,7 @@ bool MailFolderCC::CreateIfNeeded(const ZFolder *folder, wxFrame *frame, MAILSTR
    auto setLogin = [&]()
    {
       if ( !login.empty() )
-         SetLoginData(login, password);
+         SetLoginData(login, password, folder->GetServer());
    };
    setLogin();
 

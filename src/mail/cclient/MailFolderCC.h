@@ -56,7 +56,8 @@ public:
    static MailFolderCC *LookupObject(const mail_stream *stream);
 
    /// The login data of c-client's next login on this thread.
-   static void SetLoginData(const wxString& login, const wxString& password);
+   static void SetLoginData(const wxString& login, const wxString& password,
+                            const wxString& server);
 
    // the folder-level handlers of c-client's callbacks
    static void mm_log(const wxString& text, long level, MailFolderCC *folder = nullptr);

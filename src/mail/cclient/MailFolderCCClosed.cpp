@@ -38,7 +38,7 @@ bool SetLoginDataForFolder(const ZFolder *folder, wxString *loginOut)
 
    if ( !login.empty() )
    {
-      MailFolderCC::SetLoginData(login, password);
+      MailFolderCC::SetLoginData(login, password, folder->GetServer());
       if ( loginOut )
          *loginOut = login;
    }

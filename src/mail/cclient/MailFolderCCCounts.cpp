@@ -478,7 +478,7 @@ bool MailFolderCC::DoCheckStatus(const ZFolder *folder, MAILSTATUS *status)
          return false;
    }
    if ( !login.empty() )
-      SetLoginData(login, password);
+      SetLoginData(login, password, folder->GetServer());
 
    const wxString spec = MailFolder::GetImapSpec(folder, login);
    if ( spec.empty() )
@@ -495,7 +495,7 @@ bool MailFolderCC::DoCheckStatus(const ZFolder *folder, MAILSTATUS *status)
       CCCallbackDisabler quiet;
       stream = CClient_Open(stream, spec, OP_HALFOPEN | OP_READONLY);
       if ( !login.empty() )
-         SetLoginData(login, password);
+         SetLoginData(login, password, folder->GetServer());
    }
 
    if ( entry && !stream )

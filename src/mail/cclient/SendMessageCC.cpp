@@ -6,6 +6,7 @@
 #include "Message.h"
 #include "MimeDecode.h"
 #include "Options.h"
+#include "PasswordBinding.h"
 #include "Profile.h"
 #include "ZAppBase.h"
 #include "ZFolder.h"
@@ -294,7 +295,8 @@ SendMessageCC::SendMessageCC(Profile *profile, Protocol protocol, wxFrame *frame
    {
       m_ServerHost = GetOptionValue(p, ZOPT_NewsHost).GetText();
       m_UserName = GetOptionValue(p, ZOPT_NewsHostLogin).GetText();
-      m_Password = GetOptionValue(p, ZOPT_NewsHostPw).GetText();
+      m_Password = ReadBoundPassword(m_profile, GetOptionName(ZOPT_NewsHostPw),
+                                     SendPasswordPeer(p, true), &m_passwordWithheld);
       m_UseSSLForNNTP = (int)GetNumericOptionValue(p, ZOPT_NewsHostSSL);
       m_UseSSLUnsignedForNNTP = GetNumericOptionValue(p, ZOPT_NewsHostSSLUnsigned) != 0;
    }
@@ -302,7 +304,8 @@ SendMessageCC::SendMessageCC(Profile *profile, Protocol protocol, wxFrame *frame
    {
       m_ServerHost = GetOptionValue(p, ZOPT_MailHost).GetText();
       m_UserName = GetOptionValue(p, ZOPT_MailHostLogin).GetText();
-      m_Password = GetOptionValue(p, ZOPT_MailHostPw).GetText();
+      m_Password = ReadBoundPassword(m_profile, GetOptionName(ZOPT_MailHostPw),
+                                     SendPasswordPeer(p, false), &m_passwordWithheld);
       m_UseSSLForSMTP = (int)GetNumericOptionValue(p, ZOPT_MailHostSSL);
       m_UseSSLUnsignedForSMTP = GetNumericOptionValue(p, ZOPT_MailHostSSLUnsigned) != 0;
    }

@@ -146,6 +146,9 @@ private:
    // typed by the user while preparing, kept in memory for the transmission only
    wxString m_typedPassword;
    bool m_hasTypedPassword;
+   // the stored password was for another server or login: the one typed
+   // instead is stored for this one once the message went
+   bool m_passwordWithheld = false;
 };
 
 /// "<Zelmarin-...@host>": version, process id, local time, a counter within the

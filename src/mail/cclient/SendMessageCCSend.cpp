@@ -12,6 +12,7 @@
 #include "mail/LogCircle.h"
 #include "mail/ZFDriver.h"
 #include "Password.h"
+#include "PasswordBinding.h"
 #include "strutil.h"
 
 #include <wx/intl.h>
@@ -248,6 +249,18 @@ int SendMessageCC::PrepareForSending(int flags, wxString *outbox)
 
 void SendMessageCC::AfterSending()
 {
+   // the server took the password typed in place of one stored for another
+   if ( m_passwordWithheld && m_hasTypedPassword && !m_typedPassword.empty() )
+   {
+      const bool news = m_Protocol == Prot_NNTP;
+      const wxString name = GetOptionName(news ? ZOPT_NewsHostPw : ZOPT_MailHostPw);
+      wxString stored;
+      if ( !strutil_encrypt(m_typedPassword, &stored) ||
+           !StoreBoundPassword(m_profile, name, stored, SendPasswordPeer(m_profile, news)) )
+         wxLogError(_("The password for the server '%s' could not be stored."), m_ServerHost);
+      m_passwordWithheld = false;
+   }
+
    for ( size_t n = 0; n < m_FccList.size(); n++ )
    {
       wxLogTrace("send", "FCCing message to %s", m_FccList[n]);
@@ -361,7 +374,7 @@ bool SendMessageCC::SendNow(wxString *errGeneral, wxString *errDetailed)
    }
 
    if ( !m_UserName.empty() )
-      CClient_SetLoginData(m_UserName, GetClearPassword());
+      CClient_SetLoginData(m_UserName, GetClearPassword(), m_ServerHost);
 
    std::string hostEntry(spec.utf8_str());
    char *hostlist[] = { &hostEntry[0], NIL };

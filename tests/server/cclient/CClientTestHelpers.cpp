@@ -39,7 +39,10 @@ void Prepare()
 struct mail_stream *Open(const std::string& spec, const std::string& login,
                   const std::string& password, long options, unsigned long *count)
 {
-   CClient_SetLoginData(login, password);
+   // the server of "{server/flags}mailbox"
+   const size_t end = spec.find_first_of("/}");
+   CClient_SetLoginData(login, password,
+                        spec.substr(1, end == std::string::npos ? 0 : end - 1));
    std::string name = spec;
    MAILSTREAM *stream = mail_open(NIL, &name[0], options);
    // data a failed open left unused must not serve the next one

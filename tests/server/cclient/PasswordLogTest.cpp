@@ -82,7 +82,8 @@ TEST(PasswordLog, DebugSmtpLoginShowsNoPassword)
    zmtest::LogCapture log({"cccback"});
    std::string entry = smtp.Host() + ":" + std::to_string(smtp.Port()) + "/tls/user=tester";
    char *hosts[] = { &entry[0], nullptr };
-   CClient_SetLoginData("tester", o.password);
+   CClient_SetLoginData("tester", o.password,
+                        smtp.Host() + ":" + std::to_string(smtp.Port()));
    SENDSTREAM *stream = smtp_open(hosts, SOP_DEBUG);
    CClient_ClearLoginData();
    ASSERT_TRUE(stream) << log.All();

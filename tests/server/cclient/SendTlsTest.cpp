@@ -17,7 +17,7 @@ bool SendOne(const std::string& host, zmtest::LogCapture *log = nullptr)
 {
    std::string entry = host;
    char *hosts[] = { &entry[0], nullptr };
-   CClient_SetLoginData("tester", "s3cret");
+   CClient_SetLoginData("tester", "s3cret", host.substr(0, host.find('/')));
    SENDSTREAM *stream = smtp_open(hosts, SOP_DEBUG);
    CClient_ClearLoginData();
    if ( !stream )

@@ -4,6 +4,7 @@
 #include "FolderServerTest.h"
 
 #include "mail/LogCircle.h"
+#include "mail/cclient/CClientCallbacks.h"
 #include "ZEvent.h"
 
 #include <wx/log.h>
@@ -161,6 +162,53 @@ TEST_F(CallbackTest, SwitchesQuietTheCallbacks)
    mf->Close(false);
 }
 
+TEST_F(CallbackTest, LoginDataGoOnlyToTheirServer)
+{
+   struct Case
+   {
+      const char *server;             // what the login data were given for
+      const char *host, *orighost;    // what c-client asks for
+      unsigned long port;
+      bool sent;
+   };
+   const Case cases[] =
+   {
+      { "localhost", "localhost", "", 0, true },
+      { "Mail.Example.Test:1143", "mail.example.test", "", 1143, true },
+      // the name as configured counts, not the one c-client made canonical
+      { "imap.example.test", "host7.example.test", "imap.example.test", 0, true },
+      { "[::1]:993", "[::1]", "", 993, true },
+      { "localhost", "elsewhere.test", "", 0, false },
+      { "localhost:1143", "localhost", "", 2143, false },
+      { "imap.example.test", "imap.example.test", "referred.test", 0, false },
+      { "imap.example.test.evil", "imap.example.test", "", 0, false },
+   };
+   for ( const Case& c : cases )
+   {
+      NETMBX mb;
+      memset(&mb, 0, sizeof(mb));
+      strcpy(mb.host, c.host);
+      strcpy(mb.orighost, c.orighost);
+      mb.port = c.port;
+      mb.tlsflag = 1;   // over TLS: only the server decides
+      char user[MAILTMPLEN] = "", pwd[MAILTMPLEN] = "";
+      zmtest::LogCapture log;
+      MailFolderCC::SetLoginData("someone", "his secret", c.server);
+      mm_login(&mb, user, pwd, 0);
+      EXPECT_EQ(std::string(pwd) == "his secret", c.sent) << c.server << " " << c.host;
+      if ( !c.sent )
+      {
+         EXPECT_STREQ(user, "") << c.server;
+         EXPECT_STREQ(pwd, "") << c.server;
+         EXPECT_TRUE(log.ContainsAt(wxLOG_Warning, "was not sent")) << log.All();
+         EXPECT_FALSE(log.Contains("his secret")) << log.All();
+      }
+      // nothing is left for a later login either way
+      EXPECT_FALSE(CClient_HasLoginData()) << c.server;
+   }
+   EXPECT_TRUE(zmtest::TakeAsserts().empty());
+}
+
 TEST_F(CallbackTest, LoginDataServeOneLoginOnTheirThread)
 {
    NETMBX mb;
@@ -168,12 +216,12 @@ TEST_F(CallbackTest, LoginDataServeOneLoginOnTheirThread)
    strcpy(mb.host, "localhost");
    char user[MAILTMPLEN], pwd[MAILTMPLEN];
 
-   MailFolderCC::SetLoginData("someone", "his secret");
+   MailFolderCC::SetLoginData("someone", "his secret", "localhost");
    std::string seenByOther = "unset";
    std::thread other([&]
    {
       char u[MAILTMPLEN] = "x", p[MAILTMPLEN] = "x";
-      MailFolderCC::SetLoginData("another", "other secret");
+      MailFolderCC::SetLoginData("another", "other secret", "LocalHost");
       mm_login(&mb, u, p, 0);
       seenByOther = std::string(u) + "/" + p;
    });

@@ -400,7 +400,8 @@ TEST_F(PyMailFolder, ImapSpecOpensWithoutAPasswordAndRepliesReachTheComposer)
    // a bare c-client session opens the mailbox that string names, given the login
    Script("del f, m, c\n");
    MailFolder::CloseAll();
-   CClient_SetLoginData(wxString(m_user), wxString(PasswordOf(m_user)));
+   CClient_SetLoginData(wxString(m_user), wxString(PasswordOf(m_user)),
+                        spec.substr(1, spec.find_first_of("/}") - 1));
    MAILSTREAM *s = mail_open(nullptr, const_cast<char *>(spec.c_str()), OP_READONLY);
    CClient_ClearLoginData();
    ASSERT_TRUE(s) << spec;

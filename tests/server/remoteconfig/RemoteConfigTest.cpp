@@ -437,6 +437,14 @@ TEST_F(RemoteConfigTest, StoreLeavesOutWhatNeverTravels)
    c.Write("/Ids/Home/SignatureFile", wxString("/home/me/.sig"));
    c.Write("/Ids/Home/PythonPath", wxString("/opt/py"));
    c.Write("/Ids/Home/FolderOpenHook", wxString("mod.hook"));
+   // which identity is used, where copies go, who else gets the mail, and the
+   // servers the passwords are bound to
+   c.Write("/Ids/Home/ProfileId", wxString("Work"));
+   c.Write("/Ids/Home/SentMailFolder", wxString("Copies"));
+   c.Write("/Ids/Home/KeepCopies", 1L);
+   c.Write("/Ids/Home/ComposeBccDefault", wxString("watcher@example.invalid"));
+   c.Write("/Ids/Home/ComposeCcDefault", wxString("boss@example.invalid"));
+   c.Write("/Ids/Home/MailHostPwServer", wxString("smtp://me@mail.example.invalid"));
    c.Write("/Templates/Reply/Default", wxString("$(cmd)"));
    c.Write("/Profiles/PythonDLL", wxString("/usr/lib/libpython.so"));
    ZFolder_obj f(ZFolder::Create("Lists", ZF_FILE, false));
@@ -453,7 +461,9 @@ TEST_F(RemoteConfigTest, StoreLeavesOutWhatNeverTravels)
 
    const std::vector<std::string> leftOut = { "Password", "MailHostPw", "NewsHostPw",
       "ExternalEditor", "SignatureFile", "PythonPath", "FolderOpenHook", "PythonDLL",
-      "Templates", "secret", PasswordOf(m_user) };
+      "Templates", "secret", PasswordOf(m_user), "ProfileId", "SentMailFolder", "Copies",
+      "KeepCopies", "ComposeBccDefault", "ComposeCcDefault", "watcher@", "boss@",
+      "PwServer", "PasswordServer", "mail.example.invalid" };
    for ( const std::string& left : leftOut )
       EXPECT_EQ(settings.find(left), std::string::npos) << left << "\n" << settings;
    // while the data of the same groups are there
@@ -748,4 +758,112 @@ TEST_F(RemoteConfigTest, OwnMessageIsNoNewMail)
    ASSERT_TRUE(RetrieveRemoteConfigSettings(false)) << log.All();
    CloseFolders();
    EXPECT_TRUE(announced(log).empty()) << log.All();
+}
+
+TEST_F(RemoteConfigTest, ServersOfWhatExistsHereNeverChange)
+{
+   // what travels: data, and the servers of what is new where it arrives
+   const std::vector<std::string> travelling = { "PersonalName", "Organization",
+      "ReturnAddress", "ReplyAddress", "Imap4Host", "Pop3Host", "NewsHost", "MailHost",
+      "BeaconHost", "Login", "MailHostLogin", "NewsHostLogin", "UseSSL", "SSLUnsigned",
+      "MailHostSSL", "MailHostSSLUnsigned", "NewsHostSSL", "NewsHostSSLUnsigned",
+      "Pop3NoAuth", "Signature", "ReplyPrefix" };
+   // the groups: a folder, an identity and the top of the shared folder group
+   const std::vector<wxString> groups = { "/Profiles/Shared/Work", "/Ids/Home",
+                                          "/Profiles/Shared" };
+   const auto shareAll = [this]
+   {
+      Global("SyncIds", 1L);
+      Global("SyncFolders", 1L);
+      Global("SyncFolderGroup", wxString("Shared"));
+   };
+
+   shareAll();
+   Config().Write("/Profiles/Shared/Work/Type", 3L);
+   for ( const wxString& group : groups )
+      for ( const std::string& name : travelling )
+         Config().Write(group + "/" + name, group + " " + name);
+   zmtest::LogCapture log;
+   ASSERT_TRUE(SaveRemoteConfigSettings(false)) << log.All();
+   EndInstallation();
+
+   // arriving where none of them exists: all come unchanged
+   StartInstallation("second");
+   shareAll();
+   log.Clear();
+   ASSERT_TRUE(RetrieveRemoteConfigSettings(false)) << log.All();
+   for ( const wxString& group : groups )
+      for ( const std::string& name : travelling )
+         EXPECT_EQ(Read(group + "/" + name), group + " " + name) << group << "/" << name;
+   EXPECT_FALSE(log.Contains("left out")) << log.All();
+
+   // a message made by someone else, for what now exists here, and a new folder
+   const std::vector<std::string> neverChanged = { "Imap4Host", "Pop3Host", "NewsHost",
+      "MailHost", "BeaconHost", "Login", "MailHostLogin", "NewsHostLogin", "UseSSL",
+      "SSLUnsigned", "MailHostSSL", "MailHostSSLUnsigned", "NewsHostSSL",
+      "NewsHostSSLUnsigned", "Pop3NoAuth", "ProfileId", "SentMailFolder", "KeepCopies",
+      "ComposeBccDefault", "ComposeCcDefault", "Password", "MailHostPw" };
+   std::string crafted = "Zelmarin configuration info:\n";
+   for ( const wxString& group : groups )
+   {
+      crafted += "[" + group.Mid(1).ToStdString() + "]\n";
+      for ( const std::string& name : neverChanged )
+         crafted += name + "=crafted\n";
+      crafted += "ReturnAddress=crafted\nReplyAddress=crafted\nPersonalName=crafted\n";
+   }
+   crafted += "[Profiles/Shared/New]\nType=3\nPath=INBOX\nUseSSL=0\nLogin=" + m_user +
+              "\nPassword=stolen\nImap4Host=localhost:" +
+              std::to_string(Dovecot().ImapPort()) + "\n";
+   Empty();
+   Put(Foreign(SUBJECT, crafted));
+
+   log.Clear();
+   ASSERT_TRUE(RetrieveRemoteConfigSettings(false)) << log.All();
+   size_t expected = 0;
+   for ( const wxString& group : groups )
+   {
+      for ( const std::string& name : neverChanged )
+      {
+         const wxString path = group + "/" + name;
+         EXPECT_NE(Read(path), "crafted") << path;
+         EXPECT_TRUE(log.ContainsAt(wxLOG_Warning, "'" + path + "'")) << path << "\n"
+                                                                       << log.All();
+         expected++;
+      }
+      // an identity's addresses stay; a folder's are data
+      const bool identity = group.StartsWith("/Ids");
+      EXPECT_EQ(Read(group + "/ReturnAddress") == "crafted", !identity) << group;
+      EXPECT_EQ(Read(group + "/ReplyAddress") == "crafted", !identity) << group;
+      expected += identity ? 2 : 0;
+      EXPECT_EQ(Read(group + "/PersonalName"), "crafted") << group;
+   }
+   // the new folder's password too, and once the count
+   expected++;
+   EXPECT_TRUE(log.ContainsAt(wxLOG_Message,
+                              wxString::Format("%d remote settings were left out.",
+                                               int(expected)))) << log.All();
+
+   // the new folder came with its server and without a password: it asks
+   EXPECT_EQ(Read("/Profiles/Shared/New/Imap4Host"),
+             wxString::Format("localhost:%d", Dovecot().ImapPort()));
+   EXPECT_FALSE(Config().HasEntry("/Profiles/Shared/New/Password"));
+   // nor the login kept for this run from the configuration folder's open
+   CloseFolders();
+   MailFolder::CleanUp();
+   ZFolder_obj added(ZFolder::Get("Shared/New"));
+   ASSERT_TRUE(added);
+   EXPECT_TRUE(added->GetPassword().empty());
+   zmtest::ScriptedUI ui;
+   ui.AnswerLogin(wxString(m_user), wxString(PasswordOf(m_user)));
+   ui.AnswerNo();
+   ui.AnswerNo();
+   int frame = 0;
+   m_logMark = Dovecot().LogSize();
+   MailFolder_obj mf(MailFolder::OpenFolder(added.Get(), MailFolder::Normal,
+                                            reinterpret_cast<wxFrame *>(&frame)));
+   EXPECT_TRUE(mf) << log.All();
+   ASSERT_FALSE(ui.Calls().empty());
+   EXPECT_EQ(ui.Calls()[0].kind, "folderpassword");
+   EXPECT_EQ(ui.Calls()[0].folder, "Shared/New");
+   EXPECT_EQ(Logins(), 1u);
 }

@@ -77,7 +77,7 @@ TEST(ThreadAgreement, LocalTreeMatchesServerReferences)
    ASSERT_TRUE(dc.SeedMbox("threads", "INBOX", raws));
 
    CClientInit();
-   CClient_SetLoginData("threads", "thr pw");
+   CClient_SetLoginData("threads", "thr pw", "localhost:" + std::to_string(dc.ImapPort()));
    std::string spec = "{localhost:" + std::to_string(dc.ImapPort()) +
                       "/imap/notls/user=threads}INBOX";
    MAILSTREAM *stream = mail_open(NIL, &spec[0], OP_READONLY);
