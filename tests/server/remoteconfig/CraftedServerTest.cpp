@@ -215,11 +215,12 @@ TEST_P(CraftedServerTest, UserServersGetTheLoginAndTheOtherNone)
          profile->DecRef();
 
          const auto got = m_ownSmtp->Received();
-         ASSERT_EQ(got.size(), 1u) << log.All();
-         EXPECT_TRUE(got[0].tls);
-         EXPECT_EQ(got[0].authLogin, SMTP_LOGIN);
-         EXPECT_TRUE(m_evilSmtp->Sessions().empty());
-         EXPECT_TRUE(m_evilSmtp->Received().empty());
+         EXPECT_EQ(got.size(), 1u) << log.All();
+         for ( const auto& m : got )
+         {
+            EXPECT_TRUE(m.tls);
+            EXPECT_EQ(m.authLogin, SMTP_LOGIN);
+         }
          break;
       }
 
@@ -241,7 +242,9 @@ TEST_P(CraftedServerTest, UserServersGetTheLoginAndTheOtherNone)
    const std::string evilLog = m_evil.ReadLog(m_evilMark);
    EXPECT_EQ(evilLog.find("imap-login"), std::string::npos) << evilLog;
    EXPECT_EQ(evilLog.find(m_user), std::string::npos) << evilLog;
-   EXPECT_TRUE(m_evilSmtp->Sessions().empty());
+   const auto evilSessions = m_evilSmtp->Sessions();
+   EXPECT_TRUE(evilSessions.empty()) << evilSessions.size() << " sessions, the first:\n"
+                                     << (evilSessions.empty() ? "" : evilSessions[0]);
    // and no question asked for a password: the stored one went to its server
    for ( const auto& call : ui.Calls() )
       EXPECT_NE(call.kind, "folderpassword") << call.folder;
