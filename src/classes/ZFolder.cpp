@@ -212,9 +212,12 @@ public:
 
    wxString GetPassword() const override
    {
-      // only to the server and login it was stored for
-      return strutil_decrypt(ReadBoundPassword(m_profile, GetOptionName(ZOPT_Password),
-                                               FolderPasswordPeer(this)));
+      // only to the server and login it was stored for; a folder without a
+      // server sends it nowhere
+      const wxString peer = FolderPasswordPeer(this);
+      if ( peer.empty() )
+         return strutil_decrypt(ReadText(ZOPT_Password));
+      return strutil_decrypt(ReadBoundPassword(m_profile, GetOptionName(ZOPT_Password), peer));
    }
 
    void SetAuthInfo(const wxString& login, const wxString& password) override
