@@ -80,6 +80,27 @@ bool WriteFile(const std::string& path, const std::string& data)
    return bool(out);
 }
 
+size_t Occurrences(const std::string& text, const std::string& needle)
+{
+   size_t n = 0;
+   for ( size_t at = text.find(needle); !needle.empty() && at != std::string::npos;
+         at = text.find(needle, at + 1) )
+      n++;
+   return n;
+}
+
+size_t Occurrences(const std::function<std::string()>& read, const std::string& needle,
+                   size_t expected, int timeoutMs)
+{
+   size_t n = Occurrences(read(), needle);
+   for ( int waited = 0; n < expected && waited < timeoutMs; waited += 50 )
+   {
+      usleep(50 * 1000);
+      n = Occurrences(read(), needle);
+   }
+   return n;
+}
+
 // ----------------------------------------------------------------------------
 // assertions
 // ----------------------------------------------------------------------------

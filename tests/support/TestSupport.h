@@ -9,6 +9,7 @@
 #include <wx/string.h>
 
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -45,6 +46,14 @@ private:
 /// Reads or writes a whole file as bytes.
 std::string ReadFile(const std::string& path);
 bool WriteFile(const std::string& path, const std::string& data);
+
+/// How often the needle occurs in the text (a server's log, say), overlaps counted.
+size_t Occurrences(const std::string& text, const std::string& needle);
+/// How often it occurs in the text the function reads, read again for up to
+/// timeoutMs until it occurs at least 'expected' times (a server writes its
+/// log a little after it answered).
+size_t Occurrences(const std::function<std::string()>& read, const std::string& needle,
+                   size_t expected, int timeoutMs = 3000);
 
 // ----------------------------------------------------------------------------
 // assertion reports

@@ -3,6 +3,8 @@
 
 #include "mail/cclient/SSLLayerCC.h"
 
+#include "PasswordBinding.h"
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -66,6 +68,9 @@ void FolderServerTest::Set(ZFolder *folder, const wxString& key, const wxString&
    Profile *p = folder->GetProfile();
    ASSERT_TRUE(p);
    p->writeEntry(key, value);
+   // as the folder's dialog does: its password is for the server given now
+   if ( key.EndsWith("Host") || key.EndsWith("Login") )
+      RebindOwnPasswords(p, folder);
    p->DecRef();
 }
 

@@ -51,7 +51,8 @@ protected:
                        const wxString& mailbox, int ssl = 0, bool tryCreate = false);
    ZFolder *Pop3Folder(const wxString& name, const std::string& user, int ssl = 0);
 
-   /// Writes one entry into the folder's own profile.
+   /// Writes one entry into the folder's own profile; a server or login as the
+   /// folder dialog sets it, its stored password going along.
    static void Set(ZFolder *folder, const wxString& key, long value);
    static void Set(ZFolder *folder, const wxString& key, const wxString& value);
 

@@ -122,15 +122,11 @@ protected:
       return msg->SendOrQueue(SendMessage::NeverQueue);
    }
 
+   /// The logins since the mark, waiting a little for the one expected.
    size_t LoginsSince(size_t mark)
    {
-      const std::string log = Dovecot().ReadLog(mark);
-      const std::string needle = "Login: user=<" + m_user + ">";
-      size_t n = 0;
-      for ( size_t at = log.find(needle); at != std::string::npos;
-            at = log.find(needle, at + 1) )
-         n++;
-      return n;
+      return zmtest::Occurrences([this, mark] { return Dovecot().ReadLog(mark); },
+                                 "Login: user=<" + m_user + ">", 1);
    }
 
    zmtest::TrustedTestCA m_trust;

@@ -161,15 +161,6 @@ protected:
       return msg->SendOrQueue(SendMessage::NeverQueue);
    }
 
-   size_t Count(const std::string& text, const std::string& needle)
-   {
-      size_t n = 0;
-      for ( size_t at = text.find(needle); at != std::string::npos;
-            at = text.find(needle, at + 1) )
-         n++;
-      return n;
-   }
-
    zmtest::Dovecot m_evil;
    zmtest::TrustedTestCA m_trust;
    std::unique_ptr<zmtest::SmtpServer> m_ownSmtp, m_evilSmtp;
@@ -233,7 +224,9 @@ TEST_P(CraftedServerTest, UserServersGetTheLoginAndTheOtherNone)
          EXPECT_TRUE(mf) << log.All();
          mf.Attach(nullptr);
          MailFolder::CloseAll();
-         EXPECT_GE(Count(Own().ReadLog(m_ownMark), "Login: user=<" + m_user + ">"), 1u);
+         EXPECT_GE(zmtest::Occurrences([this] { return Own().ReadLog(m_ownMark); },
+                                       "Login: user=<" + m_user + ">", 1),
+                   1u);
          break;
       }
    }

@@ -243,15 +243,11 @@ protected:
              "\n\n" + body;
    }
 
-   size_t Logins()
+   /// The logins since the mark, waiting a little for the expected number.
+   size_t Logins(size_t expected = 0)
    {
-      const std::string log = Dovecot().ReadLog(m_logMark);
-      const std::string needle = "Login: user=<" + m_user + ">";
-      size_t n = 0;
-      for ( size_t at = log.find(needle); at != std::string::npos;
-            at = log.find(needle, at + 1) )
-         n++;
-      return n;
+      return zmtest::Occurrences([this] { return Dovecot().ReadLog(m_logMark); },
+                                 "Login: user=<" + m_user + ">", expected);
    }
 
    zmtest::ScratchDir m_dir{"remotecfg"};
@@ -865,5 +861,5 @@ TEST_F(RemoteConfigTest, ServersOfWhatExistsHereNeverChange)
    ASSERT_FALSE(ui.Calls().empty());
    EXPECT_EQ(ui.Calls()[0].kind, "folderpassword");
    EXPECT_EQ(ui.Calls()[0].folder, "Shared/New");
-   EXPECT_EQ(Logins(), 1u);
+   EXPECT_EQ(Logins(1), 1u);
 }
