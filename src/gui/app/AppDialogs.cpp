@@ -93,9 +93,9 @@ void ZLogMessageBox(const wxString& text, const wxString& title, long style)
       parent = wxGetTopLevelParent(focus);
    if ( !parent && wxTheApp )
       parent = wxTheApp->GetTopWindow();
+   // the window the user types into keeps the keyboard
    LogBoxDialog *box = new LogBoxDialog(parent, text, title, style);
-   box->Show();
-   box->Raise();
+   box->ShowWithoutActivating();
 }
 
 wxString ZDialog_DirRequester(const wxString& prompt, const wxString& def,
