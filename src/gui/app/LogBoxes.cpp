@@ -5,6 +5,7 @@
 #include "ZAppBase.h"
 
 #include <wx/intl.h>
+#include <wx/modalhook.h>
 #include <wx/msgdlg.h>
 
 #include <algorithm>
@@ -14,6 +15,23 @@ namespace
 
 ZLogBoxes *gs_logBoxes = nullptr;
 int gs_holds = 0;
+
+// Counts the modal dialogs that are up: a box shown over a question would
+// cover it and take the clicks meant for it, so it waits for the answer.
+class ModalCount : public wxModalDialogHook
+{
+public:
+   int Open() const { return m_open; }
+
+protected:
+   int Enter(wxDialog *) override { m_open++; return wxID_NONE; }
+   void Exit(wxDialog *) override { if ( m_open > 0 ) m_open--; }
+
+private:
+   int m_open = 0;
+};
+
+ModalCount gs_modals;
 
 wxString Joined(const std::vector<wxString>& messages)
 {
@@ -32,10 +50,12 @@ wxString Joined(const std::vector<wxString>& messages)
 ZLogBoxes::ZLogBoxes()
 {
    gs_logBoxes = this;
+   gs_modals.Register();
 }
 
 ZLogBoxes::~ZLogBoxes()
 {
+   gs_modals.Unregister();
    if ( gs_logBoxes == this )
       gs_logBoxes = nullptr;
 }
@@ -76,7 +96,7 @@ void ZLogBoxes::DoLogRecord(wxLogLevel level, const wxString& msg, const wxLogRe
 void ZLogBoxes::Flush()
 {
    // what is logged while the box is up waits for the next one
-   if ( m_showing || gs_holds || m_pending.empty() )
+   if ( m_showing || gs_holds || gs_modals.Open() || m_pending.empty() )
       return;
    // before the main frame, and after it, what went wrong goes to the log
    // only: a start that fails says so where it was started

@@ -149,37 +149,25 @@ TEST_F(FolderChooser, DoubleClickPicksAsOkAndTheNextOpeningStartsThere)
 TEST_F(FolderChooser, FileButtonGivesATemporaryFolderAndIsNotRemembered)
 {
    Config()->Write(LAST, "Archive");
-   const wxString file = Home() + "/old.mbx";
-   std::ofstream(file.utf8_str().data()) << "";
+   // a file outside HOME is taken as one inside it is: the folder opens it
+   // through a link of the program's own
    const wxString outside = wxString::FromUTF8(dir.File("outside.mbx"));
    std::ofstream(outside.utf8_str().data()) << "";
 
    ErrorRecorder log;
-   bool stayed = false;
    Chosen c = Choose(ZFolderDialog_OpenFile, [&](AppSession& s, wxDialog *dlg) {
       wxWindow *btn = dlg->FindWindow(5000);
       ASSERT_TRUE(btn);
-      // a file outside HOME is refused, the dialog stays
-      {
-         ChooserScript answer(s, [&](AppSession& s2, void *chooser) {
-            AnswerChooser(s2, chooser, outside, true);
-         });
-         ClickIn(s, btn);
-         s.WaitUntil([&] { return answer.Ran() && !ShownFileChooser(); }, 8000, true);
-      }
-      stayed = dlg->IsShown();
       ChooserScript answer(s, [&](AppSession& s2, void *chooser) {
-         AnswerChooser(s2, chooser, file, true);
+         AnswerChooser(s2, chooser, outside, true);
       });
       ClickIn(s, btn);
       s.WaitUntil([&] { return answer.Ran() && !ShownFileChooser(); }, 8000, true);
    });
-   EXPECT_TRUE(stayed);
-   ASSERT_EQ(log.errors.size(), 1u);
-   EXPECT_TRUE(log.errors[0].Contains("outside.mbx")) << log.errors[0];
+   EXPECT_TRUE(log.errors.empty()) << log.errors[0];
    ASSERT_TRUE(c.some);
-   EXPECT_EQ(c.name, "old");
-   EXPECT_EQ(c.path, file);
+   EXPECT_EQ(c.name, "outside");
+   EXPECT_EQ(c.path, outside);
    EXPECT_EQ(Config()->Read(LAST, ""), "Archive");
 }
 
