@@ -9,11 +9,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <chrono>
 #include <fstream>
 #include <sstream>
 #include <csignal>
 #include <ftw.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace zmtest
@@ -357,6 +359,31 @@ std::string FlushedConfig(const std::string& file)
 {
    Profile::FlushAll();
    return ReadFile(file);
+}
+
+int RunKilledChild(const std::string& crashPoint, double killAfterMs, double *tookMs,
+                   const std::function<int ()>& body)
+{
+   fflush(nullptr);
+   const auto t0 = std::chrono::steady_clock::now();
+   const pid_t pid = fork();
+   if ( pid == 0 )
+   {
+      if ( !crashPoint.empty() )
+         setenv("ZM_CRASH_POINT", crashPoint.c_str(), 1);
+      _exit(body());
+   }
+   if ( killAfterMs > 0 )
+   {
+      usleep(useconds_t(killAfterMs * 1000));
+      kill(pid, SIGKILL);
+   }
+   int status = 0;
+   waitpid(pid, &status, 0);
+   if ( tookMs )
+      *tookMs = std::chrono::duration<double, std::milli>(
+                   std::chrono::steady_clock::now() - t0).count();
+   return status;
 }
 
 } // namespace zmtest

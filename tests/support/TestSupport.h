@@ -249,6 +249,14 @@ void EndTestConfig(std::unique_ptr<TestApp> *app, Profile **root);
 /// The configuration file as it stands once every profile is written out.
 std::string FlushedConfig(const std::string& file);
 
+/// Runs the body in a forked child, as a start of the program that a power cut
+/// may end: with a crash point the child kills itself there (ZM_CRASH_POINT),
+/// with a delay the parent kills it then (0: never). The body's answer is the
+/// child's exit code. Returns how the child ended (waitpid's status) and, when
+/// asked, how long it ran.
+int RunKilledChild(const std::string& crashPoint, double killAfterMs, double *tookMs,
+                   const std::function<int ()>& body);
+
 } // namespace zmtest
 
 #endif // ZMTEST_TESTSUPPORT_H

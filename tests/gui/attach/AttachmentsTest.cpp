@@ -65,7 +65,8 @@ const char *const gs_user = "attachuser";
 const char *const gs_password = "attach pw";
 
 // bytes a text conversion would change: NUL, CR, high bytes
-const std::string gs_pdf = std::string("%PDF-1.4\n\0\x01\r\n\xff\xfe binary", 27);
+const char gs_pdfBytes[] = "%PDF-1.4\n\0\x01\r\n\xff\xfe binary";
+const std::string gs_pdf(gs_pdfBytes, sizeof gs_pdfBytes - 1);
 
 std::string B64(const std::string& bytes)
 {

@@ -131,13 +131,7 @@ protected:
    int Start(const std::string& point, double killAfterMs = 0, double *tookMs = nullptr)
    {
       ZEventManager::DispatchPending();
-      fflush(nullptr);
-      const Clock::time_point t0 = Clock::now();
-      const pid_t pid = fork();
-      if ( pid == 0 )
-      {
-         if ( !point.empty() )
-            setenv("ZM_CRASH_POINT", point.c_str(), 1);
+      return zmtest::RunKilledChild(point, killAfterMs, tookMs, [&] {
          bool ok;
          {
             ZFolder_obj f(ZFolder::Get(m_folder));
@@ -146,18 +140,8 @@ protected:
          ZEventManager::DispatchPending();
          MailFolder::CloseAll();
          ZEventManager::DispatchPending();
-         _exit(ok ? 0 : 3);
-      }
-      if ( killAfterMs > 0 )
-      {
-         usleep(useconds_t(killAfterMs * 1000));
-         kill(pid, SIGKILL);
-      }
-      int status = 0;
-      waitpid(pid, &status, 0);
-      if ( tookMs )
-         *tookMs = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
-      return status;
+         return ok ? 0 : 3;
+      });
    }
 
    static bool Killed(int status)

@@ -89,28 +89,12 @@ protected:
       ZEventManager::DispatchPending();
       MailFolder::CloseAll();
       ZEventManager::DispatchPending();
-      fflush(nullptr);
-      const Clock::time_point t0 = Clock::now();
-      const pid_t pid = fork();
-      if ( pid == 0 )
-      {
-         if ( !point.empty() )
-            setenv("ZM_CRASH_POINT", point.c_str(), 1);
+      return zmtest::RunKilledChild(point, killAfterMs, tookMs, [&] {
          m_app->SendOutbox("Outbox", false);
          ZEventManager::DispatchPending();
          MailFolder::CloseAll();
-         _exit(0);
-      }
-      if ( killAfterMs > 0 )
-      {
-         usleep(useconds_t(killAfterMs * 1000));
-         kill(pid, SIGKILL);
-      }
-      int status = 0;
-      waitpid(pid, &status, 0);
-      if ( tookMs )
-         *tookMs = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
-      return status;
+         return 0;
+      });
    }
 
    // How often the server received each Message-ID.

@@ -367,13 +367,7 @@ protected:
                 double killAfterMs, double *tookMs = nullptr)
    {
       ZEventManager::DispatchPending();
-      fflush(nullptr);
-      const Clock::time_point t0 = Clock::now();
-      const pid_t pid = fork();
-      if ( pid == 0 )
-      {
-         if ( !crashPoint.empty() )
-            setenv("ZM_CRASH_POINT", crashPoint.c_str(), 1);
+      return zmtest::RunKilledChild(crashPoint, killAfterMs, tookMs, [&] {
          MailFolder *mf = Open(m_sourceFolder);
          if ( mf )
          {
@@ -383,19 +377,8 @@ protected:
          Close(m_sourceFolder);
          if ( target )
             Close(target);
-         _exit(mf ? 0 : 3);
-      }
-
-      if ( killAfterMs > 0 )
-      {
-         usleep(useconds_t(killAfterMs * 1000));
-         kill(pid, SIGKILL);
-      }
-      int status = 0;
-      waitpid(pid, &status, 0);
-      if ( tookMs )
-         *tookMs = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
-      return status;
+         return mf ? 0 : 3;
+      });
    }
 
    // What the directory holds of this code's and c-client's temporary files
