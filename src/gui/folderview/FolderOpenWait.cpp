@@ -30,7 +30,7 @@ bool MayRunMeanwhile(int id)
 
 bool IsInside(wxObject *object, wxWindow *top)
 {
-   wxWindow *win = wxDynamicCast(object, wxWindow);
+   wxWindow *win = dynamic_cast<wxWindow *>(object);
    for ( ; win && top; win = win->GetParent() )
    {
       if ( win == top )
@@ -42,9 +42,9 @@ bool IsInside(wxObject *object, wxWindow *top)
 // a window of the folder tree or of a message list
 bool IsFolderControl(wxObject *object)
 {
-   for ( wxWindow *win = wxDynamicCast(object, wxWindow); win; win = win->GetParent() )
+   for ( wxWindow *win = dynamic_cast<wxWindow *>(object); win; win = win->GetParent() )
    {
-      if ( wxDynamicCast(win, wxTreeCtrl) || wxDynamicCast(win, wxListCtrl) )
+      if ( dynamic_cast<wxTreeCtrl *>(win) || dynamic_cast<wxListCtrl *>(win) )
          return true;
       if ( win->IsTopLevel() )
          break;

@@ -63,13 +63,14 @@ const wxFontEncoding gs_defaultEncodings[] =
    wxFONTENCODING_KOI8, wxFONTENCODING_UTF7, wxFONTENCODING_UTF8
 };
 
-// the stored passwords, which an exported file never carries
+// the stored passwords, which an exported file never carries, nor the server
+// each is bound to (kept under its name followed by "Server")
 const char *const gs_passwordEntries[] = { "Password", "MailHostPw", "NewsHostPw" };
 
 bool IsPasswordEntry(const wxString& name)
 {
    for ( const char *pw : gs_passwordEntries )
-      if ( name == pw )
+      if ( name == pw || name == wxString(pw) + "Server" )
          return true;
    return false;
 }
