@@ -246,6 +246,15 @@ bool MailFolderCC::ThreadMessages(const ThreadParams& params, ThreadData *data)
       std::string type(algorithm.ToStdString());
       THREADNODE *tree = mail_thread(m_MailStream, &type[0], NIL, mail_newsearchpgm(),
                                      SE_FREE);
+      // a connection cut while the server threaded (a cancelled open) closed the
+      // folder and freed the listing's thread data with it
+      if ( !m_MailStream )
+      {
+         if ( tree )
+            mail_free_threadnode(&tree);
+         wxLogWarning(_("Connection lost while threading messages."));
+         return false;
+      }
       data->KillTree();
       data->m_tree = tree;
       if ( tree )
