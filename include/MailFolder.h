@@ -283,7 +283,7 @@ public:
 
    /// The mailbox specification that opens the folder; empty when it has none.
    static wxString GetImapSpec(const ZFolder *folder, const wxString& login = wxString());
-   /// The specification that would open the folder if its path were that one,
+   /// The c-client mailbox name that would open the folder if its path were that one,
    /// resolved the way the folder's own path is.
    static wxString GetImapSpecAt(const ZFolder *folder, const wxString& path,
                                  const wxString& login = wxString());
