@@ -773,12 +773,16 @@ void wxZApp::ShowAddressBooks(wxFrame *parent)
 // help
 // ----------------------------------------------------------------------------
 
-void wxZApp::Help(int, wxWindow *)
+void wxZApp::Help(int id, wxWindow *)
 {
    CloseSplash();
 
-   // every request opens the contents
    if ( !m_HelpController && !InitHelp() )
+      return;
+
+   // a topic the book has a page for (the copyright, the release notes)
+   // opens that page, every other request the contents
+   if ( id > 0 && m_HelpController->Display(id) )
       return;
 
    m_HelpController->DisplayContents();

@@ -16,11 +16,16 @@
 #include <wx/cmndata.h>
 #include <wx/frame.h>
 #include <wx/html/helpfrm.h>
+#include <wx/html/helpwnd.h>
+#include <wx/html/htmlwin.h>
 #include <wx/menu.h>
 #include <wx/statusbr.h>
 #include <wx/toplevel.h>
+#include <wx/treectrl.h>
+#include <wx/uiaction.h>
 
 #include <cstdarg>
+#include <cstdlib>
 #include <sys/stat.h>
 
 namespace
@@ -157,6 +162,21 @@ wxWindow *FindHelpFrame(int *count = nullptr)
       }
    }
    return found;
+}
+
+// The folder tree, to give the frame the keyboard so that its menus answer keys.
+wxWindow *KeyboardTarget(wxWindow *parent)
+{
+   for ( wxWindow *child : parent->GetChildren() )
+   {
+      if ( !child->IsShown() )
+         continue;
+      if ( dynamic_cast<wxTreeCtrl *>(child) )
+         return child;
+      if ( wxWindow *inner = KeyboardTarget(child) )
+         return inner;
+   }
+   return nullptr;
 }
 
 } // anonymous namespace
@@ -405,6 +425,70 @@ TEST(Services, HelpOpensTheBookFromTheChosenDirectoryAndRemembersIt)
    EXPECT_TRUE(next.UI().Calls().empty());
    EXPECT_TRUE(next.Dialogs().DirectoryPrompts().empty());
    EXPECT_EQ(next.Close(), 0);
+}
+
+// The book the program ships: found beside the program in the build tree
+// and under the data directory of an installed prefix, with the pages the
+// Help menu's topics name.
+TEST(Services, TheProgramsOwnHelpBookOpensFromTheBuildTreeAndAnInstalledPrefix)
+{
+   zmtest::ScratchDir prefix("prefix");
+   const std::string install = "cmake --install '" + std::string(ZM_BINARY_DIR) +
+                               "' --prefix '" + prefix.Path() + "' >/dev/null";
+   ASSERT_EQ(std::system(install.c_str()), 0) << install;
+
+   const struct { const char *where; std::string dataDir; } cases[] = {
+      { "build tree", ZM_BINARY_DIR },
+      { "installed prefix", prefix.Path() + "/share/zelmarin" },
+   };
+   for ( const auto& c : cases )
+   {
+      SCOPED_TRACE(c.where);
+      zmtest::AppSession session;
+      session.Config().SetGlobal("GlobalDir", c.dataDir);
+      ASSERT_TRUE(session.Start());
+
+      // Help > Help Contents (F1)
+      wxUIActionSimulator sim;
+      ASSERT_TRUE(zmtest::GiveFocus(session, KeyboardTarget(session.MainFrame())));
+      sim.KeyDown(WXK_F1);
+      sim.KeyUp(WXK_F1);
+      wxWindow *found = nullptr;
+      ASSERT_TRUE(session.WaitUntil([&found] { return (found = FindHelpFrame()) != nullptr; },
+                                    5000));
+      wxHtmlHelpFrame *help = dynamic_cast<wxHtmlHelpFrame *>(found);
+      ASSERT_NE(help, nullptr);
+      wxHtmlWindow *page = help->GetHelpWindow()->GetHtmlWindow();
+      EXPECT_TRUE(session.UI().Calls().empty()) << "the book was not found";
+      EXPECT_EQ(page->GetOpenedPageTitle(), "Welcome");
+      EXPECT_NE(page->ToText().Find("folder tree"), wxNOT_FOUND);
+
+      // Help > Copyright and Help > Release Notes show their own texts
+      const auto chooseFromHelp = [&](char item) {
+         ASSERT_TRUE(zmtest::GiveFocus(session, KeyboardTarget(session.MainFrame())));
+         sim.Char('h', wxMOD_ALT);
+         session.RunFor(300);
+         sim.Char(item);
+         session.RunFor(300);
+         session.Settle();
+      };
+      chooseFromHelp('o');
+      EXPECT_EQ(page->GetOpenedPageTitle(), "Copyright");
+      EXPECT_NE(page->ToText().Find(wxString::FromUTF8("Copyright \u00a9 2026")), wxNOT_FOUND)
+         << page->ToText();
+      session.WaitUntil([help] { return help->IsShownOnScreen(); }, 3000);
+      session.RunFor(300);
+      session.Screenshot(std::string("help-copyright-") +
+                         (c.where[0] == 'b' ? "build" : "installed"), help);
+
+      chooseFromHelp('r');
+      EXPECT_EQ(page->GetOpenedPageTitle(), "Release notes");
+
+      // a topic without a page of its own: the contents
+      chooseFromHelp('c');
+      EXPECT_EQ(page->GetOpenedPageTitle(), "Welcome");
+      EXPECT_EQ(session.Close(), 0);
+   }
 }
 
 TEST(Services, PrintSettingsAreSavedAtExitOnceUsed)
