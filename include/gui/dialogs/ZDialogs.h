@@ -16,6 +16,10 @@ class wxFileDialog;
 class wxFrame;
 class wxStaticText;
 
+/// A window's caption as the program titles it: its name before the caption,
+/// once, also when the caller wrote it already.
+wxString ZDialogTitle(const wxString& caption);
+
 /// The real dialogs: installed by the application object at start-up.
 class wxZUIServices : public ZUIServices
 {

@@ -101,7 +101,7 @@ wxIMPLEMENT_DYNAMIC_CLASS(wxManuallyLaidOutDialog, wxDialog);
 
 wxManuallyLaidOutDialog::wxManuallyLaidOutDialog(wxWindow *parent, const wxString& title,
                                                  const wxString& configName)
-   : wxPDialog(configName, parent, _("Zelmarin: ") + title,
+   : wxPDialog(configName, parent, ZDialogTitle(title),
                wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER | wxCLIP_CHILDREN)
 {
    const wxSize sizeBtn = wxButton::GetDefaultSize(this);

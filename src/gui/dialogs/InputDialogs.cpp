@@ -22,7 +22,7 @@ ZTextInputDialog::ZTextInputDialog(wxWindow *parent, const wxString& text,
                                    const wxString& caption, const wxString& prompt,
                                    const wxString& configName, const wxString& def,
                                    bool password)
-   : wxDialog(parent, wxID_ANY, _("Zelmarin: ") + caption, wxDefaultPosition,
+   : wxDialog(parent, wxID_ANY, ZDialogTitle(caption), wxDefaultPosition,
               wxDefaultSize, wxDEFAULT_DIALOG_STYLE, "dialog"),
      m_text(def.empty() ? text : def)
 {

@@ -17,7 +17,7 @@
 
 ZTextDialog::ZTextDialog(wxWindow *parent, const wxString& title, const wxString& text,
                          const wxString& configName)
-   : wxDialog(parent, wxID_ANY, _("Zelmarin: ") + title, wxDefaultPosition, wxDefaultSize,
+   : wxDialog(parent, wxID_ANY, ZDialogTitle(title), wxDefaultPosition, wxDefaultSize,
               wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER),
      m_findData(wxFR_DOWN),
      m_configName(configName)

@@ -14,13 +14,14 @@
 #include <wx/msgdlg.h>
 #include <wx/utils.h>
 
+wxString ZDialogTitle(const wxString& caption)
+{
+   const wxString prefix = _("Zelmarin: ");
+   return caption.StartsWith(prefix) ? caption : prefix + caption;
+}
+
 namespace
 {
-
-wxString BoxTitle(const wxString& caption)
-{
-   return _("Zelmarin: ") + caption;
-}
 
 // whether persistent boxes can be stored at all
 bool HaveConfig()
@@ -65,7 +66,7 @@ bool wxZUIServices::Message(const wxString& message, wxWindow *parent,
    if ( flags & ZDlg_CheckBoxTicked )
       params.indexDisable = 0;
 
-   return wxPMessageBox(name, message, BoxTitle(title), style,
+   return wxPMessageBox(name, message, ZDialogTitle(title), style,
                         ZDialog_GetParentWindow(parent), nullptr, &params) != wxCANCEL;
 }
 
@@ -102,7 +103,7 @@ bool wxZUIServices::YesNo(const wxString& question, wxWindow *parent,
    if ( flags & ZDlg_CheckBoxTicked )
       params.indexDisable = 0;
 
-   const int answer = wxPMessageBox(name, question, BoxTitle(title),
+   const int answer = wxPMessageBox(name, question, ZDialogTitle(title),
                                     ZDialog_YesNoFlags(flags),
                                     ZDialog_GetParentWindow(parent), nullptr, &params);
 
@@ -135,7 +136,7 @@ int wxZUIServices::YesNoCancel(const wxString& question, wxWindow *parent,
    ZBusyCursorSuspender noBusy;
 
    wxPMessageBoxParams params;
-   const int answer = wxPMessageBox(name, question, BoxTitle(title),
+   const int answer = wxPMessageBox(name, question, ZDialogTitle(title),
                                     ZDialog_YesNoFlags(flags) | wxCANCEL,
                                     ZDialog_GetParentWindow(parent), nullptr, &params);
    switch ( answer )
