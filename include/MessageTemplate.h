@@ -114,8 +114,12 @@ wxArrayString GetTemplateNames(int kind);
 wxString GetTemplateValue(int kind, const wxString& name);
 /// The text of the template that the profile chooses for the kind.
 wxString GetMessageTemplate(int kind, const Profile *profile);
-/// Stores the text and, with a profile, makes it that profile's choice.
-void SetTemplateValue(const wxString& name, const wxString& text, int kind,
+/// Whether the name can be stored: one entry of the kind's group (not empty,
+/// not "." or "..", without "/"); false after an error when it cannot.
+bool CheckTemplateName(const wxString& name);
+/// Stores the text and, with a profile, makes it that profile's choice; false,
+/// after an error, for a name that cannot be stored.
+bool SetTemplateValue(const wxString& name, const wxString& text, int kind,
                       Profile *profile = nullptr);
 bool DeleteTemplate(int kind, const wxString& name);
 

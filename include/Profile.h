@@ -142,6 +142,10 @@ void DestroyGlobalConfig();
 /// A text turned into a valid configuration key of the same length.
 wxString MakeValidConfigKey(const wxString& text);
 
+/// Whether the name, used as an entry or group name, names exactly one below
+/// its group: not empty, not "." or "..", without "/" or NUL.
+bool IsSingleConfigName(const wxString& name);
+
 /// The text that an expanding profile reads back unchanged: store names that
 /// came from outside (servers, imported files) in this form, so that a "$" in
 /// them never becomes the value of an environment variable.

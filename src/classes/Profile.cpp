@@ -681,6 +681,12 @@ wxString MakeValidConfigKey(const wxString& text)
    return key;
 }
 
+bool IsSingleConfigName(const wxString& name)
+{
+   return !name.empty() && name != "." && name != ".." &&
+          name.find('/') == wxString::npos && name.find('\0') == wxString::npos;
+}
+
 wxString EscapeEnvVars(const wxString& text)
 {
    wxString escaped;

@@ -5,6 +5,7 @@
 #include "Profile.h"
 
 #include <wx/intl.h>
+#include <wx/log.h>
 
 namespace
 {
@@ -108,16 +109,31 @@ wxString GetMessageTemplate(int kind, const Profile *profile)
    return GetTemplateValue(kind, name);
 }
 
-void SetTemplateValue(const wxString& name, const wxString& text, int kind, Profile *profile)
+bool CheckTemplateName(const wxString& name)
 {
+   // a "/" makes groups of its own, "." and ".." climb out of the kind's group
+   if ( IsSingleConfigName(name) )
+      return true;
+   wxLogError(_("'%s' cannot be the name of a template: it must not be empty, "
+                "\".\" or \"..\" and must not contain \"/\"."), name);
+   return false;
+}
+
+bool SetTemplateValue(const wxString& name, const wxString& text, int kind, Profile *profile)
+{
+   if ( !CheckTemplateName(name) )
+      return false;
+
    if ( profile )
       profile->writeEntry(GetTemplateOptionKey(kind), name);
 
    if ( Profile *templates = GetTemplateProfile(kind) )
    {
-      templates->writeEntry(name, text);
+      const bool ok = templates->writeEntry(name, text);
       templates->DecRef();
+      return ok;
    }
+   return false;
 }
 
 bool DeleteTemplate(int kind, const wxString& name)

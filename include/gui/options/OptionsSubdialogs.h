@@ -1,5 +1,5 @@
-// The subdialogs the option pages open that other parts of the program will
-// supply, and the folder properties reached by a folder's name.
+// The subdialogs the option pages open, and the folder properties reached by a
+// folder's name.
 #ifndef GUI_OPTIONSSUBDIALOGS_H
 #define GUI_OPTIONSSUBDIALOGS_H
 
@@ -7,11 +7,6 @@
 
 class Profile;
 class wxWindow;
-
-// until its dialog comes this records the call (StandinCalls()) and answers
-// what OptionsStandinAnswer() holds, false unless a test says otherwise
-bool ConfigureTemplates(Profile *profile, wxWindow *parent);
-bool& OptionsStandinAnswer();
 
 /// The headers the message view shows, in their order; true when OK changed them.
 bool ConfigureMsgViewHeaders(Profile *profile, wxWindow *parent);

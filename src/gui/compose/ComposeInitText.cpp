@@ -15,6 +15,7 @@
 #include "gui/msgview/MessageView.h"
 #include "gui/folderview/MsgCmdProc.h"
 #include "gui/options/OptionsSubdialogs.h"
+#include "gui/compose/TemplateDialogs.h"
 #include "gui/dialogs/ZDialogs.h"
 
 #include <wx/filename.h>

@@ -9,6 +9,7 @@
 #include "AdbExpand.h"
 #include "Composer.h"
 #include "Message.h"
+#include "gui/compose/TemplateDialogs.h"
 #include "gui/dialogs/FolderChooser.h"
 #include "gui/dialogs/SelectionDialogs.h"
 #include "gui/msgview/MIMETreeDialog.h"
@@ -24,23 +25,13 @@ std::vector<MsgCmdSeamCall>& MsgCmdSeamCalls()
    return s_calls;
 }
 
-namespace
-{
-
-void Record(const wxString& name, const wxString& detail)
-{
-   MsgCmdSeamCalls().push_back({ name, detail });
-}
-
-} // anonymous namespace
 
 MsgCmdSeams MsgCmdSeams::Defaults()
 {
    MsgCmdSeams s;
-   s.chooseTemplate = [](int kind, wxWindow *, wxMenu *)
+   s.chooseTemplate = [](int kind, wxWindow *parent, wxMenu *)
    {
-      Record("ChooseTemplateFor", wxString::Format("%d", kind));
-      return wxString();
+      return ChooseTemplateFor(kind, parent);
    };
    s.editMessage = [](Profile *profile, Message *msg)
    {

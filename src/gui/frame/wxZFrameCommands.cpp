@@ -5,6 +5,7 @@
 #include "Composer.h"
 #include "ConfigSource.h"
 #include "FolderMonitor.h"
+#include "MessageTemplate.h"
 #include "Options.h"
 #include "PersMsgBox.h"
 #include "Profile.h"
@@ -14,6 +15,7 @@
 #include "ZUI.h"
 #include "gui/adb/AdbFrame.h"
 #include "gui/app/AppDialogs.h"
+#include "gui/compose/TemplateDialogs.h"
 #include "gui/frame/MenuDefs.h"
 #include "gui/import/ImportDialog.h"
 #include "gui/app/ModulesDialog.h"
@@ -39,15 +41,6 @@
 namespace
 {
 
-// An entry point of a window other parts of the program will supply; until
-// then it records its call as the other stand-ins do.
-void EditTemplates(wxWindow *)
-{
-   StandinCalls().push_back("EditTemplates");
-}
-
-// the template kind of new messages
-const int TemplateKind_NewMessage = 0;
 
 // the encodings offered as the default one, after "Default 7 bit (US ASCII)"
 const wxFontEncoding gs_defaultEncodings[] =
@@ -104,8 +97,7 @@ void RemovePasswords(wxConfigBase *config, const wxString& path)
 // An identity name becomes a group under "/Ids": it must name one group there.
 bool IsValidIdentityName(const wxString& name)
 {
-   return !name.empty() && name != "." && name != ".." &&
-          name.find('/') == wxString::npos && name.find('\0') == wxString::npos;
+   return IsSingleConfigName(name);
 }
 
 // The identity choice of the main frame's tool bar, null when there is none.

@@ -22,6 +22,7 @@
 #include "gui/msgview/MessageView.h"
 #include "gui/options/OptionsDialogsExtra.h"
 #include "gui/options/OptionsSubdialogs.h"
+#include "gui/compose/TemplateDialogs.h"
 #include "gui/dialogs/PersMessageBox.h"
 #include "gui/Standins.h"
 #include "gui/dialogs/DateFormatDialog.h"

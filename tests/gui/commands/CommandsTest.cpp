@@ -129,10 +129,11 @@ protected:
 TEST_F(Commands, ComposeWithTemplateCancelledOpensNoComposer)
 {
    const size_t before = wxComposeView::GetAll().size();
+   // the new-message templates offered, the choice cancelled
+   DialogScript choose(*ms_session, "Zelmarin: Please choose template for the new message",
+                       [](AppSession& s, wxDialog *dlg) { ClickButton(s, dlg, wxID_CANCEL); });
    Command(101);
-   ASSERT_EQ(MsgCmdSeamCalls().size(), 1u);
-   EXPECT_EQ(MsgCmdSeamCalls()[0].name, "ChooseTemplateFor");
-   EXPECT_EQ(MsgCmdSeamCalls()[0].detail, "0") << "the new-message templates";
+   EXPECT_TRUE(choose.Ran());
    EXPECT_EQ(wxComposeView::GetAll().size(), before);
 }
 

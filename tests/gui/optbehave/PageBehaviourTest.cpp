@@ -10,6 +10,7 @@
 #include "gui/options/OptionsSubdialogs.h"
 #include "gui/dialogs/PersMessageBox.h"
 #include "gui/Standins.h"
+#include "MessageTemplate.h"
 
 #include "../options/OptionsTestUtil.h"
 
@@ -44,8 +45,6 @@ protected:
       ASSERT_TRUE(session.Start()) << session.AllLogged();
       StandinCalls().clear();
    }
-
-   void TearDown() override { OptionsStandinAnswer() = false; }
 
    Entries Group(const char *group) { return GroupEntries(session.Config().Path(), group); }
 
@@ -292,14 +291,37 @@ TEST_F(PageBehaviourTest, SubdialogButtonsCallTheirEntryPointsAndAChangeMarksThe
       }
       EXPECT_FALSE(opts->HasChanges());
 
-      OptionsStandinAnswer() = true;
+      // the folder's templates: the Reply one edited and kept
       ASSERT_TRUE(ShowPageByClick(s, BookOf(dlg), 3));
-      ASSERT_TRUE(PressButton(s, PageOf(dlg, 3)->GetControl(ConfigField_ConfigureTemplates)));
-      s.WaitUntil([&] { return StandinCalls().size() == 1; }, 3000, true);
+      {
+         DialogScript sub(s, "Zelmarin: Configure message templates",
+                          [](AppSession& s2, wxDialog *d) {
+            auto *kinds = FindChildOf<wxListBox>(d);
+            ASSERT_TRUE(kinds);
+            ASSERT_TRUE(GiveFocus(s2, kinds));
+            KeyIn(s2, kinds, WXK_HOME);
+            KeyIn(s2, kinds, WXK_DOWN);
+            KeyIn(s2, kinds, WXK_DOWN);
+            auto *editor = dynamic_cast<wxTextCtrl *>(d->FindWindow("text"));
+            ASSERT_TRUE(editor);
+            ASSERT_TRUE(GiveFocus(s2, editor));
+            editor->SetInsertionPointEnd();
+            wxUIActionSimulator sim;
+            sim.Text("Bye");
+            s2.Settle(true);
+            ClickButton(s2, d, wxID_OK);
+         });
+         ASSERT_TRUE(PressButton(s, PageOf(dlg, 3)->GetControl(ConfigField_ConfigureTemplates)));
+         s.WaitUntil([&] { return sub.Ran() && !FindTopLevelByTitle("Zelmarin: Configure "
+                                                                    "message templates"); },
+                     5000, true);
+         EXPECT_TRUE(sub.Ran());
+      }
       EXPECT_TRUE(opts->HasChanges());
       ClickButton(s, dlg, wxID_CANCEL);
    }));
-   EXPECT_EQ(StandinCalls(), (std::vector<wxString>{ "ConfigureTemplates" }));
+   EXPECT_TRUE(GetTemplateValue(TemplateKind_Reply, "_Profiles_Reply").EndsWith("Bye"))
+      << GetTemplateValue(TemplateKind_Reply, "_Profiles_Reply");
 
    // a change there marks the options, and their Cancel takes it back
    for ( int ending : { wxID_CANCEL, wxID_OK } )

@@ -3,6 +3,7 @@
 // key at the template's cursor, text a caller adds, a broken template and the
 // offer to fix it, the vCard, and a reply made without the original text.
 #include "../composer/ComposerTestUtil.h"
+#include "../dialogs/DialogDriver.h"
 
 #include "MessageTemplate.h"
 #include "Profile.h"
@@ -161,11 +162,14 @@ TEST_F(ComposerTemplates, BrokenTemplateOffersToBeFixed)
    // the composer's own template: another one is chosen (none is, here)
    Session().UI().ClearCalls();
    Session().UI().AnswerYes();
-   wxComposeView *cv = NewFilledComposer();
+   wxComposeView *cv = nullptr;
+   {
+      DialogScript choose(Session(), "Zelmarin: Please choose template for the new message",
+                          [](AppSession& s, wxDialog *dlg) { ClickButton(s, dlg, wxID_CANCEL); });
+      cv = NewFilledComposer();
+      EXPECT_TRUE(choose.Ran());
+   }
    ASSERT_TRUE(cv);
-   ASSERT_EQ(MsgCmdSeamCalls().size(), 1u);
-   EXPECT_EQ(Text(MsgCmdSeamCalls()[0].name), "ChooseTemplateFor");
-   EXPECT_EQ(Text(MsgCmdSeamCalls()[0].detail), "0");
    EXPECT_EQ(Session().UI().Calls().size(), 1u);
    cv->Destroy();
    Session().Settle();
@@ -180,9 +184,13 @@ TEST_F(ComposerTemplates, BrokenTemplateOffersToBeFixed)
       Composer::CreateReplyMessage(MailFolder::Params(MailFolder::REPLY), nullptr,
                                    original.Get()));
    ASSERT_TRUE(reply);
-   reply->InitText(original.Get());
-   Session().Settle();
-   EXPECT_EQ(StandinCalls(), std::vector<wxString>{ "ConfigureTemplates" });
+   {
+      DialogScript configure(Session(), "Zelmarin: Configure message templates",
+                             [](AppSession& s, wxDialog *dlg) { ClickButton(s, dlg, wxID_CANCEL); });
+      reply->InitText(original.Get());
+      Session().Settle();
+      EXPECT_TRUE(configure.Ran());
+   }
    EXPECT_EQ(Session().UI().Calls().size(), 1u);
 }
 
