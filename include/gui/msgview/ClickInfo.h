@@ -7,6 +7,7 @@
 
 #include <wx/bitmap.h>
 #include <wx/colour.h>
+#include <wx/menu.h>
 #include <wx/string.h>
 
 class CryptoEngineOutputLog;
@@ -62,6 +63,11 @@ public:
    wxColour GetColour() const { return m_colour; }
    const wxString& GetIconName() const { return m_iconName; }
 
+   /// The log's lines in "PGP Information".
+   void ShowDetails() const;
+   /// The PGP text in "PGP Message Raw Text".
+   void ShowRawText() const;
+
    wxString GetLabel() const override { return m_label; }
    void OnLeftClick(const wxPoint& pt) const override;
    void OnRightClick(const wxPoint& pt) const override;
@@ -75,12 +81,59 @@ private:
    CryptoEngineOutputLog *m_log;
 };
 
+/// A signature: "Unverified PGP signature" when it could not be checked.
 class PGPSignatureInfo : public ClickablePGPInfo
 {
 public:
    PGPSignatureInfo(MessageView *msgView, const wxString& label, const wxString& iconName,
                     const wxColour& colour)
       : ClickablePGPInfo(msgView, label, iconName, colour) { }
+   explicit PGPSignatureInfo(MessageView *msgView);
+};
+
+class PGPInfoGoodSig : public PGPSignatureInfo
+{
+public:
+   PGPInfoGoodSig(MessageView *msgView, const wxString& userId);
+};
+
+/// A good signature by a key none of whose addresses sends the message.
+class PGPInfoGoodSigOtherSigner : public PGPSignatureInfo
+{
+public:
+   PGPInfoGoodSigOtherSigner(MessageView *msgView, const wxString& userId);
+};
+
+class PGPInfoExpiredSig : public PGPSignatureInfo
+{
+public:
+   PGPInfoExpiredSig(MessageView *msgView, const wxString& userId);
+};
+
+class PGPInfoUntrustedSig : public PGPSignatureInfo
+{
+public:
+   PGPInfoUntrustedSig(MessageView *msgView, const wxString& userId);
+};
+
+class PGPInfoBadSig : public PGPSignatureInfo
+{
+public:
+   PGPInfoBadSig(MessageView *msgView, const wxString& userId);
+};
+
+/// A signature by a key not in the key ring: a click fetches the key.
+class PGPInfoKeyNotFoundSig : public PGPSignatureInfo
+{
+public:
+   PGPInfoKeyNotFoundSig(MessageView *msgView, const wxString& userId,
+                         ZCryptoEngine *engine, CryptoEngineOutputLog *log);
+
+   void OnLeftClick(const wxPoint& pt) const override;
+
+private:
+   ZCryptoEngine *m_engine;
+   CryptoEngineOutputLog *m_runLog;
 };
 
 /// "Decrypted PGP message", green.
@@ -95,6 +148,18 @@ class PGPInfoBadMsg : public PGPSignatureInfo
 {
 public:
    explicit PGPInfoBadMsg(MessageView *msgView);
+};
+
+/// The menu of a PGP item: its raw text and its details.
+class PGPMenu : public wxMenu
+{
+public:
+   explicit PGPMenu(const ClickablePGPInfo *item);
+
+private:
+   void OnCommandEvent(wxCommandEvent& event);
+
+   const ClickablePGPInfo *m_item;
 };
 
 #endif // GUI_CLICKINFO_H

@@ -103,6 +103,10 @@ public:
    UIdType GetUId() const { return m_uid; }
    /// The message shown, no reference added.
    Message *GetMessage() const { return m_mailMessage; }
+   /// The charset of the text going down the filter chain now.
+   wxFontEncoding GetTextEncoding() const { return m_textEncoding; }
+   /// Cleared when the view goes away while something it started waits.
+   using MimePartHandler::GetAliveFlag;
 
    /// A new reference for the caller: the folder's profile, else the
    /// application's.
@@ -270,6 +274,7 @@ protected:
    ZEventManager::Handle m_regCookieASFolderResult;
    wxFontEncoding m_encodingUser;
    int m_encodingAuto;
+   wxFontEncoding m_textEncoding = wxFONTENCODING_SYSTEM;
    MessageViewer *m_viewer;
    MessageViewer *m_viewerOld;
    wxString m_viewerName, m_viewerNameOld;

@@ -407,48 +407,103 @@ wxBitmap ClickablePGPInfo::GetBitmap() const
    return icons ? icons->GetBitmap(m_iconName) : wxBitmap();
 }
 
-ClickablePGPInfo *ClickablePGPInfo::CreateFromSigStatusCode(ZCryptoEngine *, int status,
-                                                            MessageView *msgView,
-                                                            CryptoEngineOutputLog *)
+namespace
 {
+
+// " from "uid"", or nothing without a user id
+wxString UserIdSuffix(const wxString& userId)
+{
+   return userId.empty() ? wxString() : wxString::Format(" from \"%s\"", userId);
+}
+
+// the e-mail address of a user id ("Name <address>")
+wxString EMailOf(const wxString& text)
+{
+   wxString email;
+   if ( AddressList *list = AddressList::Create(text) )
+   {
+      const Address *first = list->GetFirst();
+      if ( first && first->IsValid() )
+         email = first->GetEMail();
+      list->DecRef();
+   }
+   return email.Lower();
+}
+
+// whether the signer's address sends the message shown (From or Sender);
+// true when there is no message to compare with
+bool SignerSends(MessageView *view, const wxString& userId)
+{
+   const Message *msg = view ? view->GetMessage() : nullptr;
+   if ( !msg )
+      return true;
+
+   const wxString signer = EMailOf(userId);
+   if ( signer.empty() )
+      return false;
+   for ( MessageAddressType type : { MAT_FROM, MAT_SENDER } )
+   {
+      AddressList *list = msg->GetAddressList(type);
+      if ( !list )
+         continue;
+      bool same = false;
+      for ( const Address *a = list->GetFirst(); a && !same; a = list->GetNext(a) )
+         same = a->IsValid() && a->GetEMail().Lower() == signer;
+      list->DecRef();
+      if ( same )
+         return true;
+   }
+   return false;
+}
+
+} // anonymous namespace
+
+ClickablePGPInfo *ClickablePGPInfo::CreateFromSigStatusCode(ZCryptoEngine *engine, int status,
+                                                            MessageView *msgView,
+                                                            CryptoEngineOutputLog *log)
+{
+   const wxString userId = log ? log->GetUserID() : wxString();
    switch ( status )
    {
       case ZCryptoEngine::STATUS_OK:
-         return new PGPSignatureInfo(msgView, _("Good PGP signature"), "pgpsig_good",
-                                     *wxGREEN);
+         if ( !SignerSends(msgView, userId) )
+            return new PGPInfoGoodSigOtherSigner(msgView, userId);
+         return new PGPInfoGoodSig(msgView, userId);
       case ZCryptoEngine::OPERATION_FAILED:
       case ZCryptoEngine::NO_PASSPHRASE:
-         return new PGPSignatureInfo(msgView, _("Unverified PGP signature"), "pgpsig_bad",
-                                     *wxLIGHT_GREY);
+         return new PGPSignatureInfo(msgView);
       case ZCryptoEngine::NO_PUBLIC_KEY:
-         return new PGPSignatureInfo(msgView, _("PGP public key not found"), "pgpsig_bad",
-                                     wxColour(145, 145, 145));
+         return new PGPInfoKeyNotFoundSig(msgView, userId, engine, log);
       case ZCryptoEngine::SIGNATURE_EXPIRED:
-         return new PGPSignatureInfo(msgView, _("Expired PGP signature"), "pgpsig_exp",
-                                     wxColour(0, 255, 255));
+         return new PGPInfoExpiredSig(msgView, userId);
       case ZCryptoEngine::SIGNATURE_UNTRUSTED:
-         return new PGPSignatureInfo(msgView, _("PGP Signature from untrusted key"),
-                                     "pgpsig_untrust", wxColour(255, 128, 0));
+         return new PGPInfoUntrustedSig(msgView, userId);
       default:
          wxLogWarning(_("This message is cryptographically signed but its signature "
                         "is invalid!"));
-         return new PGPSignatureInfo(msgView, _("Bad PGP signature"), "pgpsig_bad",
-                                     *wxRED);
+         return new PGPInfoBadSig(msgView, userId);
    }
 }
 
-void ClickablePGPInfo::OnLeftClick(const wxPoint& pt) const
+void ClickablePGPInfo::OnLeftClick(const wxPoint&) const
 {
-   OnDoubleClick(pt);
+   ShowDetails();
 }
 
-// the menu with the raw text comes with the PGP result items
-void ClickablePGPInfo::OnRightClick(const wxPoint&) const
+void ClickablePGPInfo::OnRightClick(const wxPoint& pt) const
 {
-   wxLogTrace(TRACE_MSGVIEW, "right click on the PGP item '%s'", m_label);
+   wxWindow *window = ViewerWindow(GetMessageView());
+   wxCHECK_RET( window, "no window for the PGP menu" );
+   PGPMenu menu(this);
+   window->PopupMenu(&menu, pt);
 }
 
 void ClickablePGPInfo::OnDoubleClick(const wxPoint&) const
+{
+   ShowDetails();
+}
+
+void ClickablePGPInfo::ShowDetails() const
 {
    if ( !m_log )
    {
@@ -458,11 +513,100 @@ void ClickablePGPInfo::OnDoubleClick(const wxPoint&) const
 
    wxString text;
    text.reserve(4096);
-   for ( size_t n = 0; n < m_log->GetMessageCount(); n++ )
-      text << m_log->GetMessage(n) << '\n';
+   for ( size_t n = 0; n < m_log->GetCount(); n++ )
+      text << m_log->GetLine(n) << '\n';
    MessageView *view = GetMessageView();
    ZDialog_ShowText(view ? view->GetWindow() : nullptr, _("PGP Information"), text,
                     "PGPDetails");
+}
+
+void ClickablePGPInfo::ShowRawText() const
+{
+   MessageView *view = GetMessageView();
+   ZDialog_ShowText(view ? view->GetWindow() : nullptr, _("PGP Message Raw Text"), m_raw,
+                    "PGPRawText");
+}
+
+// ----------------------------------------------------------------------------
+// the kinds
+// ----------------------------------------------------------------------------
+
+PGPSignatureInfo::PGPSignatureInfo(MessageView *msgView)
+   : ClickablePGPInfo(msgView, _("Unverified PGP signature"), "pgpsig_bad", *wxLIGHT_GREY)
+{
+}
+
+PGPInfoGoodSig::PGPInfoGoodSig(MessageView *msgView, const wxString& userId)
+   : PGPSignatureInfo(msgView, wxString::Format(_("Good PGP signature%s"),
+                                                UserIdSuffix(userId)),
+                      "pgpsig_good", *wxGREEN)
+{
+}
+
+PGPInfoGoodSigOtherSigner::PGPInfoGoodSigOtherSigner(MessageView *msgView,
+                                                     const wxString& userId)
+   : PGPSignatureInfo(msgView,
+                      wxString::Format(_("Good PGP signature by \"%s\", who did not send "
+                                         "this message"), userId),
+                      "pgpsig_untrust", wxColour(255, 200, 0))
+{
+}
+
+PGPInfoExpiredSig::PGPInfoExpiredSig(MessageView *msgView, const wxString& userId)
+   : PGPSignatureInfo(msgView, wxString::Format(_("Expired PGP signature%s"),
+                                                UserIdSuffix(userId)),
+                      "pgpsig_exp", wxColour(0, 255, 255))
+{
+}
+
+PGPInfoUntrustedSig::PGPInfoUntrustedSig(MessageView *msgView, const wxString& userId)
+   : PGPSignatureInfo(msgView, wxString::Format(_("PGP Signature from untrusted key \"%s\""),
+                                                userId),
+                      "pgpsig_untrust", wxColour(255, 128, 0))
+{
+}
+
+PGPInfoBadSig::PGPInfoBadSig(MessageView *msgView, const wxString& userId)
+   : PGPSignatureInfo(msgView, wxString::Format(_("Bad PGP signature%s"),
+                                                UserIdSuffix(userId)),
+                      "pgpsig_bad", *wxRED)
+{
+}
+
+PGPInfoKeyNotFoundSig::PGPInfoKeyNotFoundSig(MessageView *msgView, const wxString& userId,
+                                             ZCryptoEngine *engine,
+                                             CryptoEngineOutputLog *log)
+   : PGPSignatureInfo(msgView,
+                      wxString::Format(_("PGP public key not found%s, click here to try to "
+                                         "retrieve it."), UserIdSuffix(userId)),
+                      "pgpsig_bad", wxColour(145, 145, 145)),
+     m_engine(engine), m_runLog(log)
+{
+}
+
+void PGPInfoKeyNotFoundSig::OnLeftClick(const wxPoint&) const
+{
+   // the redisplay deletes this item: everything it needs is taken first
+   MessageView *view = GetMessageView();
+   ZCryptoEngine *engine = m_engine;
+   const wxString keyId = m_runLog ? m_runLog->GetPublicKey() : wxString();
+   CryptoEngineOutputLog *log = m_runLog;
+   if ( !view || !engine )
+      return;
+
+   wxString server = GetOptionValue(zApp ? zApp->GetProfile() : nullptr,
+                                    ZOPT_PGPKeyServer).GetText();
+   if ( server.empty() &&
+        !ZInputBox(&server, _("Public key server"), _("Please enter GPG public ket server:"),
+                   view->GetWindow(), "PGPKeyServer") )
+      return;
+
+   if ( engine->GetPublicKey(keyId, server, log) != ZCryptoEngine::STATUS_OK )
+      return;
+
+   const UIdType uid = view->GetUId();
+   view->ShowMessage(UID_ILLEGAL);
+   view->ShowMessage(uid);
 }
 
 PGPInfoGoodMsg::PGPInfoGoodMsg(MessageView *msgView)
@@ -473,4 +617,34 @@ PGPInfoGoodMsg::PGPInfoGoodMsg(MessageView *msgView)
 PGPInfoBadMsg::PGPInfoBadMsg(MessageView *msgView)
    : PGPSignatureInfo(msgView, _("Encrypted PGP message"), "pgpmsg_bad", *wxRED)
 {
+}
+
+// ----------------------------------------------------------------------------
+// PGPMenu
+// ----------------------------------------------------------------------------
+
+namespace
+{
+
+enum { PGPMenu_RawText, PGPMenu_Details };
+
+} // anonymous namespace
+
+PGPMenu::PGPMenu(const ClickablePGPInfo *item)
+   : wxMenu(wxString::Format(_("PGP: %s"), item->GetLabel())), m_item(item)
+{
+   Append(PGPMenu_RawText, _("Show ra&w text..."));
+   AppendSeparator();
+   Append(PGPMenu_Details, _("&Details..."));
+   Bind(wxEVT_MENU, &PGPMenu::OnCommandEvent, this);
+}
+
+void PGPMenu::OnCommandEvent(wxCommandEvent& event)
+{
+   switch ( event.GetId() )
+   {
+      case PGPMenu_RawText: m_item->ShowRawText(); break;
+      case PGPMenu_Details: m_item->ShowDetails(); break;
+      default: event.Skip();
+   }
 }

@@ -1621,6 +1621,7 @@ void MessageView::ShowText(wxString text, wxFontEncoding encoding)
    wxCHECK_RET( m_filters, "no view filters at all??" );
 
    m_piecesShown++;
+   m_textEncoding = m_encodingUser != wxFONTENCODING_DEFAULT ? m_encodingUser : encoding;
    ViewFilter *head = m_filters->GetFilter();
    head->StartText();
    head->Process(text, m_viewer, style);

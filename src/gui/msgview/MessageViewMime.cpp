@@ -37,6 +37,10 @@
 
 #define TRACE_MSGVIEW "msgview"
 
+// the PGP view filter's creator and the engine's window services
+void ZM_RegisterPGP();
+static ZModuleRegistrar gs_pgpRegistrar(&ZM_RegisterPGP);
+
 namespace
 {
 
@@ -617,8 +621,12 @@ bool MessageView::ProcessEncryptedMultiPart(const MimePart *part)
    // whatever the outcome, this message shows content that must not leak
    m_hasCryptoContent = true;
 
-   std::unique_ptr<ClickablePGPInfo> item;
-   if ( status == ZCryptoEngine::STATUS_OK )
+   // a signature inside gives its own verdict; the text was decrypted all the same
+   const bool opened = status == ZCryptoEngine::STATUS_OK ||
+                          (status >= ZCryptoEngine::NO_PUBLIC_KEY &&
+                           status <= ZCryptoEngine::SIGNATURE_CHECK_ERROR);
+   std::unique_ptr<ClickablePGPInfo> item, sigItem;
+   if ( opened )
    {
       // the decrypted text is mail: one byte per character
       const wxString crlf = strutil_toCRLF(decrypted);
@@ -630,6 +638,9 @@ bool MessageView::ProcessEncryptedMultiPart(const MimePart *part)
       if ( mpv->IsOk() )
       {
          item.reset(new PGPInfoGoodMsg(this));
+         if ( status != ZCryptoEngine::STATUS_OK || !log->GetUserID().empty() )
+            sigItem.reset(ClickablePGPInfo::CreateFromSigStatusCode(engine, status, this,
+                                                                    log.get()));
          AddVirtualMimePart(mpv);
          ProcessPart(mpv, Process_Show);
          if ( !*alive )
@@ -648,6 +659,8 @@ bool MessageView::ProcessEncryptedMultiPart(const MimePart *part)
       item.reset(new PGPInfoBadMsg(this));
    }
 
+   if ( sigItem )
+      InsertPGPItem(sigItem.release(), new CryptoEngineOutputLog(*log));
    InsertPGPItem(item.release(), log.release());
    return true;
 }

@@ -750,12 +750,12 @@ bool SendMessageCC::Sign()
                                            signature, &log);
    module->DecRef();
 
-   if ( status != 0 || log.GetHashAlgorithm().empty() )
+   if ( status != 0 || log.GetMicalg().empty() )
    {
       CloseSplash();
-      const size_t count = log.GetMessageCount();
+      const size_t count = log.GetCount();
       wxLogError(_("Signing the message failed: %s"),
-                 count ? log.GetMessage(count - 1)
+                 count ? log.GetLine(count - 1)
                        : wxString(_("no error information available")));
       return false;
    }
@@ -768,7 +768,7 @@ bool SendMessageCC::Sign()
    protocol->value = cpystr("application/pgp-signature");
    PARAMETER *micalg = mail_newbody_parameter();
    micalg->attribute = cpystr("micalg");
-   micalg->value = SendCC_CopyBytes(SendCC_To7Bit("pgp-" + log.GetHashAlgorithm().Lower()));
+   micalg->value = SendCC_CopyBytes(SendCC_To7Bit("pgp-" + log.GetMicalg().Lower()));
    protocol->next = micalg;
    top->body.parameter = protocol;
    top->body.nested.part = m_Body;

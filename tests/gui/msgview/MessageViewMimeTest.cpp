@@ -1,11 +1,12 @@
 // The parts of messages on dovecot as a view shows them: alternatives,
-// related parts and their names, signed and encrypted structures through a
-// scripted engine, attachments and images, the size questions and what may
+// related parts and their names, signed and encrypted structures through gpg,
+// attachments and images, the size questions and what may
 // happen while they are open, the viewer chosen per message, options changes,
 // the command table and X-Face pictures.
 #include "MsgViewTestUtil.h"
 
 #include "Fixtures.h"
+#include "GpgKeys.h"
 
 #include "Message.h"
 #include "MessageEditor.h"
@@ -16,7 +17,6 @@
 #include "gui/msgview/ClickInfo.h"
 #include "gui/dialogs/XFaceImage.h"
 #include "gui/dialogs/XFaceLoader.h"
-#include "../../../src/modules/crypt/PGPEngine.h"
 #include "Password.h"
 #include "strutil.h"
 
@@ -96,7 +96,7 @@ struct TableMessage
    std::string type, body;
 };
 
-std::vector<TableMessage> TableMessages()
+std::vector<TableMessage> MakeTableMessages()
 {
    const std::string plain = "Content-Type: text/plain; charset=us-ascii\n\nThe plain one.\n";
    const std::string html = "Content-Type: text/html\n\n<p>The <b>HTML</b> one.</p>\n";
@@ -121,8 +121,9 @@ std::vector<TableMessage> TableMessages()
         "Content-Transfer-Encoding: base64\n\naGVsbG8=\n\n--BND--\n" },
       { "encrypted", "multipart/encrypted; boundary=\"BND\"; protocol=\"application/pgp-encrypted\"",
         "--BND\nContent-Type: application/pgp-encrypted\n\nVersion: 1\n\n--BND\n"
-        "Content-Type: application/octet-stream\n\n-----BEGIN PGP MESSAGE-----\nGOOD\n"
-        "-----END PGP MESSAGE-----\n\n--BND--\n" },
+        "Content-Type: application/octet-stream\n\n" +
+        zmtest::GpgKeys::Shared().Encrypt("Content-Type: text/plain\r\n\r\nThe secret text.\r\n") +
+        "\n--BND--\n" },
       { "encryptedbad", "multipart/encrypted; boundary=\"BND\"; protocol=\"application/pgp-encrypted\"",
         "--BND\nContent-Type: application/pgp-encrypted\n\nVersion: 1\n\n--BND\n"
         "Content-Type: application/octet-stream\n\n-----BEGIN PGP MESSAGE-----\nBAD\n"
@@ -130,6 +131,13 @@ std::vector<TableMessage> TableMessages()
       { "htmlonly", "text/html", "<p>Only <i>HTML</i>.</p>\n" },
       { "plainonly", "text/plain", "Only plain.\n" },
    };
+}
+
+// made once: the encrypted one is new each time gpg makes it
+const std::vector<TableMessage>& TableMessages()
+{
+   static const std::vector<TableMessage> s_messages = MakeTableMessages();
+   return s_messages;
 }
 
 // hostile structures and the text each must still show
@@ -187,53 +195,6 @@ size_t TableIndex(const std::string& subject)
          return n;
    return size_t(-1);
 }
-
-// ----------------------------------------------------------------------------
-// a crypto engine that decrypts "GOOD" and fails on anything else
-// ----------------------------------------------------------------------------
-
-class ScriptedEngine : public ZCryptoEngine
-{
-public:
-   int Sign(const wxString&, const wxString&, wxString&, CryptoEngineOutputLog *) override
-      { return OPERATION_FAILED; }
-   int Decrypt(const wxString& encrypted, wxString& decrypted,
-               CryptoEngineOutputLog *log) override
-   {
-      log->AddMessage("scripted decryption");
-      if ( !encrypted.Contains("\nGOOD") )
-         return DECRYPTION_FAILED;
-      decrypted = "Content-Type: text/plain\n\nThe secret text.\n";
-      return STATUS_OK;
-   }
-};
-
-class ScriptedEngineModule : public ZCryptoEngineFactory
-{
-public:
-   explicit ScriptedEngineModule(ZInterface *zif) : ZCryptoEngineFactory(zif) { }
-   wxString GetName() const override { return "PGPEngine"; }
-   wxString GetInterface() const override { return "CryptoEngine"; }
-   wxString GetDescription() const override { return "Scripted engine"; }
-   wxString GetVersion() const override { return "1.00"; }
-   void GetZVersion(int *major, int *minor, int *release) const override
-   {
-      *major = ZMODULE_ZVERSION_MAJOR;
-      *minor = ZMODULE_ZVERSION_MINOR;
-      *release = ZMODULE_ZVERSION_RELEASE;
-   }
-   ZCryptoEngine *Get() override { return &m_engine; }
-
-   static ZModule *Make(int major, int minor, int, ZInterface *zif, int *err)
-   {
-      if ( !ZModule_CheckZVersion(major, minor, err) )
-         return nullptr;
-      return new ScriptedEngineModule(zif);
-   }
-
-private:
-   ScriptedEngine m_engine;
-};
 
 // ----------------------------------------------------------------------------
 // stand-ins of the HTML and layout viewers: recorders that take HTML
@@ -342,6 +303,7 @@ protected:
       ASSERT_TRUE(d.Ok()) << d.Error();
       ASSERT_TRUE(d.AddUser(gs_user, gs_password));
       ASSERT_TRUE(d.AddUser(gs_popUser, gs_password));
+      ASSERT_TRUE(zmtest::GpgKeys::Shared().Ok()) << zmtest::GpgKeys::Shared().Error();
 
       std::vector<std::string> table;
       for ( const TableMessage& m : TableMessages() )
@@ -389,6 +351,7 @@ protected:
       c.SetGlobal("NewMailPlaySound", 0L);
       c.SetGlobal("AutoViewer", 0L);
       c.SetGlobal("CollectAtStartup", 0L);
+      c.SetGlobal("PGPCommand", zmtest::GpgKeys::Shared().Command());
 
       // jpg is an image to this user's MIME database
       const std::string home = s.Dir().Path() + "/home";
@@ -401,10 +364,7 @@ protected:
       c.Set("/Profiles/Hostile", "MsgViewer", "TextViewer");
       std::ofstream(home + "/.mime.types") << "image/jpeg jpg jpeg\n";
 
-      // the engine module is ours: registered before the built-in list
       ZModule::UnloadAll();
-      ZModule_Register("PGPEngine", "CryptoEngine", "Scripted engine", "1.00",
-                       &ScriptedEngineModule::Make);
       ZModule_SetBuiltinCreateFunc("HtmlViewer", &FakeViewerFactory<true>::Make);
       ZModule_SetBuiltinCreateFunc("LayoutViewer", &FakeViewerFactory<false>::Make);
 
