@@ -1,7 +1,10 @@
 // The PGP tests' keys and texts, made with gpg itself.
 #include "GpgKeys.h"
 
+#include "FixtureUtil.h"
 #include "TestSupport.h"
+
+#include <unistd.h>
 
 #include <fstream>
 
@@ -174,6 +177,53 @@ bool GpgKeys::NoAgentCache()
    std::ofstream(Home() + "/gpg-agent.conf") << "default-cache-ttl 0\nmax-cache-ttl 0\n"
                                                 "allow-loopback-pinentry\n";
    return Run({ "gpgconf", "--homedir", Home(), "--reload", "gpg-agent" }) == 0;
+}
+
+// ----------------------------------------------------------------------------
+// HkpServer
+// ----------------------------------------------------------------------------
+
+using namespace fixture;
+
+HkpServer::HkpServer()
+   : m_owner(getpid())
+{
+   m_dir = MakeTempDir("hkp");
+   if ( m_dir.empty() )
+   {
+      m_error = "no directory for the key server";
+      return;
+   }
+   int out = -1;
+   m_pid = Spawn({ SystemPython(), std::string(ZM_FIXTURES_DIR) + "/hkp_server.py",
+                   "--dir", m_dir }, {}, m_dir + "/server.log", &out);
+   m_port = m_pid ? ReadReadyPort(out, 15000) : 0;
+   if ( m_port <= 0 )
+      m_error = "the key server did not start: " + ReadFile(m_dir + "/server.log");
+}
+
+HkpServer::~HkpServer()
+{
+   if ( getpid() != m_owner )
+      return;
+   if ( m_pid > 0 )
+      StopProcess(m_pid, 2000);
+   RemoveTempDir(m_dir);
+}
+
+std::string HkpServer::Url() const
+{
+   return "hkp://127.0.0.1:" + std::to_string(m_port);
+}
+
+bool HkpServer::AddKey(const std::string& keyId, const std::string& armoured)
+{
+   return WriteFile(m_dir + "/" + keyId + ".asc", armoured);
+}
+
+std::string HkpServer::Requests() const
+{
+   return ReadFile(m_dir + "/requests.log");
 }
 
 } // namespace zmtest

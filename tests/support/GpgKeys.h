@@ -62,6 +62,30 @@ private:
    std::string m_passId, m_oldId, m_error;
 };
 
+/// A key server on 127.0.0.1 (HKP) that gives the keys it was handed.
+class HkpServer
+{
+public:
+   HkpServer();
+   ~HkpServer();
+   HkpServer(const HkpServer&) = delete;
+   HkpServer& operator=(const HkpServer&) = delete;
+
+   bool Ok() const { return m_error.empty(); }
+   const std::string& Error() const { return m_error; }
+   /// "hkp://127.0.0.1:<port>"
+   std::string Url() const;
+   /// Serves the armoured key under its long key id.
+   bool AddKey(const std::string& keyId, const std::string& armoured);
+   /// The request paths it got, one a line.
+   std::string Requests() const;
+
+private:
+   std::string m_dir, m_error;
+   pid_t m_pid = 0, m_owner;
+   int m_port = 0;
+};
+
 } // namespace zmtest
 
 #endif // ZMTEST_GPGKEYS_H
