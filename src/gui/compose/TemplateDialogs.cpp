@@ -63,6 +63,12 @@ public:
          CheckForChanges();
          event.Skip();
       }, wxID_CANCEL);
+      // the template is chosen first
+      Bind(wxEVT_INIT_DIALOG, [this](wxInitDialogEvent& event)
+      {
+         event.Skip();
+         m_listbox->SetFocus();
+      });
 
       SetDefaultSize(10 * wBtn, 10 * hBtn);
    }

@@ -524,7 +524,9 @@ void wxComposeView::CreateMenu()
    }
    else
    {
-      wxLogWarning(_("No modules implementing \"%s\" interface found."), "Calendar");
+      // no such module ships: said in the log only, a box at every new
+      // composer would tell the user nothing they can act on
+      wxLogMessage(_("No modules implementing \"%s\" interface found."), "Calendar");
       wxMenu *menu = nullptr;
       if ( wxMenuItem *item = bar->FindItem(245, &menu) )
          if ( menu )

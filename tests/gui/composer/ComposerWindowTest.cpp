@@ -108,8 +108,11 @@ TEST_F(ComposerWindow, ComposeMenuLabelsAndNoSendLaterWithoutCalendar)
 
    // nothing schedules messages, so there is no "Send Later"
    EXPECT_EQ(bar->FindItem(245), nullptr);
-   EXPECT_TRUE(Session().LoggedAt(wxLOG_Warning,
+   // said in the log, not in a box at every new composer
+   EXPECT_TRUE(Session().LoggedAt(wxLOG_Message,
                                   "No modules implementing \"Calendar\" interface found."));
+   for ( const auto& box : Session().Dialogs().LogBoxes() )
+      EXPECT_EQ(box.text.Find("Calendar"), wxNOT_FOUND) << box.text;
    // only a reply quotes
    EXPECT_FALSE(bar->IsEnabled(162));
    EXPECT_NE(bar->FindMenu("&Compose"), wxNOT_FOUND);
