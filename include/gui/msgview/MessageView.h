@@ -16,6 +16,7 @@
 #include <wx/gdicmn.h>
 #include <wx/string.h>
 
+#include <functional>
 #include <vector>
 
 class wxFrame;
@@ -132,6 +133,10 @@ public:
    /// A viewer's report of a mouse command on an item; nothing while the
    /// application does not allow background processing.
    void DoMouseCommand(int id, const ClickableInfo *ci, const wxPoint& pt);
+   /// Tests: every mouse command goes to the recorder instead (none: the item).
+   typedef std::function<void(int id, const ClickableInfo *ci, const wxPoint& pt)>
+      MouseCommandRecorder;
+   static void SetMouseCommandRecorder(const MouseCommandRecorder& recorder);
 
    // attachments
    /// Opens the part with the program for its type, else asks for one.

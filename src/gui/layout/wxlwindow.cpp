@@ -391,7 +391,9 @@ void wxLayoutWindow::OnMenu(wxCommandEvent& event)
          m_llist->SetFontFamily(wxLayoutFamilyFromRecord(74));
          break;
       default:
-         // the mouse reports are for the owner's handlers
+         // the mouse reports are for the owner's handlers, bound to this
+         // window; they mean nothing to the windows around it
+         event.StopPropagation();
          event.Skip();
          return;
    }

@@ -26,6 +26,7 @@
 #include "gui/dialogs/XFaceLoader.h"
 #include "gui/dialogs/ZDialogs.h"
 #include "modules/viewers/TextViewer.h"
+#include "modules/viewers/LayoutViewer.h"
 
 #include <wx/frame.h>
 #include <wx/image.h>
@@ -46,6 +47,7 @@
 
 // the viewers built into the window library take their places in the module list
 static ZModuleRegistrar gs_builtinViewersRegistrar(&ZM_RegisterBuiltinViewers);
+static ZModuleRegistrar gs_layoutViewerRegistrar(&ZM_RegisterLayoutViewer);
 // and outgoing faces are read from pictures of any format the toolkit reads
 static ZModuleRegistrar gs_xfaceLoaderRegistrar(&XFace_InstallImageLoader);
 
@@ -599,8 +601,13 @@ MessageViewer *MessageView::LoadViewer(const wxString& name, wxString *alternati
       return nullptr;
    }
 
+   // a viewer the user switched off ("ModulesIgnore") is not listed: not used
+   bool listed = false;
+   for ( size_t n = 0; n < listing->Count() && !listed; n++ )
+      listed = listing->GetEntry(n)->GetName() == name;
+
    MessageViewer *viewer = nullptr;
-   ZModule *module = ZModule::LoadModule(name);
+   ZModule *module = listed ? ZModule::LoadModule(name) : nullptr;
    // a module that is only a registered name makes no viewer
    if ( MessageViewerFactory *factory = dynamic_cast<MessageViewerFactory *>(module) )
       viewer = factory->Create();
@@ -1655,9 +1662,22 @@ void MessageView::SetEncodingFromMenu(int id)
    SetEncoding(GetEncodingFromMenuCommand(id));
 }
 
+static MessageView::MouseCommandRecorder gs_mouseCommandRecorder;
+
+void MessageView::SetMouseCommandRecorder(const MouseCommandRecorder& recorder)
+{
+   gs_mouseCommandRecorder = recorder;
+}
+
 void MessageView::DoMouseCommand(int id, const ClickableInfo *ci, const wxPoint& pt)
 {
    wxCHECK_RET( ci, "MessageView::DoMouseCommand(): NULL ClickableInfo" );
+
+   if ( gs_mouseCommandRecorder )
+   {
+      gs_mouseCommandRecorder(id, ci, pt);
+      return;
+   }
 
    // a folder operation holds the application's critical section
    if ( zApp && !zApp->AllowBgProcessing() )

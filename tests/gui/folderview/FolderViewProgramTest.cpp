@@ -134,6 +134,8 @@ protected:
 
       // a server entry without a mailbox
       c.ImapFolder("Server", server, "", gs_user, gs_password);
+      // the preview is read back from the text viewer's control
+      c.SetGlobal("MsgViewer", "TextViewer");
       c.SetGlobal("AutoShowFirstUnread", 0L);
       zmtest::AppOptions options;
       options.home = zmtest::SharedHome();

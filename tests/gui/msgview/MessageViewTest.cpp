@@ -4,6 +4,7 @@
 // hostile messages.
 #include "MsgViewTestUtil.h"
 
+#include "../../../src/modules/viewers/LayoutViewer.h"
 #include "../../../src/modules/viewers/TextViewer.h"
 
 #include "Message.h"
@@ -545,8 +546,24 @@ TEST_F(MessageViewTest, WithoutAViewerModuleNoMessageShowsAndEveryQueryFails)
    Session().Screenshot("msgview-no-viewer", h.frame);
 }
 
+TEST_F(MessageViewTest, AFreshConfigurationShowsTheLayoutViewerWithoutAWarning)
+{
+   zmtest::LogCapture log;
+   ViewHarness h(Session(), "Fresh");
+   ASSERT_TRUE(h.Ok());
+   EXPECT_EQ(h.view->GetViewerName(), "LayoutViewer");
+   EXPECT_TRUE(dynamic_cast<LayoutViewer *>(h.view->GetViewer()));
+   EXPECT_FALSE(log.All().Contains("Failed to load the configured message viewer")) << log.All();
+}
+
 TEST_F(MessageViewTest, AFreshConfigurationFallsBackToTheTextViewerWithAWarning)
 {
+   // the default viewer switched off by the user
+   wxConfigBase::Get()->Write("/Profiles/ModulesIgnore", "LayoutViewer");
+   struct Restore
+   {
+      ~Restore() { wxConfigBase::Get()->DeleteEntry("/Profiles/ModulesIgnore"); }
+   } restore;
    zmtest::LogCapture log;
    ViewHarness h(Session(), "Fresh");
    ASSERT_TRUE(h.Ok());
