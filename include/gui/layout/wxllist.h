@@ -431,6 +431,9 @@ private:
    CoordType m_numDirty;
    // set while many lines are made at once, which are numbered afterwards
    bool m_deferRenumber;
+   // the first line the last drawing showed: a drawing of a part of a long
+   // text starts looking near it, not at the first line
+   wxLayoutLine *m_drawHint;
    std::function<void(const wxLayoutLine *)> m_measureHook;
 };
 

@@ -13,7 +13,7 @@ wxLayoutList::wxLayoutList()
    : m_FirstLine(nullptr), m_numLines(0), m_AutoFormat(true), m_ReLayoutAll(true),
      m_CursorPos(0, 0), m_CursorScreenPos(0, 0), m_CursorLine(nullptr),
      m_CursorSize(0, 0), m_caret(nullptr), m_FirstDirty(nullptr), m_numDirty(0),
-     m_deferRenumber(false)
+     m_deferRenumber(false), m_drawHint(nullptr)
 {
    Clear();
 }
@@ -102,6 +102,8 @@ void wxLayoutList::LineGone(wxLayoutLine *line)
       m_FirstDirty = line->GetNextLine() ? line->GetNextLine() : line->GetPreviousLine();
    if ( m_CursorLine == line )
       m_CursorLine = nullptr;
+   if ( m_drawHint == line )
+      m_drawHint = nullptr;
 }
 
 void wxLayoutList::SyncCursorLine()
@@ -923,11 +925,25 @@ void wxLayoutList::Draw(wxDC& dc, const wxPoint& offset, CoordType top, CoordTyp
    SetStyle(m_DefaultStyleInfo, dc);
    dc.SetBrush(wxBrush(m_CurrentStyleInfo.m_Background, wxBRUSHSTYLE_SOLID));
    dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
-   for ( wxLayoutLine *line = m_FirstLine; line; line = line->GetNextLine() )
+   wxLayoutLine *line = m_FirstLine;
+   if ( top != -1 && m_drawHint )
+   {
+      // back to a line that ends above the top; the walk below goes on from it
+      line = m_drawHint;
+      while ( line->GetPreviousLine() && line->GetPosition().y + line->GetHeight() > top )
+         line = line->GetPreviousLine();
+   }
+   bool first = true;
+   for ( ; line; line = line->GetNextLine() )
    {
       const wxPoint& p = line->GetPosition();
       if ( top != -1 && p.y + line->GetHeight() <= top )
          continue;
+      if ( first )
+      {
+         m_drawHint = line;
+         first = false;
+      }
       if ( bottom != -1 && p.y + (clipStrictly ? line->GetHeight() : 0) >= bottom )
          break;
       SetStyle(line->m_StyleInfo, dc);
