@@ -53,7 +53,7 @@ wxString GetAboutPageText()
         << "<h4>" << _("Extra features:") << "</h4>"
         << _("SSL support") << "<br>"
         << _("Embedded Python interpreter") << "<br>"
-        << _("Dial-up support") << "<br>"
+        // no dial-up networking on this platform: not listed
         << _("Internationalization");
 
    // the translator's own line, when a translation names one

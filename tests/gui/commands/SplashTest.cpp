@@ -115,6 +115,10 @@ TEST_F(Splash, AboutBoxScrollsWithArrowAndPageKeysAndClosesOnOthers)
    EXPECT_TRUE(page.Contains("charset=utf-8"));
    EXPECT_TRUE(page.Contains(wxVERSION_STRING));
    EXPECT_FALSE(page.Contains("Times New Roman"));
+   // what this build has, and only that
+   EXPECT_TRUE(page.Contains("SSL support"));
+   EXPECT_TRUE(page.Contains("Embedded Python interpreter"));
+   EXPECT_FALSE(page.Contains("Dial-up")) << "no dial-up networking here";
    session.Screenshot("about-box", g_pSplashScreen);
 
    int y0, y1, x;
