@@ -172,15 +172,30 @@ public:
    bool IsSimple() const { return m_settings != nullptr; }
    wxString GetProgram() const;
 
+   /// No settings and no program text: a rule not made yet.
+   bool IsEmpty() const { return !m_settings && m_program.empty(); }
+   /// Equal names, and equal settings or, both without, equal program texts.
+   bool operator==(const ZFilterDesc& other) const;
+   bool operator!=(const ZFilterDesc& other) const { return !(*this == other); }
+
 private:
    wxString m_name;
    wxString m_program;
    ZFDialogSettings *m_settings;
 };
 
+/// The longest name a rule may have.
+const size_t FilterNameMaxLength = 200;
+
 /// Whether a rule name can become a configuration group: not empty, "." or
-/// "..", without "/", "\\", ":" or control characters.
+/// "..", not longer than FilterNameMaxLength, without "/", "\\", ":" or control
+/// characters.
 bool FilterNameIsValid(const wxString& name);
+/// FilterNameIsValid(), saying why not as an error.
+bool CheckFilterName(const wxString& name);
+/// A valid rule name made of any text: the characters a name can't hold become
+/// "-", a long text is cut.
+wxString FilterNameFromText(const wxString& text);
 
 /// One stored rule.
 class ZFilter : public ZObjectRC

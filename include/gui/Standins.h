@@ -28,11 +28,7 @@ std::vector<wxString>& StandinCalls();
 // the folder dialogs are in place
 #include "gui/foldertree/FolderDialogs.h"
 
-// waiting for the filter dialogs
-void ConfigureAllFilters(wxWindow *parent);
-bool ConfigureFiltersForFolder(ZFolder *folder, wxWindow *parent);
-bool CreateQuickFilter(ZFolder *folder, const wxString& from, const wxString& subject,
-                       const wxString& to, wxWindow *parent);
-void FindFiltersForFolder(ZFolder *folder, wxWindow *parent);
+// the filter dialogs are in place
+#include "gui/filters/FilterDialogs.h"
 
 #endif // GUI_STANDINS_H

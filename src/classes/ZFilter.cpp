@@ -485,13 +485,22 @@ wxString ZFilterDesc::GetProgram() const
    return m_settings ? m_settings->WriteRule() : m_program;
 }
 
+bool ZFilterDesc::operator==(const ZFilterDesc& other) const
+{
+   if ( m_name != other.m_name )
+      return false;
+   if ( m_settings && other.m_settings )
+      return *m_settings == *other.m_settings;
+   return !m_settings && !other.m_settings && m_program == other.m_program;
+}
+
 // ----------------------------------------------------------------------------
 // stored rules
 // ----------------------------------------------------------------------------
 
 bool FilterNameIsValid(const wxString& name)
 {
-   if ( name.empty() || name == "." || name == ".." )
+   if ( name.empty() || name == "." || name == ".." || name.length() > FilterNameMaxLength )
       return false;
    for ( wxUniChar c : name )
    {
@@ -513,15 +522,37 @@ wxString Printable(const wxString& name)
    return shown;
 }
 
+} // anonymous namespace
+
 bool CheckFilterName(const wxString& name)
 {
    if ( FilterNameIsValid(name) )
       return true;
    wxLogError(_("'%s' can't be the name of a filter: it must not be empty, \".\" or "
-                "\"..\", nor contain \"/\", \"\\\", \":\" or control characters."),
-              Printable(name));
+                "\"..\", nor longer than %u characters, nor contain \"/\", \"\\\", \":\" "
+                "or control characters."),
+              Printable(name), (unsigned)FilterNameMaxLength);
    return false;
 }
+
+wxString FilterNameFromText(const wxString& text)
+{
+   wxString name;
+   for ( wxUniChar c : text )
+   {
+      const bool bad = c == '/' || c == '\\' || c == ':' || c.GetValue() < 0x20 ||
+                       c.GetValue() == 0x7f;
+      name << (bad ? wxUniChar('-') : c);
+   }
+   if ( name.length() > FilterNameMaxLength )
+      name.Truncate(FilterNameMaxLength);
+   if ( name.empty() || name == "." || name == ".." )
+      name = "-";
+   return name;
+}
+
+namespace
+{
 
 class ZFilterFromProfile : public ZFilter
 {
@@ -645,11 +676,14 @@ private:
    ZFDialogSettings *m_settings;
 };
 
-// copies one entry; an empty one is left out and counts as done
+// copies one entry; an empty one is left out, and taken away from a rule copied
+// over, whose old program would win over new settings otherwise
 bool CopyFilterEntry(const Profile *from, Profile *to, const wxString& key)
 {
    const wxString value = ReadOwn(from, key);
-   return value.empty() || to->writeEntry(key, value);
+   if ( value.empty() )
+      return !to->HasEntry(key) || to->DeleteEntry(key);
+   return to->writeEntry(key, value);
 }
 
 } // anonymous namespace
@@ -705,5 +739,9 @@ bool ZFilter::DeleteFromProfile(const wxString& name)
    wxConfigBase *config = root ? root->GetConfig() : nullptr;
    if ( !config )
       return false;
-   return config->DeleteGroup("/Filters/" + name);
+   if ( !config->DeleteGroup("/Filters/" + name) )
+      return false;
+   // the folders using it compile their programs without it
+   ClearFilterCache();
+   return true;
 }

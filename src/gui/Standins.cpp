@@ -6,14 +6,3 @@ std::vector<wxString>& StandinCalls()
    static std::vector<wxString> s_calls;
    return s_calls;
 }
-
-namespace
-{
-void Record(const char *name) { StandinCalls().push_back(name); }
-} // anonymous namespace
-
-// wait for the filter dialogs
-void ConfigureAllFilters(wxWindow *) { Record("ConfigureAllFilters"); }
-bool ConfigureFiltersForFolder(ZFolder *, wxWindow *) { Record("ConfigureFiltersForFolder"); return false; }
-bool CreateQuickFilter(ZFolder *, const wxString&, const wxString&, const wxString&, wxWindow *) { Record("CreateQuickFilter"); return false; }
-void FindFiltersForFolder(ZFolder *, wxWindow *) { Record("FindFiltersForFolder"); }

@@ -332,8 +332,7 @@ TEST_F(FolderMenu, DefaultIdentityDeletesTheSetting)
 
 TEST_F(FolderMenu, FolderDialogsAreReachedFromTheMenu)
 {
-   StandinCalls().clear();
-   // the dialogs built since are reached too: each is cancelled
+   // each dialog is reached and cancelled
    auto cancelled = [](const char *title, const std::function<void()>& command) {
       DialogScript cancel(*ms_session, title,
                           [](AppSession&, wxDialog *dlg) { dlg->EndModal(wxID_CANCEL); });
@@ -343,10 +342,9 @@ TEST_F(FolderMenu, FolderDialogsAreReachedFromTheMenu)
    ASSERT_TRUE(Select("Stays"));
    EXPECT_TRUE(cancelled("Create a new folder", [] { Command(130); }));
    EXPECT_TRUE(cancelled("Zelmarin: Folder properties", [] { Command(158); }));
-   Command(154);
+   EXPECT_TRUE(cancelled("Zelmarin: Configure filters for 'Stays'", [] { Command(154); }));
    ASSERT_TRUE(Select(wxString()));
    // the root's properties are the program options
    EXPECT_TRUE(cancelled("Zelmarin: Program options", [] { Command(158); }));
    EXPECT_TRUE(cancelled("Import existing mail folders", [] { Command(143); }));
-   EXPECT_EQ(StandinCalls(), (std::vector<wxString>{ "ConfigureFiltersForFolder" }));
 }

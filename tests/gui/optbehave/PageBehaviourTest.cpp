@@ -109,7 +109,11 @@ TEST_F(PageBehaviourTest, FolderBoxesSetFlagsMonitorAndHomeAndCancelAfterApplyPu
       EXPECT_FALSE(Check(dlg, 0, ConfigField_MonitorFolder)->GetValue());
       ASSERT_TRUE(ClickCheck(s, Check(dlg, 0, ConfigField_CollectNewMail), true));
       ASSERT_TRUE(ClickCheck(s, Check(dlg, 0, ConfigField_MonitorFolder), true));
+      // the button opens the rules of this folder
+      DialogScript filters(s, "Zelmarin: Configure filters for 'Mail'",
+                           [](AppSession&, wxDialog *d) { d->EndModal(wxID_CANCEL); });
       ASSERT_TRUE(PressButton(s, PageOf(dlg, 0)->GetControl(ConfigField_ConfigureFilters)));
+      EXPECT_TRUE(s.WaitUntil([&] { return filters.Ran(); }, 5000, true));
       ASSERT_TRUE(ShowPageByClick(s, BookOf(dlg), 1));
       ASSERT_TRUE(ClickCheck(s, Check(dlg, 1, ConfigField_IsHomeFolder), true));
       Shot(s, "folder-pages-home-ticked", dlg);
@@ -117,7 +121,6 @@ TEST_F(PageBehaviourTest, FolderBoxesSetFlagsMonitorAndHomeAndCancelAfterApplyPu
    });
    EXPECT_EQ(StoredType("/Profiles/Mail"), plain | ZF_FLAG_COLLECT | ZF_FLAG_MONITOR);
    EXPECT_EQ(Group("/Profiles")["FTreeHome"], "Mail");
-   EXPECT_EQ(StandinCalls(), std::vector<wxString>{ "ConfigureFiltersForFolder" });
 
    // cleared and applied: all gone; then cancelled: all back
    ShowFolderPages("Mail", [&](AppSession& s, wxDialog *dlg) {

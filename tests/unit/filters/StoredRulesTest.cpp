@@ -2,6 +2,7 @@
 // "/Filters" in a real configuration file, and the folders' compiled programs.
 #include "FilterTestSupport.h"
 
+#include "FilterLists.h"
 #include "FilterRule.h"
 #include "Profile.h"
 #include "ZEvent.h"
@@ -190,6 +191,33 @@ TEST(StoredRules, NamesThatCantBeGroups)
    for ( const char *name : names )
       EXPECT_FALSE(FilterNameIsValid(name)) << name;
    EXPECT_TRUE(FilterNameIsValid("Spam ..x"));
+   EXPECT_TRUE(FilterNameIsValid(wxString('a', FilterNameMaxLength)));
+   EXPECT_FALSE(FilterNameIsValid(wxString('a', FilterNameMaxLength + 1)));
+}
+
+TEST(StoredRules, NamesMadeOfMessageText)
+{
+   struct
+   {
+      const char *text, *name;
+   } cases[] = {
+      { "quick filter subject a/b:c/../d", "quick filter subject a-b-c-..-d" },
+      { "back\\slash", "back-slash" },
+      { "tab\there\nnl", "tab-here-nl" },
+      { "", "-" },
+      { ".", "-" },
+      { "..", "-" },
+      { "plain name", "plain name" },
+   };
+   for ( const auto& c : cases )
+   {
+      const wxString name = FilterNameFromText(c.text);
+      EXPECT_EQ(name, c.name) << c.text;
+      EXPECT_TRUE(FilterNameIsValid(name)) << c.text;
+   }
+   const wxString cut = FilterNameFromText(wxString('x', 3 * FilterNameMaxLength));
+   EXPECT_EQ(cut.length(), FilterNameMaxLength);
+   EXPECT_TRUE(FilterNameIsValid(cut));
 }
 
 class StoredRulesConfig : public ::testing::Test
@@ -321,6 +349,97 @@ TEST_F(StoredRulesConfig, CopyAndItsFailure)
 
    EXPECT_TRUE(ZFilter::DeleteFromProfile("dst"));
    EXPECT_EQ(Flushed().find("[Filters/dst]"), std::string::npos);
+}
+
+TEST_F(StoredRulesConfig, CopyOverARuleOfTheOtherFormLeavesOnlyTheCopy)
+{
+   ASSERT_TRUE(StoreSettings("rows", "cheap", "Junk"));
+   ASSERT_TRUE(StoreProgram("typed", "if(size()>1){delete();}"));
+   ASSERT_TRUE(ZFilter::Copy("rows", "typed"));
+   {
+      ZFilter_obj copy("typed");
+      const ZFilterDesc desc = copy->GetDesc();
+      EXPECT_TRUE(desc.IsSimple());
+      EXPECT_EQ(desc.GetProgram(), "if((matchi(subject(),\"cheap\"))){move(\"Junk\");}");
+   }
+   EXPECT_EQ(Flushed().find("Rule="), std::string::npos) << Flushed();
+
+   ASSERT_TRUE(ZFilter::Copy("typed", "rows2"));
+   ASSERT_TRUE(StoreProgram("typed", "if(1){zap();}"));
+   ASSERT_TRUE(ZFilter::Copy("typed", "rows2"));
+   ZFilter_obj again("rows2");
+   EXPECT_FALSE(again->GetDesc().IsSimple());
+   EXPECT_EQ(again->GetDesc().GetProgram(), "if(1){zap();}");
+}
+
+TEST_F(StoredRulesConfig, ADeletedRuleLeavesTheFoldersPrograms)
+{
+   ASSERT_TRUE(StoreSettings("one", "a", "X"));
+   ZFolderHolder a(MakeFolder("A", "one"));
+   FilterRule *before = GetFilterForFolder(a.f);
+   ASSERT_NE(before, nullptr);
+   ASSERT_TRUE(ZFilter::DeleteFromProfile("one"));
+   // the name stays listed and gives nothing to compile
+   EXPECT_EQ(strutil_joinArray(a.f->GetFilters(), ':'), "one");
+   EXPECT_EQ(GetFilterForFolder(a.f), nullptr);
+   before->DecRef();
+}
+
+TEST_F(StoredRulesConfig, RenamingARuleRewritesTheListsThatNameIt)
+{
+   ASSERT_TRUE(StoreSettings("A", "a", "X"));
+   ZFolderHolder one(MakeFolder("One", "x:A:y"));
+   ZFolderHolder two(MakeFolder("Two", "A"));
+   ZFolderHolder three(MakeFolder("Three", "y"));
+   ZFolderHolder child(CreateFolderTreeEntry(one.f, "Child", ZF_FILE, 0,
+                                             m_dir.File("Child"), false));
+   ASSERT_TRUE(child.f);
+   ZFolderHolder deep(CreateFolderTreeEntry(child.f, "Deep", ZF_FILE, 0,
+                                            m_dir.File("Deep"), false));
+   ASSERT_TRUE(deep.f);
+   deep.f->SetFilters(strutil_splitArray("A:A", ':'));
+   m_root->writeEntry("Filters", "A");
+
+   RenameFilterInFolders("A", "B");
+   EXPECT_EQ(strutil_joinArray(one.f->GetFilters(), ':'), "x:B:y");
+   EXPECT_EQ(strutil_joinArray(two.f->GetFilters(), ':'), "B");
+   EXPECT_EQ(strutil_joinArray(three.f->GetFilters(), ':'), "y");
+   EXPECT_EQ(strutil_joinArray(deep.f->GetFilters(), ':'), "B:B");
+   EXPECT_EQ(m_root->readEntry("Filters", wxString()), "B");
+   // a list inherited from above is renamed where it is stored, not copied
+   Profile *p = child.f->GetProfile();
+   EXPECT_FALSE(p->HasEntry("Filters"));
+   p->DecRef();
+}
+
+TEST_F(StoredRulesConfig, RulesFilingIntoAFolderAreTheSimpleCopiesAndMoves)
+{
+   ASSERT_TRUE(StoreSettings("move", "a", "Lists/Work"));
+   ASSERT_TRUE(StoreSettings("other", "a", "Lists/Work2"));
+   ASSERT_TRUE(StoreSettings("case", "a", "lists/work"));
+   ASSERT_TRUE(StoreProgram("typed", "if(1){move(\"Lists/Work\");}"));
+   {
+      ZFilter_obj copy("copy");
+      ZFDialogSettings *s = ZFDialogSettings::Create();
+      s->AddTest(-1, false, ORC_T_Always, ORC_W_Illegal, wxString());
+      s->SetAction(OAC_T_CopyTo, "Lists/Work");
+      ZFilterDesc desc;
+      desc.SetName("copy");
+      desc.SetSettings(s);
+      ASSERT_TRUE(copy->Set(desc));
+      ZFilter_obj log("log");
+      s = ZFDialogSettings::Create();
+      s->AddTest(-1, false, ORC_T_Always, ORC_W_Illegal, wxString());
+      s->SetAction(OAC_T_LogEntry, "Lists/Work");
+      desc.SetName("log");
+      desc.SetSettings(s);
+      ASSERT_TRUE(log->Set(desc));
+   }
+   const wxArrayString found = FindFilterNamesForFolder("Lists/Work");
+   EXPECT_EQ(strutil_joinArray(found, ':'), wxString("copy:move"));
+   EXPECT_TRUE(FindFilterNamesForFolder("Nowhere").empty());
+   EXPECT_TRUE(FilterExists("move"));
+   EXPECT_FALSE(FilterExists("Move"));
 }
 
 TEST_F(StoredRulesConfig, FolderProgramsAreCompiledOnceUntilARuleChanges)
