@@ -596,3 +596,36 @@ TEST_F(LayoutWindowTest, ManyUpdateRequestsPaintOnce)
    Session().Settle();
    EXPECT_EQ(win->GetPaintCount(), before + 1);
 }
+
+TEST_F(LayoutWindowTest, APaintAfterScrollingMeasuresNoCleanLineAgain)
+{
+   wxString text;
+   for ( int n = 0; n < 2000; n++ )
+      text << "line " << n << " of a long text\n";
+   SetText(text);
+   ASSERT_GT(win->GetPaintCount(), 0u);
+
+   std::vector<CoordType> measured;
+   List()->SetMeasureHook([&](const wxLayoutLine *line)
+                          { measured.push_back(line->GetLineNumber()); });
+   for ( int step = 0; step < 3; step++ )
+   {
+      // far down, as a page step at the end of a long message
+      win->Scroll(0, win->GetScrollRange(wxVERTICAL) - step * 10);
+      win->RequestUpdate();
+      Session().Settle();
+   }
+   // the cursor's line alone, whatever the number of drawings
+   EXPECT_FALSE(measured.empty());
+   for ( CoordType n : measured )
+      EXPECT_EQ(n, 0);
+
+   // typing at the end measures that line, not the ones above it
+   measured.clear();
+   List()->MoveCursorTo(wxPoint(3, 1990));
+   ASSERT_TRUE(Key('x'));
+   for ( CoordType n : measured )
+      EXPECT_GE(n, 1990);
+   EXPECT_FALSE(measured.empty());
+   List()->SetMeasureHook(nullptr);
+}
