@@ -62,6 +62,9 @@ void wxLayoutImportText(wxLayoutList *list, const wxString& str, int encoding = 
 wxLayoutExportObject *wxLayoutExport(wxLayoutExportStatus *status,
                                      int mode = WXLO_EXPORT_MODE_TEXT, int flags = 0);
 
+/// The text runs of the whole list joined (style commands and icons left out).
+wxString wxLayoutExportText(wxLayoutList *list, int flags = 0);
+
 /// The layout clipboard data, kept as UTF-8 with a terminating zero byte.
 class wxLayoutDataObject : public wxCustomDataObject
 {

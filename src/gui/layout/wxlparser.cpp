@@ -516,3 +516,16 @@ wxLayoutExportObject *wxLayoutExport(wxLayoutExportStatus *status, int mode, int
    exp->content.text = str;
    return exp;
 }
+
+wxString wxLayoutExportText(wxLayoutList *list, int flags)
+{
+   wxString text;
+   wxLayoutExportStatus status(list);
+   while ( wxLayoutExportObject *exp = wxLayoutExport(&status, WXLO_EXPORT_MODE_TEXT, flags) )
+   {
+      if ( exp->type == WXLO_EXPORTED_TEXT )
+         text << *exp->content.text;
+      delete exp;
+   }
+   return text;
+}

@@ -944,17 +944,7 @@ bool wxLayoutWindow::Copy(bool invalidate, bool privateFormat, bool primary)
       return false;
    }
 
-   wxString text;
-   {
-      wxLayoutExportStatus status(llist);
-      while ( wxLayoutExportObject *exp = wxLayoutExport(&status, WXLO_EXPORT_MODE_TEXT,
-                                                         WXLO_EXPORT_CRLF) )
-      {
-         if ( exp->type == WXLO_EXPORTED_TEXT )
-            text << *exp->content.text;
-         delete exp;
-      }
-   }
+   wxString text = wxLayoutExportText(llist, WXLO_EXPORT_CRLF);
    delete llist;
 
    // the last line end is not part of what was meant

@@ -173,17 +173,7 @@ wxString LayoutViewer::GetSelection() const
    if ( !copy )
       return wxString();
 
-   wxString text;
-   {
-      wxLayoutExportStatus status(copy);
-      while ( wxLayoutExportObject *exp = wxLayoutExport(&status, WXLO_EXPORT_MODE_TEXT,
-                                                         WXLO_EXPORT_CRLF) )
-      {
-         if ( exp->type == WXLO_EXPORTED_TEXT )
-            text << *exp->content.text;
-         delete exp;
-      }
-   }
+   const wxString text = wxLayoutExportText(copy, WXLO_EXPORT_CRLF);
    delete copy;
    return text;
 }

@@ -31,14 +31,7 @@ zmtest::AppSession *gs_session = nullptr;
 /// Lines of the list as text joined by "\n" (style commands and icons left out).
 wxString Text(wxLayoutList *list)
 {
-   wxString out;
-   wxLayoutExportStatus status(list);
-   while ( wxLayoutExportObject *exp = wxLayoutExport(&status) )
-   {
-      if ( exp->type == WXLO_EXPORTED_TEXT )
-         out << *exp->content.text;
-      delete exp;
-   }
+   wxString out = wxLayoutExportText(list);
    // the export ends the last line too
    if ( out.EndsWith("\n") )
       out.RemoveLast();
