@@ -142,6 +142,33 @@ TEST_F(FilterLists, CopyRefusesItselfAndAsksBeforeOverwriting)
    EXPECT_TRUE(copy->GetDesc().GetProgram().Contains("\"a\"")) << copy->GetDesc().GetProgram();
 }
 
+TEST_F(FilterLists, CopyAndRenameAskAgainForANameThatCantBeARule)
+{
+   ASSERT_TRUE(StoreRule("A", "a"));
+   SetFolderFilters("One", "A");
+   const std::string before = GroupText(ms_session->Config().Path(), "Filters/A");
+   ms_session->UI().AnswerText("x/../y");
+   ms_session->UI().AnswerCancel();
+   ms_session->UI().AnswerText("a:b");
+   ms_session->UI().AnswerCancel();
+   EXPECT_FALSE(RunAll([](AppSession& s, wxDialog *dlg) {
+      ASSERT_TRUE(SelectListItem(s, ListOf(dlg), 0));
+      ASSERT_TRUE(ClickButton(s, dlg, 104));
+      s.RunFor(300, true);
+      ASSERT_TRUE(ClickButton(s, dlg, 103));
+      s.RunFor(300, true);
+      ClickButton(s, dlg, wxID_OK);
+   }));
+   const std::vector<UICall> inputs = Asked("input");
+   ASSERT_EQ(inputs.size(), 4u);
+   EXPECT_EQ(inputs[2].title, "Rename filter rule");
+   EXPECT_TRUE(ms_session->LoggedAt(wxLOG_Error, "'x/../y' can't be the name of a filter"));
+   EXPECT_TRUE(ms_session->LoggedAt(wxLOG_Error, "'a:b' can't be the name of a filter"));
+   EXPECT_EQ(strutil_joinArray(Profile::GetFilterNames(), ':'), "A");
+   EXPECT_EQ(GroupText(ms_session->Config().Path(), "Filters/A"), before);
+   EXPECT_EQ(FolderFilters("One"), "A");
+}
+
 TEST_F(FilterLists, RenameRewritesEveryListInPlaceUnlessTheOverwriteIsDeclined)
 {
    ASSERT_TRUE(StoreRule("A", "a"));
@@ -293,14 +320,25 @@ TEST_F(FilterLists, FindingRulesForAFolderListsOnlySimpleCopiesAndMovesToIt)
    desc.SetProgram("if(size()>1){move(\"Work\");}");
    ASSERT_TRUE(typed->Set(desc));
 
+   // a copy over a rule this list doesn't show asks all the same
+   const std::string elsewhere = GroupText(ms_session->Config().Path(), "Filters/Elsewhere");
+   ms_session->UI().AnswerText("Elsewhere");
+   ms_session->UI().AnswerNo();
    DialogScript run(*ms_session, "Zelmarin: Filters copying messages to \"Work\"",
                     Ending([](AppSession& s, wxDialog *dlg) {
       wxListBox *list = ListOf(dlg);
       ASSERT_TRUE(list);
       EXPECT_EQ(strutil_joinArray(Shown(list), ':'), "Copies:Moves");
       Shot(s, "filter-list-found", dlg);
+      ASSERT_TRUE(SelectListItem(s, list, 1));
+      ASSERT_TRUE(ClickButton(s, dlg, 104));
+      s.RunFor(300, true);
+      EXPECT_EQ(list->GetCount(), 2u);
       ClickButton(s, dlg, wxID_CANCEL);
    }));
    EXPECT_TRUE(FindFiltersForFolder(work.Get(), frame));
    EXPECT_TRUE(run.Ran());
+   ASSERT_EQ(Asked("yesno").size(), 1u);
+   EXPECT_EQ(Asked("yesno")[0].box, "FilterOverwrite");
+   EXPECT_EQ(GroupText(ms_session->Config().Path(), "Filters/Elsewhere"), elsewhere);
 }

@@ -150,6 +150,21 @@ TEST_F(QuickFilter, TypingTicksItsBoxAndTheRuleGoesFirstUnderItsName)
    settings->DecRef();
    // a target that exists asks nothing
    EXPECT_TRUE(ms_session->UI().Calls().empty());
+
+   // made again under its name: replaced, and listed once
+   EXPECT_TRUE(RunQuick("alice", "offer", "", [](AppSession& s, wxDialog *dlg) {
+      std::vector<wxCheckBox *> checks = Checks(dlg);
+      ASSERT_TRUE(ClickCheck(s, checks[0], true));
+      ASSERT_TRUE(ClickCheck(s, checks[1], true));
+      ASSERT_TRUE(Choose(s, ActionOf(dlg), "Delete"));
+      ClickButton(s, dlg, wxID_OK);
+   }));
+   EXPECT_EQ(FolderFilters("Inbox2"), name + ":Older");
+   ZFilter_obj again(name);
+   settings = again->GetDesc().GetSettings();
+   ASSERT_TRUE(settings);
+   EXPECT_EQ(settings->GetAction(), OAC_T_Delete);
+   settings->DecRef();
 }
 
 TEST_F(QuickFilter, AMissingTargetIsAskedForCancelStaysNoStores)
