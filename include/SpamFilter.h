@@ -92,6 +92,16 @@ void SpamFilter_ParseParams(const wxString& params, wxArrayString *names,
                             wxArrayString *values, bool emptyMeansDefault,
                             bool *anyWithValue = nullptr);
 
+/// Makes the options page of one of the program's own filters in the book; the
+/// window library installs it. Without one the filters make no page.
+typedef SpamOptionsPage *(*SpamOptionPageMaker)(const SpamFilter *filter,
+                                                wxBookCtrlBase *book, Profile *profile);
+/// Installs the maker, returning the previous one.
+SpamOptionPageMaker SpamFilter_SetPageMaker(SpamOptionPageMaker maker);
+/// The page the installed maker makes for the filter, or null.
+SpamOptionsPage *SpamFilter_MakePage(const SpamFilter *filter, wxBookCtrlBase *book,
+                                     Profile *profile);
+
 /// The dialogs of the spam filters, which the window library provides; tests
 /// install a scripted stand-in. Without any, nothing is shown and both answer
 /// as cancelled.

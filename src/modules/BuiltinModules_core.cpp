@@ -8,6 +8,9 @@
 
 #include "modules/Filters/FiltersModule.h"
 #include "modules/crypt/PGPEngine.h"
+#include "modules/spam/DspamFilter.h"
+#include "modules/spam/HeadersFilter.h"
+#include "modules/spam/ServerSideFilter.h"
 
 #include <wx/intl.h>
 #include <wx/log.h>
@@ -62,12 +65,12 @@ const BuiltinModule gs_builtins[] =
    { "ZXFMailImporter",   "Importer",       "", false, nullptr },
    { "PGPEngine",         "CryptoEngine",
      wxTRANSLATE("PGP/GPG crypto engine"), true, &PGPEngine_Create },
-   { "DspamFilter",       "SpamFilter",     "DSPAM Statistical Spam Filter",
-     false, nullptr },
+   { "DspamFilter",       "SpamFilter",     "Statistical Spam Filter",
+     false, &DspamFilter_Create },
    { "HeadersFilter",     "SpamFilter",     "Simple Heuristic Headers Analyzer",
-     false, nullptr },
+     false, &HeadersFilter_Create },
    { "ServerSideFilter",  "SpamFilter",     "Server-Side Spam Filter",
-     false, nullptr },
+     false, &ServerSideFilter_Create },
 };
 
 constexpr size_t BUILTIN_COUNT = sizeof(gs_builtins) / sizeof(gs_builtins[0]);

@@ -22,6 +22,7 @@ namespace
 {
 
 SpamFilterUI *gs_spamUI = nullptr;
+SpamOptionPageMaker gs_pageMaker = nullptr;
 
 // the filters go when the application object does
 ZRunFunctionAtExit gs_unloadSpamFilters(&SpamFilter::UnloadAll);
@@ -52,6 +53,19 @@ SpamFilterUI *SpamFilterUI_Set(SpamFilterUI *ui)
    SpamFilterUI *old = gs_spamUI;
    gs_spamUI = ui;
    return old;
+}
+
+SpamOptionPageMaker SpamFilter_SetPageMaker(SpamOptionPageMaker maker)
+{
+   SpamOptionPageMaker old = gs_pageMaker;
+   gs_pageMaker = maker;
+   return old;
+}
+
+SpamOptionsPage *SpamFilter_MakePage(const SpamFilter *filter, wxBookCtrlBase *book,
+                                     Profile *profile)
+{
+   return gs_pageMaker ? gs_pageMaker(filter, book, profile) : nullptr;
 }
 
 bool IsSpamFilterEnabled(Profile *profile, const wxString& name)

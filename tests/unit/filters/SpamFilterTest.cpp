@@ -149,6 +149,8 @@ protected:
       gs_verdicts.clear();
 
       m_profile = new MemoryProfile;
+      // the program's own filters stay out of the way of the test's
+      m_profile->writeEntry("ModulesIgnore", "DspamFilter:HeadersFilter:ServerSideFilter");
       m_app.reset(new TestApp);
       m_app->SetProfile(m_profile);
       m_msg = MakeMessage("Subject: hi\n\nbody\n");
@@ -344,25 +346,34 @@ TEST_F(SpamFilterTest, TheFiltersGoWithTheApplicationObject)
    EXPECT_EQ(SpamFilter::GetFirst(), nullptr);
 }
 
-// with the program's own modules, which make no filter yet
-TEST(SpamFilterBuiltins, NothingToConfigure)
+// the program's own filters, asked in the order of their priorities
+TEST(SpamFilterBuiltins, TheThreeInOrderOfPriority)
 {
    ZModule::UnloadAll();
    ZModule_RegisterBuiltins();
    SpamFilter::UnloadAll();
 
-   ScriptedUI ui;
    LogCapture log;
-   EXPECT_FALSE(SpamFilter::Configure(nullptr));
-   ASSERT_EQ(ui.Calls().size(), 1u);
-   EXPECT_EQ(ui.Calls()[0].text, "There are no configurable spam filters.");
-   EXPECT_EQ(SpamFilter::GetFirst(), nullptr);
+   SpamFilter::DoLoadAll();
+   std::vector<wxString> names, longNames, icons;
+   for ( const SpamFilter *sf = SpamFilter::GetFirst(); sf; sf = sf->GetNext() )
+   {
+      names.push_back(sf->GetName());
+      longNames.push_back(sf->GetLongName());
+      icons.push_back(sf->GetOptionPageIconName());
+   }
+   EXPECT_EQ(names, (std::vector<wxString>{ "serverside", "headers", "dspam" }));
+   EXPECT_EQ(longNames, (std::vector<wxString>{ "Server Side", "Heuristic headers test",
+                                                "Statistical filter" }));
+   EXPECT_EQ(icons, (std::vector<wxString>{ "serverspam", "spam", "dspam" }));
    EXPECT_FALSE(log.All().Contains("Failed to load")) << log.All();
 
+   ScriptedSpamUI ui;
    wxString params = "headers";
-   EXPECT_FALSE(SpamFilter::EditParameters(nullptr, &params));
-   EXPECT_TRUE(log.ContainsAt(wxLOG_Warning,
-                              "No spam filters available, nothing to configure."));
+   EXPECT_TRUE(SpamFilter::EditParameters(nullptr, &params));
+   EXPECT_EQ(ui.m_offered, (std::vector<wxString>{ "[x] Heuristic headers test",
+                                                   "[ ] Server Side",
+                                                   "[ ] Statistical filter" }));
    SpamFilter::UnloadAll();
 }
 

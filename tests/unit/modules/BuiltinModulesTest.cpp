@@ -48,7 +48,7 @@ const Builtin BUILTINS[] =
    { "ZPineImporter",     "Importer",      "" },
    { "ZXFMailImporter",   "Importer",      "" },
    { "PGPEngine",         "CryptoEngine",  "PGP/GPG crypto engine" },
-   { "DspamFilter",       "SpamFilter",    "DSPAM Statistical Spam Filter" },
+   { "DspamFilter",       "SpamFilter",    "Statistical Spam Filter" },
    { "HeadersFilter",     "SpamFilter",    "Simple Heuristic Headers Analyzer" },
    { "ServerSideFilter",  "SpamFilter",    "Server-Side Spam Filter" },
 };
