@@ -35,6 +35,8 @@ public:
    Profile *GetProfile() const override;
    wxWindow *CreateControlsAbove(wxPanel *panel) override;
    void CreateNotebook(wxPanel *panel) override;
+   /// The pages show their options, enabled as their fields say.
+   bool TransferDataToWindow() override;
    /// The pages store their options, then the changed switches are written.
    bool TransferDataFromWindow() override;
 
@@ -62,5 +64,10 @@ private:
 void SpamOptions_InstallUI();
 /// Back to no dialogs (at exit).
 void SpamOptions_RemoveUI();
+
+/// The program's own filters make their options pages from now on (done by
+/// SpamOptions_InstallUI()), and no longer.
+void SpamFilterPages_Install();
+void SpamFilterPages_Remove();
 
 #endif // GUI_SPAMOPTIONSDIALOG_H

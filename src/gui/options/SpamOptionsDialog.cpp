@@ -157,6 +157,20 @@ void SpamOptionsDialog::OnUseClicked(wxCommandEvent& event)
    SetDirty();
 }
 
+bool SpamOptionsDialog::TransferDataToWindow()
+{
+   if ( !wxOptionsEditDialog::TransferDataToWindow() )
+      return false;
+
+   // the page shown first was made before there were values to enable by
+   for ( size_t n = 0; m_notebook && n < m_notebook->GetPageCount(); n++ )
+   {
+      if ( auto *page = dynamic_cast<wxOptionsPage *>(m_notebook->GetPage(n)) )
+         page->UpdateUI();
+   }
+   return true;
+}
+
 bool SpamOptionsDialog::TransferDataFromWindow()
 {
    if ( !wxOptionsEditDialog::TransferDataFromWindow() )
@@ -206,6 +220,7 @@ void SpamOptions_InstallUI()
 {
    if ( gs_spamUIInstalled )
       return;
+   SpamFilterPages_Install();
    gs_previousSpamUI = SpamFilterUI_Set(&gs_windowSpamUI);
    gs_spamUIInstalled = true;
 }
@@ -214,6 +229,7 @@ void SpamOptions_RemoveUI()
 {
    if ( !gs_spamUIInstalled )
       return;
+   SpamFilterPages_Remove();
    SpamFilterUI *current = SpamFilterUI_Set(gs_previousSpamUI);
    // somebody put theirs over ours meanwhile: theirs stays
    if ( current != &gs_windowSpamUI )

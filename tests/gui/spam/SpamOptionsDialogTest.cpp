@@ -123,6 +123,9 @@ protected:
    void SetUp() override
    {
       session.Config().SetGlobal("UseSpamFilter_dspam", 0L);
+      // the program's own filters stay out of the way of the test's
+      session.Config().SetGlobal("ModulesIgnore",
+                                 "DspamFilter:HeadersFilter:ServerSideFilter");
       ASSERT_TRUE(session.Start()) << session.AllLogged();
       // its timer needs the running program
       guard.reset(new Watchdog(60000));
