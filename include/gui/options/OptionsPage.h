@@ -125,6 +125,9 @@ private:
    wxDECLARE_EVENT_TABLE();
 };
 
+/// Every options page of the book enables its fields as their values say.
+void UpdateOptionPagesUI(wxBookCtrlBase *book);
+
 /// A page over the global tables.
 class wxOptionsPageStandard : public wxOptionsPage
 {

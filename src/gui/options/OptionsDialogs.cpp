@@ -161,11 +161,7 @@ bool wxGlobalOptionsDialog::TransferDataToWindow()
    if ( !wxOptionsEditDialog::TransferDataToWindow() )
       return false;
 
-   for ( size_t n = 0; m_notebook && n < m_notebook->GetPageCount(); n++ )
-   {
-      if ( auto *page = dynamic_cast<wxOptionsPage *>(m_notebook->GetPage(n)) )
-         page->UpdateUI();
-   }
+   UpdateOptionPagesUI(m_notebook);
    return true;
 }
 

@@ -674,6 +674,15 @@ void wxOptionsPage::EnableField(int n, bool enable)
    }
 }
 
+void UpdateOptionPagesUI(wxBookCtrlBase *book)
+{
+   for ( size_t n = 0; book && n < book->GetPageCount(); n++ )
+   {
+      if ( auto *page = dynamic_cast<wxOptionsPage *>(book->GetPage(n)) )
+         page->UpdateUI();
+   }
+}
+
 void wxOptionsPage::UpdateUI()
 {
    if ( !HasControls() )

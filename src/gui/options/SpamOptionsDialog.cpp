@@ -163,11 +163,7 @@ bool SpamOptionsDialog::TransferDataToWindow()
       return false;
 
    // the page shown first was made before there were values to enable by
-   for ( size_t n = 0; m_notebook && n < m_notebook->GetPageCount(); n++ )
-   {
-      if ( auto *page = dynamic_cast<wxOptionsPage *>(m_notebook->GetPage(n)) )
-         page->UpdateUI();
-   }
+   UpdateOptionPagesUI(m_notebook);
    return true;
 }
 
