@@ -25,8 +25,16 @@ protected:
       // the other suite's test filters, should they be registered
       session.Config().SetGlobal("ModulesIgnore",
                                  "TestPagedSpam0:TestPagedSpam1:TestPagedSpam2");
+      session.Config().MboxFolder("Training", session.File("home/Training"));
       ASSERT_TRUE(session.Start()) << session.AllLogged();
       guard.reset(new Watchdog(60000));
+      // three messages to train on, in a mailbox of the user's
+      std::string mbox;
+      for ( int n = 1; n <= 3; n++ )
+         mbox += "From offers@spam.invalid Mon Dec  1 10:00:00 2026\n"
+                 "From: Offers <offers@spam.invalid>\nSubject: cheap offer " +
+                 std::to_string(n) + "\n\nwinner casino prize money\n\n";
+      ASSERT_TRUE(WriteFile(session.File("home/Training"), mbox));
       SpamFilter::UnloadAll();
    }
 
@@ -235,4 +243,38 @@ TEST_F(SpamPagesTest, TheStatisticalFilterShowsItsStatistics)
    ASSERT_EQ(boxes().size(), 1u) << session.AllLogged();
    EXPECT_EQ(boxes()[0].title, "Statistical Filter Statistics");
    EXPECT_TRUE(boxes()[0].text.EndsWith("Training Left:\t  2500\n")) << boxes()[0].text;
+}
+
+// the training asks for a folder and whether it holds spam, then learns every
+// message in it: the statistics count them
+TEST_F(SpamPagesTest, TrainingFromAChosenFolder)
+{
+   session.UI().AnswerYes();
+   bool ran = false;
+   EXPECT_FALSE(Configure([&](AppSession& s, wxDialog *dlg) {
+      wxBookCtrlBase *book = BookOf(dlg);
+      ASSERT_TRUE(book);
+      ASSERT_TRUE(ShowPageByClick(s, book, 2));
+      wxOptionsPage *page = PageOf(dlg, 2);
+      ASSERT_TRUE(page && page->HasControls());
+
+      ChooseFolderWhenAsked choose(s, "Training");
+      ASSERT_TRUE(PressButton(s, page->GetControl(1)));
+      ASSERT_TRUE(s.WaitUntil([&] { return choose.Ran(); }, 8000, true));
+      // then the statistics, once the training is over
+      ASSERT_TRUE(s.WaitUntil([&] { return !s.UI().Calls().empty(); }, 8000, true));
+      s.RunFor(300, true);
+      ASSERT_TRUE(PressButton(s, page->GetControl(2)));
+      ASSERT_TRUE(s.WaitUntil([&] { return s.UI().Calls().size() >= 2; }, 8000, true));
+      ClickButton(s, dlg, wxID_CANCEL);
+   }, &ran));
+   EXPECT_TRUE(ran);
+
+   const auto calls = session.UI().Calls();
+   ASSERT_EQ(calls.size(), 2u) << session.AllLogged();
+   EXPECT_EQ(calls[0].kind, "yesnocancel");
+   EXPECT_EQ(calls[0].text, "Does the folder \"Training\" contain spam?");
+   EXPECT_EQ(calls[0].title, "Choose statistical filter training mode");
+   EXPECT_TRUE(calls[1].text.Contains("Spam Corpusfed:\t     3\n")) << calls[1].text;
+   EXPECT_TRUE(calls[1].text.Contains("Innocent Corpusfed:\t     0\n")) << calls[1].text;
 }
