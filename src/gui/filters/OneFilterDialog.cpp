@@ -247,6 +247,12 @@ void OneCritControl::UpdateUI()
                   ZFDialogTarget_fromSelect(m_target->GetSelection()) == ORC_W_HeaderLine);
    m_unit->SetLabel(unit);
    ShowEnabled(m_unit, !unit.empty());
+   // the test counts every list message as addressed to the user
+   if ( test == ORC_T_IsToMe )
+      m_test->SetToolTip(_("Messages of mailing lists (with a \"List-Post\" header) "
+                           "count as sent to me too."));
+   else
+      m_test->UnsetToolTip();
 
    if ( spam && !m_details )
    {

@@ -255,6 +255,9 @@ TEST_F(OneFilterDialog, EachTestShowsWhatItTakes)
          if ( *c.unit )
             EXPECT_EQ(row->GetUnitLabel()->GetLabel(), c.unit);
          EXPECT_FALSE(row->GetHeaderField()->IsShown());
+         // list messages count as sent to me, which the choice tells
+         EXPECT_EQ(row->GetTestChoice()->GetToolTipText().Contains("List-Post"),
+                   wxString(c.test) == "Sent to me");
          if ( wxString(c.test) == "Older than" )
             Shot(s, "filter-rule-older-than", dlg);
       }
