@@ -69,9 +69,14 @@ void LayoutViewerWindow::OnMouseCommand(wxCommandEvent& event)
    const wxLayoutObject *obj = static_cast<wxLayoutObject *>(event.GetClientData());
    // our reference keeps the item alive even when the click shows another
    // message, which clears the list and its objects
-   LayoutUserData *data = obj ? static_cast<LayoutUserData *>(obj->GetUserData()) : nullptr;
+   wxLayoutObject::UserData *u = obj ? obj->GetUserData() : nullptr;
+   LayoutUserData *data = dynamic_cast<LayoutUserData *>(u);
    if ( !data )
+   {
+      if ( u )
+         u->DecRef();
       return;
+   }
 
    int id;
    switch ( event.GetId() )

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <wx/dcclient.h>
+#include <wx/statusbr.h>
 #include <wx/uiaction.h>
 
 #include <X11/Xlib.h>
@@ -221,6 +222,13 @@ TEST_F(LayoutViewerTest, ClicksOnALinkAreTheViewsMouseCommandsAndPlainTextIsNone
       }
       EXPECT_EQ(ids, c.ids);
    }
+
+   // over the link its label shows in the frame's status bar
+   wxStatusBar *bar = harness->frame->GetStatusBar();
+   ASSERT_TRUE(sim.MouseMove(ScreenOf(at + wxPoint(8, 0))));
+   Sync();
+   EXPECT_TRUE(Session().WaitUntil([&] { return bar->GetStatusText(0) == gs_url; }))
+      << bar->GetStatusText(0);
 
    // plain text: no command at all
    commands.clear();
