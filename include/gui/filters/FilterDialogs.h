@@ -4,6 +4,7 @@
 #ifndef GUI_FILTERDIALOGS_H
 #define GUI_FILTERDIALOGS_H
 
+#include "FilterLists.h"
 #include "Profile.h"
 
 #include <wx/string.h>
@@ -21,8 +22,6 @@ bool ShowOneFilterDialog(ZFilterDesc *desc, wxWindow *parent);
 bool EditFilter(const wxString& name, wxWindow *parent, ConfigSource *source = nullptr);
 /// Makes and stores a new rule; its name, or empty when nothing was stored.
 wxString CreateNewFilter(wxWindow *parent, ConfigSource *source = nullptr);
-/// Whether a rule of exactly that name is stored.
-bool FilterExists(const wxString& name);
 
 /// Writes the profile into the source (none: where it writes anyway) for its
 /// lifetime.
