@@ -32,6 +32,12 @@ public:
    size_t GetBookCount() const;
    AdbBook *GetBook(size_t n) const;
 
+   /// Whether the book of that name is open (in the cache).
+   bool IsOpen(const wxString& name) const;
+   /// Takes the book out of the cache with its unwritten changes discarded:
+   /// the last reference then closes it without writing it.
+   void DropBook(AdbBook *book);
+
    /// Writes every open book; false when one of them could not be written.
    bool FlushAll();
 

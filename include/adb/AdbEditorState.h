@@ -34,6 +34,16 @@ void AdbWriteEditorSettings(wxConfigBase& conf, const AdbEditorSettings& setting
 void AdbCheckEditorBooks(wxArrayString& books, wxArrayString& providers,
                          const wxString& autoCollectBook);
 
+/// The number of address book editor windows in existence; the window counts
+/// itself in and out.
+int AdbEditorWindowCount();
+void AdbCountEditorWindow(int change);
+
+/// Hands a book that was just made to the address book editor: an open editor
+/// gets event 802 with the names, else the names are added to the stored lists
+/// (unless the book is listed already), so that the next editor opens it.
+void AddBookToAdbEditor(const wxString& adbname, const wxString& provname);
+
 /// The index of the book file in the list (relative names are in the user
 /// directory), -1 when it is not there.
 int AdbFindBookInList(const wxArrayString& books, const wxString& fileName);

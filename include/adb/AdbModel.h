@@ -190,6 +190,9 @@ public:
    virtual bool IsLocal() const { return true; }
    virtual bool IsReadOnly() const = 0;
    virtual bool Flush() = 0;
+   /// Forgets the changes not written yet, so that closing the book does not
+   /// write them (a failed import into a book made for it).
+   virtual void DiscardChanges() { }
 };
 
 /// A book whose group operations are those of its top group, which the
@@ -254,6 +257,12 @@ public:
 /// Whether a nickname or group name can be one component of a book's key: not
 /// empty, not "." or "..", no NUL. Logs the error and answers false otherwise.
 bool AdbCheckName(const wxString& name);
+
+/// A new entry that never takes the place of an existing entry or group: the
+/// name, else "name (2)", "name (3)"...; none after the error.
+AdbEntry *AdbCreateFreeEntry(AdbEntryGroup *group, const wxString& name);
+/// The same for a new group.
+AdbEntryGroup *AdbCreateFreeGroup(AdbEntryGroup *group, const wxString& name);
 
 /// The wildcard match of the model: "*" any run, "?" one character.
 bool AdbMatchPattern(const wxString& value, const wxString& pattern);

@@ -47,15 +47,6 @@ AdbEntryGroup *OpenGroupPath(AdbBook *book, const wxString& path)
    return group;
 }
 
-// a new entry never takes the place of an existing one: "John" taken gives
-// "John (2)", then "John (3)"...
-AdbEntry *CreateFreeEntry(AdbEntryGroup *group, const wxString& name)
-{
-   wxString free = name;
-   for ( unsigned n = 2; group->Exists(free); n++ )
-      free = wxString::Format("%s (%u)", name, n);
-   return group->CreateEntry(free);
-}
 } // namespace
 
 AdbCollectFunction AdbSetCollector(AdbCollectFunction collector)
@@ -129,7 +120,7 @@ void AutoCollectAddress(const wxString& email, const wxString& personal, long mo
                                    email, name),
                                 _("Please choose"), frame)) )
    {
-      AdbEntry *entry = AdbCheckName(name) ? CreateFreeEntry(group.Get(), name) : nullptr;
+      AdbEntry *entry = AdbCheckName(name) ? AdbCreateFreeEntry(group.Get(), name) : nullptr;
       if ( entry )
       {
          const wxString nick = entry->GetFieldValue(AdbField_NickName);
@@ -243,7 +234,7 @@ int InteractivelyCollectAddresses(const wxArrayString& addresses, const wxString
          wxString name = a->GetName();
          if ( name.empty() || name == email )
             name = a->GetMailbox();
-         AdbEntry *entry = AdbCheckName(name) ? CreateFreeEntry(adbGroup.Get(), name)
+         AdbEntry *entry = AdbCheckName(name) ? AdbCreateFreeEntry(adbGroup.Get(), name)
                                               : nullptr;
          if ( !entry )
             continue;

@@ -4,6 +4,7 @@
 #include "adb/AdbModel.h"
 #include "AdbManager.h"
 #include "Profile.h"
+#include "ZEvent.h"
 
 #include <wx/config.h>
 #include <wx/intl.h>
@@ -51,6 +52,45 @@ void AdbWriteEditorSettings(wxConfigBase& conf, const AdbEditorSettings& s)
    SaveArray(conf, s.books, Key("AddressBooks"));
    SaveArray(conf, s.providers, Key("Providers"));
    SaveArray(conf, s.branches, Key("ExpandedBranches"));
+}
+
+namespace
+{
+int gs_editorWindows = 0;
+} // namespace
+
+int AdbEditorWindowCount()
+{
+   return gs_editorWindows;
+}
+
+void AdbCountEditorWindow(int change)
+{
+   gs_editorWindows += change;
+}
+
+void AddBookToAdbEditor(const wxString& adbname, const wxString& provname)
+{
+   if ( AdbEditorWindowCount() > 0 )
+   {
+      ZEventManager::Send(new ZEventNewADBData(adbname, provname));
+      return;
+   }
+   wxConfigBase *conf = wxConfigBase::Get(false);
+   if ( !conf )
+      return;
+   wxArrayString books, providers;
+   AdbReadEditorBooks(*conf, books, providers);
+   if ( AdbFindBookInList(books, AdbGetFullBookPath(adbname)) != -1 )
+      return;
+   // the lists stay parallel
+   while ( providers.size() < books.size() )
+      providers.push_back(wxString());
+   books.push_back(adbname);
+   providers.push_back(provname);
+   SaveArray(*conf, books, Key("AddressBooks"));
+   SaveArray(*conf, providers, Key("Providers"));
+   conf->Flush();
 }
 
 void AdbCheckEditorBooks(wxArrayString& books, wxArrayString& providers,

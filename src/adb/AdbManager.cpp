@@ -154,6 +154,27 @@ AdbBook *AdbManager::GetBook(size_t n) const
    return n < s_cache.size() ? s_cache[n].book : nullptr;
 }
 
+bool AdbManager::IsOpen(const wxString& name) const
+{
+   for ( const CachedBook& c : s_cache )
+      if ( c.book->IsSameAs(name) )
+         return true;
+   return false;
+}
+
+void AdbManager::DropBook(AdbBook *book)
+{
+   for ( auto it = s_cache.begin(); it != s_cache.end(); ++it )
+   {
+      if ( it->book != book )
+         continue;
+      book->DiscardChanges();
+      s_cache.erase(it);
+      book->DecRef();
+      return;
+   }
+}
+
 bool AdbManager::FlushAll()
 {
    bool ok = true;

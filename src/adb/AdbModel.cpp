@@ -55,6 +55,27 @@ bool AdbCheckName(const wxString& name)
    return true;
 }
 
+namespace
+{
+wxString FreeName(const AdbEntryGroup *group, const wxString& name)
+{
+   wxString free = name;
+   for ( unsigned n = 2; group->Exists(free); n++ )
+      free = wxString::Format("%s (%u)", name, n);
+   return free;
+}
+} // namespace
+
+AdbEntry *AdbCreateFreeEntry(AdbEntryGroup *group, const wxString& name)
+{
+   return group->CreateEntry(FreeName(group, name));
+}
+
+AdbEntryGroup *AdbCreateFreeGroup(AdbEntryGroup *group, const wxString& name)
+{
+   return group->CreateGroup(FreeName(group, name));
+}
+
 // iterative wildcard match with backtracking over the last "*": linear for the
 // patterns expansion builds, never exponential
 bool AdbMatchPattern(const wxString& value, const wxString& pattern)

@@ -307,6 +307,7 @@ public:
    size_t GetNumberOfEntries() const override { return m_ini.CountEntries(RootPath); }
    bool IsReadOnly() const override;
    bool Flush() override;
+   void DiscardChanges() override { m_ini.ClearDirty(); }
 
    AdbIniFile& Ini() { return m_ini; }
    RecordCache& Records(const wxString& path) { return m_records[path]; }

@@ -289,6 +289,16 @@ wxString DecodeTextBytes(const char *data, size_t length)
    const unsigned char *u = reinterpret_cast<const unsigned char *>(data);
    if ( length >= 3 && u[0] == 0xEF && u[1] == 0xBB && u[2] == 0xBF )
       return wxString::FromUTF8(data + 3, length - 3);
+   if ( length >= 4 && ((u[0] == 0xFF && u[1] == 0xFE && u[2] == 0 && u[3] == 0) ||
+                        (u[0] == 0 && u[1] == 0 && u[2] == 0xFE && u[3] == 0xFF)) )
+   {
+      wxMBConvUTF32LE le;
+      wxMBConvUTF32BE be;
+      const wxString text(data + 4, u[0] == 0xFF ? static_cast<const wxMBConv&>(le) : be,
+                          length - 4);
+      if ( !text.empty() || length == 4 )
+         return text;
+   }
    if ( length >= 2 && ((u[0] == 0xFF && u[1] == 0xFE) || (u[0] == 0xFE && u[1] == 0xFF)) )
    {
       wxMBConvUTF16LE le;

@@ -7,6 +7,7 @@
 #include "ZModule.h"
 
 #include "modules/Filters/FiltersModule.h"
+#include "modules/adb/AdbText.h"
 #include "modules/crypt/PGPEngine.h"
 #include "modules/spam/DspamFilter.h"
 #include "modules/spam/HeadersFilter.h"
@@ -34,11 +35,11 @@ struct BuiltinModule
 const BuiltinModule gs_builtins[] =
 {
    { "AdbPalmExporter",   "AdbExporter",    "", false, nullptr },
-   { "AdbTextExporter",   "AdbExporter",    "", false, nullptr },
+   { "AdbTextExporter",   "AdbExporter",    "", false, &AdbTextExporter::Create },
    { "AdbVCardExporter",  "AdbExporter",    "", false, nullptr },
    { "AdbEudoraImporter", "AdbImporter",    "", false, nullptr },
    { "AdbPineImporter",   "AdbImporter",    "", false, nullptr },
-   { "AdbTextImporter",   "AdbImporter",    "", false, nullptr },
+   { "AdbTextImporter",   "AdbImporter",    "", false, &AdbTextImporter::Create },
    { "AdbVCardImporter",  "AdbImporter",    "", false, nullptr },
    { "Filters",           "Filters",
      wxTRANSLATE("Filtering capabilities plugin"), true, &Filters_Create },
@@ -116,6 +117,8 @@ ZModule *CreatePending(int major, int minor, int release, ZInterface *zif,
 {
    if ( gs_lateCreators[N] )
       return gs_lateCreators[N](major, minor, release, zif, errorCode);
+   if ( gs_builtins[N].create )
+      return gs_builtins[N].create(major, minor, release, zif, errorCode);
    if ( !ZModule_CheckZVersion(major, minor, errorCode) )
       return nullptr;
    return new PendingModule(zif, gs_builtins[N]);
@@ -141,8 +144,9 @@ void ZModule_RegisterBuiltins()
       if ( ZModule_IsRegistered(m.name) )
          continue;
 
+      // the window library may give a module that asks the user in its place
       ZModule_Register(m.name, m.interfaceName, DescriptionOf(m), "1.00",
-                       m.create ? m.create : gs_pendingCreators[n]);
+                       gs_pendingCreators[n]);
    }
 }
 

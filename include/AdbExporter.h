@@ -1,0 +1,35 @@
+// The interface of the modules that write address books in other programs'
+// formats.
+#ifndef ADBEXPORTER_H
+#define ADBEXPORTER_H
+
+#include "AdbModule.h"
+
+class AdbEntry;
+class AdbEntryGroup;
+
+#define ADB_EXPORTER_INTERFACE "AdbExporter"
+
+class AdbExporter : public AdbModule
+{
+public:
+   explicit AdbExporter(ZInterface *zif = nullptr) : AdbModule(zif) { }
+
+   /// Exports one entry; an empty destination makes the module ask for one.
+   virtual bool ExportEntry(const AdbEntry& entry, const wxString& destination) = 0;
+   /// Exports the group with everything below it; false when cancelled or
+   /// failed, the module reporting either itself.
+   virtual bool Export(const AdbEntryGroup& group, const wxString& destination) = 0;
+
+   static AdbExporter *GetExporterByName(const wxString& name);
+   static size_t EnumExporters(wxArrayString& names, wxArrayString& formats)
+      { return AdbModule::EnumModules(ADB_EXPORTER_INTERFACE, names, formats); }
+
+protected:
+   ~AdbExporter() override { }
+};
+
+/// The exporter's Export() of the group, asking the user for the destination.
+bool AdbExport(const AdbEntryGroup& group, AdbExporter *exporter);
+
+#endif // ADBEXPORTER_H

@@ -1,0 +1,85 @@
+// Delimited text: the importer of comma- or TAB-separated files with one entry
+// per line, and the exporter that writes a book as one line per entry.
+#ifndef MODULES_ADB_ADBTEXT_H
+#define MODULES_ADB_ADBTEXT_H
+
+#include "AdbExporter.h"
+#include "AdbImporter.h"
+
+#include <string>
+#include <vector>
+
+class AdbTextImporter : public AdbImporter
+{
+public:
+   explicit AdbTextImporter(ZInterface *zif = nullptr) : AdbImporter(zif) { }
+
+   bool CanImport(const wxString& filename) override;
+   wxString GetDefaultFilename() const override { return wxString(); }
+   bool StartImport(const wxString& filename) override;
+   size_t GetEntryNames(const wxString& path, wxArrayString& names) const override;
+   size_t GetGroupNames(const wxString&, wxArrayString& names) const override
+      { names.clear(); return 0; }
+   bool ImportEntry(const wxString& path, size_t index, AdbEntry *entry) override;
+
+   /// Whether the current file uses the character as delimiter consistently
+   /// over its first lines; it then becomes the delimiter.
+   bool TestDelimiter(wxUniChar c);
+   /// The value of the field of the line starting at the position; the
+   /// out-position is set past the field's delimiter, or to the line end.
+   wxString SplitField(const wxString& line, size_t pos, size_t *next = nullptr) const;
+   /// The fields of the line; their number.
+   size_t SplitLine(const wxString& line, wxArrayString& fields) const;
+
+   wxUniChar GetDelimiter() const { return m_delimiter; }
+   /// The lines that hold entries (blank ones are none).
+   const std::vector<wxString>& GetLines() const { return m_lines; }
+
+   ADB_MODULE_DECLARE();
+
+protected:
+   ~AdbTextImporter() override { }
+
+private:
+   bool Open(const wxString& filename);
+
+   wxString m_filename;
+   std::vector<wxString> m_lines;
+   bool m_opened = false;
+   wxUniChar m_delimiter = 0;   // 0: none, a line is one field
+   bool m_canImport = false;
+};
+
+class AdbTextExporter : public AdbExporter
+{
+public:
+   explicit AdbTextExporter(ZInterface *zif = nullptr) : AdbExporter(zif) { }
+
+   bool ExportEntry(const AdbEntry&, const wxString&) override { return false; }
+   bool Export(const AdbEntryGroup& group, const wxString& destination) override;
+
+   /// Writes the group to the file (replacing it as a whole) with the message
+   /// of success or the error "Export failed.".
+   bool ExportToFile(const AdbEntryGroup& group, const wxString& filename,
+                     const wxString& delimiter);
+
+   /// The lines of everything below the group, subgroups first.
+   static bool DoExportGroup(const AdbEntryGroup& group, std::string& out,
+                             const wxString& delimiter);
+   /// The line of the entry: its group path, then its 34 fields, each
+   /// followed by the delimiter.
+   static bool DoExportEntry(const AdbEntry& entry, std::string& out,
+                             const wxString& delimiter);
+
+   ADB_MODULE_DECLARE();
+
+protected:
+   ~AdbTextExporter() override { }
+
+   /// The file and delimiter the user chose for the proposed file name; false
+   /// when cancelled. Without windows there is nobody to ask.
+   virtual bool AskDestination(const wxString& proposed, wxString *filename,
+                               wxString *delimiter);
+};
+
+#endif // MODULES_ADB_ADBTEXT_H

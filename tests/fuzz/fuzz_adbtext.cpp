@@ -1,0 +1,78 @@
+// Fuzzes the delimited text importer: whatever the file holds, detection,
+// splitting and the entry names stay within the file's lines.
+#include "modules/adb/AdbText.h"
+
+#include <wx/init.h>
+#include <wx/log.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <unistd.h>
+
+namespace
+{
+void Check(bool ok, const char *what)
+{
+   if ( !ok )
+   {
+      fprintf(stderr, "%s\n", what);
+      abort();
+   }
+}
+
+std::string& FileName()
+{
+   static std::string name;
+   return name;
+}
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int *, char ***)
+{
+   static wxInitializer init;
+   wxLog::EnableLogging(false);
+   char name[] = "/tmp/zm-fuzz-adbtext-XXXXXX";
+   const int fd = mkstemp(name);
+   Check(fd >= 0, "no temporary file");
+   close(fd);
+   FileName() = name;
+   atexit([] { unlink(FileName().c_str()); });
+   return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+   FILE *fp = fopen(FileName().c_str(), "wb");
+   Check(fp && fwrite(data, 1, size, fp) == size && fclose(fp) == 0, "write failed");
+
+   // a new importer each time: the same name would be answered from memory
+   AdbTextImporter *importer = new AdbTextImporter;
+   const bool recognised = importer->CanImport(FileName());
+   if ( !recognised )
+      Check(importer->GetDelimiter() == 0, "a delimiter kept for an unknown file");
+   Check(importer->StartImport(FileName()), "a readable file did not start");
+
+   wxArrayString names;
+   const size_t count = importer->GetEntryNames(wxString(), names);
+   Check(count == names.size() && count == importer->GetLines().size(),
+         "names and lines differ");
+   for ( size_t n = 0; n < count && n < 200; n++ )
+   {
+      const wxString& line = importer->GetLines()[n];
+      Check(!line.empty(), "a blank line listed");
+      Check(line.find('\n') == wxString::npos && line.find('\r') == wxString::npos,
+            "a line end inside a line");
+      wxArrayString fields;
+      const size_t nf = importer->SplitLine(line, fields);
+      Check(nf == fields.size() && nf >= 1 && nf <= line.length(), "field count");
+      Check(fields[0] == names[n], "the name is not the first field");
+      size_t total = 0;
+      for ( const wxString& f : fields )
+         total += f.length();
+      Check(total <= line.length(), "fields longer than their line");
+   }
+   importer->DecRef();
+   return 0;
+}
