@@ -183,6 +183,15 @@ bool AdbEditorCommandEnabled(int id, const AdbEditorCommandState& s)
 {
    switch ( id )
    {
+      case 293:   // new book
+      case 294:   // open book
+      case 297:   // import
+         return true;
+      case 296:   // export
+      case 299:   // import vCard
+         return s.selection == AdbTree_Group || s.selection == AdbTree_Book;
+      case 300:   // export vCard
+         return s.selection == AdbTree_Entry;
       case 303:   // properties
          return s.selection == AdbTree_Book;
       case 304:   // new entry
@@ -201,7 +210,7 @@ bool AdbEditorCommandEnabled(int id, const AdbEditorCommandState& s)
          return s.selection == AdbTree_Entry && s.entryChanged;
       case 314:   // find next
          return s.lookupText;
-      default:    // the book commands come with opening and exchanging books
+      default:
          return false;
    }
 }

@@ -284,9 +284,11 @@ int ScriptedUI::YesNoCancel(const wxString& question, wxWindow *, const wxString
 }
 
 bool ScriptedUI::InputBox(wxString *result, const wxString& caption, const wxString& prompt,
-                          wxWindow *, const wxString& key, const wxString&, bool password)
+                          wxWindow *, const wxString& key, const wxString& def,
+                          bool password)
 {
-   m_calls.push_back({ password ? "password" : "input", prompt, caption, 0, key, wxString() });
+   m_calls.push_back({ password ? "password" : "input", prompt, caption, 0, key, wxString(),
+                       def });
    Answer a = Next();
    if ( a.code != 1 )
       return false;

@@ -121,6 +121,7 @@ struct UICall
    wxString text, title;
    int flags = 0;
    wxString box, folder;
+   wxString def;           // the text an input box proposes
 };
 
 /// The dialogs, answered from a queue; every question is recorded. An empty queue

@@ -9,6 +9,7 @@
 
 #include <wx/treebase.h>
 
+class AdbDataProvider;
 class AdbTreeElement;
 class AdbTreeEntry;
 class AdbTreeNode;
@@ -32,7 +33,8 @@ public:
    static int GetCount();
 
    bool OnMenuCommand(int id) override;
-   /// The main frame closing: the program ends with the window open.
+   /// The main frame closing: the program ends with the window open; a new
+   /// book made elsewhere (802) joins the tree.
    bool OnZEvent(ZEventData& event) override;
    void MakeToolBar() override;
    void MakeStatusBar() override;
@@ -65,6 +67,17 @@ public:
    void DoShowAdbProperties();
    void DoGoTo();
    void DoFindDialog();
+
+   /// Adds the book to the tree and the book list; false when it is listed
+   /// already or can't be opened.
+   bool OpenAdb(const wxString& name, AdbDataProvider *provider,
+                const wxString& providerName);
+   /// Asks for the kind and name of a book and opens (or creates) it.
+   bool CreateOrOpenAdb(bool create);
+   void ImportAdb();
+   void ExportAdb();
+   void ImportVCardEntry();
+   void ExportVCardEntry();
 
    /// Adds the paths of the deepest expanded branches below the node.
    bool CollectExpandedBranches(AdbTreeNode *node);
@@ -106,6 +119,7 @@ private:
    bool m_lookupText = true;
    bool m_programEnding = false;
    ZEventManager::Handle m_closeHandle = nullptr;
+   ZEventManager::Handle m_newAdbHandle = nullptr;
 };
 
 #endif // GUI_ADBFRAME_H

@@ -3,6 +3,7 @@
 // and the state it leaves for its next opening.
 #include "gui/adb/AdbFrame.h"
 #include "gui/adb/AdbEditDialogs.h"
+#include "gui/adb/AdbImportDialogs.h"
 #include "gui/adb/AdbNotebook.h"
 #include "gui/adb/AdbTree.h"
 
@@ -11,12 +12,20 @@
 #include "Profile.h"
 #include "ZAppBase.h"
 #include "ZUI.h"
+#include "AdbExporter.h"
+#include "AdbImporter.h"
+#include "AdbManager.h"
+#include "adb/AdbFileFormat.h"
+#include "adb/AdbImport.h"
 #include "adb/AdbModel.h"
 #include "gui/dialogs/PersistentControls.h"
+#include "gui/dialogs/ZDialogs.h"
 #include "gui/frame/MenuDefs.h"
 #include "gui/frame/wxIconManager.h"
 
 #include <wx/busyinfo.h>
+#include <wx/choicdlg.h>
+#include <wx/filedlg.h>
 #include <wx/button.h>
 #include <wx/config.h>
 #include <wx/display.h>
@@ -40,8 +49,6 @@ enum
    ID_Cancel = 1005
 };
 
-int gs_count = 0;
-
 wxString Capitalized(const wxString& text)
 {
    return text.empty() ? text : text.Left(1).Upper() + text.Mid(1);
@@ -57,14 +64,15 @@ void ShowAdbFrame(wxFrame *parent)
 
 int wxAdbEditFrame::GetCount()
 {
-   return gs_count;
+   return AdbEditorWindowCount();
 }
 
 wxAdbEditFrame::wxAdbEditFrame(wxFrame *parent)
    : wxZFrame("adbedit", parent)
 {
-   gs_count++;
+   AdbCountEditorWindow(1);
    m_closeHandle = ZEventManager::Register(*this, ZEventId_MainFrameClose);
+   m_newAdbHandle = ZEventManager::Register(*this, ZEventId_NewADB);
 
    AddFileMenu();
    wxMenuBar *menubar = GetMenuBar();
@@ -163,6 +171,7 @@ wxAdbEditFrame::wxAdbEditFrame(wxFrame *parent)
 wxAdbEditFrame::~wxAdbEditFrame()
 {
    ZEventManager::Deregister(m_closeHandle);
+   ZEventManager::Deregister(m_newAdbHandle);
    // a window the user closes is not reopened at the next start
    if ( !m_programEnding && zApp && zApp->GetCycleStage() == ZAppBase::Running &&
         zApp->GetProfile() )
@@ -181,13 +190,35 @@ wxAdbEditFrame::~wxAdbEditFrame()
    m_current = nullptr;
    m_tree->DeleteAllItems();
    m_root = nullptr;
-   gs_count--;
+   AdbCountEditorWindow(-1);
 }
 
 bool wxAdbEditFrame::OnZEvent(ZEventData& event)
 {
    if ( event.GetId() == ZEventId_MainFrameClose )
       m_programEnding = true;
+   if ( event.GetId() != ZEventId_NewADB )
+      return true;
+
+   const ZEventNewADBData& data = static_cast<const ZEventNewADBData&>(event);
+   wxString name = data.GetAdbName();
+   AdbDataProvider *provider = AdbDataProvider::GetProviderByName(data.GetProviderName());
+   {
+      AdbManagerHolder manager;
+      if ( manager )
+      {
+         AdbBook *book = manager->CreateBook(name, provider);
+         if ( book )
+         {
+            name = book->GetFileName();
+            book->DecRef();
+         }
+      }
+   }
+   if ( AdbFindBookInList(m_settings.books, AdbGetFullBookPath(name)) == -1 )
+      OpenAdb(name, provider, provider ? provider->GetProviderName()
+                                       : data.GetProviderName());
+   SafeDecRef(provider);
    return true;
 }
 
@@ -459,6 +490,12 @@ bool wxAdbEditFrame::OnMenuCommand(int id)
    }
    switch ( id )
    {
+      case 293: CreateOrOpenAdb(true); return true;
+      case 294: CreateOrOpenAdb(false); return true;
+      case 296: ExportAdb(); return true;
+      case 297: ImportAdb(); return true;
+      case 299: ImportVCardEntry(); return true;
+      case 300: ExportVCardEntry(); return true;
       case 303: DoShowAdbProperties(); return true;
       case 304: DoCreateNode(); return true;
       case 305: DoDeleteNode(true); return true;
@@ -490,8 +527,7 @@ void wxAdbEditFrame::DoCreateNode()
 {
    if ( !m_current || m_current->IsRoot() )
    {
-      // books are created and opened with the book commands
-      wxLogError(_("Sorry, this feature is not yet implemented."));
+      CreateOrOpenAdb(true);
       return;
    }
 
@@ -716,4 +752,184 @@ void wxAdbEditFrame::AdvanceToNextFound()
    else
       SetStatusText(wxString(), 0);
    GoTo(m_found[m_foundIndex]);
+}
+
+// ----------------------------------------------------------------------------
+// books
+// ----------------------------------------------------------------------------
+
+bool wxAdbEditFrame::OpenAdb(const wxString& name, AdbDataProvider *provider,
+                             const wxString& providerName)
+{
+   if ( m_settings.books.Index(name) != wxNOT_FOUND ||
+        AdbFindBookInList(m_settings.books, AdbGetFullBookPath(name)) != -1 )
+   {
+      wxLogError(_("The address book '%s' is already opened."), name);
+      return false;
+   }
+
+   ZBusyCursor busy;
+   // the books listed so far are in the tree before this one joins them
+   if ( !m_root->WasExpanded() && m_root->GetId().IsOk() )
+      m_tree->Expand(m_root->GetId());
+
+   wxString chosen = providerName;
+   AdbTreeBook *book = new AdbTreeBook(m_root, name, provider, chosen);
+   if ( !book->IsOk() )
+   {
+      delete book;
+      return false;
+   }
+   m_settings.books.push_back(book->GetAdbBook()->GetFileName());
+   while ( m_settings.providers.size() + 1 < m_settings.books.size() )
+      m_settings.providers.push_back(wxString());
+   m_settings.providers.push_back(chosen);
+
+   if ( m_root->WasExpanded() )
+      book->TreeInsert(*m_tree);
+   if ( m_root->GetChildren().size() == 1 )
+      m_tree->SetItemHasChildren(m_root->GetId(), true);
+   m_tree->Expand(m_root->GetId());
+   if ( book->GetId().IsOk() )
+      m_tree->SelectItem(book->GetId());
+   return true;
+}
+
+bool wxAdbEditFrame::CreateOrOpenAdb(bool create)
+{
+   std::vector<const AdbDataProvider::Info *> offered;
+   for ( const AdbDataProvider::Info& info : AdbDataProvider::GetProviders() )
+      if ( info.offered )
+         offered.push_back(&info);
+   wxCHECK_MSG( !offered.empty(), false, "no address book providers?" );
+
+   const wxString title = create ? _("Create an address book") : _("Open an address book");
+   const AdbDataProvider::Info *info = offered[0];
+   if ( offered.size() > 1 )
+   {
+      wxArrayString descriptions;
+      for ( const AdbDataProvider::Info *i : offered )
+         descriptions.push_back(wxGetTranslation(i->description));
+      wxSingleChoiceDialog dlg(this,
+                               create ? _("Which kind of address book do you want to create?")
+                                      : _("Which kind of address book do you want to open?"),
+                               create ? _("Creating new address book")
+                                      : _("Opening an address book"),
+                               descriptions);
+      dlg.SetName("adbProviders");
+      dlg.SetSize(wxSize(200, 150));
+      if ( dlg.ShowModal() != wxID_OK )
+         return false;
+      info = offered[dlg.GetSelection()];
+   }
+
+   wxString name;
+   switch ( info->nameFormat )
+   {
+      case AdbNameFormat_File:
+         name = wxPFileSelector("AdbEditor/AdbFile", title,
+                                zApp ? GetOptionValue(zApp->GetProfile(),
+                                                      ZOPT_UserDirectory).GetText()
+                                     : wxString(),
+                                "Z.adb", "adb",
+                                _("Address books (*.adb)|*.adb|All files (*.*)|*.*"),
+                                create ? wxFD_SAVE : wxFD_OPEN | wxFD_FILE_MUST_EXIST,
+                                this);
+         break;
+      case AdbNameFormat_String:
+         if ( !ZInputBox(&name, title, _("Enter the address book name"), this,
+                         "LastAdbName") )
+            return false;
+         break;
+      default:
+         wxFAIL_MSG( "unknown ADB name format" );
+         return false;
+   }
+   if ( name.empty() )
+      return false;
+
+   AdbDataProvider *provider = info->creator();
+   const bool ok = OpenAdb(name, provider, info->name);
+   if ( ok )
+   {
+      AdbManagerHolder manager;
+      AdbBook *book = manager ? manager->CreateBook(name, provider) : nullptr;
+      // a new book is written at once, so that it exists for others
+      if ( book && create )
+         book->SetDescription(book->GetDescription());
+      if ( book && !book->Flush() )
+         wxLogWarning(_("Address book '%s' was created, but could not be flushed. It "
+                        "might be unaccessible until the program is restarted."), name);
+      SafeDecRef(book);
+   }
+   SafeDecRef(provider);
+   return ok;
+}
+
+void wxAdbEditFrame::ImportAdb()
+{
+   wxString name;
+   if ( AdbShowImportDialog(this, &name) )
+      wxLogStatus(this, _("Address book successfully imported into book '%s'."), name);
+   else
+      wxLogStatus(this, _("Address book import abandoned."));
+}
+
+void wxAdbEditFrame::ExportAdb()
+{
+   wxCHECK_RET( m_current && (m_current->IsGroup() && !m_current->IsRoot()),
+                "command should be disabled" );
+   AdbEntryGroup *group = GetCurNode()->AdbGroup();
+   if ( group && AdbShowExportDialog(*group) )
+      wxLogStatus(this, _("Successfully exported address book data."));
+   else
+      wxLogStatus(this, _("Address book export abandoned."));
+}
+
+void wxAdbEditFrame::ImportVCardEntry()
+{
+   AdbTreeNode *node = GetCurNode();
+   wxCHECK_RET( node && !node->IsRoot(), "command should be disabled" );
+   AdbEntryGroup *group = node->AdbGroup();
+   if ( !group )
+      return;
+   AdbImporter *importer = AdbImporter::GetImporterByName("AdbVCardImporter");
+   if ( !importer )
+   {
+      wxLogError(_("Sorry, importing vCards is unavailable."));
+      return;
+   }
+   const wxString filename = wxPLoadExistingFileSelector(
+      this, "AdbEditor/AdbVCardFile", _("Choose the name of vCard file"),
+      zApp ? GetOptionValue(zApp->GetProfile(), ZOPT_UserDirectory).GetText() : wxString(),
+      "vcard.vcf", "vcf", _("vCard files (*.vcf)|*.vcf|All files (*.*)|*.*"));
+   if ( !filename.empty() )
+      AdbImport(filename, group, importer);
+   importer->DecRef();
+}
+
+void wxAdbEditFrame::ExportVCardEntry()
+{
+   wxCHECK_RET( m_current && m_current->IsEntry(), "command should be disabled" );
+   AdbExporter *exporter = AdbExporter::GetExporterByName("AdbVCardExporter");
+   if ( !exporter )
+   {
+      wxLogError(_("Sorry, vCard exporting is unavailable."));
+      return;
+   }
+   const wxString filename = ZDialog_SaveFileRequester(
+      this, "AdbEditor/AdbVCardFile", _("Choose the name of vCard file"),
+      zApp ? GetOptionValue(zApp->GetProfile(), ZOPT_UserDirectory).GetText() : wxString(),
+      "vcard.vcf", "vcf", _("vCard files (*.vcf)|*.vcf|All files (*.*)|*.*"));
+   AdbEntry *entry = filename.empty() ? nullptr : GetEntry()->GetEntry();
+   if ( entry )
+   {
+      if ( exporter->ExportEntry(*entry, filename) )
+         wxLogStatus(this, _("Successfully exported address book data to the file '%s'."),
+                     filename);
+      else
+         wxLogStatus(this, _("Address book export failed."));
+      entry->DecRef();
+   }
+   exporter->DecRef();
 }

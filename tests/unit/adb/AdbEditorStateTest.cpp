@@ -74,9 +74,18 @@ TEST(AdbEditorCommands, EnablingFollowsTheSelectionClipboardAndEdits)
       { 312, state(AdbTree_Group, false, true), false },
       { 313, state(AdbTree_Root), true },
       { 316, state(AdbTree_Root), true },
-      { 293, state(AdbTree_Group), false },     // the book commands are not there yet
-      { 296, state(AdbTree_Book), false },
-      { 300, state(AdbTree_Entry), false },
+      { 293, state(AdbTree_Root), true },       // new, open and import books: always
+      { 294, state(AdbTree_Entry), true },
+      { 297, state(AdbTree_Group), true },
+      { 296, state(AdbTree_Book), true },       // export and vCard import: nodes
+      { 296, state(AdbTree_Group), true },
+      { 296, state(AdbTree_Root), false },
+      { 296, state(AdbTree_Entry), false },
+      { 299, state(AdbTree_Group), true },
+      { 299, state(AdbTree_Root), false },
+      { 300, state(AdbTree_Entry), true },      // vCard export: entries
+      { 300, state(AdbTree_Book), false },
+      { 295, state(AdbTree_Book), false },      // no command
    };
    for ( const auto& c : cases )
       EXPECT_EQ(AdbEditorCommandEnabled(c.id, c.state), c.enabled)

@@ -1,0 +1,253 @@
+// The address book editor's book commands on the real program: the import
+// dialog, the text exporter's dialog, creating and opening books.
+#include "../adbedit/AdbEditTestUtil.h"
+#include "../commonwin/CommonWinTest.h"
+
+#include "Profile.h"
+#include "gui/adb/AdbImportDialogs.h"
+#include "gui/dialogs/ZDialogs.h"
+#include "modules/adb/AdbTextDialog.h"
+
+#include <wx/listbox.h>
+#include <wx/radiobox.h>
+#include <wx/stattext.h>
+
+#include <sys/stat.h>
+
+using namespace zmtest;
+
+namespace
+{
+
+const char CSV[] =
+   "\"Smith, John\",,John,note,,,john@example.org\n"
+   "\n"
+   "Ann Lee,,Ann,,,,ann@example.org,\n";
+
+void *ShownFileChooser()
+{
+   return gtk::FindToplevel([](void *w) { return gtk::IsA(w, "gtk_file_chooser_get_type"); });
+}
+
+class AdbBookCommandsTest : public AdbEditTest
+{
+protected:
+   void SetUp() override
+   {
+      // GTK's file chooser keeps its settings in memory, not in a dconf it cannot reach
+      setenv("GSETTINGS_BACKEND", "memory", 1);
+      AdbEditTest::SetUp();
+      AddBook("private.adb", PrivateBook);
+      ASSERT_TRUE(Open()) << session.AllLogged();
+   }
+
+   bool Exists(const std::string& path)
+   {
+      struct stat st;
+      return stat(path.c_str(), &st) == 0;
+   }
+
+   // the state of the import dialog's controls: enabled text, list, two
+   // boxes, OK
+   static std::string States(wxAdbImportDialog *dlg)
+   {
+      std::string s;
+      for ( wxWindow *w : { static_cast<wxWindow *>(dlg->GetFileText()),
+                            static_cast<wxWindow *>(dlg->GetFormats()),
+                            static_cast<wxWindow *>(dlg->GetAutoFile()),
+                            static_cast<wxWindow *>(dlg->GetAutoFormat()),
+                            dlg->FindWindow(wxID_OK) } )
+         s += w->IsEnabled() ? '1' : '0';
+      return s;
+   }
+};
+
+} // anonymous namespace
+
+TEST_F(AdbBookCommandsTest, ImportDialogEnablesWhatIsUsableAndImportsIntoTheTree)
+{
+   const std::string csv = userDir + "/contacts.txt";
+   ASSERT_TRUE(WriteFile(csv, CSV));
+   std::vector<std::string> states;
+   std::vector<wxString> formats;
+   {
+      DialogScript script(session, ZDialogTitle("Import address book"),
+                          [&](AppSession& s, wxDialog *d) {
+         auto *dlg = dynamic_cast<wxAdbImportDialog *>(d);
+         ASSERT_TRUE(dlg);
+         const wxArrayString shown = dlg->GetFormats()->GetStrings();
+         formats.assign(shown.begin(), shown.end());
+         states.push_back(States(dlg));                 // nothing given yet
+         TypeText(s, dlg->GetFileText(), csv, true);
+         states.push_back(States(dlg));                 // a file, the last format
+         ClickIn(s, dlg->GetAutoFormat());
+         states.push_back(States(dlg));                 // the format found
+         Shot(s, "adbimport-dialog-autoformat", dlg);
+         ClickIn(s, dlg->GetAutoFormat());
+         ClickIn(s, dlg->GetAutoFile());
+         states.push_back(States(dlg));                 // the location found
+         ClickIn(s, dlg->GetAutoFile());
+         ClickIn(s, dlg->GetFormats());
+         s.WaitUntil([dlg] { return dlg->GetFormats()->GetSelection() == 0; });
+         states.push_back(States(dlg));                 // file and format
+         Shot(s, "adbimport-dialog", dlg);
+         ClickButton(s, dlg, wxID_OK);
+      });
+      session.UI().AnswerText("contacts.adb");
+      ASSERT_TRUE(frame->OnMenuCommand(297));
+      ASSERT_TRUE(script.Ran());
+   }
+   EXPECT_EQ(formats, std::vector<wxString>{ "Comma/TAB separated values" });
+   EXPECT_EQ(states, (std::vector<std::string>{ "11110", "11111", "10011", "01101",
+                                                "11111" }));
+
+   ASSERT_FALSE(session.UI().Calls().empty());
+   const UICall& asked = session.UI().Calls().back();
+   EXPECT_EQ(asked.kind, "input");
+   EXPECT_EQ(asked.title, "Address book import");
+   EXPECT_EQ(asked.text, "Native address book to create: ");
+   EXPECT_EQ(asked.box, "AdbImportBook");
+   EXPECT_EQ(asked.def, "contacts.adb");
+   EXPECT_TRUE(session.LoggedAt(wxLOG_Status,
+               "Address book successfully imported into book 'contacts.adb'."))
+      << session.AllLogged();
+   EXPECT_EQ(wxConfigBase::Get()->Read("/Settings/AdbImportFile"), wxString(csv));
+
+   // the book comes through event 802, with its entries
+   // (a book without a name of its own is called by its file)
+   const wxString book = userDir + "/contacts.adb";
+   ASSERT_TRUE(session.WaitUntil([&] { return Item(book).IsOk(); })) << session.AllLogged();
+   tree->Expand(Item(book));
+   session.Settle();
+   EXPECT_EQ(Labels(Item(book)), (std::vector<wxString>{ "Smith, John", "Ann Lee" }));
+   EXPECT_EQ(tree->GetSelection(), Item(book));
+   session.Screenshot("adbimport-imported", frame);
+
+   // a name of only an extension, cancelled at the name: the file is kept all the same
+   const std::string dotted = userDir + "/.addressbook";
+   ASSERT_TRUE(WriteFile(dotted, CSV));
+   {
+      DialogScript script(session, ZDialogTitle("Import address book"),
+                          [&](AppSession& s, wxDialog *d) {
+         auto *dlg = dynamic_cast<wxAdbImportDialog *>(d);
+         dlg->GetFileText()->SelectAll();
+         TypeText(s, dlg->GetFileText(), dotted, true);
+         ClickButton(s, dlg, wxID_OK);
+      });
+      session.UI().AnswerCancel();
+      ASSERT_TRUE(frame->OnMenuCommand(297));
+   }
+   EXPECT_EQ(session.UI().Calls().back().def, "addressbook.adb");
+   EXPECT_TRUE(session.LoggedAt(wxLOG_Status, "Address book import abandoned."));
+   EXPECT_EQ(wxConfigBase::Get()->Read("/Settings/AdbImportFile"), wxString(dotted));
+
+   // cancelled: the text is stored whatever closed the dialog
+   {
+      DialogScript script(session, ZDialogTitle("Import address book"),
+                          [&](AppSession& s, wxDialog *d) {
+         auto *dlg = dynamic_cast<wxAdbImportDialog *>(d);
+         EXPECT_EQ(dlg->GetFileText()->GetValue(), wxString(dotted));
+         dlg->GetFileText()->SelectAll();
+         TypeText(s, dlg->GetFileText(), "/elsewhere.csv", true);
+         ClickButton(s, dlg, wxID_CANCEL);
+      });
+      ASSERT_TRUE(frame->OnMenuCommand(297));
+   }
+   EXPECT_EQ(wxConfigBase::Get()->Read("/Settings/AdbImportFile"), "/elsewhere.csv");
+}
+
+TEST_F(AdbBookCommandsTest, TextExportRefusesAnEmptyNameOrDelimiter)
+{
+   ASSERT_TRUE(Select("/Private/Work"));
+   const std::string out = userDir + "/work.txt";
+   std::vector<bool> customEnabled;
+   wxString proposed;
+   {
+      DialogScript script(session, ZDialogTitle("Exporting address book"),
+                          [&](AppSession& s, wxDialog *d) {
+         auto *dlg = dynamic_cast<wxAdbTextExporterConfigDialog *>(d);
+         ASSERT_TRUE(dlg);
+         proposed = dlg->GetFileText()->GetValue();
+         customEnabled.push_back(dlg->GetCustom()->IsEnabled());
+         dlg->GetFileText()->SelectAll();
+         KeyIn(s, dlg->GetFileText(), WXK_DELETE);
+         ClickButton(s, dlg, wxID_OK);
+         s.RunFor(200, true);
+         EXPECT_TRUE(dlg->IsModal());
+         EXPECT_TRUE(s.LoggedAt(wxLOG_Error, "Please specify the file name!")) << s.AllLogged();
+
+         TypeText(s, dlg->GetFileText(), out, true);
+         // the third choice, by its mnemonic
+         FocusControl(s, dlg->GetChoice());
+         wxUIActionSimulator sim;
+         sim.Char('u', wxMOD_ALT);
+         s.WaitUntil([dlg] { return dlg->GetChoice()->GetSelection() == 2; });
+         customEnabled.push_back(dlg->GetCustom()->IsEnabled());
+         ClickButton(s, dlg, wxID_OK);
+         s.RunFor(200, true);
+         EXPECT_TRUE(dlg->IsModal());
+         EXPECT_TRUE(s.LoggedAt(wxLOG_Error, "Please enter specify the delimiter character!"))
+            << s.AllLogged();
+         TypeText(s, dlg->GetCustom(), "::", true);
+         Shot(s, "adbimport-export-dialog", dlg);
+         ClickButton(s, dlg, wxID_OK);
+      });
+      ASSERT_TRUE(frame->OnMenuCommand(296));
+      ASSERT_TRUE(script.Ran());
+   }
+   EXPECT_EQ(proposed, "Work.txt");
+   EXPECT_EQ(customEnabled, (std::vector<bool>{ false, true }));
+   EXPECT_TRUE(session.LoggedAt(wxLOG_Status, "Successfully exported address book data."))
+      << session.AllLogged();
+   const std::string text = ReadFile(out);
+   EXPECT_EQ(text.rfind("Work/erin::Erin Green::Erin::Green::", 0), 0u) << text;
+   EXPECT_EQ(zApp->GetProfile()->readEntry("Settings/AdbTextExportFile", ""), wxString(out));
+}
+
+TEST_F(AdbBookCommandsTest, CreateOffersTheProvidersAndAReopenedBookIsRefused)
+{
+   const std::string fresh = userDir + "/fresh.adb";
+   std::vector<wxString> offered;
+   auto chooseNative = [&](AppSession& s, wxDialog *dlg) {
+      auto *list = FindChildOf<wxListBox>(dlg);
+      ASSERT_TRUE(list);
+      const wxArrayString shown = list->GetStrings();
+      offered.assign(shown.begin(), shown.end());
+      Shot(s, "adbimport-providers", dlg);
+      ClickButton(s, dlg, wxID_OK);
+   };
+   {
+      DialogScript choice(session, "Creating new address book", chooseNative);
+      GtkDialogScript chooser(session, ShownFileChooser, [&](AppSession& s, void *dlg) {
+         TypePathAndReturn(s, dlg, fresh, false);
+      });
+      ASSERT_TRUE(frame->OnMenuCommand(293));
+      ASSERT_TRUE(choice.Ran() && chooser.Ran());
+   }
+   EXPECT_EQ(offered, (std::vector<wxString>{ "Native format", "Dummy" }));
+   // made on disk at once, and shown
+   EXPECT_TRUE(Exists(fresh));
+   // a book without a name of its own is called by its file
+   ASSERT_TRUE(session.WaitUntil([&] { return Item(fresh).IsOk(); })) << session.AllLogged();
+   EXPECT_EQ(tree->GetSelection(), Item(fresh));
+   session.Screenshot("adbimport-created", frame);
+
+   {
+      DialogScript choice(session, "Opening an address book", chooseNative);
+      GtkDialogScript chooser(session, ShownFileChooser, [&](AppSession& s, void *dlg) {
+         TypePathAndReturn(s, dlg, fresh, true);
+      });
+      ASSERT_TRUE(frame->OnMenuCommand(294));
+   }
+   EXPECT_TRUE(session.LoggedAt(wxLOG_Error, "The address book '" + fresh +
+                                "' is already opened.")) << session.AllLogged();
+   EXPECT_EQ(Labels(tree->GetRootItem()).size(), 2u);
+
+   // the formats still to come say so
+   ASSERT_TRUE(Select("/Private/bob"));
+   ASSERT_TRUE(frame->OnMenuCommand(300));
+   EXPECT_TRUE(session.LoggedAt(wxLOG_Error, "Sorry, vCard exporting is unavailable."));
+   ASSERT_TRUE(Select("/Private/Work"));
+   ASSERT_TRUE(frame->OnMenuCommand(299));
+   EXPECT_TRUE(session.LoggedAt(wxLOG_Error, "Sorry, importing vCards is unavailable."));
+}
