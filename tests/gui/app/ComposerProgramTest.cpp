@@ -28,42 +28,6 @@ void TypeWord(zmtest::FakeInput& input, const std::string& word)
    }
 }
 
-// The text the program offers as the primary selection, asked for as a
-// person's paste would ask for it; empty when none came.
-std::string PrimarySelection(Display *dpy)
-{
-   const Window me = XCreateSimpleWindow(dpy, DefaultRootWindow(dpy), 0, 0, 1, 1, 0, 0, 0);
-   const Atom utf8 = XInternAtom(dpy, "UTF8_STRING", False);
-   const Atom prop = XInternAtom(dpy, "ZM_TEST_SEL", False);
-   XConvertSelection(dpy, XA_PRIMARY, utf8, prop, me, CurrentTime);
-   XFlush(dpy);
-
-   std::string text;
-   for ( int i = 0; i < 50 && text.empty(); i++ )
-   {
-      XEvent ev;
-      if ( XCheckTypedWindowEvent(dpy, me, SelectionNotify, &ev) )
-      {
-         if ( ev.xselection.property == None )
-            break;
-         Atom type;
-         int format;
-         unsigned long count, after;
-         unsigned char *data = nullptr;
-         if ( XGetWindowProperty(dpy, me, prop, 0, 1 << 20, True, AnyPropertyType, &type,
-                                 &format, &count, &after, &data) == Success && data )
-         {
-            text.assign(reinterpret_cast<char *>(data), count);
-            XFree(data);
-         }
-         break;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
-   }
-   XDestroyWindow(dpy, me);
-   return text;
-}
-
 } // anonymous namespace
 
 TEST(ComposerProgramTest, AddressOnTheCommandLineOpensAComposerThatTakesTypedText)
@@ -94,7 +58,7 @@ TEST(ComposerProgramTest, AddressOnTheCommandLineOpensAComposerThatTakesTypedTex
    std::string typed;
    for ( int i = 0; i < 30 && typed != "Hello Ann\nSee you"; i++ )
    {
-      typed = PrimarySelection(run.Dpy());
+      typed = zmtest::PrimarySelection(run.Dpy());
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
    }
    EXPECT_EQ(typed, "Hello Ann\nSee you");

@@ -14,6 +14,7 @@
 // before Xlib, whose macros would break it
 #include <gtest/gtest.h>
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/XKBlib.h>
@@ -473,6 +474,42 @@ private:
    Display *m_dpy;
    KeyFn m_key = nullptr;
 };
+
+// The text the program offers as the primary selection, asked for as a
+// person's paste would ask for it; empty when none came.
+inline std::string PrimarySelection(Display *dpy)
+{
+   const Window me = XCreateSimpleWindow(dpy, DefaultRootWindow(dpy), 0, 0, 1, 1, 0, 0, 0);
+   const Atom utf8 = XInternAtom(dpy, "UTF8_STRING", False);
+   const Atom prop = XInternAtom(dpy, "ZM_TEST_SEL", False);
+   XConvertSelection(dpy, XA_PRIMARY, utf8, prop, me, CurrentTime);
+   XFlush(dpy);
+
+   std::string text;
+   for ( int i = 0; i < 50 && text.empty(); i++ )
+   {
+      XEvent ev;
+      if ( XCheckTypedWindowEvent(dpy, me, SelectionNotify, &ev) )
+      {
+         if ( ev.xselection.property == None )
+            break;
+         Atom type;
+         int format;
+         unsigned long count, after;
+         unsigned char *data = nullptr;
+         if ( XGetWindowProperty(dpy, me, prop, 0, 1 << 20, True, AnyPropertyType, &type,
+                                 &format, &count, &after, &data) == Success && data )
+         {
+            text.assign(reinterpret_cast<char *>(data), count);
+            XFree(data);
+         }
+         break;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+   }
+   XDestroyWindow(dpy, me);
+   return text;
+}
 
 // Ctrl-N in the main frame opens a composer (its title starting with the one
 // given); its main row then makes a To row of "a@example.test" and, chosen in
