@@ -131,9 +131,11 @@ public:
    virtual MessageEditor *CreateEditor() = 0;
 };
 
-/// The creation function of the module "BareBonesEditor".
+/// The creation functions of the modules "BareBonesEditor" and "LayoutEditor".
 ZModule *BareBonesEditor_Create(int major, int minor, int release, ZInterface *zif,
                                 int *errorCode);
+ZModule *LayoutEditor_Create(int major, int minor, int release, ZInterface *zif,
+                             int *errorCode);
 
 /// Gives a module of the built-in list, registered before its code was linked
 /// in, the creation function that makes it (defined with the built-in list).

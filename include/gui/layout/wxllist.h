@@ -308,6 +308,7 @@ public:
    wxPoint GetCursorSize() const { return m_CursorSize; }
    wxLayoutLine *GetCursorLine() const { return m_CursorLine; }
    const wxLayoutStyleInfo& GetDefaultStyleInfo() const { return m_DefaultStyleInfo; }
+   wxLayoutStyleInfo& GetDefaultStyleInfo() { return m_DefaultStyleInfo; }
    const wxLayoutStyleInfo& GetStyleInfo() const { return m_CurrentStyleInfo; }
    const wxLayoutStyleInfo& GetCursorStyleInfo() const { return m_CursorStyleInfo; }
    wxLayoutFontCache& GetFontCache() { return m_FontCache; }

@@ -228,6 +228,7 @@ wxComposeView *ComposeView_CreateForEdit(Profile *profile, bool news)
 void ComposeView_InstallServices()
 {
    ZModule_SetBuiltinCreateFunc("BareBonesEditor", &BareBonesEditor_Create);
+   ZModule_SetBuiltinCreateFunc("LayoutEditor", &LayoutEditor_Create);
    if ( !Composer_GetFactory() )
       Composer_SetFactory(&gs_factory);
 }
@@ -474,8 +475,12 @@ void wxComposeView::CreateEditor()
       return;
    }
 
+   // an editor the user switched off is not loaded: the listing leaves it out
    const wxString def = "BareBonesEditor";
-   ZModule *module = ZModule::LoadModule(def);
+   bool listed = false;
+   for ( size_t n = 0; n < listing->Count() && !listed; n++ )
+      listed = listing->GetEntry(n)->GetName() == def;
+   ZModule *module = listed ? ZModule::LoadModule(def) : nullptr;
    if ( !module )
    {
       const wxString first = listing->GetEntry(0)->GetName();

@@ -153,10 +153,11 @@ TEST_F(ComposerWindow, EditorModuleLoading)
    cv->Destroy();
    Session().Settle();
 
-   // the rich editor answers only for its name: it makes no editor
+   // the rich editor makes editors too; the composer takes it only when the
+   // plain one is switched off
    module = ZModule::LoadModule("LayoutEditor");
    ASSERT_TRUE(module);
-   EXPECT_FALSE(dynamic_cast<MessageEditorFactory *>(module));
+   EXPECT_TRUE(dynamic_cast<MessageEditorFactory *>(module));
    module->DecRef();
 
    // both switched off: no editor, so no composer
