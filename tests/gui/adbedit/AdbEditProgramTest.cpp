@@ -55,12 +55,8 @@ TEST(AdbEditProgram, CtrlDOpensTheEditorWhichComesBackAsItWasLeft)
       ASSERT_TRUE(input.IsOk()) << "no X test extension library";
       const Window main = run.WaitForWindow(MAIN_FRAME_TITLE);
       ASSERT_TRUE(main) << run.Output();
-      Pause(700);
-      run.Focus(main);
-      input.Key(XK_d, XK_Control_L);
-      const Window editor = run.WaitForWindow(EDITOR_TITLE, 20);
+      const Window editor = OpenAdbEditorByKeys(run, input, main);
       ASSERT_TRUE(editor) << run.Output();
-      Pause(1000);
       EXPECT_FALSE(Xvfb::Screenshot("adbedit-program-opened").empty());
 
       // the tree has the keyboard: the book, opened, and its entry

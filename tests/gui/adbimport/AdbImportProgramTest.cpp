@@ -9,7 +9,6 @@ using namespace zmtest;
 
 namespace
 {
-const char EDITOR_TITLE[] = "Zelmarin : Address Book Editor";
 const char COMPOSER_TITLE[] = "Zelmarin : Composer";
 
 void Pause(int ms)
@@ -44,12 +43,8 @@ TEST(AdbImportProgram, ACsvFileImportedByKeysShowsInTheTreeAndExpandsInAComposer
    ASSERT_TRUE(input.IsOk()) << "no X test extension library";
    const Window main = run.WaitForWindow(MAIN_FRAME_TITLE);
    ASSERT_TRUE(main) << run.Output();
-   Pause(700);
-   run.Focus(main);
-   input.Key(XK_d, XK_Control_L);
-   const Window editor = run.WaitForWindow(EDITOR_TITLE, 20);
+   const Window editor = OpenAdbEditorByKeys(run, input, main);
    ASSERT_TRUE(editor) << run.Output();
-   Pause(1000);
 
    // "&Book" > "&Import...", the file and its format taken with Enter
    run.Focus(editor);

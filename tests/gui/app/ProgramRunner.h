@@ -16,6 +16,7 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/keysym.h>
 #include <X11/Xutil.h>
 #include <X11/XKBlib.h>
 
@@ -509,6 +510,19 @@ inline std::string PrimarySelection(Display *dpy)
    }
    XDestroyWindow(dpy, me);
    return text;
+}
+
+// Ctrl-D in the main frame, shown a moment before, opens the address book
+// editor, given a moment to settle; the editor, or 0.
+inline Window OpenAdbEditorByKeys(ProgramRun& run, FakeInput& input, Window main)
+{
+   std::this_thread::sleep_for(std::chrono::milliseconds(700));
+   run.Focus(main);
+   input.Key(XK_d, XK_Control_L);
+   const Window editor = run.WaitForWindow("Zelmarin : Address Book Editor", 20);
+   if ( editor )
+      std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+   return editor;
 }
 
 // Ctrl-N in the main frame opens a composer (its title starting with the one
