@@ -42,8 +42,12 @@ protected:
 
 private:
    bool Open(const wxString& filename);
+   /// Whether the file is the current one as it was read.
+   bool IsCurrent(const wxString& filename) const;
 
    wxString m_filename;
+   // the file as it was when read: a changed file is read again
+   long long m_size = -1, m_mtimeNs = -1;
    std::vector<wxString> m_lines;
    bool m_opened = false;
    wxUniChar m_delimiter = 0;   // 0: none, a line is one field

@@ -11,6 +11,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <sys/stat.h>
+
 ADB_MODULE_DEFINE(AdbTextImporter, "AdbTextImporter", ADB_IMPORTER_INTERFACE,
                   wxTRANSLATE("Comma/TAB separated values"));
 ADB_MODULE_DEFINE(AdbTextExporter, "AdbTextExporter", ADB_EXPORTER_INTERFACE,
@@ -53,9 +55,33 @@ bool IsBlank(const wxString& line)
 }
 } // namespace
 
+namespace
+{
+bool FileState(const wxString& filename, long long *size, long long *mtimeNs)
+{
+   struct stat st;
+   if ( stat(filename.fn_str(), &st) != 0 )
+      return false;
+   *size = st.st_size;
+   *mtimeNs = st.st_mtim.tv_sec * 1000000000LL + st.st_mtim.tv_nsec;
+   return true;
+}
+} // namespace
+
+bool AdbTextImporter::IsCurrent(const wxString& filename) const
+{
+   if ( filename.empty() || filename != m_filename )
+      return false;
+   long long size = -1, mtime = -1;
+   FileState(filename, &size, &mtime);
+   return size == m_size && mtime == m_mtimeNs;
+}
+
 bool AdbTextImporter::Open(const wxString& filename)
 {
    m_filename = filename;
+   m_size = m_mtimeNs = -1;
+   FileState(filename, &m_size, &m_mtimeNs);
    m_lines.clear();
    wxArrayString lines;
    m_opened = AdbReadTextFileLines(filename, lines);
@@ -68,7 +94,7 @@ bool AdbTextImporter::Open(const wxString& filename)
 
 bool AdbTextImporter::CanImport(const wxString& filename)
 {
-   if ( filename == m_filename && !m_filename.empty() )
+   if ( IsCurrent(filename) )
       return m_canImport;
    m_canImport = Open(filename) && (TestDelimiter('\t') || TestDelimiter(','));
    return m_canImport;
@@ -76,7 +102,7 @@ bool AdbTextImporter::CanImport(const wxString& filename)
 
 bool AdbTextImporter::StartImport(const wxString& filename)
 {
-   if ( filename == m_filename && !m_filename.empty() )
+   if ( IsCurrent(filename) )
       return m_opened;
    m_canImport = false;
    return Open(filename);

@@ -7,6 +7,8 @@
 #include "ScriptedImporter.h"
 #include "ZFile.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace adbtest;
@@ -136,13 +138,28 @@ TEST_F(AdbTextTest, TheDelimiterIsFoundOnlyWhenUsedConsistently)
    }
 }
 
-TEST_F(AdbTextTest, CanImportTwiceReadsTheFileOnce)
+TEST_F(AdbTextTest, CanImportTwiceReadsTheFileOnceUnlessItChanged)
 {
    const wxString file = Write("a,b,c\na,b,c\n");
+   const std::string name = file.ToStdString();
+   struct stat st;
+   ASSERT_EQ(stat(name.c_str(), &st), 0);
    EXPECT_TRUE(m_importer->CanImport(file));
-   ASSERT_TRUE(zmtest::WriteFile(file.ToStdString(), "nothing\n"));
+
+   // other bytes, the same size and time: not read again
+   ASSERT_TRUE(zmtest::WriteFile(name, "x y z\nx y z\n"));
+   const timespec times[2] = { st.st_atim, st.st_mtim };
+   ASSERT_EQ(utimensat(AT_FDCWD, name.c_str(), times, 0), 0);
    EXPECT_TRUE(m_importer->CanImport(file));
-   EXPECT_EQ(m_importer->GetLines().size(), 2u);
+   EXPECT_TRUE(m_importer->StartImport(file));
+   EXPECT_EQ(m_importer->GetLines()[0], "a,b,c");
+
+   // changed since: a file put right after a failed import is read anew
+   ASSERT_TRUE(zmtest::WriteFile(name, "nothing\n"));
+   EXPECT_FALSE(m_importer->CanImport(file));
+   ASSERT_TRUE(zmtest::WriteFile(name, "d,e,f\nd,e,f\nd,e,f\n"));
+   EXPECT_TRUE(m_importer->CanImport(file));
+   EXPECT_EQ(m_importer->GetLines().size(), 3u);
 }
 
 TEST_F(AdbTextTest, LinesSplitAtTheDelimiterOutsideQuotes)
