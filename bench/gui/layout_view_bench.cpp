@@ -75,34 +75,35 @@ struct Figures
    int pages = 0;
 };
 
-/// The mean of one step at the start and at the end, and the pages to the end.
+double Median(std::vector<double> v)
+{
+   if ( v.empty() )
+      return 0;
+   std::sort(v.begin(), v.end());
+   return v[v.size() / 2];
+}
+
+/// The median of one step at the start and at the end (the machine is shared:
+/// a median is not moved by a step that waited for another process), and the
+/// pages to the end.
 template <class Step, class AtEnd>
 void Page(Figures& f, Step step, AtEnd atEnd)
 {
-   double t = Ms();
-   int n = 0;
-   for ( ; n < STEPS && step(); n++ )
-      Pump();
-   f.stepStart = (Ms() - t) / std::max(1, n);
-   f.pages = n;
-
-   std::vector<double> last;
+   std::vector<double> steps;
    for ( ;; )
    {
-      t = Ms();
+      const double t = Ms();
       if ( !step() )
          break;
       Pump();
-      last.push_back(Ms() - t);
-      f.pages++;
+      steps.push_back(Ms() - t);
       if ( atEnd() )
          break;
    }
-   const size_t k = std::min<size_t>(STEPS, last.size());
-   double sum = 0;
-   for ( size_t i = last.size() - k; i < last.size(); i++ )
-      sum += last[i];
-   f.stepEnd = k ? sum / k : 0;
+   f.pages = int(steps.size());
+   const size_t k = std::min<size_t>(STEPS, steps.size());
+   f.stepStart = Median(std::vector<double>(steps.begin(), steps.begin() + k));
+   f.stepEnd = Median(std::vector<double>(steps.end() - k, steps.end()));
 }
 
 Figures MeasureLayout(zmtest::AppSession& session, LayoutViewer *viewer, const wxString& text)
