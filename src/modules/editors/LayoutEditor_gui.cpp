@@ -104,12 +104,25 @@ public:
       return length;
    }
 
-   // the first text of any length answers: a long message is not walked
+   // what GetTextLength() == 0 says, without exporting a long message: a
+   // second line brings a line end, else the first line's text decides
    bool IsEmpty() const override
    {
-      bool empty = true;
-      ForEachText([&empty](const wxString& text) { empty = text.empty(); return empty; });
-      return empty;
+      if ( !m_window )
+         return true;
+      wxLayoutList *llist = m_window->GetLayoutList();
+      if ( llist->GetNumberOfLines() > 1 )
+         return false;
+      const wxLayoutLine *line = llist->GetFirstLine();
+      if ( !line )
+         return true;
+      for ( const wxLayoutObject *obj : line->GetObjects() )
+      {
+         const auto *text = dynamic_cast<const wxLayoutObjectText *>(obj);
+         if ( text && !text->GetText().empty() )
+            return false;
+      }
+      return true;
    }
 
    void Clear() override

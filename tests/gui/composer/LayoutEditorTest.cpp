@@ -122,7 +122,23 @@ TEST_F(LayoutEditorTest, TheExportGivesTextAndIconsInDocumentOrder)
    editor->InsertText("a\nb", MessageEditor::Insert_Replace);
    EXPECT_EQ(editor->GetTextLength(), 6);
 
+   // emptiness as the text length says, whatever the document holds
+   const struct { const char *text; bool icon; } docs[] = {
+      { "", false }, { "", true }, { "line", false }, { "\n", false }, { "a\nb", false },
+      { "\n", true }, { " ", false },
+   };
+   for ( const auto& d : docs )
+   {
+      SCOPED_TRACE(testing::Message() << '"' << d.text << '"' << (d.icon ? " and an icon" : ""));
+      editor->Clear();
+      editor->InsertText(d.text, MessageEditor::Insert_Replace);
+      if ( d.icon )
+         editor->InsertAttachment(Icon(), Attachment("i.pdf"));
+      EXPECT_EQ(editor->IsEmpty(), editor->GetTextLength() == 0) << editor->GetTextLength();
+   }
+
    // text, icon, text: three parts, the icon's with one reference more
+   editor->Clear();
    editor->InsertText("before ", MessageEditor::Insert_Replace);
    EditorContentPart *pdf = Attachment("a.pdf");
    pdf->IncRef();     // ours, to look at it
