@@ -37,25 +37,19 @@
 #include <wx/treectrl.h>
 #include <wx/uiaction.h>
 
+#include "MenuWatcher.h"
+
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
-#include <dlfcn.h>
 #include <sys/stat.h>
 
 // last: it brings X11 names
 #include "../dialogs/DialogDriver.h"
 
+using zmtest::MenuWatcher;
 using zmtest::ViewHarness;
-
-// the few GTK calls that find a menu item on the screen, from the toolkit
-// the process runs on
-template <class F>
-F *Gtk(const char *name)
-{
-   return reinterpret_cast<F *>(dlsym(RTLD_DEFAULT, name));
-}
 
 namespace
 {
@@ -708,79 +702,6 @@ TEST_F(AttachmentsTest, AddressMenuCommandsReachComposerWhiteListAndClipboard)
 // ----------------------------------------------------------------------------
 // the attachment menu from a real right click
 // ----------------------------------------------------------------------------
-
-namespace
-{
-
-/// Notes the items of the menu opened in the window and clicks the item of
-/// that id while the menu is up (a timer runs inside the menu's own loop),
-/// where GTK has put it on the screen; until done() holds.
-class MenuWatcher : public wxTimer
-{
-public:
-   MenuWatcher(wxWindow *window, int id, std::function<bool()> done)
-      : m_window(window), m_id(id), m_done(std::move(done))
-   {
-      m_window->Bind(wxEVT_MENU_OPEN, &MenuWatcher::OnOpen, this);
-      Start(500);
-   }
-   ~MenuWatcher() override
-   {
-      Stop();
-      m_window->Unbind(wxEVT_MENU_OPEN, &MenuWatcher::OnOpen, this);
-   }
-
-   void Notify() override
-   {
-      if ( m_done() || ++m_ticks > 12 || !m_menu )
-      {
-         if ( m_ticks > 12 || m_done() )
-            Stop();
-         return;
-      }
-      wxMenuItem *item = m_menu->FindItem(m_id);
-      GtkWidget *widget = item ? item->GetMenuItem() : nullptr;
-      auto *getWindow = Gtk<GdkWindow *(GtkWidget *)>("gtk_widget_get_window");
-      auto *getOrigin = Gtk<int (GdkWindow *, int *, int *)>("gdk_window_get_origin");
-      auto *getAllocation = Gtk<void (GtkWidget *, Allocation *)>("gtk_widget_get_allocation");
-      GdkWindow *gdkwin = widget && getWindow ? getWindow(widget) : nullptr;
-      if ( !gdkwin || !getOrigin || !getAllocation )
-         return;
-      int x = 0, y = 0;
-      getOrigin(gdkwin, &x, &y);
-      Allocation a;
-      getAllocation(widget, &a);
-      wxUIActionSimulator sim;
-      sim.MouseMove(x + a.x + a.width / 2, y + a.y + a.height / 2);
-      wxMilliSleep(100);
-      sim.MouseClick();
-   }
-
-   std::vector<std::pair<int, wxString>> items;
-
-private:
-   struct Allocation { int x, y, width, height; };
-
-   void OnOpen(wxMenuEvent& event)
-   {
-      event.Skip();
-      wxMenu *menu = event.GetMenu();
-      if ( !menu || !items.empty() )
-         return;
-      m_menu = menu;
-      for ( wxMenuItem *item : menu->GetMenuItems() )
-         items.emplace_back(item->GetId(), item->IsSeparator() ? wxString("-")
-                                                               : item->GetItemLabel());
-   }
-
-   wxWindow *m_window;
-   int m_id;
-   std::function<bool()> m_done;
-   wxMenu *m_menu = nullptr;
-   int m_ticks = 0;
-};
-
-} // anonymous namespace
 
 TEST_F(AttachmentsTest, ARightClickOnTheAttachmentLabelOffersItsMenuAndSaveWrites)
 {

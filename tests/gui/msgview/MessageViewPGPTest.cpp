@@ -4,11 +4,13 @@
 // a key server by a click, the item's menu and another message asked for while
 // gpg runs.
 #include "MsgViewTestUtil.h"
+#include "MenuWatcher.h"
 
 #include "Fixtures.h"
 #include "GpgKeys.h"
 
 #include "Profile.h"
+#include "gui/dialogs/ZDialogs.h"
 #include "gui/msgview/ClickInfo.h"
 #include "modules/crypt/PGPEngine.h"
 #include "../../../src/modules/viewers/TextViewer.h"
@@ -423,4 +425,120 @@ TEST_F(MessageViewPGPTest, AClickOnAMissingKeyFetchesItAndTheMessageShowsAgain)
    // the ring is as it was for the other tests
    zmtest::Run({ "gpg", "--batch", "--homedir", keys.Home(), "--yes", "--delete-keys",
                  keys.KeyId(GpgKeys::Stranger) });
+}
+
+namespace
+{
+
+wxTopLevelWindow *TopLevelTitled(const wxString& title)
+{
+   for ( wxWindow *w : wxTopLevelWindows )
+      if ( auto *t = dynamic_cast<wxTopLevelWindow *>(w) )
+         if ( !t->IsBeingDeleted() && t->GetTitle() == title )
+            return t;
+   return nullptr;
+}
+
+wxTextCtrl *TextIn(wxWindow *window)
+{
+   if ( auto *text = dynamic_cast<wxTextCtrl *>(window) )
+      return text;
+   for ( wxWindow *child : window->GetChildren() )
+      if ( wxTextCtrl *text = TextIn(child) )
+         return text;
+   return nullptr;
+}
+
+} // anonymous namespace
+
+TEST_F(MessageViewPGPTest, ARightClickOnTheItemOffersItsMenuAndDetailsShowTheLog)
+{
+   ViewHarness h(Session(), "SignedText");
+   ASSERT_TRUE(h.Ok());
+   auto *window = dynamic_cast<TextViewerWindow *>(h.view->GetViewer()->GetWindow());
+   ASSERT_TRUE(window);
+   ASSERT_TRUE(h.Show(UidOf(h, "mime-good"), 15000));
+   const wxString label = "Good PGP signature from \"Test <t@example.org>\"";
+   const long at = window->GetValue().Find("[" + label + "]");
+   ASSERT_NE(at, wxNOT_FOUND) << window->GetValue();
+   h.frame->Raise();
+   Session().Settle();
+   Session().Screenshot("pgp-good-item", h.frame);
+
+   // the details come in the program's own text window
+   struct RealDialogs
+   {
+      RealDialogs() : old(ZUI_SetServices(&real)) { }
+      ~RealDialogs() { ZUI_SetServices(old); }
+      wxZUIServices real;
+      ZUIServices *old;
+   } dialogs;
+   const wxString details = "Zelmarin: PGP Information";
+   zmtest::MenuWatcher watcher(window, 1, [&] { return TopLevelTitled(details) != nullptr; });
+   const wxPoint on = window->PositionToCoords(at + 3) + wxPoint(2, window->GetCharHeight() / 2);
+   wxUIActionSimulator sim;
+   sim.MouseMove(window->ClientToScreen(on));
+   Session().RunFor(100);
+   sim.MouseClick(wxMOUSE_BTN_RIGHT);
+   ASSERT_TRUE(Session().WaitUntil([&] { return TopLevelTitled(details) != nullptr; }, 8000))
+      << Session().AllLogged();
+
+   EXPECT_EQ(watcher.title, "PGP: " + label);
+   const std::vector<std::pair<int, wxString>> expected =
+      { { 0, "Show ra&w text..." }, { wxID_SEPARATOR, "-" }, { 1, "&Details..." } };
+   // after the title and its separator, which GTK's menu gets as items
+   ASSERT_EQ(watcher.items.size(), expected.size() + 2);
+   for ( size_t n = 0; n < expected.size(); n++ )
+   {
+      if ( expected[n].second != "-" )
+         EXPECT_EQ(watcher.items[n + 2].first, expected[n].first) << n;
+      EXPECT_EQ(watcher.items[n + 2].second, expected[n].second) << n;
+   }
+
+   // the log: the command run and what gpg said
+   wxTopLevelWindow *dlg = TopLevelTitled(details);
+   Session().WaitUntil([dlg] { return dlg->IsShownOnScreen(); });
+   wxTextCtrl *text = TextIn(dlg);
+   ASSERT_TRUE(text);
+   EXPECT_TRUE(text->GetValue().StartsWith("Executing \"gpg --homedir ")) << text->GetValue();
+   EXPECT_TRUE(text->GetValue().Contains("Good signature from \"Test <t@example.org>\""))
+      << text->GetValue();
+   Session().Screenshot("pgp-details", dlg);
+   dlg->Destroy();
+   Session().Settle();
+}
+
+TEST_F(MessageViewPGPTest, AMessageAskedForWhileGpgRunsIsShownAfterwards)
+{
+   // a gpg that takes its time
+   const std::string slow = Session().Dir().Path() + "/slowgpg";
+   std::ofstream(slow) << "#!/bin/sh\nsleep 2\nexec gpg --homedir '" << GpgKeys::Shared().Home()
+                       << "' \"$@\"\n";
+   chmod(slow.c_str(), 0700);
+   Profile *global = zApp->GetProfile();
+   global->writeEntry("PGPCommand", wxString::FromUTF8(slow.c_str()));
+
+   ViewHarness h(Session(), "Signed");
+   ASSERT_TRUE(h.Ok());
+   const UIdType first = UidOf(h, "mime-good"), second = UidOf(h, "line11");
+   bool asked = false, displaying = false;
+   wxTimer timer;
+   timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&)
+   {
+      // the window is served while gpg runs: the user picks another message
+      displaying = h.view->IsDisplaying();
+      asked = true;
+      h.view->ShowMessage(second);
+   });
+   const unsigned long before = h.view->GetShowCount();
+   h.view->ShowMessage(first);
+   timer.StartOnce(1000);
+   ASSERT_TRUE(Session().WaitUntil([&] { return h.view->GetShowCount() >= before + 2; }, 20000))
+      << Session().AllLogged();
+   global->writeEntry("PGPCommand", wxString::FromUTF8(GpgKeys::Shared().Command().c_str()));
+
+   EXPECT_TRUE(asked && displaying);
+   EXPECT_EQ(h.view->GetUId(), second);
+   EXPECT_NE(CallIndex("Text:line 1\n"), -1) << Joined();
+   EXPECT_EQ(CallIndex("Clickable:"), -1) << Joined();
 }
