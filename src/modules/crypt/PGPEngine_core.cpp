@@ -26,6 +26,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -422,18 +423,6 @@ void CloseFd(int *fd)
    }
 }
 
-std::string ToBytes(const wxString& text)
-{
-   std::string out;
-   out.reserve(text.length());
-   for ( wxString::const_iterator i = text.begin(); i != text.end(); ++i )
-   {
-      const wxUniChar::value_type c = (*i).GetValue();
-      out += c < 256 ? char(c) : '?';
-   }
-   return out;
-}
-
 wxString FromBytes(const std::string& bytes)
 {
    return wxString(bytes.data(), wxConvISO8859_1, bytes.size());
@@ -448,19 +437,33 @@ wxString LineText(const std::string& line)
    return text;
 }
 
-// a private file holding the bytes, removed with the object
+// a private file holding the text's bytes (one character per byte), removed
+// with the object; written in pieces, without a copy of the whole
 class DataFile
 {
 public:
-   explicit DataFile(const std::string& bytes)
+   explicit DataFile(const wxString& text)
    {
       const wxString name = PrivateTemp::CreateFile("pgp");
       if ( name.empty() )
          return;
       wxFile file;
-      if ( file.Open(name, wxFile::write) &&
-           (bytes.empty() || file.Write(bytes.data(), bytes.size()) == bytes.size()) &&
-           file.Close() )
+      bool ok = file.Open(name, wxFile::write);
+      const wchar_t *p = text.wc_str();
+      const size_t len = text.length();
+      char buf[65536];
+      for ( size_t done = 0; ok && done < len; )
+      {
+         const size_t n = std::min(sizeof(buf), len - done);
+         for ( size_t i = 0; i < n; i++ )
+         {
+            const wxUint32 c = wxUint32(p[done + i]);
+            buf[i] = c < 256 ? char(c) : '?';
+         }
+         ok = file.Write(buf, n) == n;
+         done += n;
+      }
+      if ( ok && file.Close() )
          m_name = name;
       else
          wxRemoveFile(name);
@@ -497,8 +500,10 @@ public:
 
 private:
    // Runs gpg with the options; its output goes to the output (when given).
+   // With data, gpg reads it from its fd 4, named "-&4" in the options.
    int ExecCommand(const std::vector<std::string>& options, std::string *output,
-                   CryptoEngineOutputLog *log, GpgStatusState::Operation op);
+                   CryptoEngineOutputLog *log, GpgStatusState::Operation op,
+                   const wxString *data = nullptr);
 };
 
 // one run of gpg: its pipes, the passphrase dialogue and the status lines
@@ -512,6 +517,8 @@ public:
       Wipe(m_passphrase);
    }
 
+   // the data gpg reads from its fd 4 (one character per byte), not copied
+   void SetData(const wxString *data) { m_data = data; }
    // false when the program could not be started
    bool Start(const std::vector<std::string>& argv);
    // the status to report, after the child has ended
@@ -531,7 +538,12 @@ private:
    CryptoEngineOutputLog *m_log;
    std::string *m_output;
    pid_t m_pid = -1;
-   int m_cmd = -1, m_out = -1, m_err = -1, m_st = -1;
+   int m_cmd = -1, m_out = -1, m_err = -1, m_st = -1, m_in = -1;
+   const wxString *m_data = nullptr;
+   size_t m_dataDone = 0;               // characters taken from the data
+   std::string m_chunk;                 // their bytes
+   size_t m_chunkDone = 0;              // of which written
+   void WriteData();
    int m_exit = -1;
    int m_forced = -1;           // the status of a run we ended ourselves
    bool m_killed = false;
@@ -564,12 +576,23 @@ bool GpgRun::Start(const std::vector<std::string>& argv)
       return false;
    }
 
+   // the data on a pipe of their own, written while gpg reads
+   int data[2] = { -1, -1 };
+   if ( m_data && pipe2(data, O_CLOEXEC) )
+   {
+      for ( int fd : { cmd[0], cmd[1], out[0], out[1], err[0], err[1], st[0], st[1] } )
+         close(fd);
+      return false;
+   }
+
    posix_spawn_file_actions_t actions;
    posix_spawn_file_actions_init(&actions);
    posix_spawn_file_actions_adddup2(&actions, cmd[0], 0);
    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
    posix_spawn_file_actions_adddup2(&actions, err[1], 2);
    posix_spawn_file_actions_adddup2(&actions, st[1], 3);
+   if ( m_data )
+      posix_spawn_file_actions_adddup2(&actions, data[0], 4);
 
    std::vector<char *> args;
    for ( const std::string& a : argv )
@@ -583,6 +606,14 @@ bool GpgRun::Start(const std::vector<std::string>& argv)
    close(out[1]);
    close(err[1]);
    close(st[1]);
+   if ( m_data )
+   {
+      close(data[0]);
+      m_in = data[1];
+      fcntl(m_in, F_SETFL, O_NONBLOCK);
+      // fewer, larger writes: a big message goes in few passes
+      fcntl(m_in, F_SETPIPE_SZ, 1 << 20);
+   }
    m_cmd = cmd[1];
    m_out = out[0];
    m_err = err[0];
@@ -591,6 +622,7 @@ bool GpgRun::Start(const std::vector<std::string>& argv)
    if ( rc != 0 )
    {
       m_pid = -1;
+      CloseFd(&m_in);
       CloseFd(&m_cmd);
       CloseFd(&m_out);
       CloseFd(&m_err);
@@ -816,6 +848,39 @@ void GpgRun::HandleStatusLine(const std::string& text)
    }
 }
 
+void GpgRun::WriteData()
+{
+   const size_t CHUNK = 1 << 20;
+   if ( m_chunkDone == m_chunk.size() )
+   {
+      m_chunkDone = 0;
+      m_chunk.clear();
+      const size_t len = m_data->length();
+      const size_t n = std::min(CHUNK, len - m_dataDone);
+      if ( !n )
+      {
+         CloseFd(&m_in);
+         return;
+      }
+      const wchar_t *p = m_data->wc_str() + m_dataDone;
+      m_chunk.resize(n);
+      for ( size_t i = 0; i < n; i++ )
+      {
+         const wxUint32 c = wxUint32(p[i]);
+         m_chunk[i] = c < 256 ? char(c) : '?';
+      }
+      m_dataDone += n;
+   }
+
+   const ssize_t w = write(m_in, m_chunk.data() + m_chunkDone, m_chunk.size() - m_chunkDone);
+   if ( w > 0 )
+      m_chunkDone += size_t(w);
+   else if ( w < 0 && errno != EAGAIN && errno != EINTR )
+      CloseFd(&m_in);          // gpg stopped reading: it says why itself
+   if ( m_chunkDone == m_chunk.size() && m_dataDone == m_data->length() )
+      CloseFd(&m_in);
+}
+
 void GpgRun::Loop()
 {
    // a program that stops reading must not kill us with SIGPIPE
@@ -857,15 +922,15 @@ void GpgRun::Loop()
       if ( gs_eventHook )
          gs_eventHook();
 
-      struct pollfd fds[3];
-      int *owners[3];
+      struct pollfd fds[4];
+      int *owners[4];
       int n = 0;
-      for ( int *fd : { &m_out, &m_err, &m_st } )
+      for ( int *fd : { &m_out, &m_err, &m_st, &m_in } )
       {
          if ( *fd != -1 )
          {
             fds[n].fd = *fd;
-            fds[n].events = POLLIN;
+            fds[n].events = fd == &m_in ? POLLOUT : POLLIN;
             fds[n].revents = 0;
             owners[n++] = fd;
          }
@@ -881,6 +946,7 @@ void GpgRun::Loop()
          if ( m_forced == -1 )
             m_forced = ZCryptoEngine::OPERATION_FAILED;
          CloseFd(&m_cmd);
+         CloseFd(&m_in);
          kill(m_pid, SIGKILL);
          m_killed = true;
          break;
@@ -891,6 +957,11 @@ void GpgRun::Loop()
          if ( !fds[i].revents )
             continue;
          int *fd = owners[i];
+         if ( fd == &m_in )
+         {
+            WriteData();
+            continue;
+         }
          char buf[65536];
          const ssize_t r = read(*fd, buf, sizeof(buf));
          if ( r > 0 )
@@ -913,6 +984,7 @@ void GpgRun::Loop()
    if ( !errLine.empty() )
       HandleStderrLine(errLine);
 
+   CloseFd(&m_in);
    CloseFd(&m_cmd);
    CloseFd(&m_out);
    CloseFd(&m_err);
@@ -975,7 +1047,8 @@ int GpgRun::Finish(GpgStatusState::Operation op)
 // ----------------------------------------------------------------------------
 
 int GpgEngine::ExecCommand(const std::vector<std::string>& options, std::string *output,
-                           CryptoEngineOutputLog *log, GpgStatusState::Operation op)
+                           CryptoEngineOutputLog *log, GpgStatusState::Operation op,
+                           const wxString *data)
 {
    Profile *profile = zApp ? zApp->GetProfile() : nullptr;
    wxString program = profile ? GetOptionValue(profile, ZOPT_PGPCommand).GetText()
@@ -996,6 +1069,8 @@ int GpgEngine::ExecCommand(const std::vector<std::string>& options, std::string 
          for ( const char *a : { "--batch", "--no-tty", "--pinentry-mode", "loopback",
                                  "--status-fd", "3", "--command-fd", "0" } )
             argv.push_back(a);
+         if ( data )
+            argv.push_back("--enable-special-filenames");
          argv.insert(argv.end(), options.begin(), options.end());
 
          if ( log )
@@ -1009,6 +1084,7 @@ int GpgEngine::ExecCommand(const std::vector<std::string>& options, std::string 
          if ( output )
             output->clear();
          run.reset(new GpgRun(log, output));
+         run->SetData(data);
          if ( !run->Start(argv) )
             run.reset();
       }
@@ -1046,35 +1122,23 @@ int GpgEngine::ExecCommand(const std::vector<std::string>& options, std::string 
    }
 }
 
+// The data go to gpg on a pipe of their own (fd 4): the bytes as they are, and
+// no copy of a message's text on the disk.
 int GpgEngine::Decrypt(const wxString& encrypted, wxString& decrypted,
                        CryptoEngineOutputLog *log)
 {
-   const std::string bytes = ToBytes(encrypted);
-   DataFile file(bytes);
-   if ( !file.Ok() )
-   {
-      wxLogError(_("Can't pass the encrypted data to PGP."));
-      return OPERATION_FAILED;
-   }
-
    decrypted = encrypted;
-   std::string out = bytes;
-   const int status = ExecCommand({ "--output", "-", "--decrypt", "--", file.Name() },
-                                  &out, log, GpgStatusState::Op_Decrypt);
-   decrypted = status == BAD_ARMOR ? encrypted : FromBytes(out);
+   std::string out;
+   const int status = ExecCommand({ "--output", "-", "--decrypt", "--", "-&4" }, &out, log,
+                                  GpgStatusState::Op_Decrypt, &encrypted);
+   if ( status != BAD_ARMOR && status != OPERATION_FAILED )
+      decrypted = FromBytes(out);
    return status;
 }
 
 int GpgEngine::Sign(const wxString& user, const wxString& text, wxString& signature,
                     CryptoEngineOutputLog *log)
 {
-   DataFile file(ToBytes(text));
-   if ( !file.Ok() )
-   {
-      wxLogError(_("Can't pass the encrypted data to PGP."));
-      return OPERATION_FAILED;
-   }
-
    std::vector<std::string> options = { "--output", "-", "--armor", "--detach-sign" };
    if ( !user.empty() )
    {
@@ -1082,10 +1146,10 @@ int GpgEngine::Sign(const wxString& user, const wxString& text, wxString& signat
       options.push_back(std::string(user.utf8_str()));
    }
    options.push_back("--");
-   options.push_back(file.Name());
+   options.push_back("-&4");
 
    std::string out;
-   const int status = ExecCommand(options, &out, log, GpgStatusState::Op_Sign);
+   const int status = ExecCommand(options, &out, log, GpgStatusState::Op_Sign, &text);
    if ( status == STATUS_OK && out.empty() )
       return SIGN_FAILED;
    if ( status == STATUS_OK )
@@ -1096,16 +1160,9 @@ int GpgEngine::Sign(const wxString& user, const wxString& text, wxString& signat
 int GpgEngine::VerifySignature(const wxString& text, wxString& output,
                                CryptoEngineOutputLog *log)
 {
-   DataFile file(ToBytes(text));
-   if ( !file.Ok() )
-   {
-      wxLogError(_("Failed to verify the message signature."));
-      return SIGNATURE_CHECK_ERROR;
-   }
-
    std::string out;
-   const int status = ExecCommand({ "--output", "-", "--decrypt", "--", file.Name() },
-                                  &out, log, GpgStatusState::Op_Verify);
+   const int status = ExecCommand({ "--output", "-", "--decrypt", "--", "-&4" }, &out, log,
+                                  GpgStatusState::Op_Verify, &text);
    output = FromBytes(out);
    return status;
 }
@@ -1113,16 +1170,16 @@ int GpgEngine::VerifySignature(const wxString& text, wxString& output,
 int GpgEngine::VerifyDetachedSignature(const wxString& data, const wxString& signature,
                                        CryptoEngineOutputLog *log)
 {
-   DataFile sig(ToBytes(signature));
-   DataFile signedData(ToBytes(data));
-   if ( !sig.Ok() || !signedData.Ok() )
+   // the signature is small: a private file
+   DataFile sig(signature);
+   if ( !sig.Ok() )
    {
       wxLogError(_("Failed to verify the message signature."));
       return SIGNATURE_CHECK_ERROR;
    }
 
-   return ExecCommand({ "--verify", "--", sig.Name(), signedData.Name() }, nullptr, log,
-                      GpgStatusState::Op_Verify);
+   return ExecCommand({ "--verify", "--", sig.Name(), "-&4" }, nullptr, log,
+                      GpgStatusState::Op_Verify, &data);
 }
 
 int GpgEngine::GetPublicKey(const wxString& keyId, const wxString& keyServer,
