@@ -433,3 +433,16 @@ TEST_F(PGPEngineTest, ASignatureVerifiesWithGpgAndNamesItsHash)
    // and the engine agrees
    EXPECT_EQ(Verify(data, ToStd(signature), &log), ZCryptoEngine::STATUS_OK);
 }
+
+TEST(GpgKeyServer, AHostWithoutSchemeIsReachedOverHkpsAndKeyIdsAreHex)
+{
+   EXPECT_EQ(GpgKeyServerURL("keys.openpgp.org"), "hkps://keys.openpgp.org");
+   EXPECT_EQ(GpgKeyServerURL(" keys.openpgp.org "), "hkps://keys.openpgp.org");
+   EXPECT_EQ(GpgKeyServerURL("hkp://127.0.0.1:11371"), "hkp://127.0.0.1:11371");
+   EXPECT_EQ(GpgKeyServerURL(""), "");
+
+   for ( const char *good : { "A80C7DB29E091338", "0xA80C7DB2", "5F035E08E9A4797B003260AFA80C7DB29E091338" } )
+      EXPECT_TRUE(GpgIsKeyId(good)) << good;
+   for ( const char *bad : { "", "A80C7DB", "--import", "A80C7DB29E09133Z", "0x" } )
+      EXPECT_FALSE(GpgIsKeyId(bad)) << bad;
+}
