@@ -7,6 +7,7 @@
 #include "ZModule.h"
 
 #include "modules/Filters/FiltersModule.h"
+#include "modules/adb/AdbPine.h"
 #include "modules/adb/AdbText.h"
 #include "modules/crypt/PGPEngine.h"
 #include "modules/spam/DspamFilter.h"
@@ -38,7 +39,7 @@ const BuiltinModule gs_builtins[] =
    { "AdbTextExporter",   "AdbExporter",    "", false, &AdbTextExporter::Create },
    { "AdbVCardExporter",  "AdbExporter",    "", false, nullptr },
    { "AdbEudoraImporter", "AdbImporter",    "", false, nullptr },
-   { "AdbPineImporter",   "AdbImporter",    "", false, nullptr },
+   { "AdbPineImporter",   "AdbImporter",    "", false, &AdbPineImporter::Create },
    { "AdbTextImporter",   "AdbImporter",    "", false, &AdbTextImporter::Create },
    { "AdbVCardImporter",  "AdbImporter",    "", false, nullptr },
    { "Filters",           "Filters",
