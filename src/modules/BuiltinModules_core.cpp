@@ -7,6 +7,7 @@
 #include "ZModule.h"
 
 #include "modules/Filters/FiltersModule.h"
+#include "modules/adb/AdbEudora.h"
 #include "modules/adb/AdbPine.h"
 #include "modules/adb/AdbText.h"
 #include "modules/crypt/PGPEngine.h"
@@ -38,7 +39,7 @@ const BuiltinModule gs_builtins[] =
    { "AdbPalmExporter",   "AdbExporter",    "", false, nullptr },
    { "AdbTextExporter",   "AdbExporter",    "", false, &AdbTextExporter::Create },
    { "AdbVCardExporter",  "AdbExporter",    "", false, nullptr },
-   { "AdbEudoraImporter", "AdbImporter",    "", false, nullptr },
+   { "AdbEudoraImporter", "AdbImporter",    "", false, &AdbEudoraImporter::Create },
    { "AdbPineImporter",   "AdbImporter",    "", false, &AdbPineImporter::Create },
    { "AdbTextImporter",   "AdbImporter",    "", false, &AdbTextImporter::Create },
    { "AdbVCardImporter",  "AdbImporter",    "", false, nullptr },

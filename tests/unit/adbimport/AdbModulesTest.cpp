@@ -88,11 +88,13 @@ TEST_F(AdbModulesTest, TheProgramListsItsImportersAndExporters)
    zmtest::LogCapture log;
    wxArrayString names, formats;
    AdbImporter::EnumImporters(names, formats);
-   EXPECT_EQ(Vec(names), (std::vector<wxString>{ "AdbTextImporter", "AdbPineImporter" }));
+   EXPECT_EQ(Vec(names), (std::vector<wxString>{ "AdbTextImporter", "AdbPineImporter",
+                                                 "AdbEudoraImporter" }));
    EXPECT_EQ(Vec(formats), (std::vector<wxString>{ "Comma/TAB separated values",
-                                                   "PINE address book" }));
+                                                   "PINE address book",
+                                                   "Eudora for Windows address book" }));
    // the formats still to come are registered, but are no importers yet
-   for ( const char *pending : { "AdbVCardImporter", "AdbEudoraImporter" } )
+   for ( const char *pending : { "AdbVCardImporter" } )
       EXPECT_TRUE(log.Contains(wxString::Format("Failed to load ADB importer '%s'.", pending)))
          << pending << "\n" << log.All();
 
@@ -114,7 +116,7 @@ TEST_F(AdbModulesTest, TheWalkRunsInReverseRegistrationOrder)
    const size_t count = AdbImporter::EnumImporters(names, formats);
    EXPECT_EQ(count, names.size());
    EXPECT_EQ(Vec(names), (std::vector<wxString>{ "FakeSecond", "FakeFirst", "AdbTextImporter",
-                                                 "AdbPineImporter" }));
+                                                 "AdbPineImporter", "AdbEudoraImporter" }));
    formats.resize(3);
    EXPECT_EQ(Vec(formats), (std::vector<wxString>{ "Second fake format", "First fake format",
                                                    "Comma/TAB separated values" }));
@@ -137,7 +139,7 @@ TEST_F(AdbModulesTest, ModulesIgnoreHidesOne)
       wxArrayString names, formats;
       AdbImporter::EnumImporters(names, formats);
       EXPECT_EQ(Vec(names), (std::vector<wxString>{ "FakeSecond", "AdbTextImporter",
-                                                    "AdbPineImporter" }));
+                                                    "AdbPineImporter", "AdbEudoraImporter" }));
       EXPECT_EQ(AdbImporter::GetImporterByName("FakeFirst"), nullptr);
       ModuleRef<AdbImporter> second(AdbImporter::GetImporterByName("FakeSecond"));
       EXPECT_TRUE(second);
