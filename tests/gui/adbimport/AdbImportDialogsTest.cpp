@@ -97,7 +97,8 @@ TEST_F(AdbBookCommandsTest, ImportDialogEnablesWhatIsUsableAndImportsIntoTheTree
       ASSERT_TRUE(frame->OnMenuCommand(297));
       ASSERT_TRUE(script.Ran());
    }
-   EXPECT_EQ(formats, std::vector<wxString>{ "Comma/TAB separated values" });
+   EXPECT_EQ(formats, (std::vector<wxString>{ "Comma/TAB separated values", "PINE address book",
+                                              "Eudora for Windows address book" }));
    EXPECT_EQ(states, (std::vector<std::string>{ "11110", "11111", "10011", "01101",
                                                 "11111" }));
 
