@@ -11,6 +11,7 @@
 #include <wx/listbox.h>
 #include <wx/radiobox.h>
 #include <wx/stattext.h>
+#include <wx/uiaction.h>
 
 #include <sys/stat.h>
 
@@ -62,6 +63,16 @@ protected:
    }
 };
 
+// clicks the first row of a list, whatever the number of rows
+void ClickFirstRow(AppSession& session, wxWindow *list)
+{
+   wxUIActionSimulator sim;
+   sim.MouseMove(list->ClientToScreen(wxPoint(list->GetClientSize().x / 2, 8)));
+   session.RunFor(50, true);
+   sim.MouseClick();
+   session.RunFor(150, true);
+}
+
 } // anonymous namespace
 
 TEST_F(AdbBookCommandsTest, ImportDialogEnablesWhatIsUsableAndImportsIntoTheTree)
@@ -87,8 +98,8 @@ TEST_F(AdbBookCommandsTest, ImportDialogEnablesWhatIsUsableAndImportsIntoTheTree
          ClickIn(s, dlg->GetAutoFile());
          states.push_back(States(dlg));                 // the location found
          ClickIn(s, dlg->GetAutoFile());
-         ClickIn(s, dlg->GetFormats());
-         s.WaitUntil([dlg] { return dlg->GetFormats()->GetSelection() == 0; });
+         ClickFirstRow(s, dlg->GetFormats());
+         ASSERT_TRUE(s.WaitUntil([dlg] { return dlg->GetFormats()->GetSelection() == 0; }));
          states.push_back(States(dlg));                 // file and format
          Shot(s, "adbimport-dialog", dlg);
          ClickButton(s, dlg, wxID_OK);
