@@ -12,15 +12,31 @@ class ZOption;
 /// The bit that marks the folder collecting all new mail.
 enum { ZF_FLAG_NEWMAIL = 0x1000 };
 
-/// The answers of the installation wizard that its completion applies.
+/// The answers of the installation wizard, kept for the whole run; the values
+/// here are those of a wizard not run (the wizard starts some from settings).
 struct InstallWizardAnswers
 {
+   wxString personalName;
+   wxString userName;
+   wxString organization;
+   wxString email;
+   wxString popServer;
+   wxString imapServer;
+   wxString smtpServer;
+   wxString nntpServer;
+   bool leaveMailOnServer = false;
+   /// -1 not asked yet, 0 no, else yes
+   int useDialUp = -1;
    bool useOutbox = false;
    bool useTrash = true;
-   bool useDialUp = false;
-   wxString dialUpConnection;
+   /// index into the formats of the wizard's choice
    int mailboxFormat = 0;
    bool usePython = false;
+   wxString dialUpConnection;
+   bool completed = true;
+   bool sendTestMessage = true;
+   /// -1 not asked yet, 0 no importer applies here, 1 one does
+   int haveImporters = -1;
 };
 
 /// Fills, once, the identity, the folder directory and the servers from the

@@ -7,6 +7,7 @@
 #include <wx/string.h>
 
 #include <cstdint>
+#include <ctime>
 
 /// The first line of the message's body; the settings follow it.
 extern const char *const RemoteConfigMarker;
@@ -26,5 +27,9 @@ bool RemoteConfigEntryTravels(const wxString& group, const wxString& name);
 /// replaces a message dated later.
 int64_t GetRemoteConfigDate();
 void SetRemoteConfigDate(int64_t date);
+
+/// The time as a Date header wants it (RFC 5322, English names, the local
+/// time with its numeric zone).
+wxString FormatDate(time_t when);
 
 #endif // REMOTECONFIG_H

@@ -19,8 +19,13 @@ bool CheckConfiguration();
 /// installation wizard instead.
 bool Upgrade(const wxString& fromVersion);
 
-/// The installation wizard; true when it was completed.
+/// The installation wizard: false only when it is running already. Without a
+/// wizard installed it does nothing.
 bool RunInstallWizard();
+
+/// The windowed wizard that RunInstallWizard() runs; the one installed before.
+typedef bool (*InstallWizardRunner)();
+InstallWizardRunner RunInstallWizard_SetRunner(InstallWizardRunner runner);
 
 /// Copies the entries of the group "from" of the source to the group "to" of
 /// the destination (none: the configuration of the global profile), with the

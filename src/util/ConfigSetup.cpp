@@ -204,8 +204,10 @@ void ApplyInstallChoices(const InstallWizardAnswers& answers)
    // its messages are the only report
    VerifyStdFolders();
 
-   profile->writeEntry(GetOptionName(ZOPT_DialUpNetSupport), long(answers.useDialUp));
-   if ( answers.useDialUp )
+   // not asked is no
+   const bool dialUp = answers.useDialUp > 0;
+   profile->writeEntry(GetOptionName(ZOPT_DialUpNetSupport), long(dialUp));
+   if ( dialUp )
       profile->writeEntry(GetOptionName(ZOPT_RasConnection), answers.dialUpConnection);
 
    if ( answers.mailboxFormat != GetNumericOptionDefault(ZOPT_MailboxFileFormat) )

@@ -196,22 +196,6 @@ wxArrayString ListAt(wxConfigBase& config, const wxString& path, bool groups)
 // the message
 // ----------------------------------------------------------------------------
 
-/// RFC 5322, in English whatever the locale, with the numeric zone so that
-/// installations in different zones compare the same instant.
-wxString FormatDate(time_t when)
-{
-   static const char *const days[] = { "Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat" };
-   static const char *const months[] = { "Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                         "Jul", "Aug", "Sep", "Oct", "Nov", "Dec" };
-   struct tm tm;
-   localtime_r(&when, &tm);
-   const long offset = tm.tm_gmtoff / 60;
-   const long zone = std::labs(offset);
-   return wxString::Format("%s, %02d %s %d %02d:%02d:%02d %c%02ld%02ld",
-                           days[tm.tm_wday], tm.tm_mday, months[tm.tm_mon],
-                           tm.tm_year + 1900, tm.tm_hour, tm.tm_min, tm.tm_sec,
-                           offset < 0 ? '-' : '+', zone / 60, zone % 60);
-}
 
 /// One line (without its end) as quoted-printable, broken softly before 76.
 void AppendQuotedPrintable(const char *line, size_t len, std::string& out)
@@ -620,6 +604,23 @@ bool Agreed(Profile *profile, const wxString& question, const wxString& caption,
 }
 
 } // anonymous namespace
+
+// in English whatever the locale, with the zone so that installations in
+// different zones compare the same instant
+wxString FormatDate(time_t when)
+{
+   static const char *const days[] = { "Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat" };
+   static const char *const months[] = { "Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                         "Jul", "Aug", "Sep", "Oct", "Nov", "Dec" };
+   struct tm tm;
+   localtime_r(&when, &tm);
+   const long offset = tm.tm_gmtoff / 60;
+   const long zone = std::labs(offset);
+   return wxString::Format("%s, %02d %s %d %02d:%02d:%02d %c%02ld%02ld",
+                           days[tm.tm_wday], tm.tm_mday, months[tm.tm_mon],
+                           tm.tm_year + 1900, tm.tm_hour, tm.tm_min, tm.tm_sec,
+                           offset < 0 ? '-' : '+', zone / 60, zone % 60);
+}
 
 // ----------------------------------------------------------------------------
 // public functions

@@ -878,9 +878,26 @@ void UpdateNonFolderProfiles(wxConfigBase& config)
 // the upgrade and the check
 // ----------------------------------------------------------------------------
 
+namespace
+{
+
+InstallWizardRunner gs_installWizard = nullptr;
+
+} // anonymous namespace
+
+InstallWizardRunner RunInstallWizard_SetRunner(InstallWizardRunner runner)
+{
+   const InstallWizardRunner old = gs_installWizard;
+   gs_installWizard = runner;
+   return old;
+}
+
 bool RunInstallWizard()
 {
-   // the wizard comes with its own part of the setup
+   if ( gs_installWizard )
+      return gs_installWizard();
+
+   // the wizard comes with the windows
    wxLogTrace(TRACE_UPGRADE, "The installation wizard is not available.");
    return true;
 }

@@ -14,12 +14,12 @@ class wxChoice;
 class wxFrame;
 class wxPanel;
 class wxStaticBox;
+class ZProgressInfo;
 
-/// Sends the test message of the settings; false when sending failed. Until
-/// the setup code supplies it, a stand-in records the calls and answers as told.
-bool SendTestMessage(wxFrame *frame = nullptr);
-void SendTestMessage_SetAnswer(bool answer);
-int SendTestMessage_Calls();
+/// Sends a message to the user's own address (queued when an outbox is used)
+/// and tells what came of it; false, after the error box, when it failed. The
+/// progress window, when given, is deleted as soon as sending has ended.
+bool SendTestMessage(ZProgressInfo *progress = nullptr);
 
 class wxZDialog : public wxDialog
 {

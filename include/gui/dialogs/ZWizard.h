@@ -17,7 +17,7 @@ class ZWizard : public wxWizard
 public:
    /// No bitmap: the icon manager's "install_welcome".
    ZWizard(int numPages, const wxString& title, const wxBitmap& bitmap = wxNullBitmap,
-           wxWindow *parent = nullptr);
+           wxWindow *parent = nullptr, long style = wxDEFAULT_DIALOG_STYLE);
 
    int GetFirstPageId() const { return 0; }
    int GetLastPageId() const { return m_numPages - 1; }
@@ -29,6 +29,9 @@ public:
 
    /// True when finished, false when cancelled.
    virtual bool Run();
+
+   /// After the user confirmed the cancel, before the wizard ends.
+   virtual void OnCancelConfirmed() { }
 
 protected:
    virtual ZWizardPage *CreatePage(int id) = 0;

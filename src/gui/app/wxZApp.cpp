@@ -26,6 +26,8 @@
 #include "gui/frame/wxZFrame.h"
 #include "gui/options/SpamOptionsDialog.h"
 #include "gui/folderview/wxFolderView.h"
+#include "gui/foldertree/InstallWizard.h"
+#include "Upgrade.h"
 #include "gui/frame/wxMainFrame.h"
 #include "gui/dialogs/wxProgress.h"
 #include "mail/MfStatusCache.h"
@@ -340,6 +342,7 @@ bool wxZApp::OnInit()
 
    ZProgress_SetFactory(wxProgress_Create);
    ZListingProgress_SetFactory(ZProgressInfo_ForListing);
+   RunInstallWizard_SetRunner(RunInstallWizardDialog);
    ComposeView_InstallServices();
    SpamOptions_InstallUI();
 

@@ -1,7 +1,9 @@
 #include "gui/dialogs/DialogBase.h"
 
 #include "AllConfigSources.h"
+#include "Options.h"
 #include "Profile.h"
+#include "SendMessage.h"
 #include "ZAppBase.h"
 #include "ZEvent.h"
 #include "ZUI.h"
@@ -18,11 +20,11 @@
 #include <wx/statbox.h>
 #include <wx/stattext.h>
 
+#include <cstring>
+#include <memory>
+
 namespace
 {
-
-bool gs_testAnswer = true;
-int gs_testCalls = 0;
 
 // help shown when the options dialog has no page selected
 const int HELP_OPTIONS_DIALOG = 4120;
@@ -31,22 +33,52 @@ const int ID_SETTINGS_HELP = 999;
 
 } // anonymous namespace
 
-bool SendTestMessage(wxFrame *)
+bool SendTestMessage(ZProgressInfo *progress)
 {
-   gs_testCalls++;
-   if ( !gs_testAnswer )
-      wxLogError(_("Failed to send the test message."));
-   return gs_testAnswer;
-}
+   std::unique_ptr<ZProgressInfo> shown(progress);
+   Profile *profile = zApp ? zApp->GetProfile() : nullptr;
+   wxCHECK_MSG( profile, false, "SendTestMessage() called without a configuration" );
 
-void SendTestMessage_SetAnswer(bool answer)
-{
-   gs_testAnswer = answer;
-}
+   const wxString to = GetOptionValue(profile, ZOPT_ReturnAddress).GetText();
+   bool ok = false;
+   if ( std::unique_ptr<SendMessage> msg{SendMessage::Create(profile)} )
+   {
+      msg->SetSubject(_("Zelmarin Test Message"));
+      msg->SetAddresses(to, wxString(), wxString());
+      const wxString body = _("If you have received this mail, your Zelmarin configuration "
+                              "works.\r\nYou should also try to reply to this mail and "
+                              "check that your reply arrives.");
+      const wxCharBuffer text = body.mb_str();
+      const size_t length = text.data() ? strlen(text.data()) : 0;
+      msg->AddPart(MimeType::TEXT, text.data() ? text.data() : "", length, wxString(),
+                   "INLINE");
+      ok = msg->SendOrQueue(SendMessage::Silent);
+   }
+   shown.reset();
 
-int SendTestMessage_Calls()
-{
-   return gs_testCalls;
+   if ( !ok )
+   {
+      ZDialog_ErrorMessage(_("Sending the test message failed, please recheck your "
+                             "configuration settings"), nullptr, _("Error"));
+      return false;
+   }
+
+   // a queued message goes at once; one still waiting afterwards was not sent
+   const bool queued = GetNumericOptionValue(profile, ZOPT_UseOutBox) != 0;
+   zApp->SendOutbox();
+   unsigned long waiting = 0;
+   if ( queued && zApp->CheckOutbox(&waiting, nullptr) && waiting )
+   {
+      ZDialog_Message(wxString::Format(_("The test message to %s was queued in the "
+                                         "outbox but could not be sent yet."), to),
+                      nullptr, _("Testing your configuration"));
+      return true;
+   }
+
+   ZDialog_Message(_("Sent email message to:\n") + to +
+                   _("\n\nPlease check whether it arrives."),
+                   nullptr, _("Testing your configuration"), ZMsgBoxName("TestMailSent"));
+   return true;
 }
 
 // ----------------------------------------------------------------------------

@@ -30,9 +30,8 @@ wxBitmap WizardBitmap(const wxBitmap& given)
 // ----------------------------------------------------------------------------
 
 ZWizard::ZWizard(int numPages, const wxString& title, const wxBitmap& bitmap,
-                 wxWindow *parent)
-   : wxWizard(parent, wxID_ANY, title, WizardBitmap(bitmap), wxDefaultPosition,
-              wxDEFAULT_DIALOG_STYLE),
+                 wxWindow *parent, long style)
+   : wxWizard(parent, wxID_ANY, title, WizardBitmap(bitmap), wxDefaultPosition, style),
      m_numPages(numPages), m_pages(numPages > 0 ? size_t(numPages) : 0u, nullptr)
 {
 }
@@ -96,6 +95,8 @@ void ZWizardPage::OnWizardCancel(wxWizardEvent& event)
    if ( !ZDialog_YesNoDialog(_("Do you really want to abort the wizard?"), nullptr,
                              _("Please choose")) )
       event.Veto();
+   else
+      m_wizard->OnCancelConfirmed();
 }
 
 void ZWizardPage::SetNextButtonLabel(bool isLast)

@@ -25,12 +25,16 @@ RunResult RunProgram(const std::vector<std::string>& args, const std::string& sh
 {
    RunResult result;
    zmtest::ProgramRun run;
+   // each run meets the first start, which the expert passes at once
+   run.firstStart = true;
    if ( !run.Start(args) )
       return result;
+   zmtest::PassInstallWizard(run);
 
-   if ( Window w = run.WaitForWindow(MAIN_FRAME_TITLE) )
+   if ( Window w = zmtest::WaitForMainFrame(run) )
    {
       result.window = true;
+      zmtest::CloseWarningBox(run);
       if ( !shot.empty() )
       {
          // let it draw before the picture is taken

@@ -127,10 +127,17 @@ public:
          XCloseDisplay(m_dpy);
    }
 
+   /// Set before Start() for a run that meets the program's first start, with
+   /// its installation wizard; else a configuration file that is missing is
+   /// made with only the version stamp, which is all the wizard asks about.
+   bool firstStart = false;
+
    bool Start(const std::vector<std::string>& args,
               const std::vector<std::pair<std::string, std::string>>& env = {})
    {
       if ( !Xvfb::Start() )
+         return false;
+      if ( !firstStart && !StampConfiguration(args, env) )
          return false;
 
       const std::string outFile = m_out.File("output.txt");
@@ -238,6 +245,40 @@ public:
    std::string Output() const { return ReadFile(m_out.File("output.txt")); }
 
 private:
+   // The file the program reads its settings from, as it finds it.
+   static std::string ConfigPath(const std::vector<std::string>& args,
+                                 const std::vector<std::pair<std::string, std::string>>& env)
+   {
+      for ( size_t i = 0; i + 1 < args.size(); i++ )
+         if ( args[i] == "--config" )
+            return args[i + 1];
+      std::string home = getenv("HOME") ? getenv("HOME") : "", xdg;
+      if ( const char *x = getenv("XDG_CONFIG_HOME") )
+         xdg = x;
+      for ( const auto& e : env )
+      {
+         if ( e.first == "HOME" )
+            home = e.second;
+         else if ( e.first == "XDG_CONFIG_HOME" )
+            xdg = e.second;
+      }
+      return (!xdg.empty() && xdg[0] == '/' ? xdg : home + "/.config") + "/Z.conf";
+   }
+
+   static bool StampConfiguration(const std::vector<std::string>& args,
+                                  const std::vector<std::pair<std::string, std::string>>& env)
+   {
+      const std::string path = ConfigPath(args, env);
+      struct stat st;
+      if ( stat(path.c_str(), &st) == 0 )
+         return true;
+      const size_t slash = path.rfind('/');
+      if ( slash != std::string::npos && slash > 0 &&
+           !fixture::MakeDirs(path.substr(0, slash), 0700) )
+         return false;
+      return fixture::WriteFileMode(path, "[Profiles]\nVersion=" ZM_VERSION "\n", 0600);
+   }
+
    ScratchDir m_out;
    pid_t m_pid = 0;
    int m_status = -1;
@@ -375,6 +416,71 @@ inline std::string OpenTreeHome(ProgramRun& run, Window main, FakeInput& input)
       return !title.empty();
    }, 60);
    return title;
+}
+
+/// The main frame, whatever folder it shows (a first start opens the new
+/// mail); 0 when it did not come in time.
+inline Window WaitForMainFrame(ProgramRun& run, int seconds = 60)
+{
+   const std::string prefix = "Zelmarin : ";
+   Window found = 0;
+   Eventually([&] {
+      Window root, parent, *children = nullptr;
+      unsigned count = 0;
+      if ( XQueryTree(run.Dpy(), DefaultRootWindow(run.Dpy()), &root, &parent, &children,
+                      &count) )
+      {
+         for ( unsigned i = 0; i < count && !found; i++ )
+         {
+            const std::string name = WindowName(run.Dpy(), children[i]);
+            if ( name.compare(0, prefix.size(), prefix) == 0 &&
+                 name != "Zelmarin : Activity Log" )
+               found = children[i];
+         }
+         if ( children )
+            XFree(children);
+      }
+      return found || !run.Running();
+   }, seconds);
+   return found;
+}
+
+/// Closes the box of a warning as a window manager does, when one comes within
+/// the time: the folder a first start opens warns while its configured viewer
+/// is missing. Whether one came.
+inline bool CloseWarningBox(ProgramRun& run, int seconds = 3)
+{
+   Window box = 0;
+   Eventually([&] {
+      box = FindXWindow(run.Dpy(), DefaultRootWindow(run.Dpy()), "Warning");
+      return box != 0;
+   }, seconds);
+   if ( !box )
+      return false;
+   run.CloseWindow(box);
+   std::this_thread::sleep_for(std::chrono::milliseconds(300));
+   return true;
+}
+
+const char *const INSTALL_WIZARD_TITLE = "Zelmarin Installation";
+
+/// Passes the installation wizard of a first start the expert's way, by keys:
+/// Alt-E ticks "I'm an expert", Return finishes. False when no wizard came
+/// within the time (or the program ended first) or it stayed.
+inline bool PassInstallWizard(ProgramRun& run, int seconds = 60)
+{
+   const Window w = run.WaitForWindow(INSTALL_WIZARD_TITLE, seconds);
+   if ( !w )
+      return false;
+   run.Focus(w);
+   std::this_thread::sleep_for(std::chrono::milliseconds(300));
+   FakeInput input(run.Dpy());
+   input.Key(XK_e, XK_Alt_L);
+   std::this_thread::sleep_for(std::chrono::milliseconds(300));
+   input.Key(XK_Return);
+   return Eventually([&] {
+      return !FindXWindow(run.Dpy(), DefaultRootWindow(run.Dpy()), INSTALL_WIZARD_TITLE);
+   }, 20);
 }
 
 inline bool ConfirmExit(ProgramRun& run, int seconds = 30)

@@ -120,20 +120,24 @@ TEST(FreshStart, ProgramStartsOnItsDefaultsAndKeepsThem)
    ASSERT_EQ(mkdir(dir.File("run").c_str(), 0700), 0);
 
    ProgramRun run;
+   run.firstStart = true;
    ASSERT_TRUE(run.Start({}, { { "HOME", home }, { "XDG_CONFIG_HOME", "" },
                                { "XDG_RUNTIME_DIR", dir.File("run") } }));
-   const Window frame = run.WaitForWindow(MAIN_FRAME_TITLE);
+   ASSERT_TRUE(PassInstallWizard(run)) << run.Output();
+   const Window frame = WaitForMainFrame(run);
    ASSERT_TRUE(frame) << run.Output();
+   CloseWarningBox(run);
    run.CloseWindow(frame);
    EXPECT_TRUE(ConfirmExit(run)) << "no exit question\n" << run.Output();
    EXPECT_EQ(run.Wait(30), 0) << run.Output();
 
-   // the settings went where a user's settings go, with the standard folders
+   // the settings went where a user's settings go, with the standard folders;
+   // the expert who passed the wizard gets no Trash
    const std::string saved = ReadFile(home + "/.config/Z.conf");
    // the configuration file escapes the blank
-   for ( const char *group : { "[Profiles/New\\ Mail]", "[Profiles/SentMail]",
-                               "[Profiles/Trash]" } )
+   for ( const char *group : { "[Profiles/New\\ Mail]", "[Profiles/SentMail]" } )
       EXPECT_NE(saved.find(group), std::string::npos) << group << "\n" << saved;
+   EXPECT_EQ(saved.find("[Profiles/Trash]"), std::string::npos) << saved;
    EXPECT_NE(saved.find("FirstRun=0"), std::string::npos) << saved;
    EXPECT_TRUE(Exists(home + "/.zelmarin")) << run.Output();
 }

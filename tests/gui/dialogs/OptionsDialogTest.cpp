@@ -3,8 +3,10 @@
 // configuration file, the settings test and restart notices, and the geometry.
 #include "DialogDriver.h"
 #include "FixtureUtil.h"
+#include "Fixtures.h"
 
 #include "Profile.h"
+#include "ZAppBase.h"
 #include "ZEvent.h"
 #include "gui/dialogs/DialogBase.h"
 #include "gui/dialogs/ZDialogs.h"
@@ -244,21 +246,35 @@ TEST_F(OptionsDialogTest, CancelAfterApplyUndoesAndAnnouncesWhileTheDialogIsTher
    EXPECT_TRUE(receiver.kinds.empty());
 }
 
-TEST_F(OptionsDialogTest, FailedSettingsTestKeepsTheDialogOpen)
+// The settings test sends the real test message through the SMTP server of
+// the settings: refused, the dialog stays; accepted, the server has it.
+TEST_F(OptionsDialogTest, SettingsTestSendsTheTestMessage)
 {
    RealDialogs real;
-   SendTestMessage_SetAnswer(false);
-   const int callsBefore = SendTestMessage_Calls();
+   SmtpServer smtp;
+   ASSERT_TRUE(smtp.Ok()) << smtp.Error();
+   const std::string port = std::to_string(smtp.Port());
+   smtp.Stop();
+   Profile *global = zApp->GetProfile();
+   global->writeEntry("MailHost", wxString("127.0.0.1:" + port));
+   global->writeEntry("MailHostSSL", 0L);
+   global->writeEntry("ReturnAddress", wxString("me@example.test"));
+   global->writeEntry("ConfirmSend", 0L);
 
    bool stillOpen = false;
-   wxString restartText;
+   wxString restartText, errorText;
    DialogScript yes(session, "Zelmarin: Test setup?", [&](AppSession& s, wxDialog *q) {
       Shot(s, "options-test-setup", q);
       ClickButton(s, q, wxID_YES);
    });
+   DialogScript error(session, "Zelmarin: Error", [&](AppSession& s, wxDialog *box) {
+      errorText = FindChildOf<wxStaticText>(box)->GetLabel();
+      ClickButton(s, box, wxID_OK);
+   });
    EXPECT_EQ(Show([&](AppSession& s, wxDialog *dlg) {
       Type(s, PageOf(dlg)->test, "x");
       ClickButton(s, dlg, wxID_OK);
+      s.WaitUntil([&] { return error.Ran(); }, 20000, true);
       s.RunFor(300, true);
       stillOpen = dlg->IsModal();
       // the test is not asked again for a restart-only change
@@ -273,14 +289,39 @@ TEST_F(OptionsDialogTest, FailedSettingsTestKeepsTheDialogOpen)
       s.WaitUntil([&] { return info.Ran(); }, 3000, true);
       ClickButton(s, dlg, wxID_CANCEL);
    }), wxID_CANCEL);
-   SendTestMessage_SetAnswer(true);
 
    EXPECT_TRUE(yes.Ran());
    EXPECT_TRUE(stillOpen);
-   EXPECT_EQ(SendTestMessage_Calls(), callsBefore + 1);
+   EXPECT_EQ(errorText, "Sending the test message failed, please recheck your "
+                        "configuration settings");
    EXPECT_EQ(restartText, "Some of the changes to the program options will\n"
                           "only take effect when the progam will be run the\n"
                           "next time and not during this session.");
+
+   // with the server there the message goes and the dialog closes
+   SmtpServer live;
+   ASSERT_TRUE(live.Ok()) << live.Error();
+   global->writeEntry("MailHost", wxString("127.0.0.1:" + std::to_string(live.Port())));
+   wxString sentText;
+   DialogScript yes2(session, "Zelmarin: Test setup?", [&](AppSession& s, wxDialog *q) {
+      ClickButton(s, q, wxID_YES);
+   });
+   DialogScript sent(session, "Zelmarin: Testing your configuration",
+                     [&](AppSession& s, wxDialog *box) {
+      sentText = FindChildOf<wxStaticText>(box)->GetLabel();
+      ClickButton(s, box, wxID_OK);
+   });
+   EXPECT_EQ(Show([&](AppSession& s, wxDialog *dlg) {
+      Type(s, PageOf(dlg)->test, "x");
+      ClickButton(s, dlg, wxID_OK);
+      s.WaitUntil([&] { return !dlg->IsModal(); }, 20000, true);
+   }), wxID_OK);
+   EXPECT_TRUE(sent.Ran());
+   EXPECT_EQ(sentText, "Sent email message to:\nme@example.test\n\n"
+                       "Please check whether it arrives.");
+   ASSERT_EQ(live.Received().size(), 1u);
+   EXPECT_NE(live.Received()[0].raw.find("Subject: Zelmarin Test Message\r\n"),
+             std::string::npos) << live.Received()[0].raw;
 }
 
 TEST_F(OptionsDialogTest, DefaultSizeIsCappedByTheDisplay)

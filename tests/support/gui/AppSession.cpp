@@ -1,4 +1,5 @@
 #include "AppSession.h"
+#include "FixtureUtil.h"
 
 #include "Fixtures.h"
 #include "Sound.h"
@@ -239,6 +240,14 @@ bool AppSession::Start(const AppOptions& options)
    if ( m_config && options.config.empty() && !m_config->Write() )
    {
       ADD_FAILURE() << "cannot write " << m_config->Path();
+      return false;
+   }
+   const std::string configPath = options.config.empty() ? File("z.conf") : options.config;
+   struct stat configStat;
+   if ( !options.firstStart && stat(configPath.c_str(), &configStat) != 0 &&
+        !fixture::WriteFileMode(configPath, "[Profiles]\nVersion=" ZM_VERSION "\n", 0600) )
+   {
+      ADD_FAILURE() << "cannot write " << configPath;
       return false;
    }
 

@@ -105,6 +105,9 @@ struct AppOptions
    /// Whether it runs as the one instance that later starts hand over to
    /// (without "--noremote").
    bool remote = false;
+   /// Whether it meets the first start with its installation wizard; else a
+   /// configuration file that is missing is made with only the version stamp.
+   bool firstStart = false;
 };
 
 /// The program started in this process with the options: the toolkit is

@@ -248,7 +248,7 @@ TEST_F(UpgradeTest, InstallChoicesAreStored)
    InstallWizardAnswers all;
    all.useOutbox = true;
    all.useTrash = false;
-   all.useDialUp = true;
+   all.useDialUp = 1;
    all.dialUpConnection = "isp";
    all.mailboxFormat = 2;
    all.usePython = true;
