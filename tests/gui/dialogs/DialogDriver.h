@@ -6,6 +6,7 @@
 
 #include "AppSession.h"
 #include "gui/dialogs/ZDialogs.h"
+#include "gui/dialogs/ZWizard.h"
 #include "Fixtures.h"
 #include "Xvfb.h"
 
@@ -18,6 +19,7 @@
 #include <wx/timer.h>
 #include <wx/toplevel.h>
 #include <wx/uiaction.h>
+#include <wx/wizard.h>
 
 #include <functional>
 #include <string>
@@ -129,6 +131,30 @@ inline std::string Shot(AppSession& session, const std::string& name, wxWindow *
                        "-crop", geometry, "+repage", path }) != 0 )
       return std::string();
    return path;
+}
+
+/// The id of the wizard's page shown, -2 when it is no wizard of numbered pages.
+inline int PageIdOf(wxDialog *dlg)
+{
+   auto *wizard = dynamic_cast<wxWizard *>(dlg);
+   auto *page = wizard ? dynamic_cast<ZWizardPage *>(wizard->GetCurrentPage()) : nullptr;
+   return page ? page->GetPageId() : -2;
+}
+
+/// The label of the wizard's forward button.
+inline wxString ForwardLabel(wxDialog *dlg)
+{
+   wxWindow *btn = dlg->FindWindow(wxID_FORWARD);
+   return btn ? btn->GetLabel() : wxString();
+}
+
+/// The control of that name on the wizard's page shown.
+template <class T>
+T *OnPage(wxDialog *dlg, const char *name)
+{
+   auto *wizard = dynamic_cast<wxWizard *>(dlg);
+   wxWindow *page = wizard ? wizard->GetCurrentPage() : nullptr;
+   return page ? FindByName<T>(name, page) : nullptr;
 }
 
 /// Clicks the button of that id in the dialog.

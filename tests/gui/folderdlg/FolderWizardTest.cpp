@@ -18,27 +18,6 @@ using namespace zmtest;
 namespace
 {
 
-int PageIdOf(wxDialog *dlg)
-{
-   auto *wizard = dynamic_cast<wxWizard *>(dlg);
-   auto *page = wizard ? dynamic_cast<ZWizardPage *>(wizard->GetCurrentPage()) : nullptr;
-   return page ? page->GetPageId() : -2;
-}
-
-wxString ForwardLabel(wxDialog *dlg)
-{
-   wxWindow *btn = dlg->FindWindow(wxID_FORWARD);
-   return btn ? btn->GetLabel() : wxString();
-}
-
-template <class T>
-T *Named(wxDialog *dlg, const char *name)
-{
-   auto *wizard = dynamic_cast<wxWizard *>(dlg);
-   wxWindow *page = wizard ? wizard->GetCurrentPage() : nullptr;
-   return page ? FindByName<T>(name, page) : nullptr;
-}
-
 /// Presses the forward button and waits for the page (-1: the wizard ended).
 bool Forward(AppSession& s, wxDialog *dlg, int expected)
 {
@@ -53,7 +32,7 @@ bool ChooseType(AppSession& s, wxDialog *dlg, int index)
 {
    if ( !Forward(s, dlg, 1) )
       return false;
-   auto *choice = Named<wxChoice>(dlg, "entryType");
+   auto *choice = OnPage<wxChoice>(dlg, "entryType");
    if ( !choice || !StepSelection(s, choice, index, WXK_DOWN) )
       return false;
    return Forward(s, dlg, 2 + index);
@@ -151,7 +130,7 @@ TEST_F(FolderWizard, PageGraph)
       EXPECT_EQ(wizard->GetPageById(0)->GetNextPageId(), 1);
       ASSERT_TRUE(Forward(s, dlg, 1));
       Shot(s, "folderdlg-wizard-type", dlg);
-      auto *choice = Named<wxChoice>(dlg, "entryType");
+      auto *choice = OnPage<wxChoice>(dlg, "entryType");
       ASSERT_TRUE(choice);
       for ( const Case& c : cases )
       {
@@ -195,7 +174,7 @@ TEST_F(FolderWizard, EachEntryTypeShowsItsServerPage)
       RunWizard([&](AppSession& s, wxDialog *dlg) {
          // chosen by keys elsewhere; here only the page that follows counts
          ASSERT_TRUE(Forward(s, dlg, 1));
-         auto *choice = Named<wxChoice>(dlg, "entryType");
+         auto *choice = OnPage<wxChoice>(dlg, "entryType");
          ASSERT_TRUE(choice);
          choice->SetSelection(entry);
          ASSERT_TRUE(Forward(s, dlg, 2 + entry));
@@ -211,16 +190,16 @@ TEST_F(FolderWizard, Pop3ServerKeepingMailOnTheServer)
    ZFolder *made = RunWizard([](AppSession& s, wxDialog *dlg) {
       ASSERT_TRUE(ChooseType(s, dlg, 3));
       Shot(s, "folderdlg-wizard-pop3", dlg);
-      ASSERT_TRUE(TypeInto(s, Named<wxTextCtrl>(dlg, "serverHost"), "LOCALHOST"));
-      ASSERT_TRUE(TypeInto(s, Named<wxTextCtrl>(dlg, "login"), "joe"));
-      ASSERT_TRUE(ClickCheck(s, Named<wxCheckBox>(dlg, "keepOnServer"), true));
-      ASSERT_TRUE(TypeInto(s, Named<wxTextCtrl>(dlg, "folderName"), "Pop"));
+      ASSERT_TRUE(TypeInto(s, OnPage<wxTextCtrl>(dlg, "serverHost"), "LOCALHOST"));
+      ASSERT_TRUE(TypeInto(s, OnPage<wxTextCtrl>(dlg, "login"), "joe"));
+      ASSERT_TRUE(ClickCheck(s, OnPage<wxCheckBox>(dlg, "keepOnServer"), true));
+      ASSERT_TRUE(TypeInto(s, OnPage<wxTextCtrl>(dlg, "folderName"), "Pop"));
       ASSERT_TRUE(Forward(s, dlg, 9));
       Shot(s, "folderdlg-wizard-newmail", dlg);
-      auto *startup = Named<wxCheckBox>(dlg, "checkStartup");
+      auto *startup = OnPage<wxCheckBox>(dlg, "checkStartup");
       ASSERT_TRUE(startup);
       EXPECT_FALSE(startup->IsEnabled());
-      ASSERT_TRUE(ClickCheck(s, Named<wxCheckBox>(dlg, "monitor"), true));
+      ASSERT_TRUE(ClickCheck(s, OnPage<wxCheckBox>(dlg, "monitor"), true));
       EXPECT_TRUE(s.WaitUntil([&] { return startup->IsEnabled(); }, 2000, true));
       ASSERT_TRUE(Forward(s, dlg, 10));
       Shot(s, "folderdlg-wizard-final", dlg);
@@ -248,9 +227,9 @@ TEST_F(FolderWizard, NewsgroupGoesStraightToTheEnd)
    ZFolder *made = RunWizard([](AppSession& s, wxDialog *dlg) {
       ASSERT_TRUE(ChooseType(s, dlg, 4));
       Shot(s, "folderdlg-wizard-nntp", dlg);
-      ASSERT_TRUE(TypeInto(s, Named<wxTextCtrl>(dlg, "serverHost"), "news.example.org"));
-      ASSERT_TRUE(TypeInto(s, Named<wxTextCtrl>(dlg, "mailbox"), "zt.test"));
-      ASSERT_TRUE(TypeInto(s, Named<wxTextCtrl>(dlg, "folderName"), "News"));
+      ASSERT_TRUE(TypeInto(s, OnPage<wxTextCtrl>(dlg, "serverHost"), "news.example.org"));
+      ASSERT_TRUE(TypeInto(s, OnPage<wxTextCtrl>(dlg, "mailbox"), "zt.test"));
+      ASSERT_TRUE(TypeInto(s, OnPage<wxTextCtrl>(dlg, "folderName"), "News"));
       ASSERT_TRUE(Forward(s, dlg, 10));
       ASSERT_TRUE(Forward(s, dlg, -1));
    });
@@ -269,11 +248,11 @@ TEST_F(FolderWizard, PasswordKeptOutWhenNotToBeSaved)
    ZFolder *made = RunWizard([](AppSession& s, wxDialog *dlg) {
       ASSERT_TRUE(ChooseType(s, dlg, 2));
       Shot(s, "folderdlg-wizard-imap", dlg);
-      ASSERT_TRUE(TypeInto(s, Named<wxTextCtrl>(dlg, "serverHost"), "imap.example.org"));
-      ASSERT_TRUE(TypeInto(s, Named<wxTextCtrl>(dlg, "login"), "ann"));
-      ASSERT_TRUE(TypeInto(s, Named<wxTextCtrl>(dlg, "password"), "t0p secret"));
-      ASSERT_TRUE(TypeInto(s, Named<wxTextCtrl>(dlg, "mailbox"), "Lists"));
-      ASSERT_TRUE(TypeInto(s, Named<wxTextCtrl>(dlg, "folderName"), "Imap"));
+      ASSERT_TRUE(TypeInto(s, OnPage<wxTextCtrl>(dlg, "serverHost"), "imap.example.org"));
+      ASSERT_TRUE(TypeInto(s, OnPage<wxTextCtrl>(dlg, "login"), "ann"));
+      ASSERT_TRUE(TypeInto(s, OnPage<wxTextCtrl>(dlg, "password"), "t0p secret"));
+      ASSERT_TRUE(TypeInto(s, OnPage<wxTextCtrl>(dlg, "mailbox"), "Lists"));
+      ASSERT_TRUE(TypeInto(s, OnPage<wxTextCtrl>(dlg, "folderName"), "Imap"));
       ASSERT_TRUE(Forward(s, dlg, 9));
       ASSERT_TRUE(Forward(s, dlg, 10));
       ASSERT_TRUE(Forward(s, dlg, -1));
@@ -293,7 +272,7 @@ TEST_F(FolderWizard, MHPathMustLieUnderTheRoot)
    ASSERT_FALSE(root.empty());
    ZFolder *made = RunWizard([&](AppSession& s, wxDialog *dlg) {
       ASSERT_TRUE(ChooseType(s, dlg, 1));
-      auto *path = Named<wxTextCtrl>(dlg, "mailbox");
+      auto *path = OnPage<wxTextCtrl>(dlg, "mailbox");
       ASSERT_TRUE(path);
       EXPECT_EQ(path->GetValue(), root);
       ASSERT_TRUE(TypeInto(s, path, "/tmp/elsewhere"));
@@ -305,7 +284,7 @@ TEST_F(FolderWizard, MHPathMustLieUnderTheRoot)
                                             "directory '%s'.", root))) << s.AllLogged();
       // the root itself is the top MH folder
       ASSERT_TRUE(TypeInto(s, path, root));
-      ASSERT_TRUE(TypeInto(s, Named<wxTextCtrl>(dlg, "folderName"), "MHTop"));
+      ASSERT_TRUE(TypeInto(s, OnPage<wxTextCtrl>(dlg, "folderName"), "MHTop"));
       ASSERT_TRUE(Forward(s, dlg, 9));
       ASSERT_TRUE(Forward(s, dlg, 10));
       ASSERT_TRUE(Forward(s, dlg, -1));
@@ -321,7 +300,7 @@ TEST_F(FolderWizard, CancelAnsweredNoKeepsTheEntries)
    bool ran = false;
    ZFolder *made = RunWizard([](AppSession& s, wxDialog *dlg) {
       ASSERT_TRUE(ChooseType(s, dlg, 3));
-      auto *server = Named<wxTextCtrl>(dlg, "serverHost");
+      auto *server = OnPage<wxTextCtrl>(dlg, "serverHost");
       ASSERT_TRUE(TypeInto(s, server, "pop.example.org"));
       s.UI().AnswerNo();
       ClickButton(s, dlg, wxID_CANCEL);
@@ -345,7 +324,7 @@ TEST_F(FolderWizard, BypassedThisTimeThenForGood)
    // this time: the flag is stored and the caller is to use the dialog
    bool useDialog = false;
    ZFolder *made = RunWizard([](AppSession& s, wxDialog *dlg) {
-      ASSERT_TRUE(ClickCheck(s, Named<wxCheckBox>(dlg, "dontUseThisTime"), true));
+      ASSERT_TRUE(ClickCheck(s, OnPage<wxCheckBox>(dlg, "dontUseThisTime"), true));
       EXPECT_TRUE(s.WaitUntil([&] { return ForwardLabel(dlg) == "&Finish"; }, 2000, true));
       ASSERT_TRUE(Forward(s, dlg, -1));
    }, &useDialog);
@@ -355,7 +334,7 @@ TEST_F(FolderWizard, BypassedThisTimeThenForGood)
 
    // shown ticked the next time; unticked, the wizard goes on and stores 1
    made = RunWizard([](AppSession& s, wxDialog *dlg) {
-      auto *box = Named<wxCheckBox>(dlg, "dontUseThisTime");
+      auto *box = OnPage<wxCheckBox>(dlg, "dontUseThisTime");
       ASSERT_TRUE(box);
       EXPECT_TRUE(box->GetValue());
       EXPECT_EQ(ForwardLabel(dlg), "&Finish");
@@ -372,7 +351,7 @@ TEST_F(FolderWizard, BypassedThisTimeThenForGood)
    });
    DialogScript wizard(*ms_session, WIZARD_TITLE, [](AppSession& s, wxDialog *dlg) {
       Shot(s, "folderdlg-wizard-never", dlg);
-      ClickCheck(s, Named<wxCheckBox>(dlg, "neverUseWizard"), true);
+      ClickCheck(s, OnPage<wxCheckBox>(dlg, "neverUseWizard"), true);
       Forward(s, dlg, -1);
    });
    EXPECT_EQ(ShowFolderCreateDialog(ms_session->MainFrame(), nullptr), nullptr);
@@ -399,7 +378,7 @@ TEST_F(FolderWizard, ImportAllAddsTheGroupAndFindsEveryMHFolder)
    DialogScript run(*ms_session, "Import existing mail folders",
                     Ending([](AppSession& s, wxDialog *dlg) {
       Shot(s, "folderdlg-import-choice", dlg);
-      auto *mh = Named<wxCheckBox>(dlg, "importMH");
+      auto *mh = OnPage<wxCheckBox>(dlg, "importMH");
       ASSERT_TRUE(mh);
       EXPECT_TRUE(mh->GetValue());
       // unticked: nothing follows
@@ -408,8 +387,8 @@ TEST_F(FolderWizard, ImportAllAddsTheGroupAndFindsEveryMHFolder)
       ASSERT_TRUE(ClickCheck(s, mh, true));
       ASSERT_TRUE(Forward(s, dlg, 1));
       Shot(s, "folderdlg-import-mh", dlg);
-      EXPECT_TRUE(Named<wxCheckBox>(dlg, "importAll")->GetValue());
-      EXPECT_EQ(Named<wxTextCtrl>(dlg, "mhRoot")->GetValue(), MailFolder::InitializeMH());
+      EXPECT_TRUE(OnPage<wxCheckBox>(dlg, "importAll")->GetValue());
+      EXPECT_EQ(OnPage<wxTextCtrl>(dlg, "mhRoot")->GetValue(), MailFolder::InitializeMH());
       ASSERT_TRUE(Forward(s, dlg, -1));
    }));
    EXPECT_TRUE(RunImportFoldersWizard(ms_session->MainFrame()));

@@ -28,16 +28,12 @@ TEST(InstallWizardProgram, FirstStartFilledByKeysEndsInTheNewMail)
 {
    SmtpServer smtp;
    ASSERT_TRUE(smtp.Ok()) << smtp.Error();
-   ScratchDir dir("zinstall");
-   const std::string home = dir.File("home");
-   ASSERT_EQ(mkdir(home.c_str(), 0700), 0);
-   ASSERT_EQ(mkdir(dir.File("run").c_str(), 0700), 0);
+   ProgramHome home("zinstall");
+   ASSERT_TRUE(home.Ok());
 
    ProgramRun run;
    run.firstStart = true;
-   ASSERT_TRUE(run.Start({}, { { "HOME", home }, { "XDG_CONFIG_HOME", "" },
-                               { "XDG_RUNTIME_DIR", dir.File("run") },
-                               { "USER", "tester" }, { "LOGNAME", "tester" } }));
+   ASSERT_TRUE(run.Start({}, home.Env()));
    const Window wizard = run.WaitForWindow(INSTALL_WIZARD_TITLE);
    ASSERT_TRUE(wizard) << run.Output();
    // nothing else before it
@@ -116,12 +112,12 @@ TEST(InstallWizardProgram, FirstStartFilledByKeysEndsInTheNewMail)
    EXPECT_EQ(run.Wait(30), 0) << run.Output();
 
    // what the tree showed is what was kept
-   const std::string saved = ReadFile(home + "/.config/Z.conf");
+   const std::string saved = ReadFile(home.ConfigFile());
    for ( const char *group : { "[Profiles/New\\ Mail]", "[Profiles/SentMail]",
                                "[Profiles/Trash]", "[Profiles/IMAP\\ Server]" } )
       EXPECT_NE(saved.find(group), std::string::npos) << group << "\n" << saved;
    EXPECT_NE(saved.find("ReturnAddress=me@example.test"), std::string::npos) << saved;
    EXPECT_NE(saved.find("Imap4Host=imap.example.test"), std::string::npos) << saved;
-   const std::string newMail = ReadFile(home + "/.zelmarin/New Mail");
+   const std::string newMail = ReadFile(home.Home() + "/.zelmarin/New Mail");
    EXPECT_NE(newMail.find("Subject: Welcome to Zelmarin!\r\n"), std::string::npos);
 }

@@ -51,28 +51,6 @@ const char *const TEST_BODY =
    "If you have received this mail, your Zelmarin configuration works.\r\n"
    "You should also try to reply to this mail and check that your reply arrives.";
 
-int PageIdOf(wxDialog *dlg)
-{
-   auto *wizard = dynamic_cast<wxWizard *>(dlg);
-   auto *page = wizard ? dynamic_cast<ZWizardPage *>(wizard->GetCurrentPage()) : nullptr;
-   return page ? page->GetPageId() : -2;
-}
-
-wxString ForwardLabel(wxDialog *dlg)
-{
-   wxWindow *btn = dlg->FindWindow(wxID_FORWARD);
-   return btn ? btn->GetLabel() : wxString();
-}
-
-/// The control of that name on the page shown.
-template <class T>
-T *OnPage(wxDialog *dlg, const char *name)
-{
-   auto *wizard = dynamic_cast<wxWizard *>(dlg);
-   wxWindow *page = wizard ? wizard->GetCurrentPage() : nullptr;
-   return page ? FindByName<T>(name, page) : nullptr;
-}
-
 /// Clicks the button (wxID_FORWARD, wxID_BACKWARD) and waits for the page
 /// expected (-1: the wizard ended).
 bool Press(AppSession& s, wxDialog *dlg, int button, int expected)
