@@ -124,34 +124,7 @@ int Send(const char *server, unsigned long n)
 
 } // anonymous namespace
 
-// what c-client asks of its application
-extern "C"
-{
-void mm_searched(MAILSTREAM *, unsigned long) { }
-void mm_exists(MAILSTREAM *, unsigned long) { }
-void mm_expunged(MAILSTREAM *, unsigned long) { }
-void mm_flags(MAILSTREAM *, unsigned long) { }
-void mm_notify(MAILSTREAM *, char *, long) { }
-void mm_list(MAILSTREAM *, int, char *, long) { }
-void mm_lsub(MAILSTREAM *, int, char *, long) { }
-void mm_status(MAILSTREAM *, char *, MAILSTATUS *) { }
-void mm_log(char *string, long errflg)
-{
-   if ( errflg == ERROR )
-      fprintf(stderr, "%s\n", string);
-}
-void mm_dlog(char *) { }
-void mm_login(NETMBX *mb, char *user, char *pwd, long)
-{
-   const char *password = getenv("ZM_BENCH_PASSWORD");
-   snprintf(user, MAILTMPLEN, "%s", mb->user);
-   snprintf(pwd, MAILTMPLEN, "%s", password ? password : "");
-}
-void mm_critical(MAILSTREAM *) { }
-void mm_nocritical(MAILSTREAM *) { }
-long mm_diskerror(MAILSTREAM *, long, long) { return NIL; }
-void mm_fatal(char *string) { fprintf(stderr, "fatal: %s\n", string); }
-}
+#include "BareCClient.h"
 
 int main(int argc, char **argv)
 {

@@ -80,43 +80,7 @@ void CountOverview(MAILSTREAM *, unsigned long, OVERVIEW *ov, unsigned long)
 
 } // anonymous namespace
 
-// c-client's callbacks: nothing to show, errors to stderr
-extern "C"
-{
-
-void mm_searched(MAILSTREAM *, unsigned long) { }
-void mm_exists(MAILSTREAM *, unsigned long) { }
-void mm_expunged(MAILSTREAM *, unsigned long) { }
-void mm_flags(MAILSTREAM *, unsigned long) { }
-void mm_notify(MAILSTREAM *, char *, long) { }
-void mm_list(MAILSTREAM *, int, char *, long) { }
-void mm_lsub(MAILSTREAM *, int, char *, long) { }
-void mm_status(MAILSTREAM *, char *, MAILSTATUS *) { }
-void mm_dlog(char *) { }
-void mm_critical(MAILSTREAM *) { }
-void mm_nocritical(MAILSTREAM *) { }
-
-void mm_log(char *string, long errflg)
-{
-   if ( errflg == ERROR || errflg == WARN )
-      fprintf(stderr, "c-client: %s\n", string);
-}
-
-void mm_login(NETMBX *mb, char *user, char *pwd, long)
-{
-   const char *password = getenv("ZM_BENCH_PASSWORD");
-   snprintf(user, MAILTMPLEN, "%s", mb->user);
-   snprintf(pwd, MAILTMPLEN, "%s", password ? password : "");
-}
-
-long mm_diskerror(MAILSTREAM *, long, long) { return 1; }
-
-void mm_fatal(char *string)
-{
-   fprintf(stderr, "c-client fatal: %s\n", string);
-}
-
-} // extern "C"
+#include "BareCClient.h"
 
 int main(int argc, char **argv)
 {

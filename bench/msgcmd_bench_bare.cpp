@@ -58,22 +58,12 @@ std::string Runs(MAILSTREAM *stream, unsigned long n, unsigned long block, bool 
 
 } // anonymous namespace
 
-// what c-client asks of its application
+#define ZM_BARE_OWN_DLOG
+#include "BareCClient.h"
+
+// the commands sent, counted from the protocol log
 extern "C"
 {
-void mm_searched(MAILSTREAM *, unsigned long) { }
-void mm_exists(MAILSTREAM *, unsigned long) { }
-void mm_expunged(MAILSTREAM *, unsigned long) { }
-void mm_flags(MAILSTREAM *, unsigned long) { }
-void mm_notify(MAILSTREAM *, char *, long) { }
-void mm_list(MAILSTREAM *, int, char *, long) { }
-void mm_lsub(MAILSTREAM *, int, char *, long) { }
-void mm_status(MAILSTREAM *, char *, MAILSTATUS *) { }
-void mm_log(char *string, long errflg)
-{
-   if ( errflg == ERROR )
-      fprintf(stderr, "%s\n", string);
-}
 void mm_dlog(char *string)
 {
    // the lines sent start with our tag; the server's tagged answers do too,
@@ -89,16 +79,6 @@ void mm_dlog(char *string)
    if ( rest.compare(0, 10, "UID STORE ") == 0 )
       gs_stores++;
 }
-void mm_login(NETMBX *mb, char *user, char *pwd, long)
-{
-   const char *password = getenv("ZM_BENCH_PASSWORD");
-   snprintf(user, MAILTMPLEN, "%s", mb->user);
-   snprintf(pwd, MAILTMPLEN, "%s", password ? password : "");
-}
-void mm_critical(MAILSTREAM *) { }
-void mm_nocritical(MAILSTREAM *) { }
-long mm_diskerror(MAILSTREAM *, long, long) { return NIL; }
-void mm_fatal(char *string) { fprintf(stderr, "fatal: %s\n", string); }
 }
 
 int main(int argc, char **argv)

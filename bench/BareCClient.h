@@ -1,0 +1,44 @@
+// What c-client asks of an application, answered as the bare benchmarks need:
+// nothing shown, errors and warnings to stderr, the login's password from
+// ZM_BENCH_PASSWORD. A benchmark that counts the protocol lines defines
+// ZM_BARE_OWN_DLOG and its own mm_dlog. Include it in one source file.
+#ifndef ZM_BENCH_BARECCLIENT_H
+#define ZM_BENCH_BARECCLIENT_H
+
+#include <cstdio>
+#include <cstdlib>
+
+#include <c-client/c-client.h>
+
+extern "C"
+{
+void mm_searched(MAILSTREAM *, unsigned long) { }
+void mm_exists(MAILSTREAM *, unsigned long) { }
+void mm_expunged(MAILSTREAM *, unsigned long) { }
+void mm_flags(MAILSTREAM *, unsigned long) { }
+void mm_notify(MAILSTREAM *, char *, long) { }
+void mm_list(MAILSTREAM *, int, char *, long) { }
+void mm_lsub(MAILSTREAM *, int, char *, long) { }
+void mm_status(MAILSTREAM *, char *, MAILSTATUS *) { }
+void mm_log(char *string, long errflg)
+{
+   if ( errflg == ERROR || errflg == WARN )
+      fprintf(stderr, "c-client: %s\n", string);
+}
+#ifndef ZM_BARE_OWN_DLOG
+void mm_dlog(char *) { }
+#endif
+void mm_login(NETMBX *mb, char *user, char *pwd, long)
+{
+   const char *password = getenv("ZM_BENCH_PASSWORD");
+   snprintf(user, MAILTMPLEN, "%s", mb->user);
+   snprintf(pwd, MAILTMPLEN, "%s", password ? password : "");
+}
+void mm_critical(MAILSTREAM *) { }
+void mm_nocritical(MAILSTREAM *) { }
+// a disk error ends the operation: a benchmark does not wait for it to mend
+long mm_diskerror(MAILSTREAM *, long, long) { return T; }
+void mm_fatal(char *string) { fprintf(stderr, "c-client fatal: %s\n", string); }
+}
+
+#endif // ZM_BENCH_BARECCLIENT_H
