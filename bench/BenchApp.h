@@ -4,8 +4,10 @@
 #define ZM_BENCH_BENCHAPP_H
 
 #include "BenchFigures.h"
+#include "MailFolder.h"
 #include "Profile.h"
 #include "ZAppBase.h"
+#include "mail/ZFDriver.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -60,6 +62,22 @@ public:
       Profile *root = CreateGlobalConfig(file);
       if ( root )
          SetProfile(root);
+      return root;
+   }
+
+   /// UseConfig(), new mail neither heard nor shown, and the c-client folders
+   /// ready; null when any of it fails.
+   Profile *UseConfigForMail(const wxString& file)
+   {
+      Profile *root = UseConfig(file);
+      if ( !root )
+         return nullptr;
+      root->writeEntry("NewMailPlaySound", 0L);
+      root->writeEntry("ShowNewMail", 0L);
+      ZFDriver *driver = MailFolder::Init() ? ZFDriver::Find("cclient") : nullptr;
+      if ( !driver )
+         return nullptr;
+      ZFDriver::Init(driver);
       return root;
    }
 };

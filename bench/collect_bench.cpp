@@ -156,16 +156,9 @@ int main(int argc, char **argv)
    wxLog::SetLogLevel(wxLOG_Warning);
 
    BenchApp app;
-   Profile *root = app.UseConfig(wxGetHomeDir() + "/Z.conf");
+   Profile *root = app.UseConfigForMail(wxGetHomeDir() + "/Z.conf");
    if ( !root )
       return 2;
-   root->writeEntry("NewMailPlaySound", 0L);
-   root->writeEntry("ShowNewMail", 0L);
-
-   ZFDriver *driver = MailFolder::Init() ? ZFDriver::Find("cclient") : nullptr;
-   if ( !driver )
-      return 2;
-   ZFDriver::Init(driver);
 
    zmtest::Dovecot dovecot;
    if ( !dovecot.Ok() )

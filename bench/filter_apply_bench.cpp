@@ -431,16 +431,9 @@ int main(int argc, char **argv)
    wxLog::SetLogLevel(wxLOG_Warning);
 
    BenchApp app;
-   Profile *root = app.UseConfig(wxGetHomeDir() + "/Z.conf");
+   Profile *root = app.UseConfigForMail(wxGetHomeDir() + "/Z.conf");
    if ( !root )
       return 2;
-   root->writeEntry("NewMailPlaySound", 0L);
-   root->writeEntry("ShowNewMail", 0L);
-
-   ZFDriver *driver = MailFolder::Init() ? ZFDriver::Find("cclient") : nullptr;
-   if ( !driver )
-      return 2;
-   ZFDriver::Init(driver);
 
    std::unique_ptr<zmtest::Dovecot> dovecot;
    std::vector<std::string> msgs;
