@@ -338,6 +338,9 @@ private:
 
 /// The MIME type of a file to attach: by its extension, else by its first bytes.
 wxString GuessMimeTypeFromFile(const wxString& filename);
+/// The MIME type by the name's extension alone, "APPLICATION/OCTET-STREAM" when
+/// it has none the MIME database knows (no file is read).
+wxString GuessMimeTypeFromExtension(const wxString& filename);
 /// Whether a text is one address as a new message takes it from the clipboard.
 bool IsClipboardAddress(const wxString& text);
 /// The clipboard's text when it is one address, else empty.

@@ -985,7 +985,7 @@ void wxComposeView::OnIdle(wxIdleEvent& event)
 // files and the clipboard
 // ----------------------------------------------------------------------------
 
-wxString GuessMimeTypeFromFile(const wxString& filename)
+wxString GuessMimeTypeFromExtension(const wxString& filename)
 {
    const wxString ext = wxFileName(filename).GetExt();
    if ( !ext.empty() && zApp )
@@ -995,8 +995,16 @@ wxString GuessMimeTypeFromFile(const wxString& filename)
       if ( ft && ft->GetMimeType(&type) && !type.empty() )
          return type;
    }
+   return "APPLICATION/OCTET-STREAM";
+}
 
+wxString GuessMimeTypeFromFile(const wxString& filename)
+{
    const wxString binary = "APPLICATION/OCTET-STREAM";
+   const wxString byName = GuessMimeTypeFromExtension(filename);
+   if ( byName != binary )
+      return byName;
+
    wxFFile file;
    if ( !wxFileName::FileExists(filename) )
       return binary;

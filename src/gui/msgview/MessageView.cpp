@@ -27,6 +27,7 @@
 #include "gui/dialogs/ZDialogs.h"
 #include "modules/viewers/TextViewer.h"
 #include "modules/viewers/LayoutViewer.h"
+#include "modules/viewflt/ViewFilters.h"
 
 #include <wx/frame.h>
 #include <wx/image.h>
@@ -48,6 +49,7 @@
 // the viewers built into the window library take their places in the module list
 static ZModuleRegistrar gs_builtinViewersRegistrar(&ZM_RegisterBuiltinViewers);
 static ZModuleRegistrar gs_layoutViewerRegistrar(&ZM_RegisterLayoutViewer);
+static ZModuleRegistrar gs_builtinFiltersRegistrar(&ZM_RegisterBuiltinViewFilters);
 // and outgoing faces are read from pictures of any format the toolkit reads
 static ZModuleRegistrar gs_xfaceLoaderRegistrar(&XFace_InstallImageLoader);
 

@@ -57,6 +57,34 @@ inline std::function<void(MessageView *)>& OnRawContents()
    return s_hook;
 }
 
+/// Whether the recording viewers note the colour and font of each text, as
+/// "Text[#rrggbb,bold,italic]:text" ("none" for no colour).
+inline bool& RecordStyles()
+{
+   static bool s_on = false;
+   return s_on;
+}
+
+/// Called with each attachment item before the viewer drops it.
+inline std::function<void(const ClickableInfo *)>& OnAttachment()
+{
+   static std::function<void(const ClickableInfo *)> s_hook;
+   return s_hook;
+}
+
+/// The style as RecordStyles() notes it.
+inline wxString StyleTag(const wxTextAttr& style)
+{
+   wxString tag = "[";
+   tag += style.HasTextColour() && style.GetTextColour().IsOk()
+             ? style.GetTextColour().GetAsString(wxC2S_HTML_SYNTAX).Lower() : wxString("none");
+   if ( style.HasFontWeight() && style.GetFontWeight() == wxFONTWEIGHT_BOLD )
+      tag += ",bold";
+   if ( style.HasFontItalic() && style.GetFontStyle() == wxFONTSTYLE_ITALIC )
+      tag += ",italic";
+   return tag + "]";
+}
+
 /// A viewer that shows nothing and notes what it is asked to show.
 class RecordingViewer : public MessageViewer
 {
@@ -93,7 +121,12 @@ public:
    void InsertClickable(const wxBitmap&, ClickableInfo *ci, const wxColour&) override
       { Note("Clickable", ci->GetLabel()); delete ci; }
    void InsertAttachment(const wxBitmap&, ClickableInfo *ci) override
-      { Note("Attachment", ci->GetLabel()); delete ci; }
+   {
+      Note("Attachment", ci->GetLabel());
+      if ( OnAttachment() )
+         OnAttachment()(ci);
+      delete ci;
+   }
    void InsertImage(const wxImage& image, ClickableInfo *ci) override
    {
       Note("Image", wxString::Format("%dx%d ", image.GetWidth(), image.GetHeight()) +
@@ -106,7 +139,13 @@ public:
       if ( OnRawContents() )
          OnRawContents()(m_msgView);
    }
-   void InsertText(const wxString& text, const wxTextAttr&) override { Note("Text", text); }
+   void InsertText(const wxString& text, const wxTextAttr& style) override
+   {
+      if ( RecordStyles() )
+         ViewerCalls().push_back("Text" + StyleTag(style) + ":" + text);
+      else
+         Note("Text", text);
+   }
    void InsertURL(const wxString& text, const wxString& url) override
       { Note("Link", text + "|" + url); }
    void EndPart() override { Note("EndPart"); }
