@@ -25,6 +25,7 @@
 #include "gui/msgview/ViewFilter.h"
 #include "gui/dialogs/XFaceLoader.h"
 #include "gui/dialogs/ZDialogs.h"
+#include "modules/viewers/HtmlViewer.h"
 #include "modules/viewers/TextViewer.h"
 #include "modules/viewers/LayoutViewer.h"
 #include "modules/viewflt/ViewFilters.h"
@@ -50,6 +51,7 @@
 static ZModuleRegistrar gs_builtinViewersRegistrar(&ZM_RegisterBuiltinViewers);
 static ZModuleRegistrar gs_layoutViewerRegistrar(&ZM_RegisterLayoutViewer);
 static ZModuleRegistrar gs_builtinFiltersRegistrar(&ZM_RegisterBuiltinViewFilters);
+static ZModuleRegistrar gs_htmlViewerRegistrar(&ZM_RegisterHtmlViewer);
 // and outgoing faces are read from pictures of any format the toolkit reads
 static ZModuleRegistrar gs_xfaceLoaderRegistrar(&XFace_InstallImageLoader);
 
