@@ -147,9 +147,9 @@ std::string Html(const std::string& subject, const std::string& html)
           "\nMIME-Version: 1.0\nContent-Type: text/html; charset=us-ascii\n\n" + html + "\n";
 }
 
-// a 2x2 PNG, base64
+// a red 24x24 PNG, base64
 const char *const PNG64 =
-   "iVBORw0KGgoAAAANSUhEUgAAAAIAAAACCAIAAAD91JpzAAAAFklEQVR4nGP4z8DAwMDAxMDAwMDAAAANHQEDasKb6QAAAABJRU5ErkJggg==";
+   "iVBORw0KGgoAAAANSUhEUgAAABgAAAAYCAIAAABvFaqvAAAAH0lEQVR4nGO4oKBAFcQwatCoQaMGjRo0atCoQQNvEAA9qGQfthy7NgAAAABJRU5ErkJggg==";
 
 std::string Related(const std::string& subject)
 {

@@ -80,6 +80,10 @@ INSTANTIATE_TEST_SUITE_P(Texts, QuoteLevelCases, ::testing::Values(
    LevelCase{ "a wrapped tail takes the long line's level",
               (LONG_QUOTED + "\nshort tail\n> next quoted\n> more quoted\nafter"),
               { 1, 1, 1, 1, 0 } },
+   LevelCase{ "a wrapped tail before a blank line",
+              LONG_QUOTED + "\nshort tail\n\n", { 1, 1, 0 } },
+   LevelCase{ "a run of braces quotes like stars",
+              "} a\n} b\nplain", { 1, 1, 0 } },
    LevelCase{ "a long line with a long unmarked next line",
               LONG_QUOTED + "\nthis next line is far too long to be a wrapped tail\nend",
               { 1, 0, 0 } }
