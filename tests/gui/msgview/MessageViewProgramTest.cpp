@@ -1,6 +1,8 @@
 // The real program against dovecot: keys in the folder list move to a
 // message, the preview shows its headers in the configured order and its
-// text, the server has it seen, and opening it gives a frame titled after it.
+// text, the server has it seen, and opening it gives a frame titled after it;
+// a quoted reply shows its levels and signature in their colours, and HTML
+// mail switches the preview to the HTML viewer and plain mail back.
 #include "../mainframe/MainFrameTestUtil.h"
 
 #include "AppSession.h"
@@ -11,10 +13,13 @@
 #include "ZAppBase.h"
 #include "ZEvent.h"
 #include "ZFolder.h"
+#include "gui/dialogs/Colour.h"
 #include "gui/msgview/MessageView.h"
 #include "gui/folderview/wxFolderListCtrl.h"
 #include "gui/folderview/wxFolderView.h"
 #include "gui/frame/wxMainFrame.h"
+
+#include "../../../src/modules/viewers/HtmlViewer.h"
 
 #include <gtest/gtest.h>
 
@@ -103,6 +108,36 @@ std::vector<std::string> LinkMessages()
    };
 }
 
+// a quoted reply with a signature, an HTML-only message and a plain one
+std::vector<std::string> ReplyMessages()
+{
+   const std::string head = "To: Reader <mviewprog@example.org>\n"
+                            "From: Writer <w@example.org>\n"
+                            "Date: 08 Dec 2026 10:00:00 +0000\n";
+   return {
+      head + "Subject: Quoted reply\nMessage-ID: <vf0@example.org>\n\n"
+      "My answer.\n"
+      "> LEVELONE first\n> LEVELONE second\n"
+      "> > LEVELTWO first\n> > LEVELTWO second\n"
+      "> > > LEVELTHREE first\n> > > LEVELTHREE second\n"
+      "Thanks.\n"
+      "-- \nSIGNATURE Writer\n",
+      head + "Subject: Only HTML\nMessage-ID: <vf1@example.org>\nMIME-Version: 1.0\n"
+      "Content-Type: text/html; charset=us-ascii\n\n"
+      "<html><body><p>HTMLBODY <b>bold</b> <a href=\"http://example.org/\">link</a></p>"
+      "</body></html>\n",
+      head + "Subject: Plain again\nMessage-ID: <vf2@example.org>\n\nPLAINBODY here.\n",
+   };
+}
+
+wxColour Named(const char *name)
+{
+   wxColour c;
+   ParseColour(name, &c);
+   return c;
+}
+
+
 /// A second client: the answer of the server to one command after login.
 std::string ImapAsk(int port, const std::string& command)
 {
@@ -167,6 +202,7 @@ protected:
       ASSERT_TRUE(d.SeedMbox(gs_user, "INBOX", Messages()));
       ASSERT_TRUE(d.SeedMbox(gs_user, "Mixed", MixedMessages()));
       ASSERT_TRUE(d.SeedMbox(gs_user, "Links", LinkMessages()));
+      ASSERT_TRUE(d.SeedMbox(gs_user, "Replies", ReplyMessages()));
 
       ms_session = new zmtest::AppSession;
       zmtest::ConfigFixture& c = ms_session->Config();
@@ -176,6 +212,11 @@ protected:
                    gs_password);
       c.ImapFolder("Links", d.Host() + ":" + std::to_string(d.ImapPort()), "Links", gs_user,
                    gs_password);
+      c.ImapFolder("Replies", d.Host() + ":" + std::to_string(d.ImapPort()), "Replies", gs_user,
+                   gs_password);
+      c.Set("/Profiles/Replies", "MsgViewHeaders", "Subject:");
+      c.Set("/Profiles/Replies", "AutoViewer", 1L);
+      c.Set("/Profiles/Replies", "AllowHTML", 1L);
       // the link is in a header, where the view finds links itself
       c.Set("/Profiles/Links", "MsgViewHeaders", "Subject:Organization:");
       c.Set("/Profiles/Links", "HighlightURL", 1L);
@@ -485,4 +526,77 @@ TEST_F(MessageViewProgram, ClicksOnTheAttachmentAndTheLinkRunTheViewerAndTheBrow
 
    global->DeleteEntry("Browser");
    ms_session->RunFor(500);
+}
+
+TEST_F(MessageViewProgram, QuotesAndSignatureInTheirColoursThenHtmlAndBack)
+{
+   wxMainFrame *main = zmtest::MainOf(*ms_session);
+   ASSERT_TRUE(main);
+   ASSERT_TRUE(OpenByDoubleClick(main, "Replies")) << ms_session->AllLogged();
+   wxUIActionSimulator sim;
+
+   wxFolderView *view = main->GetFolderView();
+   wxFolderListCtrl *list = view->GetListCtrl();
+   ASSERT_TRUE(ms_session->WaitUntil([&] { return list->GetItemCount() == 3; }));
+   ASSERT_TRUE(ms_session->WaitUntil([&] { return list->GetItemText(2, 1) != "..."; }));
+   MessageView *preview = view->GetMessagePreview();
+   ASSERT_TRUE(preview);
+
+   // the first row by a key press from the top
+   list->SetFocus();
+   list->FocusAndSelect(1);
+   ms_session->Settle();
+   sim.Char(WXK_UP);
+   ASSERT_TRUE(ms_session->WaitUntil([&] { return preview->GetUId() == list->GetUIdFromIndex(0); },
+                                     10000)) << ms_session->AllLogged();
+   wxTextCtrl *text = zmtest::FindByName<wxTextCtrl>("text", main);
+   ASSERT_TRUE(text);
+   ASSERT_TRUE(ms_session->WaitUntil([&] { return text->GetValue().Contains("SIGNATURE"); },
+                                     10000));
+
+   // the colour at a word of the text
+   const wxString shown = text->GetValue();
+   auto colourAt = [&](const char *word)
+   {
+      const long pos = (long)shown.find(word);
+      wxTextAttr style;
+      if ( pos == (long)wxString::npos || !text->GetStyle(pos + 1, style) )
+         return wxString("none");
+      return style.GetTextColour().GetAsString(wxC2S_HTML_SYNTAX);
+   };
+   const wxString plain = colourAt("My answer");
+   EXPECT_EQ(colourAt("LEVELONE"), Named("gray").GetAsString(wxC2S_HTML_SYNTAX)) << shown;
+   EXPECT_EQ(colourAt("LEVELTWO"), Named("brown").GetAsString(wxC2S_HTML_SYNTAX));
+   EXPECT_EQ(colourAt("LEVELTHREE"), Named("purple").GetAsString(wxC2S_HTML_SYNTAX));
+   EXPECT_EQ(colourAt("SIGNATURE"), Named("thistle").GetAsString(wxC2S_HTML_SYNTAX));
+   EXPECT_EQ(colourAt("Thanks"), plain);
+   EXPECT_NE(plain, Named("gray").GetAsString(wxC2S_HTML_SYNTAX));
+   ms_session->Screenshot("viewflt-program-quoted-reply", main);
+
+   // down to the HTML-only message: the HTML viewer shows it
+   sim.Char(WXK_DOWN);
+   ASSERT_TRUE(ms_session->WaitUntil([&] {
+      return preview->GetUId() == list->GetUIdFromIndex(1) &&
+             preview->GetViewerName() == "HtmlViewer"; }, 10000))
+      << preview->GetViewerName() << ms_session->AllLogged();
+   HtmlViewer *html = dynamic_cast<HtmlViewer *>(preview->GetViewer());
+   ASSERT_TRUE(html);
+   auto *window = dynamic_cast<HtmlViewerWindow *>(html->GetWindow());
+   ASSERT_TRUE(window);
+   ASSERT_TRUE(ms_session->WaitUntil([&] { return window->ToText().Contains("HTMLBODY"); },
+                                     10000));
+   EXPECT_TRUE(window->IsShownOnScreen());
+   ms_session->Screenshot("viewflt-program-html", main);
+
+   // and the next plain one back in the text viewer
+   sim.Char(WXK_DOWN);
+   ASSERT_TRUE(ms_session->WaitUntil([&] {
+      return preview->GetUId() == list->GetUIdFromIndex(2) &&
+             preview->GetViewerName() == "TextViewer"; }, 10000))
+      << preview->GetViewerName();
+   wxTextCtrl *again = zmtest::FindByName<wxTextCtrl>("text", main);
+   ASSERT_TRUE(again);
+   ASSERT_TRUE(ms_session->WaitUntil([&] { return again->GetValue().Contains("PLAINBODY"); },
+                                     10000));
+   ms_session->Screenshot("viewflt-program-plain-again", main);
 }
