@@ -558,8 +558,9 @@ TEST_F(MessageViewTest, AFreshConfigurationShowsTheLayoutViewerWithoutAWarning)
 
 TEST_F(MessageViewTest, AFreshConfigurationFallsBackToTheTextViewerWithAWarning)
 {
-   // the default viewer switched off by the user
-   wxConfigBase::Get()->Write("/Profiles/ModulesIgnore", "LayoutViewer");
+   // the default viewer switched off by the user, and the HTML viewer, which
+   // comes first in the list
+   wxConfigBase::Get()->Write("/Profiles/ModulesIgnore", "LayoutViewer:HtmlViewer");
    struct Restore
    {
       ~Restore() { wxConfigBase::Get()->DeleteEntry("/Profiles/ModulesIgnore"); }
