@@ -176,6 +176,9 @@ TEST_F(ViewFiltersTest, TheBuiltInFiltersTakeTheirPlacesInTheChain)
    for ( bool more = view->GetFirstViewFilter(&name, &desc, &enabled, &cookie); more;
          more = view->GetNextViewFilter(&name, &desc, &enabled, &cookie) )
    {
+      // the PGP filter is not one of these
+      if ( name == "PGPFilter" )
+         continue;
       names.push_back(name + ":" + desc);
       states.push_back(enabled);
    }
