@@ -8,7 +8,18 @@
 
 #include <wx/string.h>
 
+#include <functional>
+
 class ASMailFolder;
+
+/// Whether the folder behind asmf is still open (not closed after a lost
+/// connection).
+bool ListEventReceiver_IsOpen(ASMailFolder *asmf);
+
+/// Delivers pending events until done() holds; gives up, with the error, when
+/// the folder closed, event delivery is suspended (nothing would come) or the
+/// listing's time limit is past.
+bool ListEventReceiver_DispatchUntil(ASMailFolder *asmf, const std::function<bool()>& done);
 
 class ListEventReceiver : public ZEventReceiver
 {

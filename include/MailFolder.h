@@ -61,7 +61,9 @@ public:
       MSG_STAT_ANSWERED = 4,
       MSG_STAT_RECENT = 8,
       MSG_STAT_SEARCHED = 0x10,
-      MSG_STAT_FLAGGED = 0x40
+      MSG_STAT_FLAGGED = 0x40,
+      /// Reported by a message itself (not the listing), so that a copy keeps it.
+      MSG_STAT_DRAFT = 0x80
    };
 
    /// What a Sequence holds.

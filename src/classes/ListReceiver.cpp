@@ -2,8 +2,54 @@
 #include "ListReceiver.h"
 
 #include "ASMailFolder.h"
+#include "MailFolder.h"
+#include "mail/FolderListing.h"
 
 #include <wx/debug.h>
+#include <wx/intl.h>
+#include <wx/log.h>
+#include <wx/time.h>
+#include <wx/utils.h>
+
+bool ListEventReceiver_IsOpen(ASMailFolder *asmf)
+{
+   // the asynchronous folder always has its mail folder: whether that is still
+   // open is what counts
+   MailFolder *mf = asmf ? asmf->GetMailFolder() : nullptr;
+   if ( !mf )
+      return false;
+   const bool opened = mf->IsOpened();
+   mf->DecRef();
+   return opened;
+}
+
+bool ListEventReceiver_DispatchUntil(ASMailFolder *asmf, const std::function<bool()>& done)
+{
+   const wxLongLong start = wxGetLocalTimeMillis();
+   for ( ;; )
+   {
+      // what came before the folder closed (its end included) still counts
+      ZEventManager::DispatchPending();
+      if ( done() )
+         return true;
+      if ( ZEventManager::IsSuspended() )
+      {
+         wxLogError(_("The list of subfolders cannot arrive while events are held back."));
+         return false;
+      }
+      if ( !ListEventReceiver_IsOpen(asmf) )
+      {
+         wxLogError(_("The folder was closed before its list of subfolders arrived."));
+         return false;
+      }
+      if ( wxGetLocalTimeMillis() - start > FolderListing_GetTimeLimit() )
+      {
+         wxLogError(_("The list of subfolders did not arrive in time."));
+         return false;
+      }
+      wxMilliSleep(5);
+   }
+}
 
 ListEventReceiver::ListEventReceiver()
 {

@@ -266,6 +266,10 @@ bool MailFolderCmn::ProcessNewMail(UIdArray& uidsNew, const ZFolder *folder)
    }
    else
    {
+      // a folder of no name is a temporary one: the empty name would find the
+      // root, and its rules and reports are not this folder's
+      if ( GetName().empty() )
+         return true;
       configured = ZFolder::Get(GetName());
       if ( !configured )
          return true;

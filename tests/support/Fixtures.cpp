@@ -351,7 +351,12 @@ bool Dovecot::WriteConfig()
    if ( !internalGroup.empty() )
       conf += "default_internal_group = " + internalGroup + "\n";
    conf += "first_valid_uid = 1\n";
-   conf += "mail_location = mbox:~/mail:INBOX=~/mail/inbox\n";
+   if ( !m_options.maildir )
+      conf += "mail_location = mbox:~/mail:INBOX=~/mail/inbox\n";
+   else if ( m_options.separator.empty() || m_options.separator == "/" )
+      conf += "mail_location = maildir:~/Maildir:LAYOUT=fs\n";
+   else
+      conf += "mail_location = maildir:~/Maildir\n";
    if ( !m_options.separator.empty() )
       conf += "namespace inbox {\n  inbox = yes\n  separator = " + m_options.separator + "\n}\n";
    conf += "mail_max_userip_connections = 100\n";
@@ -700,6 +705,71 @@ bool Dovecot::AppendMbox(const std::string& user, const std::string& mailbox, si
    {
       fprintf(stderr, "fixtures: dovecot: cannot write %s: %s\n", path.c_str(), strerror(errno));
       return false;
+   }
+   return true;
+}
+
+std::string Dovecot::MaildirOf(const std::string& user, const std::string& mailbox) const
+{
+   if ( !m_options.maildir || !IsUserName(user) || m_dir.empty() )
+      return std::string();
+   const std::string top = m_dir + "/home/" + user + "/Maildir";
+   if ( strcasecmp(mailbox.c_str(), "INBOX") == 0 )
+      return top;
+   // checked as the mbox names are: the same rules keep it below the directory
+   if ( MboxFile(user, mailbox).empty() )
+      return std::string();
+   const std::string sep = m_options.separator.empty() ? "/" : m_options.separator;
+   if ( sep == "/" )
+      return top + "/" + mailbox;
+   if ( mailbox.find('/') != std::string::npos )
+      return std::string();
+   return top + "/." + mailbox;
+}
+
+bool Dovecot::SeedMaildir(const std::string& user, const std::string& mailbox,
+                          const std::vector<std::string>& messages,
+                          const std::vector<std::string>& flags)
+{
+   const std::string dir = MaildirOf(user, mailbox);
+   if ( dir.empty() || !MakeHome(user) )
+   {
+      fprintf(stderr, "fixtures: dovecot: refused the maildir \"%s\" of \"%s\"\n",
+              mailbox.c_str(), user.c_str());
+      return false;
+   }
+   const std::string home = m_dir + "/home/" + user;
+   for ( size_t pos = home.size(); pos != std::string::npos; pos = dir.find('/', pos + 1) )
+   {
+      const std::string part = dir.substr(0, pos);
+      if ( part.size() <= home.size() )
+         continue;
+      if ( mkdir(part.c_str(), 0700) == 0 )
+         GiveTo(part, m_mailUid, m_mailGid);
+   }
+   for ( const char *sub : { "", "/cur", "/new", "/tmp" } )
+   {
+      const std::string d = dir + sub;
+      if ( mkdir(d.c_str(), 0700) == 0 )
+         GiveTo(d, m_mailUid, m_mailGid);
+      else if ( errno != EEXIST )
+      {
+         fprintf(stderr, "fixtures: dovecot: cannot make %s: %s\n", d.c_str(), strerror(errno));
+         return false;
+      }
+   }
+   // names that sort in the order given, so that the UIDs follow it
+   static unsigned long s_serial = 0;
+   for ( size_t i = 0; i < messages.size(); i++ )
+   {
+      char base[96];
+      snprintf(base, sizeof(base), "%lu.M%06luP%d.seed", (unsigned long)(SEED_EPOCH + i),
+               ++s_serial, int(getpid()));
+      const std::string tmp = dir + "/tmp/" + base;
+      const std::string fin = dir + "/cur/" + base + ":2," + (i < flags.size() ? flags[i] : "");
+      if ( !WriteFileMode(tmp, messages[i], 0600) || !GiveTo(tmp, m_mailUid, m_mailGid) ||
+           rename(tmp.c_str(), fin.c_str()) != 0 )
+         return false;
    }
    return true;
 }

@@ -122,6 +122,10 @@ struct DovecotOptions
    std::string keyFile;
    /// The hierarchy separator of the mailbox names; empty keeps dovecot's "/".
    std::string separator;
+   /// Mail in maildirs under home/USER/Maildir in place of mbox files: one directory
+   /// a mailbox, which may hold messages and children at once; with the "/"
+   /// separator in directories nested as the names are, else in Maildir++ form.
+   bool maildir = false;
 };
 
 /// dovecot with IMAP and POP3: STARTTLS on the plain ports, TLS on the other two,
@@ -177,6 +181,16 @@ public:
    bool SeedMbox(const std::string& user, const std::string& mailbox, size_t count);
    bool SeedMbox(const std::string& user, const std::string& mailbox,
                  const std::vector<std::string>& messages);
+   /// With the maildir option: makes the mailbox (and its parents' directories,
+   /// which stay \Noselect unless made themselves) and puts the messages in it,
+   /// each with its maildir flag letters ("S" seen, "F" flagged, "R" answered, "D"
+   /// draft, "T" deleted; flags may be shorter than messages). Works while the
+   /// server runs: new files are found at the next look.
+   bool SeedMaildir(const std::string& user, const std::string& mailbox,
+                    const std::vector<std::string>& messages,
+                    const std::vector<std::string>& flags = {});
+   /// The directory of a mailbox with the maildir option, empty for a bad name.
+   std::string MaildirOf(const std::string& user, const std::string& mailbox) const;
    /// Saves one message through doveadm (the server must run); creates the mailbox.
    bool Deliver(const std::string& user, const std::string& mailbox, const std::string& raw);
    /// Runs doveadm with this server's configuration.

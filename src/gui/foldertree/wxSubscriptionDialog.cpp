@@ -30,44 +30,6 @@ namespace
 // the entry flags that depend on the listing's attributes
 const long Attr_NoInferiors = 1, Attr_NoSelect = 2;
 
-// the asynchronous folder always has its mail folder: whether that is still open
-// (not closed after a lost connection) is what counts
-bool AsFolderOpen(ASMailFolder *asmf)
-{
-   MailFolder *mf = asmf ? asmf->GetMailFolder() : nullptr;
-   if ( !mf )
-      return false;
-   const bool opened = mf->IsOpened();
-   mf->DecRef();
-   return opened;
-}
-
-// Delivers the listing's results until done() holds; gives up, with the error,
-// when the folder went or the listing takes too long.
-template <class Done>
-bool DispatchUntil(ASMailFolder *asmf, Done done)
-{
-   const wxLongLong start = wxGetLocalTimeMillis();
-   for ( ;; )
-   {
-      // what came before the folder closed (its end included) still counts
-      ZEventManager::DispatchPending();
-      if ( done() )
-         return true;
-      if ( !AsFolderOpen(asmf) )
-      {
-         wxLogError(_("The folder was closed before its list of subfolders arrived."));
-         return false;
-      }
-      if ( wxGetLocalTimeMillis() - start > FolderListing_GetTimeLimit() )
-      {
-         wxLogError(_("The list of subfolders did not arrive in time."));
-         return false;
-      }
-      wxMilliSleep(5);
-   }
-}
-
 wxString StripTrailing(wxString name, wxChar delimiter, bool all)
 {
    while ( delimiter && !name.empty() && name.Last() == delimiter )
@@ -268,7 +230,7 @@ long AddAllSubfoldersToTree(ZFolder *folder, ASMailFolder *asmf)
 
    if ( !receiver.List(asmf, "*") )
       return 0;
-   DispatchUntil(asmf, [&] { return receiver.m_finished; });
+   ListEventReceiver_DispatchUntil(asmf, [&] { return receiver.m_finished; });
    return (long)receiver.m_nFolders;
 }
 
@@ -450,7 +412,7 @@ void wxSubfoldersTree::OnTreeExpanding(wxTreeEvent& event)
       wxBusyCursor busy;
       if ( !List(m_asmf, "%", reference) )
          OnNoMoreFolders();
-      else if ( !DispatchUntil(m_asmf, [this] { return !IsListing(); }) )
+      else if ( !ListEventReceiver_DispatchUntil(m_asmf, [this] { return !IsListing(); }) )
          OnNoMoreFolders();
    }
    m_reference = prefixOld;
@@ -494,7 +456,7 @@ void wxSubfoldersTree::OnListFolder(const wxString& nameListed, wxChar delimiter
    if ( !IsListedComponent(rest, rest) )
       return;
 
-   if ( !AsFolderOpen(m_asmf) )
+   if ( !ListEventReceiver_IsOpen(m_asmf) )
       return;
 
    wxString shown = rest;

@@ -34,6 +34,7 @@ const FlagName gs_flagNames[] =
    { MailFolder::MSG_STAT_ANSWERED, "\\ANSWERED" },
    { MailFolder::MSG_STAT_DELETED, "\\DELETED" },
    { MailFolder::MSG_STAT_FLAGGED, "\\FLAGGED" },
+   { MailFolder::MSG_STAT_DRAFT, "\\DRAFT" },
 };
 
 } // anonymous namespace

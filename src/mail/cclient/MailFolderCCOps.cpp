@@ -16,6 +16,8 @@
 #include "ZFolder.h"
 
 #include <wx/debug.h>
+#include <wx/filefn.h>
+#include <wx/utils.h>
 #include <wx/intl.h>
 #include <wx/log.h>
 
@@ -82,6 +84,20 @@ bool AppendBytes(struct mail_stream *stream, const wxString& spec, char *flags, 
    STRING str;
    INIT(&str, mail_string, &bytes[0], bytes.size());
    return mail_append_full(stream, &mailbox[0], flags, date, &str) != NIL;
+}
+
+// An empty file tells no format, and c-client would write the Unix one into a
+// new Tenex folder: the first message names the driver the folder was made for.
+wxString AppendTarget(const MailFolderCC *mf, const wxString& spec)
+{
+   const ZFolder *folder = mf->GetZFolder();
+   if ( !folder || folder->GetType() != ZF_FILE || folder->GetFileFormat() != 3 )
+      return spec;
+   const wxString path = spec.StartsWith("/") ? spec : wxGetHomeDir() + "/" + spec;
+   wxStructStat st;
+   if ( wxStat(path, &st) != 0 || st.st_size != 0 )
+      return spec;
+   return "#driver.tenex/" + spec;
 }
 
 // What the counts of the target gain from the copies of these messages of mf;
@@ -215,7 +231,8 @@ bool MailFolderCC::AppendText(const wxString& text, char *flags)
    if ( !GetBytesToAppend(text, GetName(), bytes) )
       return false;
 
-   if ( CheckConnection() && AppendBytes(m_MailStream, m_ImapSpec, flags, NIL, bytes) )
+   if ( CheckConnection() &&
+        AppendBytes(m_MailStream, AppendTarget(this, m_ImapSpec), flags, NIL, bytes) )
    {
       UpdateAfterAppend();
       return true;
@@ -259,7 +276,7 @@ bool MailFolderCC::AppendMessage(const Message& msg)
       return false;
 
    if ( CheckConnection() &&
-        AppendBytes(m_MailStream, m_ImapSpec, flags.empty() ? NIL : &flags[0],
+        AppendBytes(m_MailStream, AppendTarget(this, m_ImapSpec), flags.empty() ? NIL : &flags[0],
                     hasDate ? date : NIL, bytes) )
    {
       UpdateAfterAppend();

@@ -370,6 +370,8 @@ int MessageCC::GetStatus() const
       status |= MailFolder::MSG_STAT_SEARCHED;
    if ( elt->flagged )
       status |= MailFolder::MSG_STAT_FLAGGED;
+   if ( elt->draft )
+      status |= MailFolder::MSG_STAT_DRAFT;
 
    return status;
 }

@@ -1,0 +1,3 @@
+// The c-client tests' scripted server, built into this program from where it
+// lives.
+#include "../cclient/CClientTestHelpers.cpp"
