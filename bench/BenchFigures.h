@@ -47,6 +47,23 @@ inline bool RunChild(const std::string& command, Figures *figures)
    return status == 0;
 }
 
+/// The peak resident size of this process in kB ("VmHWM"), -1 when unknown.
+inline long PeakKb()
+{
+   FILE *f = fopen("/proc/self/status", "r");
+   if ( !f )
+      return -1;
+   char line[256];
+   long kb = -1;
+   while ( fgets(line, sizeof(line), f) )
+   {
+      if ( strncmp(line, "VmHWM:", 6) == 0 )
+         kb = strtol(line + 6, nullptr, 10);
+   }
+   fclose(f);
+   return kb;
+}
+
 /// Keeps the smaller of each figure.
 inline void KeepBest(Figures& best, const Figures& run)
 {

@@ -17,8 +17,8 @@ class ASMailFolder;
 bool ListEventReceiver_IsOpen(ASMailFolder *asmf);
 
 /// Delivers pending events until done() holds; gives up, with the error, when
-/// the folder closed, event delivery is suspended (nothing would come) or the
-/// listing's time limit is past.
+/// the folder closed or the listing's time limit is past (also when held-back
+/// events keep the end from coming).
 bool ListEventReceiver_DispatchUntil(ASMailFolder *asmf, const std::function<bool()>& done);
 
 class ListEventReceiver : public ZEventReceiver

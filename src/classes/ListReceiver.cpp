@@ -32,11 +32,6 @@ bool ListEventReceiver_DispatchUntil(ASMailFolder *asmf, const std::function<boo
       ZEventManager::DispatchPending();
       if ( done() )
          return true;
-      if ( ZEventManager::IsSuspended() )
-      {
-         wxLogError(_("The list of subfolders cannot arrive while events are held back."));
-         return false;
-      }
       if ( !ListEventReceiver_IsOpen(asmf) )
       {
          wxLogError(_("The folder was closed before its list of subfolders arrived."));

@@ -10,6 +10,7 @@
 #include "gui/foldertree/wxFolderTree.h"
 #include "gui/folderview/wxFolderView.h"
 #include "gui/frame/wxIconManager.h"
+#include "modules/migrate/MigrateWizard.h"
 
 #include "MailFolder.h"
 #include "Options.h"
@@ -17,6 +18,7 @@
 #include "SpamFilter.h"
 #include "ZAppBase.h"
 #include "ZFolder.h"
+#include "ZModule.h"
 #include "ZUI.h"
 
 #include <wx/choice.h>
@@ -25,6 +27,9 @@
 #include <wx/menu.h>
 #include <wx/statusbr.h>
 #include <wx/toolbar.h>
+
+// the Tools menu's migration command comes with the main frame
+static ZModuleRegistrar gs_migrateRegistrar(&ZM_RegisterMigrate);
 
 // ----------------------------------------------------------------------------
 // the tree and the view of the main frame

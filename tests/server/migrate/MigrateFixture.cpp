@@ -88,7 +88,7 @@ long Count(zmtest::Dovecot& dc, const std::string& user, const std::string& mail
    return at == std::string::npos ? -1 : std::stol(out.substr(at + 9));
 }
 
-zmtest::Dovecot& MigrateTest::A()
+zmtest::Dovecot& ServerA()
 {
    static zmtest::DovecotOptions options = [] {
       zmtest::DovecotOptions o;
@@ -99,7 +99,7 @@ zmtest::Dovecot& MigrateTest::A()
    return dc;
 }
 
-zmtest::Dovecot& MigrateTest::B()
+zmtest::Dovecot& ServerB()
 {
    static zmtest::DovecotOptions options = [] {
       zmtest::DovecotOptions o;
@@ -111,13 +111,13 @@ zmtest::Dovecot& MigrateTest::B()
    return dc;
 }
 
-std::string MigrateTest::SeedUser(const std::string& base, bool withBig)
+std::string SeedTreeUser(const std::string& base, bool withBig)
 {
    static int s_count = 0;
    const std::string user = base + "-" + std::to_string(++s_count) + "-" +
                             std::to_string(getpid());
-   EXPECT_TRUE(A().AddUser(user, "pw of " + user));
-   EXPECT_TRUE(B().AddUser(user, "pw of " + user));
+   EXPECT_TRUE(ServerA().AddUser(user, "pw of " + user));
+   EXPECT_TRUE(ServerB().AddUser(user, "pw of " + user));
    size_t n = 0;
    auto seed = [&](const std::string& name, size_t count) {
       std::vector<std::string> msgs, flags;
@@ -126,7 +126,7 @@ std::string MigrateTest::SeedUser(const std::string& base, bool withBig)
          msgs.push_back(zmtest::MakeTestMessage(n + 1, user + "/" + name));
          flags.push_back(FLAG_CYCLE[n % 7]);
       }
-      EXPECT_TRUE(A().SeedMaildir(user, "Archive/" + name, msgs, flags)) << name;
+      EXPECT_TRUE(ServerA().SeedMaildir(user, "Archive/" + name, msgs, flags)) << name;
    };
    for ( const TreeFolder& f : TREE )
       seed(f.name, f.messages);
@@ -166,6 +166,17 @@ MigrationSettings MigrateTest::SourceSettings(const std::string& user) const
    s.source.login = user;
    s.source.password = "pw of " + user;
    return s;
+}
+
+void MigrateTest::ToServerB(MigrationSettings& s, const std::string& user,
+                            const std::string& root)
+{
+   s.toImap = true;
+   s.destination.server = "localhost";
+   s.destination.port = B().ImapPort();
+   s.destination.root = root;
+   s.destination.login = user;
+   s.destination.password = "pw of " + user;
 }
 
 void MigrateTest::List(MigrationSettings& s)

@@ -54,6 +54,8 @@ struct Format
    const char *driver;
 };
 
+void PrintTo(const Format& f, std::ostream *os) { *os << f.driver; }
+
 class MigrateLocalTest : public MigrateTest, public ::testing::WithParamInterface<Format>
 {
 protected:
@@ -204,4 +206,38 @@ TEST_F(MigrateTest, NamesLeadingOutsideTheDirectoryAreFolderErrors)
    EXPECT_EQ(ModeOf("/etc/x"), -1);
    EXPECT_EQ(ModeOf(s.local.directory.ToStdString() + "/a"), -1);
    EXPECT_EQ(ModeOf(s.local.directory.ToStdString() + "/etc"), -1);
+}
+
+TEST_F(MigrateTest, TargetThatCannotBeMadeIsOneFolderError)
+{
+   const std::string user = SeedUser("readonly", false);
+   cctest::Prepare();
+   MigrationSettings s = SourceSettings(user);
+   List(s);
+   s.toImap = false;
+   s.local.format = MigrateFormat_MBX;
+   const std::string dir = Home() + "/ro";
+   s.local.directory = dir;
+   // x/y cannot become a file: x is read-only, and for root (whom modes do not
+   // stop) a directory already stands where the file would go
+   ASSERT_EQ(mkdir(dir.c_str(), 0700), 0);
+   ASSERT_EQ(mkdir((dir + "/Archive").c_str(), 0700), 0);
+   ASSERT_EQ(mkdir((dir + "/Archive/x").c_str(), 0700), 0);
+   if ( geteuid() == 0 )
+      ASSERT_EQ(mkdir((dir + "/Archive/x/y").c_str(), 0700), 0);
+   else
+      ASSERT_EQ(chmod((dir + "/Archive/x").c_str(), 0500), 0);
+
+   zmtest::LogCapture log;
+   MigrationRun run(s, nullptr);
+   const MigrationRun::Outcome outcome = run.Run();
+   chmod((dir + "/Archive/x").c_str(), 0700);
+   EXPECT_TRUE(log.ContainsAt(wxLOG_Error, "Failed to create the target folder \"x/y\""))
+      << log.All();
+   EXPECT_TRUE(log.ContainsAt(wxLOG_Error, "There were errors during the migration."));
+   EXPECT_EQ(run.GetOutcomeText(outcome), "Done with 1 error(s)");
+   MailFolder::CleanUp();
+   unsigned long count = 0;
+   EXPECT_EQ(DriverOf("ro/Archive/a/b/c", &count), "mbx");
+   EXPECT_EQ(count, 1u);
 }

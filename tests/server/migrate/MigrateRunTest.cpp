@@ -3,6 +3,11 @@
 // half-way through a big folder.
 #include "MigrateTest.h"
 
+#include "mail/cclient/SSLLayerCC.h"
+
+#include <unistd.h>
+
+#include <algorithm>
 #include <map>
 #include <set>
 
@@ -70,11 +75,7 @@ TEST_F(MigrateTest, ImapToImapKeepsBytesFlagsAndTheTree)
    const std::string user = SeedUser("copy", true);
    MigrationSettings s = SourceSettings(user);
    List(s);
-   s.destination.server = "localhost";
-   s.destination.port = B().ImapPort();
-   s.destination.root = "Old";
-   s.destination.login = user;
-   s.destination.password = "pw of " + user;
+   ToServerB(s, user, "Old");
 
    std::map<std::string, std::vector<std::string>> before;
    for ( const TreeFolder& f : TREE )
@@ -117,10 +118,7 @@ TEST_P(MigrateDropTest, DroppedConnectionLeavesACompletePrefix)
    const std::string user = SeedUser(dropSource ? "kicka" : "kickb", true);
    MigrationSettings s = SourceSettings(user);
    List(s);
-   s.destination.server = "localhost";
-   s.destination.port = B().ImapPort();
-   s.destination.login = user;
-   s.destination.password = "pw of " + user;
+   ToServerB(s, user, "");
 
    const std::vector<std::string> big = Messages(A(), user, "Archive/big");
    ASSERT_EQ(big.size(), BIG_COUNT);
@@ -170,3 +168,85 @@ INSTANTIATE_TEST_SUITE_P(Side, MigrateDropTest, ::testing::Values(true, false),
                          [](const ::testing::TestParamInfo<bool>& info) {
                             return std::string(info.param ? "Source" : "Destination");
                          });
+
+TEST_F(MigrateTest, AbortStopsBeforeTheNextMessageAndKeepsWhatWasCopied)
+{
+   const std::string user = SeedUser("abort", true);
+   MigrationSettings s = SourceSettings(user);
+   List(s);
+   ToServerB(s, user, "Ab");
+
+   zmtest::LogCapture log;
+   HookProgress progress;
+   progress.onMessage = [&](const wxString& folder, int message) {
+      if ( folder == "Archive/big" && message == 100 )
+         progress.stop = true;
+   };
+   MigrationRun run(s, &progress);
+   const MigrationRun::Outcome outcome = run.Run();
+   EXPECT_EQ(outcome, MigrationRun::Outcome_Aborted);
+   EXPECT_EQ(run.GetOutcomeText(outcome), "Migration aborted.");
+   EXPECT_EQ(run.GetErrorCount(), 0);
+   EXPECT_FALSE(log.ContainsAt(wxLOG_Error, "There were errors during the migration."));
+
+   // the hundred handed over stay, in order; nothing after big was begun
+   const std::vector<std::string> big = Messages(A(), user, "Archive/big");
+   const std::vector<std::string> copied = Messages(B(), user, "Ab.Archive.big");
+   ASSERT_EQ(copied.size(), 100u);
+   EXPECT_TRUE(std::equal(copied.begin(), copied.end(), big.begin()));
+   const int bigIndex = s.folderNames.Index("big");
+   EXPECT_EQ(run.GetCurrentFolder(), bigIndex);
+   for ( int n = bigIndex + 1; n < s.folderCount; n++ )
+   {
+      const std::string name = s.folderNames[size_t(n)].ToStdString();
+      std::string dst = "Ab.Archive." + name;
+      std::replace(dst.begin(), dst.end(), '/', '.');
+      EXPECT_EQ(Count(B(), user, dst), -1) << dst;
+      EXPECT_EQ(Count(B(), user, dst + ".messages"), -1) << dst;
+   }
+}
+
+TEST_F(MigrateTest, WithoutSslTheLoginGoesOverStartTls)
+{
+   const std::string user = SeedUser("starttls", false);
+   MigrationSettings s = SourceSettings(user);
+   const size_t mark = A().LogSize();
+   List(s);
+
+   // dovecot notes how each login came: over TLS, not in clear
+   std::string login;
+   for ( int i = 0; i < 60 && login.empty(); i++ )
+   {
+      const std::string log = A().ReadLog(mark);
+      const size_t at = log.find("Login: user=<" + user + ">");
+      if ( at != std::string::npos )
+         login = log.substr(at, log.find('\n', at) - at);
+      else
+         usleep(50000);
+   }
+   ASSERT_FALSE(login.empty()) << A().ReadLog(mark);
+   EXPECT_NE(login.find(", TLS"), std::string::npos) << login;
+}
+
+TEST_F(MigrateTest, UntrustedCertificateIsAskedAboutOnceAndNoMeansNoAccess)
+{
+   const std::string user = SeedUser("cert", false);
+   // the test CA no longer trusted, for this test only
+   const char *trusted = getenv("SSL_CERT_FILE");
+   const std::string saved = trusted ? trusted : "";
+   unsetenv("SSL_CERT_FILE");
+
+   zmtest::ScriptedUI ui;
+   ui.AnswerNo();
+   MigrationSettings s = SourceSettings(user);
+   s.source.port = A().ImapsPort();
+   s.source.useSSL = true;
+   EXPECT_FALSE(ListMigrationSource(s));
+   if ( !saved.empty() )
+      setenv("SSL_CERT_FILE", saved.c_str(), 1);
+
+   EXPECT_EQ(s.folderCount, -1);
+   ASSERT_EQ(ui.Calls().size(), 1u);
+   EXPECT_EQ(ui.Calls()[0].title, "Unverified certificate");
+   EXPECT_TRUE(SSLLayerCC_GetPin("localhost", A().ImapsPort()).empty());
+}

@@ -37,6 +37,13 @@ std::vector<std::string> Messages(zmtest::Dovecot& dc, const std::string& user,
 /// The mailbox's message count as dovecot counts it, -1 when it does not exist.
 long Count(zmtest::Dovecot& dc, const std::string& user, const std::string& mailbox);
 
+/// The shared servers, started on first use: A the source, B a destination.
+zmtest::Dovecot& ServerA();
+zmtest::Dovecot& ServerB();
+/// A new user on both with the tree seeded on A below "Archive" (big too when
+/// asked); the password is "pw of " and the name.
+std::string SeedTreeUser(const std::string& base, bool withBig);
+
 /// A progress that goes on, calling the hook (when given) at each message.
 class HookProgress : public MigrationProgress
 {
@@ -64,13 +71,15 @@ protected:
    void SetUp() override;
    void TearDown() override;
 
-   /// The shared servers, the tree seeded for user (big too when asked).
-   static zmtest::Dovecot& A();
-   static zmtest::Dovecot& B();
-   std::string SeedUser(const std::string& base, bool withBig);
+   static zmtest::Dovecot& A() { return ServerA(); }
+   static zmtest::Dovecot& B() { return ServerB(); }
+   std::string SeedUser(const std::string& base, bool withBig)
+      { return SeedTreeUser(base, withBig); }
 
    /// Settings with A's user as the source below "Archive".
    MigrationSettings SourceSettings(const std::string& user) const;
+   /// The destination: B, below the root, as the same user.
+   static void ToServerB(MigrationSettings& s, const std::string& user, const std::string& root);
    /// Lists, failing the test when that does not work.
    void List(MigrationSettings& s);
 
