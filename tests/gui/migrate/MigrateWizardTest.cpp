@@ -6,17 +6,25 @@
 #include "../../server/migrate/MigrateTest.h"
 
 #include "MailFolder.h"
+#include "gui/dialogs/BrowseButtons.h"
+#include "gui/foldertree/wxFolderTree.h"
+#include "ZModule.h"
 #include "modules/migrate/MigrateWizard.h"
 
 #include <wx/button.h>
 #include <wx/frame.h>
+#include <wx/menu.h>
 #include <wx/choice.h>
 #include <wx/radiobut.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/timer.h>
+#include <wx/treectrl.h>
 
 #include <sys/stat.h>
+#include <dlfcn.h>
+
+#include <X11/Xlib.h>
 
 using namespace zmtest;
 
@@ -57,6 +65,16 @@ T *Named(wxDialog *dlg, const char *name, int n = 0)
    };
    walk(page);
    return size_t(n) < found.size() ? found[size_t(n)] : nullptr;
+}
+
+// the X window of a toplevel, through GTK
+unsigned long XidOfWindow(wxWindow *win)
+{
+   auto getWindow = reinterpret_cast<void *(*)(void *)>(dlsym(RTLD_DEFAULT, "gtk_widget_get_window"));
+   auto getXid = reinterpret_cast<unsigned long (*)(void *)>(
+      dlsym(RTLD_DEFAULT, "gdk_x11_window_get_xid"));
+   void *gdkWindow = getWindow ? getWindow(win->GetHandle()) : nullptr;
+   return gdkWindow && getXid ? getXid(gdkWindow) : 0;
 }
 
 bool ForwardEnabled(wxDialog *dlg)
@@ -294,21 +312,40 @@ TEST_F(MigrateWizardTest, AbortInTheMiddleKeepsWhatWasCopied)
       ASSERT_TRUE(TypeText(s, Named<wxTextCtrl>(dlg, "password"), "pw of " + user, true));
       ASSERT_TRUE(Forward(s, dlg, MigratePage_Confirm));
 
-      // once 100 messages of big went, Abort is clicked and the question answered Yes
+      // after 50 messages of big the window is asked to close and the question
+      // answered No: the run goes on; after 100 Abort is clicked and it is Yes
+      s.Dialogs().AnswerSystemBox(wxNO);
       s.Dialogs().AnswerSystemBox(wxYES);
-      auto *abort = dynamic_cast<wxButton *>(dlg->FindWindow(wxID_ABORT));
       wxTimer watcher;
-      bool clicked = false;
+      bool escaped = false, clicked = false;
       watcher.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
          auto *label = Named<wxStaticText>(dlg, "messageLabel");
          auto *folder = Named<wxStaticText>(dlg, "folderLabel");
          if ( clicked || !label || !folder || !folder->GetLabel().Contains("Archive/big") )
             return;
          long n = 0;
-         if ( label->GetLabel().AfterFirst(' ').BeforeFirst('/').ToLong(&n) && n > 100 )
+         if ( !label->GetLabel().AfterFirst(' ').BeforeFirst('/').ToLong(&n) )
+            return;
+         // (a simulator made only when it acts: making one waits a little)
+         if ( !escaped && n > 50 )
+         {
+            // as a window manager asks a window to close
+            escaped = true;
+            Display *dpy = static_cast<Display *>(wxGetDisplay());
+            XEvent ev = {};
+            ev.xclient.type = ClientMessage;
+            ev.xclient.window = XidOfWindow(dlg);
+            ev.xclient.message_type = XInternAtom(dpy, "WM_PROTOCOLS", False);
+            ev.xclient.format = 32;
+            ev.xclient.data.l[0] = long(XInternAtom(dpy, "WM_DELETE_WINDOW", False));
+            ev.xclient.data.l[1] = CurrentTime;
+            XSendEvent(dpy, ev.xclient.window, False, NoEventMask, &ev);
+            XFlush(dpy);
+         }
+         else if ( escaped && n > 100 )
          {
             clicked = true;
-            abort = dynamic_cast<wxButton *>(dlg->FindWindow(wxID_ABORT));
+            auto *abort = dynamic_cast<wxButton *>(dlg->FindWindow(wxID_ABORT));
             wxUIActionSimulator sim;
             sim.MouseMove(abort->GetScreenRect().GetPosition() + wxPoint(5, 5));
             sim.MouseClick();
@@ -322,6 +359,7 @@ TEST_F(MigrateWizardTest, AbortInTheMiddleKeepsWhatWasCopied)
          return status && status->GetLabel() != "Working...";
       }, 120000, true));
       watcher.Stop();
+      EXPECT_TRUE(escaped);
       EXPECT_TRUE(clicked);
       EXPECT_EQ(status->GetLabel(), "Migration aborted.");
       Shot(s, "migrate-aborted", dlg);
@@ -329,11 +367,97 @@ TEST_F(MigrateWizardTest, AbortInTheMiddleKeepsWhatWasCopied)
       Forward(s, dlg, -1);
    }));
 
-   ASSERT_FALSE(boxes.empty());
-   EXPECT_EQ(boxes.back().text, "Warning: you won't be able to resume later!\nAre you still "
-                                "sure you want to abort?");
-   EXPECT_EQ(boxes.back().title, "Zelmarin: Please confirm");
+   // the same question for the close and for Abort
+   ASSERT_EQ(boxes.size(), 2u);
+   for ( const SystemBoxCall& box : boxes )
+   {
+      EXPECT_EQ(box.text, "Warning: you won't be able to resume later!\nAre you still "
+                          "sure you want to abort?");
+      EXPECT_EQ(box.title, "Zelmarin: Please confirm");
+      EXPECT_EQ(box.style & (wxYES_NO | wxNO_DEFAULT), wxYES_NO | wxNO_DEFAULT);
+   }
    const long copied = migtest::Count(migtest::ServerB(), user, "Gui.Archive.big");
    EXPECT_GE(copied, 100);
    EXPECT_LT(copied, long(migtest::BIG_COUNT));
+}
+
+TEST_F(MigrateWizardTest, Pop3FolderFromTheBrowseButtonIsRefused)
+{
+   ASSERT_TRUE(RunFromMenu([&](AppSession& s, wxDialog *dlg) {
+      auto *server = Named<wxTextCtrl>(dlg, "server");
+      ASSERT_TRUE(server);
+      ASSERT_TRUE(TypeText(s, server, "imap.example.org", true));
+      wxTextBrowseButton *browse = nullptr;
+      for ( wxWindow *w : server->GetParent()->GetChildren() )
+         if ( auto *b = dynamic_cast<wxFolderBrowseButton *>(w) )
+            browse = b;
+      ASSERT_TRUE(browse);
+
+      // the chooser: the POP3 folder double-clicked in its tree
+      DialogScript choose(s, "Zelmarin: Choose folder", [](AppSession& session, wxDialog *chooser) {
+         auto *tree = dynamic_cast<wxFolderTreeImpl *>(FindChildOf<wxTreeCtrl>(chooser));
+         ASSERT_TRUE(tree);
+         const wxTreeItemId item = tree->GetTreeItemFromName("Pop box");
+         ASSERT_TRUE(item.IsOk());
+         tree->EnsureVisible(item);
+         session.RunFor(150, true);
+         wxRect r;
+         ASSERT_TRUE(tree->GetBoundingRect(item, r, true));
+         wxUIActionSimulator sim;
+         sim.MouseMove(tree->ClientToScreen(r.GetPosition() + r.GetSize() / 2));
+         session.RunFor(50, true);
+         sim.MouseDblClick();
+         session.RunFor(300, true);
+         if ( chooser->IsModal() )
+            chooser->EndModal(wxID_CANCEL);
+      });
+      ASSERT_TRUE(ClickIn(s, browse));
+      EXPECT_TRUE(s.WaitUntil([&] { return choose.Ran(); }, 5000, true));
+      s.RunFor(300, true);
+
+      EXPECT_TRUE(s.LoggedAt(wxLOG_Error, "You can only migrate from or to an IMAP server."))
+         << s.AllLogged();
+      EXPECT_EQ(server->GetValue(), "");
+      EXPECT_FALSE(ForwardEnabled(dlg));
+      EXPECT_EQ(PageIdOf(dlg), MigratePage_Source);
+      Shot(s, "migrate-source-pop3-refused", dlg);
+
+      // typing goes on without a second refusal
+      ASSERT_TRUE(TypeText(s, server, "h", true));
+      EXPECT_TRUE(ForwardEnabled(dlg));
+      EXPECT_EQ(server->GetValue(), "h");
+   }));
+}
+
+TEST_F(MigrateWizardTest, ModuleOffersItsCommandAndAnswersForItWhateverTheWizardEnded)
+{
+   // the Tools menu holds the command, made by the module's initialisation
+   auto *frame = dynamic_cast<wxFrame *>(ms_session->MainFrame());
+   ASSERT_TRUE(frame && frame->GetMenuBar());
+   wxMenuBar *bar = frame->GetMenuBar();
+   const int tools = bar->FindMenu("&Tools");
+   ASSERT_NE(tools, wxNOT_FOUND);
+   // before the last menu of the bar
+   EXPECT_EQ(tools, int(bar->GetMenuCount()) - 2);
+   wxMenuItem *item = bar->FindItem(WXMENU_MIGRATE);
+   ASSERT_TRUE(item);
+   EXPECT_EQ(item->GetItemLabel(), "&Migrate...");
+   EXPECT_EQ(item->GetHelp(), "Migrate IMAP server contents");
+
+   ZModule *module = ZModule::LoadModule("Migrate");
+   ASSERT_TRUE(module);
+   EXPECT_EQ(module->GetInterface(), "Startup");
+   EXPECT_EQ(module->GetDescription(), "Migration tool");
+   EXPECT_EQ(module->GetVersion(), "1.00");
+
+   // cancelled or not, the command was the module's: no other module is asked
+   DialogScript cancel(*ms_session, TITLE, [](AppSession& s, wxDialog *dlg) {
+      ClickButton(s, dlg, wxID_CANCEL);
+      s.WaitUntil([&] { return !dlg->IsModal(); }, 3000, true);
+   });
+   EXPECT_EQ(module->Entry(ZModule::Entry_MenuCommand, int(WXMENU_MIGRATE)), -1);
+   EXPECT_TRUE(cancel.Ran());
+   EXPECT_EQ(module->Entry(ZModule::Entry_MenuCommand, int(WXMENU_MIGRATE) + 1), 0);
+   EXPECT_EQ(module->Entry(99), 0);
+   module->DecRef();
 }
