@@ -83,7 +83,8 @@ TEST_F(FrameMenus, CloseWindowOnlyInChildFrames)
    ASSERT_TRUE(bar);
    EXPECT_EQ(bar->GetMenuLabel(0), "&Mail");
    EXPECT_EQ(bar->GetMenuLabel(1), "&Folder");
-   EXPECT_EQ(bar->GetMenuCount(), 7u);
+   // the seven of the table and the Tools menu of the migration module
+   EXPECT_EQ(bar->GetMenuCount(), 8u);
 
    const std::vector<wxString> mainMail = Labels(bar->GetMenu(0));
    EXPECT_EQ(std::count(mainMail.begin(), mainMail.end(), "&Close window\tCtrl-W"), 0);

@@ -59,13 +59,15 @@ TEST_F(MainFrameLayout, TreeGoesRightAndToolsComesBeforeHelp)
    ms_session->Screenshot("mainframe-tree-right", main);
 
    wxMenuBar *bar = main->GetMenuBar();
+   // the migration module's command made the Tools menu at start
    EXPECT_EQ(MenuLabels(bar), Labels({ "&Mail", "&Folder", "&Edit", "Me&ssage", "&View",
-                                       "&Language", "&Help" }));
+                                       "&Language", "&Tools", "&Help" }));
+   EXPECT_EQ(bar->GetMenu(6)->GetMenuItemCount(), 1u);
    main->AddModulesMenu("Module entry", "what it does", 10000);
    main->AddModulesMenu("Another", "", 10001);
    EXPECT_EQ(MenuLabels(bar), Labels({ "&Mail", "&Folder", "&Edit", "Me&ssage", "&View",
                                        "&Language", "&Tools", "&Help" }));
-   EXPECT_EQ(bar->GetMenu(6)->GetMenuItemCount(), 2u);
+   EXPECT_EQ(bar->GetMenu(6)->GetMenuItemCount(), 3u);
 
    {
       AssertCatcher asserts;
