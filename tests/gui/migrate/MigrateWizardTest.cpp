@@ -38,13 +38,6 @@ MigrateWizard *WizardOf(wxDialog *dlg)
    return dynamic_cast<MigrateWizard *>(dlg);
 }
 
-int PageIdOf(wxDialog *dlg)
-{
-   MigrateWizard *wizard = WizardOf(dlg);
-   auto *page = wizard ? dynamic_cast<ZWizardPage *>(wizard->GetCurrentPage()) : nullptr;
-   return page ? page->GetPageId() : -2;
-}
-
 template <class T>
 T *Named(wxDialog *dlg, const char *name, int n = 0)
 {
