@@ -214,6 +214,9 @@ bool ParseLine(VObject *card, const std::string& line, bool v3)
    {
       if ( !DecodeQP(raw, bytes) )
          return false;
+      // a line break is CR LF in the card, LF in the book
+      for ( size_t pos; (pos = bytes.find("\r\n")) != std::string::npos; )
+         bytes.erase(pos, 1);
    }
    else
       bytes = raw;

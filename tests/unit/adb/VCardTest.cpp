@@ -88,7 +88,7 @@ TEST_F(VCardTest, Reads21WithQuotedPrintableSoftBreaksAndLatin1)
    EXPECT_EQ(family, wxString::FromUTF8("M\xc3\xbcller"));
    EXPECT_EQ(given, wxString::FromUTF8("J\xc3\xbcrgen"));
    EXPECT_EQ(prefix, "");
-   EXPECT_EQ(card.GetComment(), "first line\r\nsecond line continues");
+   EXPECT_EQ(card.GetComment(), "first line\nsecond line continues");
 
    wxVCardIter iter;
    std::unique_ptr<wxVCardAddress> adr(card.GetFirstAddress(&iter));
@@ -177,7 +177,7 @@ TEST_F(VCardTest, WrittenCardsReadBackTheSame)
    ASSERT_EQ(back.size(), 1u);
    EXPECT_EQ(back[0].ToString(), text);
    EXPECT_EQ(back[0].GetFullName(), card.GetFullName());
-   EXPECT_EQ(back[0].GetComment(), "two\r\nlines = more");
+   EXPECT_EQ(back[0].GetComment(), "two\nlines = more");
    wxString org, unit;
    ASSERT_TRUE(back[0].GetOrganization(&org, &unit));
    EXPECT_EQ(org, "Acme; Inc");
