@@ -128,14 +128,40 @@ wxString Quoted(const wxString& text)
    return "\"" + strutil_escapeQuotes(text) + "\"";
 }
 
-// a quoted string at the very front of the text
-bool TakeQuoted(wxString& text, wxString& value)
+// A string of the program text: the parser reads every backslash as an
+// escape, so a backslash is escaped as well as the quote.
+wxString ProgramQuoted(const wxString& text)
+{
+   wxString quoted = "\"";
+   for ( wxUniChar c : text )
+   {
+      if ( c == '\\' || c == '"' )
+         quoted += '\\';
+      quoted += c;
+   }
+   return quoted + "\"";
+}
+
+// a string of the program text at the very front of the text, read as the
+// parser reads it
+bool TakeProgramQuoted(wxString& text, wxString& value)
 {
    if ( !text.StartsWith("\"") )
       return false;
-   bool ok;
-   value = strutil_extractQuoted(text, &ok);
-   return ok;
+   value.clear();
+   for ( size_t n = 1; n < text.length(); n++ )
+   {
+      wxUniChar c = text[n];
+      if ( c == '"' )
+      {
+         text.erase(0, n + 1);
+         return true;
+      }
+      if ( c == '\\' && ++n < text.length() )
+         c = text[n];
+      value += c;
+   }
+   return false;
 }
 
 // an entry of the rule's own group as stored
@@ -191,12 +217,12 @@ wxString ZFDialogComponent::WriteTest() const
                    wxString(), "invalid target value" );
       text << gs_targets[m_Target];
       if ( m_Target == ORC_W_HeaderLine )
-         text << '(' << Quoted(header) << ')';
+         text << '(' << ProgramQuoted(header) << ')';
    }
    if ( needsTarget && needsArg )
       text << ',';
    if ( needsArg )
-      text << Quoted(argument);
+      text << ProgramQuoted(argument);
    if ( openCall )
       text << ')';
    if ( wrap )
@@ -267,13 +293,13 @@ bool ZFDialogComponent::ReadTest(wxString& text)
       t.m_Target = target;
       if ( target == ORC_W_HeaderLine )
       {
-         if ( !Take(rest, "(") || !TakeQuoted(rest, t.header) || !Take(rest, ")") )
+         if ( !Take(rest, "(") || !TakeProgramQuoted(rest, t.header) || !Take(rest, ")") )
             return false;
       }
    }
    if ( needsTarget && needsArg && !Take(rest, ",") )
       return false;
-   if ( needsArg && !TakeQuoted(rest, t.argument) )
+   if ( needsArg && !TakeProgramQuoted(rest, t.argument) )
       return false;
    if ( wxString(gs_tests[test].text).EndsWith("(") && !Take(rest, ")") )
       return false;
@@ -329,7 +355,7 @@ wxString ZFDialogSettings::WriteAction() const
    wxString text = gs_actions[m_action].text;
    // escaped: a folder name with a quote must not end the text early
    if ( FilterActionNeedsArg(m_action) )
-      text << Quoted(m_actionArg);
+      text << ProgramQuoted(m_actionArg);
    text << ");";
    return text;
 }
@@ -422,7 +448,7 @@ bool ZFDialogSettings::ReadProgram(const wxString& program)
 
    m_actionArg.clear();
    if ( m_action >= 0 && FilterActionNeedsArg(m_action) )
-      return TakeQuoted(text, m_actionArg);
+      return TakeProgramQuoted(text, m_actionArg);
    return true;
 }
 

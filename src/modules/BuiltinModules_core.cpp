@@ -11,6 +11,8 @@
 #include "modules/adb/AdbPine.h"
 #include "modules/adb/AdbText.h"
 #include "modules/crypt/PGPEngine.h"
+#include "modules/import/PineImporter.h"
+#include "modules/import/XFMailImporter.h"
 #include "modules/spam/DspamFilter.h"
 #include "modules/spam/HeadersFilter.h"
 #include "modules/spam/ServerSideFilter.h"
@@ -64,8 +66,8 @@ const BuiltinModule gs_builtins[] =
    { "LayoutEditor",      "MessageEditor",
      wxTRANSLATE("Default message editor"), true, nullptr },
    { "ZNetscapeImporter", "Importer",       "", false, nullptr },
-   { "ZPineImporter",     "Importer",       "", false, nullptr },
-   { "ZXFMailImporter",   "Importer",       "", false, nullptr },
+   { "ZPineImporter",     "Importer",       "", false, &PineImporter_Create },
+   { "ZXFMailImporter",   "Importer",       "", false, &XFMailImporter_Create },
    { "PGPEngine",         "CryptoEngine",
      wxTRANSLATE("PGP/GPG crypto engine"), true, &PGPEngine_Create },
    { "DspamFilter",       "SpamFilter",     "Statistical Spam Filter",

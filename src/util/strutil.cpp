@@ -572,6 +572,32 @@ wxString strutil_formatLetters(const wxString& format)
    return letters;
 }
 
+bool strutil_isSafeRelativeName(const wxString& name, wxString *why)
+{
+   wxString reason;
+   if ( name.empty() )
+      reason = _("the name is empty");
+   else if ( name[0] == '/' )
+      reason = _("the name begins with \"/\"");
+   else if ( name.find('\0') != wxString::npos )
+      reason = _("the name holds a NUL character");
+   else
+   {
+      for ( const wxString& part : wxSplit(name, '/', '\0') )
+      {
+         if ( part.empty() )
+            reason = _("the name has an empty component");
+         else if ( part == "." || part == ".." )
+            reason = wxString::Format(_("the name has a \"%s\" component"), part);
+         if ( !reason.empty() )
+            break;
+      }
+   }
+   if ( why )
+      *why = reason;
+   return reason.empty();
+}
+
 wxString strutil_safeBaseName(const wxString& name)
 {
    wxString base;

@@ -7,6 +7,7 @@
 
 #include "ZAppBase.h"
 #include "ZInterface.h"
+#include "strutil.h"
 
 #include <wx/ffile.h>
 #include <wx/filename.h>
@@ -769,20 +770,6 @@ SyntaxNode *Parser::ParseUnaryInner()
 // included files
 // ----------------------------------------------------------------------------
 
-// A name relative to the filters directory that stays inside it.
-bool IsSafeIncludeName(const wxString& name)
-{
-   if ( name.empty() || name[0] == '/' || name.find('\0') != wxString::npos )
-      return false;
-   const wxArrayString parts = wxStringTokenize(name, "/", wxTOKEN_RET_EMPTY_ALL);
-   for ( const wxString& part : parts )
-   {
-      if ( part.empty() || part == "." || part == ".." )
-         return false;
-   }
-   return true;
-}
-
 // The file's contents as UTF-8 (Latin-1 when it is not), line ends made LF;
 // false when it can't be read or is empty.
 bool ReadIncludeFile(const wxString& path, wxString *text)
@@ -843,7 +830,7 @@ wxString ExpandIncludes(const wxString& program)
             end++;
          text.erase(0, end);
 
-         if ( !IsSafeIncludeName(name) )
+         if ( !strutil_isSafeRelativeName(name) )
          {
             wxLogWarning(_("The filter program file \"%s\" is not included: only "
                            "files in the \"filters\" directory of the user "

@@ -540,3 +540,50 @@ TEST_F(StoredRulesConfig, MissingModuleAndParseErrors)
    }
    EXPECT_EQ(ui.Calls().size(), boxes);
 }
+
+// Arguments holding the escape and the quote of the language: each test and
+// folder name is read back and matched as written, never as program text.
+TEST(StoredRules, BackslashesAndQuotesStayInTheirArguments)
+{
+   const struct
+   {
+      const char *arg, *folder;
+   } cases[] =
+   {
+      { "ends in \\", "Trash" },
+      { "\"),delete(),(\"", "a\\b\"c" },
+      { "\\\"", "in\\" },
+   };
+   for ( const auto& c : cases )
+   {
+      SCOPED_TRACE(c.arg);
+      SettingsHolder s;
+      s->AddTest(-1, false, ORC_T_ContainsI, ORC_W_Subject, c.arg);
+      s->SetAction(OAC_T_MoveTo, c.folder);
+      const wxString program = s->WriteRule();
+      RuleHolder rule(Compile(program));
+      EXPECT_TRUE(rule->IsOk()) << program;
+
+      SettingsHolder back;
+      ASSERT_TRUE(back->ReadProgram(program)) << program;
+      EXPECT_EQ(back->CountTests(), 1u);
+      EXPECT_EQ(back->GetTestArgument(0), c.arg);
+      EXPECT_EQ(back->GetActionArgument(), c.folder);
+
+      // the test matches the subject holding the text and no other
+      const wxString test = program.substr(3, program.find("){") - 3);
+      Message *hit = MakeMessage(std::string("Subject: x") + c.arg + "y\n\n");
+      Message *miss = MakeMessage("Subject: other\n\n");
+      EXPECT_EQ(EvaluateExpression(test, hit).GetNumber(), 1) << test;
+      EXPECT_EQ(EvaluateExpression(test, miss).GetNumber(), 0) << test;
+      hit->DecRef();
+      miss->DecRef();
+   }
+
+   // settings stored by the dialogs before read as they always did, and their
+   // backslash now reaches the test
+   SettingsHolder stored;
+   ASSERT_TRUE(stored->ReadSettings("1 -1 0 2 \"a\\b\" 0 2 \"Junk\""));
+   EXPECT_EQ(stored->GetTestArgument(0), "a\\b");
+   EXPECT_EQ(stored->WriteRule(), "if((containsi(subject(),\"a\\\\b\"))){move(\"Junk\");}");
+}
