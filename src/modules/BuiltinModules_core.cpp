@@ -11,6 +11,7 @@
 #include "modules/adb/AdbPine.h"
 #include "modules/adb/AdbText.h"
 #include "modules/crypt/PGPEngine.h"
+#include "modules/import/NetscapeImporter.h"
 #include "modules/import/PineImporter.h"
 #include "modules/import/XFMailImporter.h"
 #include "modules/spam/DspamFilter.h"
@@ -65,7 +66,7 @@ const BuiltinModule gs_builtins[] =
      wxTRANSLATE("Minimal message editor"), true, nullptr },
    { "LayoutEditor",      "MessageEditor",
      wxTRANSLATE("Default message editor"), true, nullptr },
-   { "ZNetscapeImporter", "Importer",       "", false, nullptr },
+   { "ZNetscapeImporter", "Importer",       "", false, &NetscapeImporter_Create },
    { "ZPineImporter",     "Importer",       "", false, &PineImporter_Create },
    { "ZXFMailImporter",   "Importer",       "", false, &XFMailImporter_Create },
    { "PGPEngine",         "CryptoEngine",

@@ -2,7 +2,9 @@
 // "$HOME/.pinerc", the files of "$HOME/mail" and the address book.
 #include "modules/import/PineImporter.h"
 
+#include "AdbImporter.h"
 #include "ZFolder.h"
+#include "adb/AdbImport.h"
 #include "ZImporter.h"
 #include "modules/import/ImportFiles.h"
 
@@ -225,10 +227,30 @@ bool ZPineImporter::ImportFolders(ZFolder *parent, int flags)
 
 bool ZPineImporter::ImportADB()
 {
-   // PINE's ".addressbook" is read by the address book import module
-   // "AdbPineImporter", which this program doesn't have yet
-   wxLogError(_("%s address book import module not found."), PINE);
-   return false;
+   AdbImporter *importer = AdbImporter::GetImporterByName("AdbPineImporter");
+   if ( !importer )
+   {
+      wxLogError(_("%s address book import module not found."), PINE);
+      return false;
+   }
+
+   // PINE's own file when the module names none
+   wxString file = importer->GetDefaultFilename();
+   if ( file.empty() )
+      file = ImportHomeDir() + "/.addressbook";
+   wxLogMessage(_("Starting importing %s address book '%s'..."), PINE, file);
+
+   // a missing file is a failure, not an empty book
+   const bool ok = wxFileName::FileExists(file) &&
+                   AdbImportToNativeBook(file, "pine.adb", _("PINE Address Book"), importer);
+   importer->DecRef();
+   if ( !ok )
+   {
+      wxLogError(_("Failed to import %s address book."), PINE);
+      return false;
+   }
+   wxLogMessage(_("Successfully imported %s address book."), PINE);
+   return true;
 }
 
 } // anonymous namespace
