@@ -34,11 +34,6 @@ wxArrayString strutil_splitArray(const wxString& str, wxChar chSep);
 /// characters and leading dots; empty when nothing is left.
 wxString strutil_safeBaseName(const wxString& name);
 
-/// Whether a name from outside (a file's, a server's) can stand for a path
-/// relative to a directory and stay inside it: not empty, no leading "/", no
-/// NUL, no empty, "." or ".." component. When not, why (translated) in *why.
-bool strutil_isSafeRelativeName(const wxString& name, wxString *why = nullptr);
-
 /// The conversions of a printf format, one letter each: 'c', 'f' (e E f g
 /// G), 's', 'd' (d i o u x X; 'h' or 'l' after those modifiers), 'p' (n p).
 /// From each '%' the scan goes to the next letter, whatever lies between.

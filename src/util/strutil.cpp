@@ -1,6 +1,7 @@
 // Small text helpers: string lists, line ends, trimming, file names, numbers,
 // times and regular expressions.
 #include "strutil.h"
+#include "SafeName.h"
 
 #include <wx/intl.h>
 #include <wx/log.h>

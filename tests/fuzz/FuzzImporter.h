@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include <unistd.h>
 
@@ -77,17 +78,45 @@ inline void RemoveFolders()
    ZFolder *root = ZFolder::Get(wxString());
    if ( !root )
       abort();
-   while ( root->GetSubfolderCount() )
+   std::vector<wxString> names;
+   for ( size_t n = 0; n < root->GetSubfolderCount(); n++ )
    {
-      ZFolder *f = root->GetSubfolder(size_t(0));
-      if ( !f )
-         break;
-      f->Delete();
-      f->DecRef();
+      ZFolder *f = root->GetSubfolder(n);
+      if ( f )
+      {
+         names.push_back(f->GetFullName());
+         f->DecRef();
+      }
    }
    root->DecRef();
+   for ( const wxString& name : names )
+   {
+      ZFolder *f = ZFolder::Get(name);
+      if ( f )
+      {
+         f->Delete();
+         f->DecRef();
+      }
+   }
 }
 
 } // namespace fuzzimport
+
+/// The fuzz target of one file: each input written as it, then the import.
+#define FUZZ_IMPORT_TARGET(module, dirs, file, import) \
+   namespace { ZImporter *gs_importer; } \
+   extern "C" int LLVMFuzzerInitialize(int *, char ***) \
+   { \
+      gs_importer = fuzzimport::Setup(module, dirs); \
+      return 0; \
+   } \
+   extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) \
+   { \
+      fuzzimport::Write(file, data, size); \
+      gs_importer->import; \
+      fuzzimport::RemoveFolders(); \
+      return 0; \
+   } \
+   static_assert(true, "")
 
 #endif // ZMFUZZ_FUZZIMPORTER_H

@@ -1,23 +1,4 @@
 // Fuzzes the importer's reading of ".pinerc" through the import it serves.
 #include "FuzzImporter.h"
 
-namespace
-{
-
-ZImporter *gs_importer;
-
-} // anonymous namespace
-
-extern "C" int LLVMFuzzerInitialize(int *, char ***)
-{
-   gs_importer = fuzzimport::Setup("ZPineImporter", { "mail" });
-   return 0;
-}
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
-{
-   fuzzimport::Write(".pinerc", data, size);
-   gs_importer->ImportSettings();
-   fuzzimport::RemoveFolders();
-   return 0;
-}
+FUZZ_IMPORT_TARGET("ZPineImporter", { "mail" }, ".pinerc", ImportSettings());

@@ -7,6 +7,7 @@
 
 #include "ZAppBase.h"
 #include "ZInterface.h"
+#include "SafeName.h"
 #include "strutil.h"
 
 #include <wx/ffile.h>

@@ -5,6 +5,7 @@
 #include "ZAppBase.h"
 #include "ZEvent.h"
 #include "ZFolder.h"
+#include "SafeName.h"
 #include "strutil.h"
 
 #include <wx/ffile.h>

@@ -7,6 +7,7 @@
 #include "ZFolder.h"
 #include "ZImporter.h"
 #include "modules/import/ImportFiles.h"
+#include "SafeName.h"
 #include "strutil.h"
 
 #include <wx/filename.h>

@@ -156,6 +156,20 @@ protected:
 
    std::string Flushed() const { return FlushedConfig(m_file); }
 
+   /// Deletes the folders (with what is below them) that are there.
+   static void DeleteFolders(std::initializer_list<const char *> names)
+   {
+      for ( const char *name : names )
+      {
+         ZFolder *f = ZFolder::Get(name);
+         if ( f )
+         {
+            f->Delete();
+            f->DecRef();
+         }
+      }
+   }
+
    ScratchDir m_dir{"importer"};
    std::string m_file;
    Profile *m_root = nullptr;

@@ -288,15 +288,7 @@ TEST_F(NetscapeImporterTest, MailDirectoryBecomesAFolderTree)
       EXPECT_EQ(FolderInfo(at(c.others, "a.b/c")).BeforeFirst(' '), "1");
 
       parent->DecRef();
-      for ( const char *name : { "Imported", "Work", "a.b", "Inbox", "Sent" } )
-      {
-         ZFolder *f = ZFolder::Get(name);
-         if ( f )
-         {
-            f->Delete();
-            f->DecRef();
-         }
-      }
+      DeleteFolders({ "Imported", "Work", "a.b", "Inbox", "Sent" });
    }
 }
 

@@ -173,15 +173,7 @@ TEST_F(PineImporterTest, MailFilesBecomeFileFolders)
       ASSERT_EQ(events.events.size(), 1u);
       EXPECT_EQ(events.events[0], std::make_pair(wxString(c.where), 3));
       parent->DecRef();
-      for ( const char *name : { "Imported", "a", "b" } )
-      {
-         ZFolder *f = ZFolder::Get(name);
-         if ( f )
-         {
-            f->Delete();
-            f->DecRef();
-         }
-      }
+      DeleteFolders({ "Imported", "a", "b" });
    }
 
    // all there already: nothing made, the import failed

@@ -278,15 +278,7 @@ TEST_F(XFMailImporterTest, FoldersArePlacedAsTheFlagsSay)
 
       // the next round starts on an empty tree
       parent->DecRef();
-      for ( const char *name : { "Imported", "work", "lists", "inbox", "saved" } )
-      {
-         ZFolder *f = ZFolder::Get(name);
-         if ( f )
-         {
-            f->Delete();
-            f->DecRef();
-         }
-      }
+      DeleteFolders({ "Imported", "work", "lists", "inbox", "saved" });
    }
 }
 
