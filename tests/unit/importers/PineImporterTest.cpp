@@ -3,6 +3,8 @@
 // as folders, and the address book it can't import yet.
 #include "ImporterFixture.h"
 
+#include "AdbManager.h"
+#include "adb/AdbModel.h"
 #include "modules/import/PineImporter.h"
 
 #include <string>
@@ -190,12 +192,39 @@ TEST_F(PineImporterTest, MailFilesBecomeFileFolders)
    EXPECT_EQ(FolderInfo("a"), "1 x in ''");
 }
 
-TEST_F(PineImporterTest, AddressBookWaitsForItsImportModule)
+TEST_F(PineImporterTest, AddressBookBecomesANativeBook)
 {
-   WriteHome(".addressbook", "jd\tJohn Doe\tjd@x.org\n");
+   ScratchDir books("pineadb");
+   AdbManager::ReleaseAll();
+   AdbSetUserDirectory(books.Path());
+   const wxString file = wxString::FromUTF8(Home()) + "/.addressbook";
+
+   // without PINE's file: no book
+   {
+      LogCapture log;
+      EXPECT_FALSE(Pine()->ImportADB());
+      EXPECT_TRUE(log.ContainsAt(wxLOG_Error, "Failed to import PINE address book.")) << log.All();
+      EXPECT_FALSE(wxFileName::FileExists(wxString::FromUTF8(books.File("pine.adb"))));
+   }
+
+   WriteHome(".addressbook", "jd\tJohn Doe\tjd@x.org\nann\tAnn Lee\tann@x.org\n");
    LogCapture log;
-   EXPECT_FALSE(Pine()->ImportADB());
-   EXPECT_TRUE(log.ContainsAt(wxLOG_Error, "PINE address book import module not found."));
-   EXPECT_FALSE(log.Contains("Successfully"));
-   EXPECT_FALSE(wxFileName::FileExists(wxString::FromUTF8(Home()) + "/pine.adb"));
+   EXPECT_TRUE(Pine()->ImportADB()) << log.All();
+   EXPECT_TRUE(log.ContainsAt(wxLOG_Message, "Starting importing PINE address book '" + file +
+                              "'..."));
+   EXPECT_TRUE(log.ContainsAt(wxLOG_Message, "Successfully imported PINE address book."));
+   {
+      AdbManagerHolder manager;
+      ASSERT_TRUE(manager);
+      AdbBook *book = manager->CreateBook("pine.adb");
+      ASSERT_TRUE(book);
+      wxArrayString names;
+      book->GetEntryNames(names);
+      EXPECT_EQ(std::vector<wxString>(names.begin(), names.end()),
+                (std::vector<wxString>{ "jd", "ann" }));
+      EXPECT_EQ(book->GetDescription(), "PINE Address Book");
+      book->DecRef();
+   }
+   AdbManager::ReleaseAll();
+   AdbSetUserDirectory(wxString());
 }
