@@ -32,6 +32,7 @@
 #include "gui/dialogs/wxProgress.h"
 #include "mail/MfStatusCache.h"
 
+#include <wx/clipbrd.h>
 #include <wx/evtloop.h>
 #include <wx/cmdline.h>
 #include <wx/cmndata.h>
@@ -404,6 +405,15 @@ void wxZApp::Cleanup()
       gs_timerAway = nullptr;
    }
    gs_autoSavePending = gs_awayPending = false;
+
+   // the toolkit frees the clipboard's data when it ends, but not the primary
+   // selection's, which the rich text windows fill
+   if ( wxClipboard *clipboard = wxClipboard::Get() )
+   {
+      clipboard->UsePrimarySelection(true);
+      clipboard->Clear();
+      clipboard->UsePrimarySelection(false);
+   }
 
    wxLogTrace("cleanup", "3 print settings");
    SavePrintSettings();
