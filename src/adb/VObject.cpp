@@ -487,14 +487,16 @@ VObject *Parse_MIME_FromString(const std::string& text, const char *fname)
       std::string line = lines[n];
       for ( ;; )
       {
-         if ( n + 1 < lines.size() && !lines[n + 1].empty() &&
-              (lines[n + 1][0] == ' ' || lines[n + 1][0] == '\t') )
-            line += lines[++n].substr(1);
-         else if ( !line.empty() && line.back() == '=' && UsesQP(line) && n + 1 < lines.size() )
+         // a soft line break first: the line after it is data, a blank
+         // starting it included, not a folded continuation
+         if ( !line.empty() && line.back() == '=' && UsesQP(line) && n + 1 < lines.size() )
          {
-            line.pop_back();            // a soft line break
+            line.pop_back();
             line += lines[++n];
          }
+         else if ( n + 1 < lines.size() && !lines[n + 1].empty() &&
+                   (lines[n + 1][0] == ' ' || lines[n + 1][0] == '\t') )
+            line += lines[++n].substr(1);
          else
             break;
          if ( line.length() > VOBJECT_MAX_LINE )

@@ -144,6 +144,25 @@ TEST_F(VCardTest, AFileWithoutCardsSaysSo)
    }
 }
 
+// A long quoted-printable value is cut by soft line breaks; a line after one
+// that starts with a blank is the value's, not a folded continuation.
+TEST_F(VCardTest, QuotedPrintableLinesStartingWithABlankReadBackWhole)
+{
+   for ( size_t before = 50; before < 90; before++ )
+   {
+      SCOPED_TRACE(before);
+      const wxString comment = wxString(before, 'x') + "  two blanks\nand a line";
+      wxVCard card;
+      card.SetFullName("Ann");
+      card.SetComment(comment);
+      const wxString file = m_dir.File("qp.vcf");
+      ASSERT_TRUE(card.Write(file));
+      Cards back(file);
+      ASSERT_EQ(back.size(), 1u);
+      EXPECT_EQ(back[0].GetComment(), comment);
+   }
+}
+
 TEST_F(VCardTest, WrittenCardsReadBackTheSame)
 {
    wxVCard card;
