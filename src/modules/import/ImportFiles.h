@@ -24,13 +24,25 @@ struct ImportLine
    bool indented = false;
 };
 
+/// How a line that is not UTF-8 is read.
+enum ImportEncoding
+{
+   /// refused
+   ImportEncoding_UTF8,
+   /// each byte one ISO 8859-1 character
+   ImportEncoding_UTF8OrLatin1
+};
+
 /// The lines of a file's bytes: cut at LF, a CR before it dropped, no line
-/// after a final LF. A line holding a NUL, one that is not UTF-8 and one longer
-/// than ImportMaxLineLength come with their refusal and no text.
-std::vector<ImportLine> ImportSplitLines(const std::string& bytes);
+/// after a final LF. A line holding a NUL, one longer than ImportMaxLineLength
+/// and, unless the encoding falls back to Latin-1, one that is not UTF-8 come
+/// with their refusal and no text.
+std::vector<ImportLine> ImportSplitLines(const std::string& bytes,
+                                         ImportEncoding encoding = ImportEncoding_UTF8);
 
 /// The lines of the file; false, saying nothing, when it can't be read.
-bool ImportReadLines(const wxString& path, std::vector<ImportLine> *lines);
+bool ImportReadLines(const wxString& path, std::vector<ImportLine> *lines,
+                     ImportEncoding encoding = ImportEncoding_UTF8);
 
 /// "name=value" cut at the first "=", neither part trimmed; false without "=".
 bool ImportSplitAssignment(const wxString& line, wxString *name, wxString *value);

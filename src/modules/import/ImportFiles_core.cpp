@@ -16,7 +16,7 @@
 namespace
 {
 
-ImportLine MakeLine(const std::string& bytes)
+ImportLine MakeLine(const std::string& bytes, ImportEncoding encoding)
 {
    ImportLine line;
    line.indented = !bytes.empty() && (bytes[0] == ' ' || bytes[0] == '\t');
@@ -28,7 +28,12 @@ ImportLine MakeLine(const std::string& bytes)
    {
       line.text = wxString::FromUTF8(bytes.data(), bytes.size());
       if ( line.text.empty() && !bytes.empty() )
-         line.refusal = "line is not valid UTF-8";
+      {
+         if ( encoding == ImportEncoding_UTF8OrLatin1 )
+            line.text = wxString(bytes.data(), wxConvISO8859_1, bytes.size());
+         else
+            line.refusal = "line is not valid UTF-8";
+      }
    }
    return line;
 }
@@ -49,7 +54,7 @@ bool WriteChecked(const wxString& key, const wxString& message,
 
 } // anonymous namespace
 
-std::vector<ImportLine> ImportSplitLines(const std::string& bytes)
+std::vector<ImportLine> ImportSplitLines(const std::string& bytes, ImportEncoding encoding)
 {
    std::vector<ImportLine> lines;
    size_t start = 0;
@@ -62,13 +67,14 @@ std::vector<ImportLine> ImportSplitLines(const std::string& bytes)
       size_t len = end - start;
       if ( len && bytes[start + len - 1] == '\r' )
          len--;
-      lines.push_back(MakeLine(bytes.substr(start, len)));
+      lines.push_back(MakeLine(bytes.substr(start, len), encoding));
       start = next;
    }
    return lines;
 }
 
-bool ImportReadLines(const wxString& path, std::vector<ImportLine> *lines)
+bool ImportReadLines(const wxString& path, std::vector<ImportLine> *lines,
+                     ImportEncoding encoding)
 {
    wxLogNull quiet;
    wxFFile file(path, "rb");
@@ -83,7 +89,7 @@ bool ImportReadLines(const wxString& path, std::vector<ImportLine> *lines)
    if ( file.Error() )
       return false;
 
-   *lines = ImportSplitLines(bytes);
+   *lines = ImportSplitLines(bytes, encoding);
    return true;
 }
 

@@ -558,8 +558,9 @@ bool ZNetscapeImporter::ImportGroup(int group, NetscapePrefTable& prefs)
 
 bool ZNetscapeImporter::ImportSettingsFromFile(const wxString& path)
 {
+   // Netscape 4 wrote its files in the locale's 8-bit encoding, mostly Latin-1
    std::vector<ImportLine> lines;
-   if ( !ImportReadLines(path, &lines) )
+   if ( !ImportReadLines(path, &lines, ImportEncoding_UTF8OrLatin1) )
       return false;
 
    NetscapePrefTable prefs;

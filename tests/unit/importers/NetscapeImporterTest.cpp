@@ -3,6 +3,7 @@
 // lines, the lines it can't read, and its mail directory as a folder tree.
 #include "ImporterFixture.h"
 
+#include "modules/import/ImportFiles.h"
 #include "modules/import/NetscapeImporter.h"
 
 #include <string>
@@ -162,8 +163,6 @@ TEST_F(NetscapeImporterTest, MalformedLinesWriteNothing)
       { "user_pref(\"mail.identity.username\", \"a\\u0000b\");\n", "(1): malformed preference" },
       { std::string("user_pref(\"mail.identity.username\", \"a\0b\");\n", 45),
         "(1): line holds a NUL character, skipping." },
-      { "user_pref(\"mail.identity.username\", \"caf\xe9\");\n",
-        "(1): line is not valid UTF-8, skipping." },
       { "user_pref(\"mail.identity.username\", \"" + std::string(1 << 20, 'a') + "\");\n",
         "(1): line is too long, skipping." },
    };
@@ -181,6 +180,65 @@ TEST_F(NetscapeImporterTest, MalformedLinesWriteNothing)
       m_root->DeleteEntry("AddDefaultHostName");
       EXPECT_EQ(Flushed(), before);
    }
+}
+
+// Netscape 4 wrote its files in Latin-1: a line that is not UTF-8 is read as
+// Latin-1, one that is stays UTF-8, and NUL and length still refuse a line
+TEST_F(NetscapeImporterTest, LinesThatAreNotUTF8ReadAsLatin1)
+{
+   const std::string latin1Long = "\"" + std::string(ImportMaxLineLength, '\xe9') + "\"";
+   const struct
+   {
+      std::string value;
+      const char *name;
+      const char *refused;
+   } cases[] =
+   {
+      { "\"Andr\xe9 M\xfcller\"", "Andr\xc3\xa9 M\xc3\xbcller", nullptr },
+      { "\"Andr\xc3\xa9\"", "Andr\xc3\xa9", nullptr },
+      // a lone UTF-8 lead byte makes the whole line Latin-1
+      { "\"\xc3\xa9\xff\"", "\xc3\x83\xc2\xa9\xc3\xbf", nullptr },
+      { "\"\xe9\\u00e9\"", "\xc3\xa9\xc3\xa9", nullptr },
+      { std::string("\"\xe9\0\"", 4), nullptr, "(1): line holds a NUL character, skipping." },
+      { latin1Long, nullptr, "(1): line is too long, skipping." },
+   };
+   for ( const auto& c : cases )
+   {
+      SCOPED_TRACE(c.value.substr(0, 20));
+      WriteHome(".netscape/preferences.js", Pref("mail.identity.username", c.value) +
+                                            Pref("mail.identity.useremail", "\"a@b\""));
+      NetscapeImporter_ResetMarks();
+      m_root->DeleteEntry("PersonalName");
+      LogCapture log(TRACES);
+      EXPECT_TRUE(Netscape()->ImportSettings());
+      if ( c.name )
+         EXPECT_EQ(Option("PersonalName"), wxString::FromUTF8(c.name)) << log.All();
+      else
+      {
+         EXPECT_TRUE(log.Contains(c.refused)) << log.All();
+         EXPECT_EQ(Option("PersonalName"), "(none)");
+      }
+      // the next line is read either way
+      EXPECT_EQ(Option("ReturnAddress"), "a@b");
+   }
+}
+
+// the other formats have no such fallback
+TEST(ImportFilesTest, LinesThatAreNotUTF8RefusedUnlessLatin1IsAllowed)
+{
+   const std::string bytes = "caf\xe9\r\nok\n\tcaf\xc3\xa9";
+   const std::vector<ImportLine> strict = ImportSplitLines(bytes);
+   ASSERT_EQ(strict.size(), 3u);
+   EXPECT_STREQ(strict[0].refusal, "line is not valid UTF-8");
+   EXPECT_EQ(strict[1].text, "ok");
+   EXPECT_EQ(strict[2].text, wxString::FromUTF8("\tcaf\xc3\xa9"));
+   EXPECT_TRUE(strict[2].indented);
+
+   const std::vector<ImportLine> lenient = ImportSplitLines(bytes, ImportEncoding_UTF8OrLatin1);
+   ASSERT_EQ(lenient.size(), 3u);
+   EXPECT_EQ(lenient[0].refusal, nullptr);
+   EXPECT_EQ(lenient[0].text, wxString::FromUTF8("caf\xc3\xa9"));
+   EXPECT_EQ(lenient[2].text, strict[2].text);
 }
 
 TEST_F(NetscapeImporterTest, LiteralsReadWithTheirEscapes)
