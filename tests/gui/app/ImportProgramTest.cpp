@@ -37,17 +37,7 @@ TEST(ImportProgramTest, ImportMenuItemSaysNoImporterApplies)
 
    zmtest::FakeInput input(run.Dpy());
    ASSERT_TRUE(input.IsOk());
-   // the menu bar, its first menu ("&Mail"), then upwards from its end to the
-   // item two above the last
-   input.Key(XK_F10);
-   Pause(500);
-   for ( int n = 0; n < 3; n++ )
-   {
-      input.Key(XK_Up);
-      Pause(300);
-   }
-   EXPECT_FALSE(zmtest::Xvfb::Screenshot("program-import-mail-menu").empty());
-   input.Key(XK_Return);
+   EXPECT_TRUE(zmtest::ChooseImportByKeys(input, "program-import-mail-menu"));
 
    EXPECT_TRUE(zmtest::Eventually([&] {
       return run.Output().find(NONE_APPLIES) != std::string::npos;

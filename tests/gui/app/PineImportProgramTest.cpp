@@ -109,16 +109,7 @@ TEST(PineImportProgramTest, PineTickedAndStartedImportsSettingsBookAndFolders)
    zmtest::FakeInput input(run.Dpy());
    ASSERT_TRUE(input.IsOk()) << "no X test extension library";
 
-   // the menu bar, its first menu ("&Mail"), then upwards from its end to
-   // "I&mport..."
-   input.Key(XK_F10);
-   Pause(500);
-   for ( int n = 0; n < 3; n++ )
-   {
-      input.Key(XK_Up);
-      Pause(300);
-   }
-   input.Key(XK_Return);
+   zmtest::ChooseImportByKeys(input);
 
    // PINE alone is on this computer; Space ticks it, Return takes it
    const Window choice = run.WaitForWindow(CHOICE_TITLE, 30);

@@ -462,6 +462,24 @@ inline bool CloseWarningBox(ProgramRun& run, int seconds = 3)
    return true;
 }
 
+/// "I&mport..." of the Mail menu chosen with the keys, the main frame having
+/// the focus: the menu bar, its first menu, then upwards from its end to the
+/// item two above the last; with a name, the open menu's screenshot first.
+/// False when that screenshot failed.
+inline bool ChooseImportByKeys(FakeInput& input, const char *menuShot = nullptr)
+{
+   input.Key(XK_F10);
+   std::this_thread::sleep_for(std::chrono::milliseconds(500));
+   for ( int n = 0; n < 3; n++ )
+   {
+      input.Key(XK_Up);
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+   }
+   const bool shot = !menuShot || !Xvfb::Screenshot(menuShot).empty();
+   input.Key(XK_Return);
+   return shot;
+}
+
 const char *const INSTALL_WIZARD_TITLE = "Zelmarin Installation";
 
 /// Passes the installation wizard of a first start the expert's way, by keys:
