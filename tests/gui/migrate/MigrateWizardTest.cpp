@@ -12,6 +12,7 @@
 #include "modules/migrate/MigrateWizard.h"
 
 #include <wx/button.h>
+#include <wx/checkbox.h>
 #include <wx/frame.h>
 #include <wx/menu.h>
 #include <wx/choice.h>
@@ -282,6 +283,64 @@ TEST_F(MigrateWizardTest, UnreachableServerAndEmptyRootSayWhy)
       ClickButton(s, dlg, wxID_CANCEL);
       EXPECT_TRUE(s.WaitUntil([&] { return !dlg->IsModal(); }, 3000, true));
       EXPECT_EQ(s.UI().Calls().size(), asked);
+   }));
+}
+
+TEST_F(MigrateWizardTest, UntrustedCertificateIsAskedAboutAndNoLeadsToCantAccess)
+{
+   const std::string user = migtest::SeedTreeUser("certgui", false);
+   const std::string imaps = std::to_string(migtest::ServerA().ImapsPort());
+   const std::string imap = std::to_string(migtest::ServerA().ImapPort());
+
+   ASSERT_TRUE(RunFromMenu([&](AppSession& s, wxDialog *dlg) {
+      // the test CA is not trusted for the first try
+      const char *trusted = getenv("SSL_CERT_FILE");
+      const std::string saved = trusted ? trusted : "";
+      unsetenv("SSL_CERT_FILE");
+      const size_t asked = s.UI().Calls().size();
+      s.UI().AnswerNo();
+
+      FillSource(s, dlg, "localhost:" + imaps, "Archive", user);
+      auto *ssl = Named<wxCheckBox>(dlg, "ssl");
+      ASSERT_TRUE(ssl);
+      ASSERT_FALSE(ssl->GetValue());
+      // the box sits at the right end of the control, its label at the left
+      auto clickBox = [&] {
+         const wxRect r = ssl->GetScreenRect();
+         wxUIActionSimulator sim;
+         sim.MouseMove(wxPoint(r.x + r.width - r.height / 2, r.y + r.height / 2));
+         s.RunFor(50, true);
+         sim.MouseClick();
+         s.RunFor(150, true);
+      };
+      clickBox();
+      ASSERT_TRUE(s.WaitUntil([&] { return ssl->GetValue(); }, 2000, true));
+      const bool cantAccess = Forward(s, dlg, MigratePage_CantAccess);
+      if ( !saved.empty() )
+         setenv("SSL_CERT_FILE", saved.c_str(), 1);
+      ASSERT_TRUE(cantAccess) << s.AllLogged();
+      ASSERT_EQ(s.UI().Calls().size(), asked + 1);
+      EXPECT_EQ(s.UI().Calls()[asked].title, "Unverified certificate");
+      Shot(s, "migrate-cert-refused", dlg);
+
+      // SSL off on the plain port: the login still goes over TLS (STARTTLS)
+      ClickButton(s, dlg, wxID_BACKWARD);
+      ASSERT_TRUE(s.WaitUntil([&] { return PageIdOf(dlg) == MigratePage_Source; }, 3000, true));
+      clickBox();
+      ASSERT_TRUE(s.WaitUntil([&] { return !ssl->GetValue(); }, 2000, true));
+      const size_t mark = migtest::ServerA().LogSize();
+      FillSource(s, dlg, "localhost:" + imap, "Archive", user);
+      ASSERT_TRUE(Forward(s, dlg, MigratePage_Dst)) << s.AllLogged();
+      std::string login;
+      s.WaitUntil([&] {
+         const std::string log = migtest::ServerA().ReadLog(mark);
+         const size_t at = log.find("Login: user=<" + user + ">");
+         if ( at != std::string::npos )
+            login = log.substr(at, log.find('\n', at) - at);
+         return !login.empty();
+      }, 5000, true);
+      ASSERT_FALSE(login.empty()) << migtest::ServerA().ReadLog(mark);
+      EXPECT_NE(login.find(", TLS"), std::string::npos) << login;
    }));
 }
 
