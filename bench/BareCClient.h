@@ -1,7 +1,8 @@
 // What c-client asks of an application, answered as the bare benchmarks need:
 // nothing shown, errors and warnings to stderr, the login's password from
 // ZM_BENCH_PASSWORD. A benchmark that counts the protocol lines defines
-// ZM_BARE_OWN_DLOG and its own mm_dlog. Include it in one source file.
+// ZM_BARE_OWN_DLOG and its own mm_dlog, one that counts the folders listed
+// ZM_BARE_OWN_LIST and its own mm_list. Include it in one source file.
 #ifndef ZM_BENCH_BARECCLIENT_H
 #define ZM_BENCH_BARECCLIENT_H
 
@@ -17,7 +18,9 @@ void mm_exists(MAILSTREAM *, unsigned long) { }
 void mm_expunged(MAILSTREAM *, unsigned long) { }
 void mm_flags(MAILSTREAM *, unsigned long) { }
 void mm_notify(MAILSTREAM *, char *, long) { }
+#ifndef ZM_BARE_OWN_LIST
 void mm_list(MAILSTREAM *, int, char *, long) { }
+#endif
 void mm_lsub(MAILSTREAM *, int, char *, long) { }
 void mm_status(MAILSTREAM *, char *, MAILSTATUS *) { }
 void mm_log(char *string, long errflg)

@@ -21,7 +21,8 @@
 #include <unistd.h>
 
 // after the system headers: c-client's own defines what they must not see
-#include <c-client/c-client.h>
+#define ZM_BARE_OWN_LIST
+#include "BareCClient.h"
 
 namespace
 {
@@ -97,43 +98,12 @@ long CopyOne(const char *srcName, const char *dstName)
 
 } // anonymous namespace
 
-// c-client's callbacks: nothing to show, errors to stderr
-extern "C"
+// c-client's callbacks are the bare ones, with the folders listed counted
+extern "C" void mm_list(MAILSTREAM *, int, char *name, long)
 {
-
-void mm_searched(MAILSTREAM *, unsigned long) { }
-void mm_exists(MAILSTREAM *, unsigned long) { }
-void mm_expunged(MAILSTREAM *, unsigned long) { }
-void mm_flags(MAILSTREAM *, unsigned long) { }
-void mm_notify(MAILSTREAM *, char *, long) { }
-void mm_list(MAILSTREAM *, int, char *name, long) { if ( name ) gs_listed++; }
-void mm_lsub(MAILSTREAM *, int, char *, long) { }
-void mm_status(MAILSTREAM *, char *, MAILSTATUS *) { }
-void mm_dlog(char *) { }
-void mm_critical(MAILSTREAM *) { }
-void mm_nocritical(MAILSTREAM *) { }
-
-void mm_log(char *string, long errflg)
-{
-   if ( errflg == ERROR || errflg == WARN )
-      fprintf(stderr, "c-client: %s\n", string);
+   if ( name )
+      gs_listed++;
 }
-
-void mm_login(NETMBX *mb, char *user, char *pwd, long)
-{
-   const char *password = getenv("ZM_BENCH_PASSWORD");
-   snprintf(user, MAILTMPLEN, "%s", mb->user);
-   snprintf(pwd, MAILTMPLEN, "%s", password ? password : "");
-}
-
-long mm_diskerror(MAILSTREAM *, long, long) { return 1; }
-
-void mm_fatal(char *string)
-{
-   fprintf(stderr, "c-client fatal: %s\n", string);
-}
-
-} // extern "C"
 
 int main(int argc, char **argv)
 {
