@@ -81,6 +81,10 @@ wxString strutil_before(const wxString& text, wxChar ch);
 /// The text with a backslash before every double quote.
 wxString strutil_escapeQuotes(const wxString& text);
 
+/// The text in double quotes, with a backslash before every double quote and
+/// backslash inside: a string as the filter and template languages read one.
+wxString strutil_quoteBackslashed(const wxString& text);
+
 /// Trims the text; when it starts with a double quote, returns the word up to
 /// the closing quote (\" inside is a plain quote) and removes it and both quotes
 /// from the text, setting *ok. Without a closing quote the trimmed text stays and

@@ -132,14 +132,7 @@ wxString Quoted(const wxString& text)
 // escape, so a backslash is escaped as well as the quote.
 wxString ProgramQuoted(const wxString& text)
 {
-   wxString quoted = "\"";
-   for ( wxUniChar c : text )
-   {
-      if ( c == '\\' || c == '"' )
-         quoted += '\\';
-      quoted += c;
-   }
-   return quoted + "\"";
+   return strutil_quoteBackslashed(text);
 }
 
 // a string of the program text at the very front of the text, read as the

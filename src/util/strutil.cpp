@@ -233,6 +233,18 @@ wxString strutil_escapeQuotes(const wxString& text)
    return result;
 }
 
+wxString strutil_quoteBackslashed(const wxString& text)
+{
+   wxString quoted = "\"";
+   for ( wxUniChar c : text )
+   {
+      if ( c == '"' || c == '\\' )
+         quoted += '\\';
+      quoted += c;
+   }
+   return quoted + "\"";
+}
+
 wxString strutil_extractQuoted(wxString& text, bool *ok)
 {
    if ( ok )

@@ -1,6 +1,8 @@
 // The template editor and the static tree of its insert-variable menu.
 #include "gui/compose/TemplateEditor.h"
 
+#include "strutil.h"
+
 #include "ZUI.h"
 #include "gui/dialogs/ZDialogs.h"
 
@@ -94,14 +96,7 @@ wxString QuoteTemplateArgument(const wxString& value)
    if ( plain )
       return value;
 
-   wxString quoted = "\"";
-   for ( wxUniChar c : value )
-   {
-      if ( c == '"' || c == '\\' )
-         quoted += '\\';
-      quoted += c;
-   }
-   return quoted + "\"";
+   return strutil_quoteBackslashed(value);
 }
 
 TemplateEditor::TemplateEditor(const TemplateMenuItem& root, wxWindow *parent)
