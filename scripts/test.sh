@@ -16,9 +16,11 @@ status=0
 
 # Four trees of a few hundred static test programs each would fill a small disk:
 # line tables are enough for the sanitizers' stack traces, the linker compresses
-# what debug information is left, and a tree is removed once its phase is over
-# (ZM_KEEP_BUILDS=1 keeps them for a rerun).
-slim_debug="-DCMAKE_C_FLAGS_DEBUG=-g1 -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DCMAKE_EXE_LINKER_FLAGS=-Wl,--compress-debug-sections=zlib"
+# what debug information is left, the address sanitizer's programs are linked
+# at a fixed address (no dynamic relocations for its many instrumented globals),
+# and a tree is removed once its phase is over (ZM_KEEP_BUILDS=1 keeps them).
+slim_debug="-DCMAKE_C_FLAGS_DEBUG=-g1 -DCMAKE_CXX_FLAGS_DEBUG=-g1"
+slim_link="-Wl,--compress-debug-sections=zlib"
 done_with() {
   [ "${ZM_KEEP_BUILDS:-0}" = 1 ] || rm -rf "$1"
 }
@@ -55,7 +57,8 @@ echo "== layout: which library each folder joins =="
 python3 scripts/check_layout.py || phase_failed "layout check"
 
 echo "== sanitizer build: unit and gui tests =="
-cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZM_SANITIZE=ON $slim_debug >/dev/null
+cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZM_SANITIZE=ON $slim_debug \
+   -DCMAKE_EXE_LINKER_FLAGS="$slim_link -no-pie" >/dev/null
 cmake --build build-asan -j "$jobs"
 rm -f build-asan/Testing/Temporary/LastTestsFailed.log
 (cd build-asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
@@ -64,7 +67,8 @@ rm -f build-asan/Testing/Temporary/LastTestsFailed.log
 done_with build-asan
 
 echo "== thread sanitizer: a sending thread while copies are written =="
-cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZM_TSAN=ON $slim_debug >/dev/null
+cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZM_TSAN=ON $slim_debug \
+   -DCMAKE_EXE_LINKER_FLAGS="$slim_link" >/dev/null
 cmake --build build-tsan -j "$jobs" --target test_server_sending
 (cd build-tsan && TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
    ./tests/test_server_sending --gtest_filter='*DoNotInterleave*') || phase_failed "thread sanitizer"
@@ -73,7 +77,8 @@ done_with build-tsan
 if command -v clang++ >/dev/null 2>&1; then
   echo "== fuzz targets =="
   cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_COMPILER=clang \
-     -DCMAKE_CXX_COMPILER=clang++ -DZM_FUZZ=ON $slim_debug >/dev/null
+     -DCMAKE_CXX_COMPILER=clang++ -DZM_FUZZ=ON $slim_debug \
+     -DCMAKE_EXE_LINKER_FLAGS="$slim_link" >/dev/null
   cmake --build build-fuzz -j "$jobs" --target zm_fuzz_all
   rm -f build-fuzz/Testing/Temporary/LastTestsFailed.log
   (cd build-fuzz && ctest -L fuzz -j "$jobs" --output-on-failure) || phase_failed "fuzz targets" build-fuzz
@@ -83,7 +88,7 @@ fi
 echo "== normal build: every test =="
 cmake -S . -B build -G Ninja -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" \
    -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" \
-   -DCMAKE_EXE_LINKER_FLAGS=-Wl,--compress-debug-sections=zlib >/dev/null
+   -DCMAKE_EXE_LINKER_FLAGS="$slim_link" >/dev/null
 cmake --build build -j "$jobs"
 rm -f build/Testing/Temporary/LastTestsFailed.log
 (cd build && ctest -j "$jobs" --output-on-failure) || phase_failed "normal build" build
