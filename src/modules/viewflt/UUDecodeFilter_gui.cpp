@@ -129,13 +129,35 @@ bool IsBeginLine(const wxString& text, size_t line)
 
 inline bool IsOctal(wxUniChar c) { return c >= '0' && c <= '7'; }
 
+// The file name as the inside of a quoted parameter value: a quote or a
+// backslash would end it or escape what follows, so each gets its backslash;
+// a control character has no place in a header and becomes "_", as letters
+// outside ASCII do.
+wxString QuotedName(const wxString& filename)
+{
+   wxString quoted;
+   quoted.reserve(filename.length());
+   for ( wxUniChar c : filename )
+   {
+      const wxUint32 v = c.GetValue();
+      if ( v == '"' || v == '\\' )
+         quoted << '\\' << c;
+      else if ( v < 32 || v == 127 )
+         quoted << '_';
+      else
+         quoted << c;
+   }
+   return quoted;
+}
+
 // the MIME header of the decoded entity, in ASCII
 std::string EntityHeader(const wxString& filename)
 {
+   const wxString name = QuotedName(filename);
    const wxString header =
-      "Mime-Version: 1.0\r\nContent-Disposition: attachment; filename=\"" + filename +
+      "Mime-Version: 1.0\r\nContent-Disposition: attachment; filename=\"" + name +
       "\"\r\nContent-Type: " + GuessMimeTypeFromExtension(filename) + "; name=\"" +
-      filename + "\"\r\n\r\n";
+      name + "\"\r\n\r\n";
    std::string ascii;
    ascii.reserve(header.length());
    for ( wxUniChar c : header )

@@ -453,6 +453,48 @@ TEST_F(ViewFiltersTest, AUuencodedBlockBecomesAnAttachmentOfTheSameBytes)
    EXPECT_EQ(content, data);
 }
 
+TEST_F(ViewFiltersTest, AFileNameStaysInsideItsQuotesInThePartHeader)
+{
+   const wxString lines = wxString::FromAscii(PythonUU("b'data'").c_str());
+   ASSERT_FALSE(lines.empty());
+   UUDecodeFilter filter(view, noting.get(), true);
+   std::string headers;
+   wxString label;
+   zmtest::OnAttachment() = [&](const ClickableInfo *ci)
+   {
+      const auto *att = dynamic_cast<const ClickableAttachment *>(ci);
+      ASSERT_TRUE(att);
+      headers = att->GetPart()->GetHeaders().ToStdString();
+      label = att->GetPart()->GetFilename();
+   };
+
+   const struct
+   {
+      wxString name;
+      std::string quoted;   // between the quotes of both parameters
+      wxString shown;       // the part's file name
+   } cases[] =
+   {
+      { "say \"hi\".pdf", "say \\\"hi\\\".pdf", "say \"hi\".pdf" },
+      { "a\"; name=\"b.exe.pdf", "a\\\"; name=\\\"b.exe.pdf", "a\"; name=\"b.exe.pdf" },
+      { "back\\slash.pdf", "back\\\\slash.pdf", "back\\slash.pdf" },
+      { "ends\\", "ends\\\\", "ends\\" },
+      { wxString("tab\tbell\x01" "del\x7f.pdf"), "tab_bell_del_.pdf", "tab_bell_del_.pdf" },
+   };
+   for ( const auto& c : cases )
+   {
+      headers.clear();
+      label.clear();
+      const Calls calls = Run(filter, "begin 644 " + c.name + "\r\n" + lines + "`\r\nend\r\n");
+      ASSERT_EQ(calls.size(), 3u) << c.name << "\n" << Joined(calls);
+      EXPECT_EQ(label.ToStdString(), c.shown.ToStdString()) << headers;
+      EXPECT_NE(headers.find("Content-Disposition: attachment; filename=\"" + c.quoted + "\"\r\n"),
+                std::string::npos) << c.name << "\n" << headers;
+      EXPECT_NE(headers.find("; name=\"" + c.quoted + "\"\r\n"), std::string::npos)
+         << c.name << "\n" << headers;
+   }
+}
+
 TEST_F(ViewFiltersTest, ABrokenBlockStaysTextWithItsWarnings)
 {
    const std::string encoded = PythonUU("bytes(100)");
