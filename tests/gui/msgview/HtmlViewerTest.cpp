@@ -4,6 +4,7 @@
 // and hovered with the mouse.
 #include "MsgViewTestUtil.h"
 
+#include "GpgKeys.h"
 #include "Profile.h"
 #include "TestSupport.h"
 
@@ -36,6 +37,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+using zmtest::GpgKeys;
 using zmtest::ViewHarness;
 
 namespace
@@ -160,6 +162,22 @@ std::string Related(const std::string& subject)
           "Content-Transfer-Encoding: base64\n\n" + std::string(PNG64) + "\n--RB--\n";
 }
 
+// an HTML part with a web picture, then a part encrypted to the own key
+std::string WithEncrypted(const std::string& subject, const std::string& picture,
+                          GpgKeys& keys)
+{
+   const std::string inner =
+      "Content-Type: text/plain\r\n\r\nThe decrypted words.\r\n";
+   return "From: a@x.org\nTo: b@x.org\nSubject: " + subject +
+          "\nMIME-Version: 1.0\nContent-Type: multipart/mixed; boundary=\"MX\"\n\n"
+          "--MX\nContent-Type: text/html\n\n<p>Hidden: <img src=\"" + picture + "\"></p>\n"
+          "--MX\nContent-Type: multipart/encrypted; boundary=\"EN\"; "
+          "protocol=\"application/pgp-encrypted\"\n\n"
+          "--EN\nContent-Type: application/pgp-encrypted\n\nVersion: 1\n\n"
+          "--EN\nContent-Type: application/octet-stream\n\n" + keys.Encrypt(inner) +
+          "\n--EN--\n--MX--\n";
+}
+
 wxString Joined(const std::vector<wxString>& v)
 {
    wxString all;
@@ -203,6 +221,9 @@ protected:
       const std::string home = s.Dir().Path() + "/home";
       std::filesystem::create_directories(home + "/mail");
 
+      GpgKeys& keys = GpgKeys::Shared();
+      ASSERT_TRUE(keys.Ok()) << keys.Error();
+
       gs_web = new CountingWebServer;
       ASSERT_TRUE(gs_web->Start(s.Dir().Path()));
 
@@ -216,6 +237,7 @@ protected:
          Html("links", "<p><a href=\"http://example.org/page\">WEBLINK</a></p>"
                        "<p><a href=\"javascript:alert(1)\">SCRIPTLINK</a></p>"
                        "<p><a href=\"file:///etc/passwd\">FILELINK</a></p>"),
+         WithEncrypted("encrypted", gs_web->Url("/secret.png"), keys),
       }));
       zmtest::ConfigFixture& c = s.Config();
       c.MboxFolder("Html", home + "/mail/Html");
@@ -223,6 +245,7 @@ protected:
       c.SetGlobal("MsgViewHeaders", "Subject:");
       c.SetGlobal("NewMailPlaySound", 0L);
       c.SetGlobal("AutoViewer", 0L);
+      c.SetGlobal("PGPCommand", keys.Command());
       // what a link opens is written down
       const std::string browser = s.Dir().Path() + "/browser.sh";
       std::ofstream(browser) << "#!/bin/sh\necho \"$@\" >> " << s.Dir().Path()
@@ -404,6 +427,32 @@ TEST_F(HtmlViewerTest, WebPicturesLoadOnlyWhenTheSettingAllowsThem)
 
    // the reply quotes the page's text once
    EXPECT_EQ(h.view->GetTextForReply().Trim(), "Look:");
+   p->DeleteEntry("InlineExtGraphics");
+}
+
+TEST_F(HtmlViewerTest, AMessageWithADecryptedPartLoadsNoWebPictureEvenWhenAllowed)
+{
+   ViewHarness h(Session(), "Html");
+   ASSERT_TRUE(h.Ok());
+   Profile *p = FolderProfile(h);
+   p->writeEntry("InlineExtGraphics", 1L);
+   h.view->UpdateProfileValues();
+
+   gs_web->Reset();
+   ASSERT_TRUE(h.Show(Uid(h, 4), 15000));
+   Session().Settle();
+   const auto *html = dynamic_cast<HtmlViewer *>(h.view->GetViewer());
+   ASSERT_TRUE(html);
+   // gpg did open the part, and the page still asked the web for nothing
+   EXPECT_NE(html->GetHtmlText().find("The decrypted words."), wxString::npos)
+      << html->GetHtmlText() << Session().AllLogged();
+   EXPECT_NE(html->GetHtmlText().find("/secret.png"), wxString::npos) << html->GetHtmlText();
+   EXPECT_EQ(gs_web->Requests(), std::vector<std::string>{});
+
+   // the same setting lets a plain message's picture in
+   ASSERT_TRUE(h.Show(Uid(h, 0), 15000));
+   Session().Settle();
+   EXPECT_EQ(Count(gs_web->Requests(), "/img.png"), 1u);
    p->DeleteEntry("InlineExtGraphics");
 }
 
