@@ -64,6 +64,11 @@ private:
    static void release(KeywordDetectorCell *cell);
 
    KeywordDetectorCell *m_root = nullptr;
+   /// The ASCII characters a keyword starts with, so that a scan passes over
+   /// the others without walking the top-level list for each; m_startsKnown is
+   /// false when that list holds anything else.
+   bool m_starts[128] = {};
+   bool m_startsKnown = false;
 
    KeywordDetector(const KeywordDetector&) = delete;
    KeywordDetector& operator=(const KeywordDetector&) = delete;

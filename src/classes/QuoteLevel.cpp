@@ -139,14 +139,19 @@ int GetQuoteLevel(const wxChar *line, const wxChar *end, int maxWhite, int maxAl
          return level;
 
       const wxChar mark = *c;
-      const wxString prefix(segment, c - segment + 1);
+      // the prefix is made a string only when it is kept: most lines repeat
+      // the one of their level
+      const size_t prefixLen = c - segment + 1;
+      const auto prefix = [&]() { return wxString(segment, prefixLen); };
       if ( data.IsKnown(level) )
       {
-         if ( !data.GetQuote(level).StartsWith(prefix) )
+         const wxString& known = data.GetQuote(level);
+         if ( known.length() < prefixLen ||
+              std::wmemcmp(known.wc_str(), segment, prefixLen) != 0 )
          {
             if ( mark != '>' )
                return level;
-            data.SetQuote(level, prefix);
+            data.SetQuote(level, prefix());
          }
       }
       else
@@ -157,7 +162,7 @@ int GetQuoteLevel(const wxChar *line, const wxChar *end, int maxWhite, int maxAl
          if ( (mark == '*' || mark == '}') &&
               (text.AtLineEnd(next.pos) || *next.pos != mark) )
             return level;
-         data.SetQuote(level, prefix);
+         data.SetQuote(level, prefix());
       }
 
       compare(mark);

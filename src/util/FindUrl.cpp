@@ -163,6 +163,15 @@ KeywordDetector::KeywordDetector()
    for ( const char *keyword : KEYWORDS )
       insert(keyword);
    computeBackArcs(m_root, nullptr);
+
+   m_startsKnown = true;
+   for ( const KeywordDetectorCell *cell = m_root; cell; cell = cell->_brother )
+   {
+      if ( cell->_char > 0 && cell->_char < 128 )
+         m_starts[cell->_char] = true;
+      else
+         m_startsKnown = false;
+   }
 }
 
 KeywordDetector::~KeywordDetector()
@@ -267,6 +276,18 @@ int KeywordDetector::scan(const wxChar *text, int& len) const
 
    while ( *text )
    {
+      if ( fresh && cell == m_root && m_startsKnown )
+      {
+         // nothing matched: what no keyword starts with is passed at once
+         while ( *text && !(wxUint32(*text) < 128 && m_starts[*text]) )
+         {
+            skipped++;
+            text++;
+         }
+         if ( !*text )
+            break;
+      }
+
       if ( !cell )
       {
          // the current character continues nothing that was matched

@@ -111,11 +111,14 @@ void QuoteURLFilter::DoProcess(wxString& text, MessageViewer *viewer, wxTextAttr
    int lenURL = 0;
    const wxChar *url = NextURL(start, end, m_options.highlightURLs, &lenURL);
 
+   // one string for all the pieces: a line's piece reuses the memory of the
+   // line before
+   wxString piece;
    auto pass = [&](const wxChar *from, const wxChar *to)
    {
       if ( to <= from )
          return;
-      wxString piece(from, to - from);
+      piece.assign(from, to - from);
       m_next->Process(piece, viewer, style);
    };
 

@@ -10,7 +10,7 @@
 #include <wx/intl.h>
 #include <wx/log.h>
 
-#include <new>
+#include <algorithm>
 #include <string>
 
 ZM_BUILTIN_VIEWFILTER(UUDecodeFilter, "UUDecodeFilter", "UUdecode", 45, true)
@@ -25,18 +25,18 @@ const wxChar *const END_LINE = wxS("\r\nend\r\n");
 const size_t END_LINE_LEN = 7;
 
 // the 6-bit value of an encoded character, -1 outside blank to backquote
-inline int UUValue(wxUniChar c)
+inline int UUValue(wxChar c)
 {
-   const wxUint32 v = c.GetValue();
+   const wxUint32 v = wxUint32(c);
    return v >= 32 && v <= 96 ? int((v - 32) & 63) : -1;
 }
 
-// Decodes the line at pos into out (room for UU_LINE_MAX bytes): its count, or
-// -1 for a bad character, a count above the most or a text ending inside it.
-// *after is where the data end.
-int UUdecodeLine(const wxString& text, size_t pos, unsigned char *out, size_t *after)
+// Decodes the line at pos of the text of len characters into out (room for
+// UU_LINE_MAX bytes): its count, or -1 for a bad character, a count above the
+// most or a text ending inside it. *after is where the data end.
+int UUdecodeLine(const wxChar *text, size_t len, size_t pos, unsigned char *out,
+                 size_t *after)
 {
-   const size_t len = text.length();
    if ( pos >= len )
       return -1;
    const int count = UUValue(text[pos]);
@@ -49,21 +49,15 @@ int UUdecodeLine(const wxString& text, size_t pos, unsigned char *out, size_t *a
    {
       if ( pos + 4 > len )
          return -1;
-      int v[4];
-      for ( int i = 0; i < 4; i++ )
-      {
-         v[i] = UUValue(text[pos + i]);
-         if ( v[i] < 0 )
-            return -1;
-      }
-      const unsigned char bytes[3] =
-      {
-         (unsigned char)((v[0] << 2) | (v[1] >> 4)),
-         (unsigned char)((v[1] << 4) | (v[2] >> 2)),
-         (unsigned char)((v[2] << 6) | v[3]),
-      };
-      for ( int i = 0; i < 3 && done < count; i++ )
-         out[done++] = bytes[i];
+      const int a = UUValue(text[pos]), b = UUValue(text[pos + 1]),
+                c = UUValue(text[pos + 2]), d = UUValue(text[pos + 3]);
+      if ( (a | b | c | d) < 0 )
+         return -1;
+      out[done++] = (unsigned char)((a << 2) | (b >> 4));
+      if ( done < count )
+         out[done++] = (unsigned char)((b << 4) | (c >> 2));
+      if ( done < count )
+         out[done++] = (unsigned char)((c << 6) | d);
       pos += 4;
    }
 
@@ -73,16 +67,46 @@ int UUdecodeLine(const wxString& text, size_t pos, unsigned char *out, size_t *a
    return count;
 }
 
+// room in the buffer for more bytes: it grows geometrically, so a big block
+// is not copied over and over; false when the memory is not there
+bool MakeRoom(wxMemoryBuffer& buf, size_t more)
+{
+   const size_t need = buf.GetDataLen() + more;
+   if ( buf.GetData() && need <= buf.GetBufSize() )
+      return true;
+   if ( buf.GetData() )
+      buf.SetBufSize(std::max(need, 2 * buf.GetBufSize()));
+   return buf.GetData() && need <= buf.GetBufSize();
+}
+
 // Appends the decoded lines from pos to data; true when a line of count 0
 // ended them, with *end at that line's line end.
-bool UUdecodeFile(const wxString& text, size_t pos, std::string& data, size_t *end)
+bool UUdecodeFile(const wxString& text, size_t pos, wxMemoryBuffer& data, size_t *end)
 {
+   const wxChar *const chars = text.wc_str();
    const size_t len = text.length();
-   unsigned char line[UU_LINE_MAX];
+
+   // the bytes the lines up to the first end line can carry, so that the
+   // buffer is sized once for the usual block
+   const size_t endLine = text.find(END_LINE, pos);
+   const size_t span = (endLine == wxString::npos ? len : endLine) - std::min(pos, len);
+   if ( !MakeRoom(data, span / 4 * 3 + UU_LINE_MAX) )
+   {
+      wxLogError(_("Out of memory decoding uuencoded text."));
+      return false;
+   }
+
    for ( ;; )
    {
       size_t after = 0;
-      const int count = UUdecodeLine(text, pos, line, &after);
+      if ( !MakeRoom(data, UU_LINE_MAX) )
+      {
+         wxLogError(_("Out of memory decoding uuencoded text."));
+         return false;
+      }
+      unsigned char *const line =
+         static_cast<unsigned char *>(data.GetData()) + data.GetDataLen();
+      const int count = UUdecodeLine(chars, len, pos, line, &after);
       if ( count < 0 )
       {
          wxLogWarning(_("Invalid character in uuencoded text."));
@@ -93,22 +117,11 @@ bool UUdecodeFile(const wxString& text, size_t pos, std::string& data, size_t *e
          *end = after;
          return true;
       }
+      data.SetDataLen(data.GetDataLen() + count);
 
-      try
-      {
-         // the string grows geometrically: a big block is not copied over
-         // and over
-         data.append(reinterpret_cast<const char *>(line), count);
-      }
-      catch ( const std::bad_alloc& )
-      {
-         wxLogError(_("Out of memory decoding uuencoded text."));
-         return false;
-      }
-
-      if ( after >= len || text[after] != '\r' )
+      if ( after >= len || chars[after] != '\r' )
          wxLogWarning(_("Uuencoded Line has no '\\r' at the end!"));
-      else if ( after + 1 >= len || text[after + 1] != '\n' )
+      else if ( after + 1 >= len || chars[after + 1] != '\n' )
          wxLogWarning(_("Uuencoded line has no '\\n' at the end!"));
       pos = after + 2;
    }
@@ -201,7 +214,10 @@ void UUDecodeFilter::DoProcess(wxString& text, MessageViewer *viewer, wxTextAttr
          else
          {
             const wxString filename = text.substr(mode + 4, lineEnd - mode - 4);
-            std::string data = EntityHeader(filename);
+            const std::string header = EntityHeader(filename);
+            wxMemoryBuffer data(header.size() + UU_LINE_MAX);
+            if ( data.GetData() )
+               data.AppendData(header.data(), header.size());
             size_t end = 0;
             bool ok = UUdecodeFile(text, lineEnd + 2, data, &end);
             if ( ok && text.compare(end, END_LINE_LEN, END_LINE) != 0 )
@@ -214,10 +230,7 @@ void UUDecodeFilter::DoProcess(wxString& text, MessageViewer *viewer, wxTextAttr
             {
                passOn(mark, line);
 
-               wxMemoryBuffer buf(data.size());
-               buf.AppendData(data.data(), data.size());
-               data.clear();
-               MimePartVirtual *part = new MimePartVirtual(buf);
+               MimePartVirtual *part = new MimePartVirtual(data);
                if ( part->IsOk() )
                {
                   m_msgView->AddVirtualMimePart(part);
