@@ -282,6 +282,15 @@ protected:
 
    Profile *FolderProfile(ViewHarness& h) { return h.asmf->GetProfile(); }
 
+   // the folder's profile, web pictures allowed there and in the view
+   Profile *AllowWebPictures(ViewHarness& h)
+   {
+      Profile *p = FolderProfile(h);
+      p->writeEntry("InlineExtGraphics", 1L);
+      h.view->UpdateProfileValues();
+      return p;
+   }
+
    static UIdType Uid(ViewHarness& h, size_t n) { return h.Uids().at(n); }
 
    std::string OpenedByBrowser() const
@@ -434,9 +443,7 @@ TEST_F(HtmlViewerTest, AMessageWithADecryptedPartLoadsNoWebPictureEvenWhenAllowe
 {
    ViewHarness h(Session(), "Html");
    ASSERT_TRUE(h.Ok());
-   Profile *p = FolderProfile(h);
-   p->writeEntry("InlineExtGraphics", 1L);
-   h.view->UpdateProfileValues();
+   Profile *p = AllowWebPictures(h);
 
    gs_web->Reset();
    ASSERT_TRUE(h.Show(Uid(h, 4), 15000));
@@ -460,9 +467,7 @@ TEST_F(HtmlViewerTest, LocalFilesNeverLoadAndNoInlinePicturesMeansNoneAtAll)
 {
    ViewHarness h(Session(), "Html");
    ASSERT_TRUE(h.Ok());
-   Profile *p = FolderProfile(h);
-   p->writeEntry("InlineExtGraphics", 1L);
-   h.view->UpdateProfileValues();
+   Profile *p = AllowWebPictures(h);
 
    // the local file is watched for any opening
    const std::string picture = Session().Dir().Path() + "/local.png";
