@@ -37,6 +37,13 @@ struct Text
 
    const wxChar *FindLineEnd(const wxChar *p) const
    {
+      if ( end )
+      {
+         if ( p >= end )
+            return p;
+         const wxChar *nl = std::wmemchr(p, '\n', end - p);
+         return nl ? nl : end;
+      }
       while ( !AtLineEnd(p) )
          p++;
       return p;

@@ -10,6 +10,8 @@
 
 #include <wx/debug.h>
 
+#include <cwchar>
+
 // the deepest level with a colour of its own
 static const int QUOTE_LEVEL_MAX = 3;
 
@@ -92,9 +94,10 @@ const wxChar *NextURL(const wxChar *from, const wxChar *end, bool highlight, int
 // the line end at or after from: its "\n", else the end of the text
 const wxChar *LineEnd(const wxChar *from, const wxChar *end)
 {
-   while ( from < end && *from != '\n' )
-      from++;
-   return from;
+   if ( from >= end )
+      return from;
+   const wxChar *nl = std::wmemchr(from, '\n', end - from);
+   return nl ? nl : end;
 }
 
 } // anonymous namespace
