@@ -15,6 +15,7 @@
 #include <functional>
 #include <list>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -157,6 +158,18 @@ public:
                                std::string *validity);
    /// The messages now present of these keys, by key.
    virtual std::map<std::string, UIdType> FindCollectKeys(const std::vector<std::string>& keys);
+
+   // the copies a kill cut off before they were recorded (targets on a server)
+   /// The Message-ID of each of the messages, empty for one without; false
+   /// where they can't be read.
+   virtual bool GetMessageIds(const UIdArray& uids, std::vector<std::string> *ids);
+   /// Where the messages that come into this folder from now on begin (empty
+   /// where the folder can't tell).
+   virtual std::string GetCopyMark();
+   /// How many messages of each of these Message-IDs the folder holds that came
+   /// after the mark (all of the folder's for an empty or outdated one).
+   virtual std::map<std::string, size_t> FindCopiesSince(const std::string& mark,
+                                                         const std::set<std::string>& ids);
 
    // appends that stay or go together after a kill (local mailbox files)
    /// The appends to this folder until EndAppendBatch(): after a kill a next

@@ -80,14 +80,57 @@ bool OpenToProcess(const ZFolder *folder)
    return true;
 }
 
+// A Message-ID as a word of the record: '%' and what a word can't hold as
+// %XX, "-" for none.
+std::string IdWord(const std::string& id)
+{
+   if ( id.empty() )
+      return "-";
+   std::string word;
+   for ( const unsigned char c : id )
+   {
+      if ( c <= ' ' || c == 0x7F || c == '%' )
+      {
+         char hex[4];
+         snprintf(hex, sizeof(hex), "%%%02X", c);
+         word += hex;
+      }
+      else
+         word += char(c);
+   }
+   return word;
+}
+
+std::string IdOfWord(const std::string& word)
+{
+   if ( word == "-" )
+      return std::string();
+   std::string id;
+   for ( size_t i = 0; i < word.size(); i++ )
+   {
+      unsigned int c;
+      if ( word[i] == '%' && i + 2 < word.size() && sscanf(word.c_str() + i + 1, "%2X", &c) == 1 )
+      {
+         id += char(c);
+         i += 2;
+      }
+      else
+         id += word[i];
+   }
+   return id;
+}
+
 // What the record of a folder's collection says. Its lines: "validity V"
 // (the folder's UID validity when the record began), "chosen KEY" (a message
-// the collection took on), "copied KEY TOKEN" (its local copy is complete once
-// "commit TOKEN" follows, written in the same synced write).
+// the collection took on) or "chosen KEY ID MARK" when its copy goes to a
+// server, which a kill can cut off before it is recorded (its Message-ID and
+// where the target's new messages began), "copied KEY TOKEN" (its copy is
+// complete once "commit TOKEN" follows, written in the same synced write).
 struct CollectState
 {
    std::string validity;
    std::vector<std::string> chosen;      // in their order, once each
+   std::map<std::string, ProgressRecord::Line> chosenLines;
    std::set<std::string> copied;
 
    explicit CollectState(const ProgressRecord& record)
@@ -99,10 +142,13 @@ struct CollectState
       {
          if ( line.size() == 2 && line[0] == "validity" )
             validity = line[1];
-         else if ( line.size() == 2 && line[0] == "chosen" )
+         else if ( (line.size() == 2 || line.size() == 4) && line[0] == "chosen" )
          {
             if ( chosenSet.insert(line[1]).second )
+            {
                chosen.push_back(line[1]);
+               chosenLines[line[1]] = line;
+            }
          }
          else if ( line.size() == 3 && line[0] == "copied" )
             copies.emplace_back(line[1], line[2]);
@@ -120,7 +166,38 @@ struct CollectState
    }
 
    bool IsCopied(const std::string& key) const { return copied.count(key) != 0; }
+
+   // the Message-ID and the target's mark of a message copied to a server
+   bool GetCopyOnServer(const std::string& key, std::string *id, std::string *mark) const
+   {
+      const auto i = chosenLines.find(key);
+      if ( i == chosenLines.end() || i->second.size() != 4 )
+         return false;
+      *id = IdOfWord(i->second[2]);
+      *mark = i->second[3];
+      return !id->empty();
+   }
 };
+
+// The target of a collection that a kill can leave with copies it has not
+// recorded: a folder on a server, where the copies are no batch of appends.
+bool IsServerTarget(const wxString& name)
+{
+   ZFolder_obj folder(ZFolder::Get(name));
+   return folder && folder->GetType() == ZF_IMAP;
+}
+
+// The target opened as a folder of this kind.
+MailFolderCmn *OpenTarget(const wxString& name)
+{
+   ZFolder_obj folder(ZFolder::Get(name));
+   MailFolder *mf = folder ? MailFolder::OpenFolder(folder.Get(), MailFolder::Normal, nullptr)
+                           : nullptr;
+   MailFolderCmn *cmn = dynamic_cast<MailFolderCmn *>(mf);
+   if ( mf && !cmn )
+      mf->DecRef();
+   return cmn;
+}
 
 } // anonymous namespace
 
@@ -138,6 +215,22 @@ bool MailFolderCmn::GetCollectKeys(const UIdArray&, std::vector<std::string> *,
 std::map<std::string, UIdType> MailFolderCmn::FindCollectKeys(const std::vector<std::string>&)
 {
    return std::map<std::string, UIdType>();
+}
+
+bool MailFolderCmn::GetMessageIds(const UIdArray&, std::vector<std::string> *)
+{
+   return false;
+}
+
+std::string MailFolderCmn::GetCopyMark()
+{
+   return std::string();
+}
+
+std::map<std::string, size_t> MailFolderCmn::FindCopiesSince(const std::string&,
+                                                             const std::set<std::string>&)
+{
+   return std::map<std::string, size_t>();
 }
 
 void MailFolderCmn::ResumeCollection(UIdArray& pending, UIdArray& done)
@@ -184,14 +277,54 @@ void MailFolderCmn::ResumeCollection(UIdArray& pending, UIdArray& done)
    }
    const std::map<std::string, UIdType> present = FindCollectKeys(keys);
 
-   UIdArray copied;
+   // a copy to a server cut off before its record: the target holds it, found
+   // among what came in after the mark by its Message-ID
+   std::set<std::string> ids, marks;
+   for ( const std::string& key : keys )
+   {
+      std::string id, mark;
+      if ( present.count(key) && !state.IsCopied(key) &&
+           state.GetCopyOnServer(key, &id, &mark) )
+      {
+         ids.insert(id);
+         marks.insert(mark);
+      }
+   }
+   std::map<std::string, size_t> found;
+   bool unknown = false;
+   if ( !ids.empty() )
+   {
+      MailFolderCmn *mf = IsServerTarget(target) ? OpenTarget(target) : nullptr;
+      if ( mf )
+      {
+         found = mf->FindCopiesSince(marks.size() == 1 ? *marks.begin() : std::string(), ids);
+         mf->DecRef();
+      }
+      else
+      {
+         // copied again they could be there twice: they wait for the target
+         wxLogError(_("Cannot open the folder '%s' to finish collecting new mail from '%s'."),
+                    target, GetName());
+         unknown = true;
+      }
+   }
+
+   UIdArray copied, waiting;
    for ( const std::string& key : keys )
    {
       const auto i = present.find(key);
       if ( i == present.end() )
          continue;
-      if ( state.IsCopied(key) )
+      std::string id, mark;
+      const bool onServer = !state.IsCopied(key) && state.GetCopyOnServer(key, &id, &mark);
+      if ( state.IsCopied(key) || (onServer && found[id] > 0) )
+      {
+         if ( onServer )
+            found[id]--;
          copied.push_back(i->second);
+      }
+      else if ( onServer && unknown )
+         waiting.push_back(i->second);
       else
          pending.push_back(i->second);
    }
@@ -202,7 +335,10 @@ void MailFolderCmn::ResumeCollection(UIdArray& pending, UIdArray& done)
               GetName(), (unsigned long)copied.size(), (unsigned long)pending.size());
 
    if ( copied.empty() )
+   {
+      done = waiting;
       return;
+   }
 
    // copied before: what the road does after the copy is all that is left
    if ( Number(GetProfile(), ZOPT_MoveNewMail) != 0 )
@@ -216,6 +352,7 @@ void MailFolderCmn::ResumeCollection(UIdArray& pending, UIdArray& done)
       }
    }
    done = copied;
+   done.insert(done.end(), waiting.begin(), waiting.end());
 }
 
 bool MailFolderCmn::KeptOfCollectionRecord(std::vector<std::vector<std::string>> *kept)
@@ -245,7 +382,7 @@ bool MailFolderCmn::KeptOfCollectionRecord(std::vector<std::vector<std::string>>
    for ( const std::string& key : waiting )
    {
       if ( present.count(key) )
-         kept->push_back({ "chosen", key });
+         kept->push_back(state.chosenLines.at(key));
    }
    if ( !kept->empty() )
       kept->insert(kept->begin(), { "validity", validity });
@@ -392,6 +529,24 @@ bool MailFolderCmn::CollectNewMail(UIdArray& uidsNew, const wxString& newMailFol
    const bool recorded = GetCollectKeys(uidsNew, &keys, &validity) &&
                          keys.size() == uidsNew.size();
    std::map<UIdType, std::string> keyOf;
+   // a copy to a server is found there after a kill by its Message-ID
+   std::vector<std::string> ids;
+   std::string mark;
+   MailFolderCmn *serverTarget = nullptr;
+   if ( recorded && IsServerTarget(newMailFolder) )
+   {
+      serverTarget = OpenTarget(newMailFolder);
+      if ( serverTarget )
+         mark = serverTarget->GetCopyMark();
+      if ( mark.empty() || !GetMessageIds(uidsNew, &ids) || ids.size() != uidsNew.size() )
+      {
+         SafeDecRef(serverTarget);
+         CloseSplash();
+         wxLogError(_("Cannot %s new mail from folder '%s' to '%s'."),
+                    move ? _("move") : _("copy"), GetName(), newMailFolder);
+         return false;
+      }
+   }
    if ( recorded )
    {
       const CollectState state(record);
@@ -407,10 +562,16 @@ bool MailFolderCmn::CollectNewMail(UIdArray& uidsNew, const wxString& newMailFol
          keyOf[uidsNew[i]] = keys[i];
          if ( state.validity != validity ||
               std::find(state.chosen.begin(), state.chosen.end(), keys[i]) == state.chosen.end() )
-            lines.push_back({ "chosen", keys[i] });
+         {
+            if ( serverTarget )
+               lines.push_back({ "chosen", keys[i], IdWord(ids[i]), mark });
+            else
+               lines.push_back({ "chosen", keys[i] });
+         }
       }
       if ( !record.Add(lines) )
       {
+         SafeDecRef(serverTarget);
          CloseSplash();
          wxLogError(_("Cannot %s new mail from folder '%s' to '%s'."),
                     move ? _("move") : _("copy"), GetName(), newMailFolder);
@@ -442,6 +603,7 @@ bool MailFolderCmn::CollectNewMail(UIdArray& uidsNew, const wxString& newMailFol
    // a copy made without appends (on the server) is recorded once it is done
    if ( recorded && ok && !commit.done )
       ok = commit.commit(uidsNew);
+   SafeDecRef(serverTarget);
 
    if ( ok )
    {

@@ -540,12 +540,22 @@ void MailFolderCC::Close(bool linger)
          ServerInfoEntryCC *entry = linger && IsReusableFolder(m_folder) &&
                                     CCStreamCleaner::Get()
                                        ? ServerInfoEntryCC::GetOrCreate(m_folder, this) : nullptr;
+         // the server deletes at QUIT: until it did, the record keeps what
+         // was copied, for the next session to delete
+         bool deleted = true;
+         if ( recorded && GetType() == ZF_POP )
+            deleted = Pop3_Quit(stream);
          CloseOrKeepStream(stream, m_folder, entry);
 
          if ( recorded )
          {
             ZCrashPoint("session-closed");
-            ProgressRecord(CollectRecordName(GetName())).Replace(kept);
+            if ( deleted )
+               ProgressRecord(CollectRecordName(GetName())).Replace(kept);
+            else
+               wxLogWarning(_("The POP3 server of the folder '%s' did not confirm the end of "
+                              "the session: the messages collected from it are deleted "
+                              "there next time."), GetName());
          }
       }
    }

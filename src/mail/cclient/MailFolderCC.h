@@ -107,6 +107,10 @@ public:
    bool GetCollectKeys(const UIdArray& uids, std::vector<std::string> *keys,
                        std::string *validity) override;
    std::map<std::string, UIdType> FindCollectKeys(const std::vector<std::string>& keys) override;
+   bool GetMessageIds(const UIdArray& uids, std::vector<std::string> *ids) override;
+   std::string GetCopyMark() override;
+   std::map<std::string, size_t> FindCopiesSince(const std::string& mark,
+                                                 const std::set<std::string>& ids) override;
    bool BeginAppendBatch(const std::string& commitFile, const std::string& token) override;
    void EndAppendBatch() override;
 

@@ -8,6 +8,7 @@
 #include <wx/arrstr.h>
 #include <wx/log.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <unordered_map>
 
@@ -100,6 +101,63 @@ std::map<std::string, UIdType> MailFolderCC::FindCollectKeys(const std::vector<s
          present[key] = uid;
    }
    return present;
+}
+
+bool MailFolderCC::GetMessageIds(const UIdArray& uids, std::vector<std::string> *ids)
+{
+   if ( !m_MailStream )
+      return false;
+
+   std::vector<std::string> found;
+   found.reserve(uids.size());
+   for ( UIdType uid : uids )
+   {
+      const MsgnoType msgno = GetMsgnoFromUID(uid);
+      if ( !msgno || msgno > m_MailStream->nmsgs )
+         return false;
+      const ENVELOPE *env = mail_fetchenvelope(m_MailStream, msgno);
+      found.push_back(env && env->message_id ? env->message_id : "");
+   }
+   ids->swap(found);
+   return true;
+}
+
+std::string MailFolderCC::GetCopyMark()
+{
+   if ( !m_MailStream || GetType() != ZF_IMAP || !m_MailStream->uid_validity )
+      return std::string();
+   // what comes after the last message present has a greater UID
+   const unsigned long last = m_MailStream->nmsgs ? mail_uid(m_MailStream, m_MailStream->nmsgs)
+                                                  : 0;
+   return std::to_string(m_MailStream->uid_validity) + "." + std::to_string(last);
+}
+
+std::map<std::string, size_t> MailFolderCC::FindCopiesSince(const std::string& mark,
+                                                            const std::set<std::string>& ids)
+{
+   std::map<std::string, size_t> found;
+   if ( !m_MailStream || ids.empty() )
+      return found;
+
+   unsigned long validity = 0, last = 0;
+   if ( sscanf(mark.c_str(), "%lu.%lu", &validity, &last) != 2 ||
+        validity != m_MailStream->uid_validity )
+      last = 0;
+   if ( GetType() != ZF_IMAP )
+      last = 0;
+
+   // the envelopes of the newest messages only, from the mark on
+   for ( unsigned long msgno = m_MailStream->nmsgs; msgno >= 1; msgno-- )
+   {
+      if ( last && mail_uid(m_MailStream, msgno) <= last )
+         break;
+      const ENVELOPE *env = mail_fetchenvelope(m_MailStream, msgno);
+      if ( env && env->message_id && ids.count(env->message_id) )
+         found[env->message_id]++;
+   }
+   wxLogTrace(TRACE_NEW, "%s: %lu of %lu Message-IDs found after %s", GetName(),
+              (unsigned long)found.size(), (unsigned long)ids.size(), mark.c_str());
+   return found;
 }
 
 bool MailFolderCC::BeginAppendBatch(const std::string& commitFile, const std::string& token)

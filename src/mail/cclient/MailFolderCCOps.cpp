@@ -10,6 +10,7 @@
 #include "mail/Sequence.h"
 #include "mail/ZFDriver.h"
 
+#include "CrashPoint.h"
 #include "HeaderInfo.h"
 #include "HeaderInfoList.h"
 #include "PythonHook.h"
@@ -279,6 +280,9 @@ bool MailFolderCC::AppendMessage(const Message& msg)
         AppendBytes(m_MailStream, AppendTarget(this, m_ImapSpec), flags.empty() ? NIL : &flags[0],
                     hasDate ? date : NIL, bytes) )
    {
+      // a server keeps each message the moment it has it
+      if ( GetType() == ZF_IMAP )
+         ZCrashPoint("append-sent");
       UpdateAfterAppend();
       return true;
    }

@@ -143,6 +143,30 @@ bool Pop3_GetAllUIDLs(MAILSTREAM *stream, wxArrayString& uidls)
    return true;
 }
 
+// c-client's own POP3 command, which its headers don't declare
+extern "C" long pop3_send(MAILSTREAM *stream, char *command, char *args);
+
+bool Pop3_Quit(MAILSTREAM *stream)
+{
+   wxCHECK_MSG( stream, false, "Pop3_Quit(): folder is closed" );
+   if ( stream->dtb != &pop3driver || !stream->local )
+      return false;
+
+   // the driver's data begins with its connection, gone when that broke
+   NETSTREAM **connection = static_cast<NETSTREAM **>(stream->local);
+   if ( !*connection )
+      return false;
+   char quit[] = "QUIT";
+   const bool ok = pop3_send(stream, quit, NIL) != 0;
+   if ( *connection )
+   {
+      // the close finds no connection to send its own QUIT over
+      net_close(*connection);
+      *connection = nullptr;
+   }
+   return ok;
+}
+
 // ----------------------------------------------------------------------------
 // PopFlagsCacheFile
 // ----------------------------------------------------------------------------

@@ -29,6 +29,10 @@ void Pop3_SaveFlags(const wxString& folderName, struct mail_stream *stream);
 /// message's header could not be had.
 bool Pop3_GetAllUIDLs(struct mail_stream *stream, wxArrayString& uidls);
 
+/// Ends the POP3 session with QUIT, at which the server deletes the messages
+/// marked; true when it said so. The stream is then closed without a word more.
+bool Pop3_Quit(struct mail_stream *stream);
+
 /// The flags file of one POP3 folder: a line "key status" per message.
 class PopFlagsCacheFile : public CacheFile
 {

@@ -1,7 +1,7 @@
-// New mail collected from dovecot (POP3 and IMAP INBOX) into a local mailbox by
-// a child program killed at each step of the road and at random moments: a
-// second start run to its end leaves every message in the local mailbox once,
-// whole, and none on the server. Also a cut-off collection followed by changes
+// New mail collected from dovecot (POP3 and IMAP INBOX) into a local mailbox,
+// or into a mailbox on dovecot, by a child program killed at each step of the
+// road and at random moments: a second start run to its end leaves every
+// message in the target once, whole, and none on the server. Also a cut-off collection followed by changes
 // of another client, the record file itself, and a collection that failed.
 #include "../folders/FolderServerTest.h"
 
@@ -21,6 +21,8 @@
 
 #include <chrono>
 #include <map>
+#include <mutex>
+#include <set>
 #include <random>
 #include <string>
 #include <vector>
@@ -62,6 +64,12 @@ void Split(const std::string& raw, std::string *id, std::string *body)
    *body = end == std::string::npos ? std::string() : text.substr(end + 2);
 }
 
+// the kills of one case, one per start, the last start then runs to its end
+struct KillCase
+{
+   std::vector<const char *> points;
+};
+
 class CollectKillTest : public FolderServerTest,
                         public ::testing::WithParamInterface<Proto>
 {
@@ -73,6 +81,8 @@ protected:
          return;
       m_root->writeEntry("ShowNewMail", 0L);
       m_root->writeEntry("NewMailPlaySound", 0L);
+      if ( m_serverTarget )
+         return;
       m_target = std::string(wxGetHomeDir().fn_str()) + "/newmail-" +
                  ::testing::UnitTest::GetInstance()->current_test_info()->name();
       for ( char& c : m_target )
@@ -107,11 +117,22 @@ protected:
       if ( !f )
          return m_user;
       f->AddFlags(ZF_FLAG_COLLECT | ZF_FLAG_MONITOR);
-      Set(f.Get(), "NewMailFolder", wxString("NewMail"));
+      Set(f.Get(), "NewMailFolder", m_targetName);
       Set(f.Get(), "MoveNewMail", 1L);
       Set(f.Get(), "NewMailPlaySound", 0L);
       Set(f.Get(), "ShowNewMail", 0L);
-      EXPECT_TRUE(zmtest::WriteFile(m_target, ""));
+      if ( m_serverTarget )
+      {
+         // a mailbox of the same account: an IMAP source is copied by the
+         // server, a POP3 one by appends
+         m_targetName = wxString::Format("Target%d", m_folders);
+         EXPECT_EQ(Dovecot().Doveadm({ "mailbox", "create", "-u", m_user, "NewMail" }), 0);
+         ZFolder_obj target(ImapFolder(m_targetName, m_user, "NewMail"));
+         EXPECT_TRUE(target);
+         Set(f.Get(), "NewMailFolder", m_targetName);
+      }
+      else
+         EXPECT_TRUE(zmtest::WriteFile(m_target, ""));
       m_expected.clear();
       for ( size_t k = 1; k <= count; k++ )
          Expect(zmtest::MakeTestMessage(k, m_user + "/INBOX"));
@@ -161,7 +182,7 @@ protected:
       SCOPED_TRACE(how);
       std::map<std::string, int> seen;
       {
-         ZFolder_obj f(ZFolder::Get("NewMail"));
+         ZFolder_obj f(ZFolder::Get(m_targetName));
          MailFolder_obj mf(MailFolder::OpenFolder(f.Get(), MailFolder::ReadOnly));
          ASSERT_TRUE(mf);
          for ( const std::string& text : zmtest::MessageTexts(mf.Get(), zmtest::ListedUids(mf.Get())) )
@@ -197,7 +218,7 @@ protected:
    std::map<std::string, int> Collected()
    {
       std::map<std::string, int> seen;
-      ZFolder_obj f(ZFolder::Get("NewMail"));
+      ZFolder_obj f(ZFolder::Get(m_targetName));
       MailFolder_obj mf(MailFolder::OpenFolder(f.Get(), MailFolder::ReadOnly));
       EXPECT_TRUE(mf);
       if ( !mf )
@@ -230,40 +251,31 @@ protected:
 
    wxString MailFolderCmnRecord() const { return "collect-" + m_folder; }
 
+   /// Each case, then with random kills too when asked.
+   void KillAtEverySteps(const std::vector<KillCase>& cases, bool random);
+   // cut off at each point, then another client deletes one message and adds one
+   void CutOffThenChanged(const std::vector<const char *>& points);
+
+   bool m_serverTarget = false;
    std::string m_target, m_user;
-   wxString m_folder;
+   wxString m_folder, m_targetName = "NewMail";
    int m_folders = 0;
    std::map<std::string, std::string> m_expected;
 };
 
-// the kills of one case, one per start, the last start then runs to its end
-struct KillCase
+// The same into a mailbox on the server, where a copy is no batch of appends
+// and a kill can come between the server's copy and its record.
+class CollectToServerTest : public CollectKillTest
 {
-   std::vector<const char *> points;
+protected:
+   CollectToServerTest() { m_serverTarget = true; }
 };
 
 } // anonymous namespace
 
-TEST_P(CollectKillTest, KilledAtEveryStepThenFinishedCollectsEachMessageOnce)
+void CollectKillTest::KillAtEverySteps(const std::vector<KillCase>& cases, bool random)
 {
    const size_t count = 200;
-   const KillCase cases[] = {
-      { { "collect-chosen" } },
-      { { "append-noted" } },
-      { { "append-done" } },
-      { { "append-done@100" } },
-      { { "collect-copied" } },
-      { { "batch-done" } },
-      { { "collect-recorded" } },
-      { { "collect-deleted" } },
-      { { "collect-expunged" } },
-      { { "session-closed" } },
-      // the second start killed too, while it finishes the first one's work
-      { { "batch-done", "resume-deleted" } },
-      { { "collect-deleted", "resume-deleted" } },
-      { { "append-done@50", "append-done@50" } },
-   };
-
    for ( const KillCase& c : cases )
    {
       Prepare(count);
@@ -281,6 +293,8 @@ TEST_P(CollectKillTest, KilledAtEveryStepThenFinishedCollectsEachMessageOnce)
       struct stat st;
       EXPECT_NE(stat(RecordPath().c_str(), &st), 0) << how << ": the record stayed";
    }
+   if ( !random )
+      return;
 
    // kills at random moments of an uninterrupted run's length
    Prepare(count);
@@ -288,13 +302,13 @@ TEST_P(CollectKillTest, KilledAtEveryStepThenFinishedCollectsEachMessageOnce)
    ASSERT_TRUE(Ended(Start(std::string(), 0, &took)));
    CheckCollected("uninterrupted");
 
-   std::mt19937 random(GetParam() == Proto::Pop3 ? 64 : 65);
+   std::mt19937 randomness(GetParam() == Proto::Pop3 ? 64 : 65);
    std::uniform_real_distribution<double> when(0.05, 1.0);
    int killed = 0;
    for ( int run = 0; run < 4; run++ )
    {
       Prepare(count);
-      const double delay = when(random) * took;
+      const double delay = when(randomness) * took;
       if ( Killed(Start(std::string(), delay)) )
          killed++;
       ASSERT_TRUE(Ended(Start(std::string())));
@@ -304,13 +318,62 @@ TEST_P(CollectKillTest, KilledAtEveryStepThenFinishedCollectsEachMessageOnce)
    }
    printf("[ collect ] %s: %zu messages, %.0f ms uninterrupted, %zu kills at step "
           "boundaries, %d of 4 at random moments\n", ProtoName(GetParam()), count, took,
-          sizeof(cases) / sizeof(cases[0]), killed);
+          cases.size(), killed);
 }
 
-TEST_P(CollectKillTest, CutOffThenChangedByAnotherClientLosesAndDoublesNothing)
+TEST_P(CollectKillTest, KilledAtEveryStepThenFinishedCollectsEachMessageOnce)
 {
-   // killed with every copy recorded and none deleted, or with none copied
-   for ( const char *point : { "batch-done", "collect-chosen" } )
+   KillAtEverySteps({
+      { { "collect-chosen" } },
+      { { "append-noted" } },
+      { { "append-done" } },
+      { { "append-done@100" } },
+      { { "collect-copied" } },
+      { { "batch-done" } },
+      { { "collect-recorded" } },
+      { { "collect-deleted" } },
+      { { "collect-expunged" } },
+      { { "session-closed" } },
+      // the second start killed too, while it finishes the first one's work
+      { { "batch-done", "resume-deleted" } },
+      { { "collect-deleted", "resume-deleted" } },
+      { { "append-done@50", "append-done@50" } },
+   }, true);
+}
+
+TEST_P(CollectToServerTest, KilledAtEveryStepThenFinishedCollectsEachMessageOnce)
+{
+   // the server copies from IMAP at once; from POP3 each message is appended
+   std::vector<KillCase> cases = {
+      { { "collect-chosen" } },
+      { { "collect-copied" } },
+      { { "collect-recorded" } },
+      { { "collect-deleted" } },
+      { { "collect-expunged" } },
+      { { "session-closed" } },
+      // the second start killed too, once it found the copies
+      { { "collect-copied", "resume-deleted" } },
+      { { "collect-deleted", "resume-deleted" } },
+   };
+   if ( GetParam() == Proto::Pop3 )
+   {
+      cases.push_back({ { "append-sent" } });
+      cases.push_back({ { "append-sent@100" } });
+      cases.push_back({ { "append-sent@50", "append-sent@50" } });
+   }
+   // no random moments: a kill between the server's SELECT and the first
+   // record leaves IMAP messages without their \Recent mark, whatever the target
+   KillAtEverySteps(cases, false);
+}
+
+TEST_P(CollectToServerTest, CutOffThenChangedByAnotherClientLosesAndDoublesNothing)
+{
+   CutOffThenChanged({ "collect-copied", "collect-chosen" });
+}
+
+void CollectKillTest::CutOffThenChanged(const std::vector<const char *>& points)
+{
+   for ( const char *point : points )
    {
       SCOPED_TRACE(point);
       Prepare(30);
@@ -331,6 +394,12 @@ TEST_P(CollectKillTest, CutOffThenChangedByAnotherClientLosesAndDoublesNothing)
       if ( HasFailure() )
          return;
    }
+}
+
+TEST_P(CollectKillTest, CutOffThenChangedByAnotherClientLosesAndDoublesNothing)
+{
+   // killed with every copy recorded and none deleted, or with none copied
+   CutOffThenChanged({ "batch-done", "collect-chosen" });
 }
 
 TEST_P(CollectKillTest, NewUidValidityEndsTheRecordWithoutTouchingMail)
@@ -408,3 +477,222 @@ INSTANTIATE_TEST_SUITE_P(Protocols, CollectKillTest,
                          ::testing::Values(Proto::Pop3, Proto::Imap),
                          [](const ::testing::TestParamInfo<Proto>& info)
                          { return std::string(ProtoName(info.param)); });
+INSTANTIATE_TEST_SUITE_P(Protocols, CollectToServerTest,
+                         ::testing::Values(Proto::Pop3, Proto::Imap),
+                         [](const ::testing::TestParamInfo<Proto>& info)
+                         { return std::string(ProtoName(info.param)); });
+
+namespace
+{
+
+// A POP3 maildrop that deletes what a session marked only when its QUIT
+// succeeds; the first session's QUIT fails as the case says.
+class Pop3Maildrop
+{
+public:
+   enum class Quit { Refused, Dropped };
+
+   Pop3Maildrop(const std::vector<std::string>& messages, Quit first)
+      : m_messages(messages), m_first(first) { }
+
+   size_t Left()
+   {
+      std::lock_guard<std::mutex> lock(m_lock);
+      return m_messages.size();
+   }
+
+   void Serve(int fd, const std::atomic<bool>& stop)
+   {
+      std::vector<std::string> messages;
+      bool first;
+      {
+         std::lock_guard<std::mutex> lock(m_lock);
+         messages = m_messages;
+         first = m_sessions++ == 0;
+      }
+      std::set<size_t> deleted;
+      TinyServer::Send(fd, "+OK ready\r\n");
+      std::string line;
+      while ( TinyServer::ReadLine(fd, stop, &line) )
+      {
+         char verb[16] = "";
+         unsigned long n = 0, k = 0;
+         const int words = sscanf(line.c_str(), "%15s %lu %lu", verb, &n, &k);
+         const std::string cmd(verb);
+         const bool valid = words >= 2 && n >= 1 && n <= messages.size();
+         if ( cmd == "CAPA" )
+            TinyServer::Send(fd, "+OK\r\nUSER\r\nTOP\r\nUIDL\r\n.\r\n");
+         else if ( cmd == "USER" || cmd == "PASS" || cmd == "NOOP" )
+            TinyServer::Send(fd, "+OK\r\n");
+         else if ( cmd == "STAT" )
+            TinyServer::Send(fd, "+OK " + std::to_string(messages.size()) + " 0\r\n");
+         else if ( (cmd == "LIST" || cmd == "UIDL") && words == 1 )
+         {
+            std::string out = "+OK\r\n";
+            for ( size_t i = 0; i < messages.size(); i++ )
+               out += std::to_string(i + 1) + " " + Column(cmd, messages, i) + "\r\n";
+            TinyServer::Send(fd, out + ".\r\n");
+         }
+         else if ( (cmd == "LIST" || cmd == "UIDL") && valid )
+            TinyServer::Send(fd, "+OK " + std::to_string(n) + " " +
+                                 Column(cmd, messages, n - 1) + "\r\n");
+         else if ( (cmd == "RETR" || cmd == "TOP") && valid )
+         {
+            std::string text = messages[n - 1];
+            if ( cmd == "TOP" )
+               text = text.substr(0, text.find("\r\n\r\n") + 4);
+            TinyServer::Send(fd, "+OK\r\n" + text + ".\r\n");
+         }
+         else if ( cmd == "DELE" && valid )
+         {
+            deleted.insert(n - 1);
+            TinyServer::Send(fd, "+OK\r\n");
+         }
+         else if ( cmd == "RSET" )
+         {
+            deleted.clear();
+            TinyServer::Send(fd, "+OK\r\n");
+         }
+         else if ( cmd == "QUIT" )
+         {
+            if ( first && m_first == Quit::Dropped )
+               return;
+            if ( first )
+            {
+               TinyServer::Send(fd, "-ERR some deleted messages not removed\r\n");
+               return;
+            }
+            std::lock_guard<std::mutex> lock(m_lock);
+            std::vector<std::string> kept;
+            for ( size_t i = 0; i < m_messages.size(); i++ )
+            {
+               if ( !deleted.count(i) )
+                  kept.push_back(m_messages[i]);
+            }
+            m_messages.swap(kept);
+            TinyServer::Send(fd, "+OK bye\r\n");
+            return;
+         }
+         else
+            TinyServer::Send(fd, "-ERR unknown\r\n");
+      }
+   }
+
+private:
+   static std::string Column(const std::string& cmd, const std::vector<std::string>& messages,
+                             size_t i)
+   {
+      return cmd == "LIST" ? std::to_string(messages[i].size())
+                           : "u" + std::to_string(std::hash<std::string>()(messages[i]));
+   }
+
+   std::mutex m_lock;
+   std::vector<std::string> m_messages;
+   Quit m_first;
+   int m_sessions = 0;
+};
+
+class Pop3QuitTest : public FolderServerTest
+{
+protected:
+   void TearDown() override
+   {
+      ZEventManager::DispatchPending();
+      MailFolder::CleanUp();
+      ZEventManager::DispatchPending();
+      FolderServerTest::TearDown();
+      MfStatusCache::CleanUp();
+   }
+};
+
+} // anonymous namespace
+
+TEST_F(Pop3QuitTest, CopiedMessagesStayRecordedUntilTheServerDeletedThem)
+{
+   m_root->writeEntry("ShowNewMail", 0L);
+   m_root->writeEntry("NewMailPlaySound", 0L);
+   const struct { const char *name; Pop3Maildrop::Quit quit; } cases[] = {
+      { "QUIT refused", Pop3Maildrop::Quit::Refused },
+      { "connection dropped at QUIT", Pop3Maildrop::Quit::Dropped },
+   };
+   int n = 0;
+   for ( const auto& c : cases )
+   {
+      SCOPED_TRACE(c.name);
+      std::vector<std::string> messages;
+      for ( int k = 1; k <= 3; k++ )
+      {
+         std::string raw = "From: a@example.invalid\r\nSubject: m" + std::to_string(k) +
+                           "\r\nMessage-ID: <" + std::to_string(k) + "." + c.name[0] +
+                           "@example.invalid>\r\n\r\nbody " + std::to_string(k) + "\r\n";
+         messages.push_back(raw);
+      }
+      Pop3Maildrop drop(messages, c.quit);
+      TinyServer server([&](int fd, const std::atomic<bool>& stop) { drop.Serve(fd, stop); });
+      ASSERT_TRUE(server.Ok());
+
+      const wxString name = wxString::Format("Drop%d", ++n), target = name + "New";
+      const std::string file = m_dir.Path() + "/" + std::string(target.fn_str());
+      ASSERT_TRUE(zmtest::WriteFile(file, ""));
+      {
+         ZFolder_obj t(ZFolder::Create(target, ZF_FILE, true));
+         ASSERT_TRUE(t);
+         Set(t.Get(), "Path", wxString(file));
+         Set(t.Get(), "MailboxFileFormat", 1L);
+         ZFolder_obj f(ZFolder::Create(name, ZF_POP, false));
+         ASSERT_TRUE(f);
+         Set(f.Get(), "Pop3Host", wxString::Format("localhost:%d", server.Port()));
+         Set(f.Get(), "UseSSL", 0L);
+         Set(f.Get(), "TCPReadTimeout", 5L);
+         f->SetAuthInfo("someone", "secret");
+         f->AddFlags(ZF_FLAG_COLLECT | ZF_FLAG_MONITOR);
+         Set(f.Get(), "NewMailFolder", target);
+         Set(f.Get(), "MoveNewMail", 1L);
+      }
+
+      // each session a start of the program of its own
+      for ( int session = 0; session < 3; session++ )
+      {
+         ZEventManager::DispatchPending();
+         const int status = zmtest::RunKilledChild(std::string(), 0, nullptr, [&] {
+            bool ok;
+            {
+               ZFolder_obj f(ZFolder::Get(name));
+               ok = f && MailFolder::CheckFolder(f.Get(), nullptr);
+            }
+            ZEventManager::DispatchPending();
+            MailFolder::CloseAll();
+            ZEventManager::DispatchPending();
+            return ok ? 0 : 3;
+         });
+         ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+         if ( session == 0 )
+         {
+            EXPECT_EQ(drop.Left(), 3u) << "the server kept them";
+         }
+      }
+
+      std::map<std::string, int> seen;
+      {
+         ZFolder_obj t(ZFolder::Get(target));
+         MailFolder_obj mf(MailFolder::OpenFolder(t.Get(), MailFolder::ReadOnly));
+         ASSERT_TRUE(mf);
+         for ( const std::string& text : zmtest::MessageTexts(mf.Get(),
+                                                             zmtest::ListedUids(mf.Get())) )
+         {
+            std::string id, body;
+            Split(text, &id, &body);
+            seen[id]++;
+         }
+         mf->Close(false);
+      }
+      ZEventManager::DispatchPending();
+      EXPECT_EQ(seen.size(), 3u);
+      for ( const auto& s : seen )
+         EXPECT_EQ(s.second, 1) << s.first;
+      EXPECT_EQ(drop.Left(), 0u) << "messages left on the server";
+      struct stat st;
+      EXPECT_NE(stat(ProgressRecord("collect-" + name).GetPath().fn_str(), &st), 0)
+         << "the record stayed";
+   }
+}
