@@ -8,6 +8,10 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
+
+#include <pwd.h>
+#include <unistd.h>
 
 #include <c-client/c-client.h>
 
@@ -42,6 +46,19 @@ void mm_nocritical(MAILSTREAM *) { }
 // a disk error ends the operation: a benchmark does not wait for it to mend
 long mm_diskerror(MAILSTREAM *, long, long) { return T; }
 void mm_fatal(char *string) { fprintf(stderr, "c-client fatal: %s\n", string); }
+}
+
+// Run as root c-client waits for a login before it serves local files: the
+// process logs in as its own user, after the drivers are linked.
+inline void BareLogInAsRoot()
+{
+   if ( getuid() != 0 )
+      return;
+   const passwd *pw = getpwuid(0);
+   std::string user = pw ? pw->pw_name : "root";
+   const char *h = getenv("HOME");
+   std::string home = h ? h : "/root";
+   env_init(&user[0], &home[0]);
 }
 
 #endif // ZM_BENCH_BARECCLIENT_H

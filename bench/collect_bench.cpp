@@ -2,8 +2,9 @@
 // survive a kill: N messages (1000) moved from a dovecot INBOX of its own, over
 // IMAP and over POP3, into a local mbox by the new-mail road of a folder
 // check, and M messages (100) sent from the outbox to an SMTP server that
-// keeps them, each next to c-client alone doing the same (collect_bench_bare)
-// in the same run. Prints the best of R runs (2) and the ratios; asserts
+// keeps them, each next to c-client alone doing the same (collect_bench_bare;
+// for the outbox the same messages read from it, sent and expunged one by
+// one) in the same run. Prints the best of R runs (2) and the ratios; asserts
 // nothing.
 //
 //   collect_bench [--messages N] [--send M] [--repeat R]
@@ -228,10 +229,20 @@ int main(int argc, char **argv)
       MailFolder::CloseAll();
       ZEventManager::DispatchPending();
       const double r = Ms() - t0;
+      if ( !Queue(root, send) )
+      {
+         fprintf(stderr, "queueing failed\n");
+         return 1;
+      }
+      // the same messages queued again, for c-client alone (the name is in the home)
       Figures f;
       if ( !RunChild(SelfDir() + "/collect_bench_bare send " +
-                     std::string(server.utf8_str()) + " " + std::to_string(send), &f) )
+                     std::string(server.utf8_str()) + " outbox", &f) ||
+           Get(f, "sent") != send )
+      {
+         fprintf(stderr, "the bare send failed\n");
          return 1;
+      }
       road = road < 0 || r < road ? r : road;
       const double b = Get(f, "send_ms");
       bare = bare < 0 || b < bare ? b : bare;

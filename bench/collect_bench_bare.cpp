@@ -3,8 +3,9 @@
 //
 //    collect_bench_bare collect MAILBOX FILE   every message of the mailbox
 //        appended to the mbox file, then all deleted and expunged
-//    collect_bench_bare send HOST:PORT N       N messages sent, one SMTP
-//        session each, as the outbox sends them
+//    collect_bench_bare send HOST:PORT OUTBOX  every message of the outbox
+//        read, sent in an SMTP session of its own and expunged, one by one
+//        as the outbox is sent
 //
 // Prints "key value" lines. The password comes from ZM_BENCH_PASSWORD, the
 // user from the mailbox name's "/user=".
@@ -75,49 +76,62 @@ int Collect(const char *source, const char *file)
    return 0;
 }
 
-int Send(const char *server, unsigned long n)
+int Send(const char *server, const char *outbox)
 {
+   std::string mailbox = outbox;
    const double t0 = Ms();
-   for ( unsigned long i = 0; i < n; i++ )
+   MAILSTREAM *box = mail_open(NIL, &mailbox[0], NIL);
+   if ( !box )
    {
-      std::string host = std::string(server) + "/novalidate-cert";
-      char *hosts[] = { &host[0], NIL };
+      fprintf(stderr, "cannot open %s\n", outbox);
+      return 1;
+   }
+   unsigned long n = 0;
+   while ( box->nmsgs )
+   {
+      unsigned long hlen = 0, tlen = 0;
+      const char *h = mail_fetchheader_full(box, 1, NIL, &hlen, FT_PEEK);
+      std::string header(h, hlen);
+      const char *t = mail_fetchtext_full(box, 1, &tlen, FT_PEEK);
+      const std::string text(t, tlen);
+      ENVELOPE *env = nullptr;
+      char host[] = "example.invalid";
+      rfc822_parse_msg_full(&env, NIL, &header[0], header.size(), NIL, host, 0, 0);
+      if ( !env || !env->to )
+      {
+         fprintf(stderr, "message %lu has no recipient\n", n);
+         return 1;
+      }
+      if ( !env->return_path && env->from )
+         env->return_path = rfc822_cpy_adr(env->from);
+      BODY *body = mail_newbody();
+      body->type = TYPETEXT;
+      body->contents.text.data = (unsigned char *) cpystr(text.c_str());
+      body->contents.text.size = text.size();
+
+      std::string hostPort = std::string(server) + "/novalidate-cert";
+      char *hosts[] = { &hostPort[0], NIL };
       SENDSTREAM *stream = smtp_open_full(NIL, hosts, (char *) "smtp", 0, NIL);
       if ( !stream )
       {
          fprintf(stderr, "cannot connect to %s\n", server);
          return 1;
       }
-      ENVELOPE *env = mail_newenvelope();
-      env->from = mail_newaddr();
-      env->from->mailbox = cpystr("me");
-      env->from->host = cpystr("example.invalid");
-      env->return_path = mail_newaddr();
-      env->return_path->mailbox = cpystr("me");
-      env->return_path->host = cpystr("example.invalid");
-      env->to = mail_newaddr();
-      env->to->mailbox = cpystr(("rcpt" + std::to_string(i)).c_str());
-      env->to->host = cpystr("example.invalid");
-      env->subject = cpystr(("Queued " + std::to_string(i)).c_str());
-      char date[MAILTMPLEN];
-      rfc822_date(date);
-      env->date = (unsigned char *) cpystr(date);
-      env->message_id = cpystr(("<" + std::to_string(i) + ".bare@example.invalid>").c_str());
-      BODY *body = mail_newbody();
-      body->type = TYPETEXT;
-      const std::string text = "text of message " + std::to_string(i) + "\r\n";
-      body->contents.text.data = (unsigned char *) cpystr(text.c_str());
-      body->contents.text.size = text.size();
       const bool ok = smtp_mail(stream, (char *) "MAIL", env, body) != NIL;
       smtp_close(stream);
       mail_free_envelope(&env);
       mail_free_body(&body);
       if ( !ok )
       {
-         fprintf(stderr, "message %lu refused\n", i);
+         fprintf(stderr, "message %lu refused\n", n);
          return 1;
       }
+      n++;
+      // each message leaves the outbox once it is sent
+      mail_flag(box, (char *) "1", (char *) "\\Deleted", ST_SET);
+      mail_expunge(box);
    }
+   mail_close(box);
    printf("sent %lu\nsend_ms %.3f\n", n, Ms() - t0);
    return 0;
 }
@@ -130,11 +144,12 @@ int main(int argc, char **argv)
 {
    if ( argc != 4 )
    {
-      fprintf(stderr, "usage: %s collect MAILBOX FILE | send HOST:PORT N\n", argv[0]);
+      fprintf(stderr, "usage: %s collect MAILBOX FILE | send HOST:PORT OUTBOX\n", argv[0]);
       return 2;
    }
 
 #include <c-client/linkage.c>
+   BareLogInAsRoot();
    mail_parameters(NIL, SET_MAXLOGINTRIALS, (void *) 1);
    // local names are taken in the benchmark's home, as the program takes them
    if ( const char *home = getenv("HOME") )
@@ -143,6 +158,6 @@ int main(int argc, char **argv)
    if ( !strcmp(argv[1], "collect") )
       return Collect(argv[2], argv[3]);
    if ( !strcmp(argv[1], "send") )
-      return Send(argv[2], strtoul(argv[3], nullptr, 10));
+      return Send(argv[2], argv[3]);
    return 2;
 }

@@ -17,7 +17,6 @@
 #include <ctime>
 #include <string>
 
-#include <pwd.h>
 #include <unistd.h>
 
 // after the system headers: c-client's own defines what they must not see
@@ -98,15 +97,7 @@ int main(int argc, char **argv)
    auth_link(&auth_pla);
    auth_link(&auth_log);
 
-   // run as root c-client waits for a login before it serves local files
-   if ( getuid() == 0 )
-   {
-      const passwd *pw = getpwuid(0);
-      std::string user = pw ? pw->pw_name : "root";
-      const char *h = getenv("HOME");
-      std::string home = h ? h : "/root";
-      env_init(&user[0], &home[0]);
-   }
+   BareLogInAsRoot();
    mail_parameters(NIL, SET_MAXLOGINTRIALS, (void *) 1);
 
    std::string mailbox = argv[1];
