@@ -70,7 +70,71 @@ struct KillCase
    std::vector<const char *> points;
 };
 
-class CollectKillTest : public FolderServerTest,
+// What the collection tests share: starts of the program and the collected mail.
+class CollectTestBase : public FolderServerTest
+{
+protected:
+   void TearDown() override
+   {
+      ZEventManager::DispatchPending();
+      MailFolder::CleanUp();
+      ZEventManager::DispatchPending();
+      FolderServerTest::TearDown();
+      MfStatusCache::CleanUp();
+   }
+
+   // One start of the program: the folder's new mail checked as the monitor
+   // does, and everything closed. Killed at the point (or after the delay);
+   // how the child ended.
+   static int StartChecking(const wxString& folder, const std::string& point,
+                            double killAfterMs = 0, double *tookMs = nullptr)
+   {
+      ZEventManager::DispatchPending();
+      return zmtest::RunKilledChild(point, killAfterMs, tookMs, [&] {
+         bool ok;
+         {
+            ZFolder_obj f(ZFolder::Get(folder));
+            ok = f && MailFolder::CheckFolder(f.Get(), nullptr);
+         }
+         ZEventManager::DispatchPending();
+         MailFolder::CloseAll();
+         ZEventManager::DispatchPending();
+         return ok ? 0 : 3;
+      });
+   }
+
+   // The texts of the folder's messages.
+   static std::vector<std::string> TextsOf(const wxString& name)
+   {
+      std::vector<std::string> texts;
+      {
+         ZFolder_obj f(ZFolder::Get(name));
+         MailFolder_obj mf(MailFolder::OpenFolder(f.Get(), MailFolder::ReadOnly));
+         EXPECT_TRUE(mf) << name;
+         if ( !mf )
+            return texts;
+         texts = zmtest::MessageTexts(mf.Get(), zmtest::ListedUids(mf.Get()));
+         mf->Close(false);
+      }
+      ZEventManager::DispatchPending();
+      return texts;
+   }
+
+   // The Message-IDs of the folder, with how often each is there.
+   static std::map<std::string, int> CollectedIn(const wxString& name)
+   {
+      std::map<std::string, int> seen;
+      for ( const std::string& text : TextsOf(name) )
+      {
+         std::string id, body;
+         Split(text, &id, &body);
+         seen[id]++;
+      }
+      return seen;
+   }
+};
+
+class CollectKillTest : public CollectTestBase,
                         public ::testing::WithParamInterface<Proto>
 {
 protected:
@@ -94,15 +158,6 @@ protected:
       ASSERT_TRUE(target);
       Set(target.Get(), "Path", wxString(m_target));
       Set(target.Get(), "MailboxFileFormat", 1L);
-   }
-
-   void TearDown() override
-   {
-      ZEventManager::DispatchPending();
-      MailFolder::CleanUp();
-      ZEventManager::DispatchPending();
-      FolderServerTest::TearDown();
-      MfStatusCache::CleanUp();
    }
 
    // A new user with count messages and a folder of its own that moves its new
@@ -146,23 +201,9 @@ protected:
       m_expected[id] = body;
    }
 
-   // One start of the program: the folder's new mail checked as the monitor
-   // does, and everything closed. Killed at the point (or after the delay);
-   // how the child ended.
    int Start(const std::string& point, double killAfterMs = 0, double *tookMs = nullptr)
    {
-      ZEventManager::DispatchPending();
-      return zmtest::RunKilledChild(point, killAfterMs, tookMs, [&] {
-         bool ok;
-         {
-            ZFolder_obj f(ZFolder::Get(m_folder));
-            ok = f && MailFolder::CheckFolder(f.Get(), nullptr);
-         }
-         ZEventManager::DispatchPending();
-         MailFolder::CloseAll();
-         ZEventManager::DispatchPending();
-         return ok ? 0 : 3;
-      });
+      return StartChecking(m_folder, point, killAfterMs, tookMs);
    }
 
    static bool Killed(int status)
@@ -181,24 +222,17 @@ protected:
    {
       SCOPED_TRACE(how);
       std::map<std::string, int> seen;
+      for ( const std::string& text : TextsOf(m_targetName) )
       {
-         ZFolder_obj f(ZFolder::Get(m_targetName));
-         MailFolder_obj mf(MailFolder::OpenFolder(f.Get(), MailFolder::ReadOnly));
-         ASSERT_TRUE(mf);
-         for ( const std::string& text : zmtest::MessageTexts(mf.Get(), zmtest::ListedUids(mf.Get())) )
-         {
-            std::string id, body;
-            Split(text, &id, &body);
-            seen[id]++;
-            const auto e = m_expected.find(id);
-            if ( e == m_expected.end() )
-               ADD_FAILURE() << "a message that was not on the server: " << id;
-            else
-               EXPECT_EQ(body, e->second) << id;
-         }
-         mf->Close(false);
+         std::string id, body;
+         Split(text, &id, &body);
+         seen[id]++;
+         const auto e = m_expected.find(id);
+         if ( e == m_expected.end() )
+            ADD_FAILURE() << "a message that was not on the server: " << id;
+         else
+            EXPECT_EQ(body, e->second) << id;
       }
-      ZEventManager::DispatchPending();
 
       std::string doubled, missing;
       for ( const auto& e : m_expected )
@@ -214,25 +248,7 @@ protected:
       EXPECT_EQ(ServerCount(), 0u) << "messages left on the server";
    }
 
-   // The Message-IDs of the local mailbox, with how often each is there.
-   std::map<std::string, int> Collected()
-   {
-      std::map<std::string, int> seen;
-      ZFolder_obj f(ZFolder::Get(m_targetName));
-      MailFolder_obj mf(MailFolder::OpenFolder(f.Get(), MailFolder::ReadOnly));
-      EXPECT_TRUE(mf);
-      if ( !mf )
-         return seen;
-      for ( const std::string& text : zmtest::MessageTexts(mf.Get(), zmtest::ListedUids(mf.Get())) )
-      {
-         std::string id, body;
-         Split(text, &id, &body);
-         seen[id]++;
-      }
-      mf->Close(false);
-      ZEventManager::DispatchPending();
-      return seen;
-   }
+   std::map<std::string, int> Collected() { return CollectedIn(m_targetName); }
 
    size_t ServerCount()
    {
@@ -592,18 +608,7 @@ private:
    int m_sessions = 0;
 };
 
-class Pop3QuitTest : public FolderServerTest
-{
-protected:
-   void TearDown() override
-   {
-      ZEventManager::DispatchPending();
-      MailFolder::CleanUp();
-      ZEventManager::DispatchPending();
-      FolderServerTest::TearDown();
-      MfStatusCache::CleanUp();
-   }
-};
+using Pop3QuitTest = CollectTestBase;
 
 } // anonymous namespace
 
@@ -653,18 +658,7 @@ TEST_F(Pop3QuitTest, CopiedMessagesStayRecordedUntilTheServerDeletedThem)
       // each session a start of the program of its own
       for ( int session = 0; session < 3; session++ )
       {
-         ZEventManager::DispatchPending();
-         const int status = zmtest::RunKilledChild(std::string(), 0, nullptr, [&] {
-            bool ok;
-            {
-               ZFolder_obj f(ZFolder::Get(name));
-               ok = f && MailFolder::CheckFolder(f.Get(), nullptr);
-            }
-            ZEventManager::DispatchPending();
-            MailFolder::CloseAll();
-            ZEventManager::DispatchPending();
-            return ok ? 0 : 3;
-         });
+         const int status = StartChecking(name, std::string());
          ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
          if ( session == 0 )
          {
@@ -672,21 +666,7 @@ TEST_F(Pop3QuitTest, CopiedMessagesStayRecordedUntilTheServerDeletedThem)
          }
       }
 
-      std::map<std::string, int> seen;
-      {
-         ZFolder_obj t(ZFolder::Get(target));
-         MailFolder_obj mf(MailFolder::OpenFolder(t.Get(), MailFolder::ReadOnly));
-         ASSERT_TRUE(mf);
-         for ( const std::string& text : zmtest::MessageTexts(mf.Get(),
-                                                             zmtest::ListedUids(mf.Get())) )
-         {
-            std::string id, body;
-            Split(text, &id, &body);
-            seen[id]++;
-         }
-         mf->Close(false);
-      }
-      ZEventManager::DispatchPending();
+      const std::map<std::string, int> seen = CollectedIn(target);
       EXPECT_EQ(seen.size(), 3u);
       for ( const auto& s : seen )
          EXPECT_EQ(s.second, 1) << s.first;
