@@ -31,6 +31,9 @@
 #include <wx/intl.h>
 #include <wx/log.h>
 #include <wx/mimetype.h>
+#include <wx/tokenzr.h>
+#include <wx/wfstream.h>
+#include <wx/txtstrm.h>
 #include <wx/utils.h>
 
 #include <algorithm>
@@ -926,10 +929,54 @@ bool ZAppBase::CheckOutbox(unsigned long *countMail, unsigned long *countNews,
    return mail > 0 || news > 0;
 }
 
+// The user's own "type ext ext..." lines from a mime.types file, as Unix mail
+// programs read them. The toolkit here reads only the system's shared database,
+// which still answers first: the user's lines add the extensions it doesn't
+// know. Lines in Netscape's "type=... exts=..." form are not read.
+static size_t AddUserMimeTypes(wxMimeTypesManager& manager, const wxString& path)
+{
+   if ( !wxFileName::FileExists(path) )
+      return 0;
+   wxFileInputStream file(path);
+   if ( !file.IsOk() )
+      return 0;
+   wxTextInputStream text(file, " \t", wxConvUTF8);
+   size_t added = 0;
+   while ( !file.Eof() )
+   {
+      wxString line = text.ReadLine();
+      line = line.BeforeFirst('#');
+      if ( line.find('=') != wxString::npos )
+         continue;
+      wxStringTokenizer words(line, " \t\r", wxTOKEN_STRTOK);
+      if ( !words.HasMoreTokens() )
+         continue;
+      const wxString type = words.GetNextToken();
+      if ( type.find('/') == wxString::npos )
+         continue;
+      wxFileTypeInfo info(type.Lower());
+      while ( words.HasMoreTokens() )
+      {
+         wxString ext = words.GetNextToken();
+         ext.StartsWith(".", &ext);
+         if ( !ext.empty() )
+            info.AddExtension(ext);
+      }
+      if ( info.GetExtensionsCount() == 0 )
+         continue;
+      manager.AddFallback(info);
+      added++;
+   }
+   return added;
+}
+
 wxMimeTypesManager& ZAppBase::GetMimeManager()
 {
    if ( !m_mimeManager )
+   {
       m_mimeManager = new wxMimeTypesManager;
+      AddUserMimeTypes(*m_mimeManager, wxGetHomeDir() + "/.mime.types");
+   }
 
    return *m_mimeManager;
 }

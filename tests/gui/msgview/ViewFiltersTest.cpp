@@ -105,6 +105,13 @@ protected:
       zmtest::AppSession& s = *gs_session;
       const std::string home = s.Dir().Path() + "/home";
       std::filesystem::create_directories(home + "/mail");
+      // the user's own types: one the system's database doesn't know
+      {
+         std::ofstream types(home + "/.mime.types");
+         types << "# the user's types\n"
+                  "application/x-zelmarin-notes   zmnotes .zmn\n"
+                  "text/x-netscape-form type=text/x exts=zmform\n";
+      }
       ASSERT_TRUE(zmtest::WriteMbox(home + "/mail/Plain", {
          "From: a@x.org\nTo: b@x.org\nSubject: One\n\nBody.\n",
       }));
@@ -451,6 +458,18 @@ TEST_F(ViewFiltersTest, AUuencodedBlockBecomesAnAttachmentOfTheSameBytes)
       "StartPart", "Attachment:caf_.bin : APPLICATION/OCTET-STREAM, 522 bytes", "EndPart" }));
    EXPECT_NE(headers.find("filename=\"caf_.bin\""), std::string::npos) << headers;
    EXPECT_EQ(content, data);
+
+   // the types of the user's ~/.mime.types, for extensions the system lacks
+   for ( const char *name : { "notes.zmnotes", "short.zmn" } )
+   {
+      EXPECT_EQ(Run(filter, "begin 644 " + wxString(name) + "\r\n" +
+                            wxString::FromAscii(encoded.c_str()) + "`\r\nend\r\n"), (Calls{
+         "StartPart", "Attachment:" + std::string(name) +
+                      " : APPLICATION/X-ZELMARIN-NOTES, 522 bytes", "EndPart" })) << name;
+   }
+   EXPECT_EQ(Run(filter, "begin 644 form.zmform\r\n" + wxString::FromAscii(encoded.c_str()) +
+                         "`\r\nend\r\n"), (Calls{
+      "StartPart", "Attachment:form.zmform : APPLICATION/OCTET-STREAM, 522 bytes", "EndPart" }));
 }
 
 TEST_F(ViewFiltersTest, AFileNameStaysInsideItsQuotesInThePartHeader)
