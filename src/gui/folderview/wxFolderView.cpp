@@ -1054,7 +1054,9 @@ void wxFolderView::ExpungeMessages()
 void wxFolderView::CreateViewMenu(wxMenuBar *bar)
 {
    wxCHECK_RET( bar, "CreateViewMenu(): no menu bar" );
-   AppendMenuFromTable(bar, 226, 238, _("&View"));
+   wxCHECK_RET( m_MessagePreview, "no message view in wxFolderView yet" );
+   // the preview's menu lists its viewers and view filters
+   m_MessagePreview->CreateViewMenu(bar);
 }
 
 void wxFolderView::OnHeaderPopupMenu(int id)
