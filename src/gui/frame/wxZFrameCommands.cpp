@@ -325,7 +325,13 @@ bool wxZFrame::OnMenuCommand(int id)
          return true;
 
       case 318:
-         ShowTip(this);
+         // no tips ship with the program: asked for, it says so rather
+         // than show nothing
+         if ( !wxFileName::FileExists(ZDialog_TipsFile()) )
+            wxLogWarning(_("There are no tips to show: the tips file '%s' does not exist."),
+                         ZDialog_TipsFile());
+         else
+            ShowTip(this);
          return true;
 
       case 319:

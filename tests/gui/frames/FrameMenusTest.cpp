@@ -5,11 +5,15 @@
 #include "FrameTestUtil.h"
 #include "TestFrame.h"
 
+#include "Fixtures.h"
+#include "TestSupport.h"
+
 #include "InitPython.h"
 #include "Profile.h"
 #include "ZAppBase.h"
 #include "ZEvent.h"
 #include "ZModule.h"
+#include "gui/foldertree/wxFolderTree.h"
 #include "gui/frame/wxMainFrame.h"
 #include "gui/app/wxZApp.h"
 
@@ -425,4 +429,47 @@ TEST_F(FrameMenus, ModuleCommandsReachTheLoadedModules)
    EXPECT_EQ(module->GetRefCount(), refs);
 
    module->DecRef();
+}
+
+// Help > Show a tip by keys: with no tips file the user is told so, with one
+// the tip of the day comes up.
+TEST(FrameMenusTip, ShowATipSaysWhenThereAreNoTips)
+{
+   for ( bool withTips : { false, true } )
+   {
+      SCOPED_TRACE(withTips);
+      zmtest::AppSession session;
+      const std::string data = session.File("data");
+      ASSERT_EQ(zmtest::Run({ "mkdir", "-p", data + "/doc" }), 0);
+      if ( withTips )
+         zmtest::WriteFile(data + "/doc/Tips.txt", "A tip.\n");
+      session.Config().SetGlobal("GlobalDir", data);
+      session.Config().SetGlobal("ShowTips", 0L);
+      ASSERT_TRUE(session.Start()) << session.AllLogged();
+      ASSERT_EQ(session.App().GetDataDir(), data);
+      session.Dialogs().ClearLogBoxes();
+
+      wxMainFrame *main = dynamic_cast<wxMainFrame *>(session.MainFrame());
+      ASSERT_TRUE(main);
+      ASSERT_TRUE(zmtest::GiveFocus(session, main->GetFolderTree()->GetTreeCtrl()));
+      wxUIActionSimulator sim;
+      sim.Char('h', wxMOD_ALT);
+      session.RunFor(300);
+      sim.Char('t');
+      if ( withTips )
+      {
+         EXPECT_TRUE(session.WaitUntil([&] { return session.Dialogs().TipsShown() == 1; }));
+         session.RunFor(300);
+         EXPECT_TRUE(session.Dialogs().LogBoxes().empty());
+      }
+      else
+      {
+         ASSERT_TRUE(session.WaitUntil([&] { return !session.Dialogs().LogBoxes().empty(); }));
+         const wxString text = session.Dialogs().LogBoxes().front().text;
+         EXPECT_TRUE(text.Contains("There are no tips to show")) << text;
+         EXPECT_TRUE(text.Contains(data + "/doc/Tips.txt")) << text;
+         EXPECT_EQ(session.Dialogs().TipsShown(), 0);
+      }
+      EXPECT_EQ(session.Close(), 0);
+   }
 }
