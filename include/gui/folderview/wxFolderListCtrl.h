@@ -94,8 +94,13 @@ public:
    void ApplyColumnWidths();
    void ApplyOptions(const wxColour& fg, const wxColour& bg, const wxString& fontDesc,
                      int fontFamily, int fontSize, const int *columns);
+   /// The widths in kind order; a date column fitted to its dates reads as
+   /// the built-in width it stands for.
    wxString GetWidthsString() const;
    void SaveColWidths();
+   /// The width of a column whose widths string entry is width: the date
+   /// column at the built-in default fits a full date instead.
+   int ShownColumnWidth(int kind, const wxString& width);
 
    void SetSortOrder(Profile *profile, int sortOrder, int kind, bool reverse);
    void UpdateSortIndicator();
@@ -202,6 +207,8 @@ private:
    int m_selectionState = -1;
    int m_columnOrder[WXFLC_NUMENTRIES];
    wxString m_columnWidthsSet;
+   // the width given to a date column that follows the default, 0 for none
+   int m_dateShownWidth = 0;
    int m_sortColumn = WXFLC_NONE;
    bool m_previewOnSelect = true;
    unsigned long m_previewDelayMs = 500;

@@ -21,11 +21,15 @@ public:
       Save_Bars = 2        // also whether it has tool and status bar
    };
 
-   wxZFrame(const wxString& name, wxWindow *parent = nullptr);
+   /// A frame with no stored geometry comes up at firstSize, when given, and
+   /// a stored size is kept within the screen and no smaller than the defaults.
+   wxZFrame(const wxString& name, wxWindow *parent = nullptr,
+            const wxSize& firstSize = wxDefaultSize);
    ~wxZFrame() override;
 
    /// Creates the window at the stored place; refused when done before.
-   bool Create(const wxString& name, wxWindow *parent);
+   bool Create(const wxString& name, wxWindow *parent,
+               const wxSize& firstSize = wxDefaultSize);
    bool IsInitialised() const { return m_initialised; }
 
    /// The title, after the program's prefix.
@@ -67,6 +71,12 @@ public:
       { SaveState(name, frame, Save_Frame); }
    static void SavePosition(const wxString& name, wxWindow *dialog)
       { SaveState(name, dialog, 0); }
+   /// The size of a frame that the user left at wanted on a screen of that size:
+   /// no larger than the screen, no smaller than the default frame size.
+   static wxSize FitFrameSize(const wxSize& wanted, const wxSize& screen);
+   /// The size a main window first comes up with: two thirds of the screen.
+   static wxSize FirstStartSize(const wxSize& screen);
+
    /// The stored geometry (the defaults without); true when a position was stored.
    static bool RestorePosition(const wxString& name, int *x, int *y, int *w, int *h,
                                bool *iconised = nullptr, bool *maximised = nullptr);

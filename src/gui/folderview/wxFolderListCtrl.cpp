@@ -88,6 +88,9 @@ wxFolderListCtrl::wxFolderListCtrl(wxWindow *parent, wxFolderView *fv)
                 "listCtrl"),
      m_view(fv), m_previewTimer(this)
 {
+   // the toolkit takes the first size as the least one: the splitter could
+   // then give the preview no more than its smallest pane
+   SetMinSize(wxDefaultSize);
    std::fill(m_columnOrder, m_columnOrder + WXFLC_NUMENTRIES, 0);
 
    wxImageList *images = new wxImageList(11, 11, true, 3);

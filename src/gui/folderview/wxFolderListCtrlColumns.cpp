@@ -18,6 +18,7 @@
 #include <wx/menu.h>
 
 #include <algorithm>
+#include <ctime>
 #include <vector>
 
 namespace
@@ -33,6 +34,12 @@ long ToWidth(const wxString& text)
 {
    long width;
    return text.ToLong(&width) ? width : -1;
+}
+
+// the date column's entry in the built-in widths
+wxString BuiltinDateWidth()
+{
+   return strutil_splitArray(FOLDER_LISTCTRL_WIDTHS, ':')[WXFLC_DATE];
 }
 
 } // anonymous namespace
@@ -179,7 +186,8 @@ void wxFolderListCtrl::CreateColumns()
       const int kind = GetFieldAtColumn(m_columnOrder, pos);
       if ( kind == WXFLC_NONE )
          break;
-      InsertColumn(pos, GetColumnName(kind), wxLIST_FORMAT_LEFT, int(ToWidth(widths[kind])));
+      InsertColumn(pos, GetColumnName(kind), wxLIST_FORMAT_LEFT,
+                   ShownColumnWidth(kind, widths[kind]));
    }
 
    SetItemCount(GetHeadersCount());
@@ -192,7 +200,15 @@ void wxFolderListCtrl::ApplyColumnWidths()
    if ( profile )
       profile->DecRef();
    if ( widthsStr == m_columnWidthsSet )
+   {
+      // the font or the date format may have changed: a fitted date column
+      // fits again, unless the user has dragged it since
+      const int pos = m_columnOrder[WXFLC_DATE];
+      if ( m_dateShownWidth > 0 && pos >= 0 && pos < GetColumnCount() &&
+           GetColumnWidth(pos) == m_dateShownWidth )
+         SetColumnWidth(pos, ShownColumnWidth(WXFLC_DATE, BuiltinDateWidth()));
       return;
+   }
 
    m_columnWidthsSet = widthsStr;
    // a short stored string is completed rather than read past its end
@@ -202,8 +218,42 @@ void wxFolderListCtrl::ApplyColumnWidths()
       const int kind = GetFieldAtColumn(m_columnOrder, pos);
       if ( kind == WXFLC_NONE )
          break;
-      SetColumnWidth(pos, int(ToWidth(widths[kind])));
+      SetColumnWidth(pos, ShownColumnWidth(kind, widths[kind]));
    }
+}
+
+int wxFolderListCtrl::ShownColumnWidth(int kind, const wxString& width)
+{
+   const int stored = int(ToWidth(width));
+   if ( kind != WXFLC_DATE )
+      return stored;
+   if ( width != BuiltinDateWidth() )
+   {
+      m_dateShownWidth = 0;
+      return stored;
+   }
+
+   // the built-in width cuts most dates: the column fits the widest date of
+   // the format in use (a long day and month name each month, late in the day)
+   const FolderViewSettings& settings = m_view->GetSettings();
+   int widest = 0;
+   for ( int month = 0; month < 12; month++ )
+   {
+      struct tm tm = { };
+      tm.tm_year = 126;
+      tm.tm_mon = month;
+      tm.tm_mday = 28;
+      tm.tm_hour = 23;
+      tm.tm_min = 58;
+      tm.tm_sec = 58;
+      tm.tm_isdst = -1;
+      const wxString text = strutil_ftime(mktime(&tm), settings.dateFormat,
+                                          settings.dateGMT);
+      widest = std::max(widest, GetTextExtent(text).x);
+   }
+   // the cell's margins on both sides
+   m_dateShownWidth = std::max(stored, widest + 2 * GetCharWidth() + 8);
+   return m_dateShownWidth;
 }
 
 void wxFolderListCtrl::ApplyOptions(const wxColour& fg, const wxColour& bg,
@@ -247,6 +297,9 @@ wxString wxFolderListCtrl::GetWidthsString() const
       const int pos = m_columnOrder[kind];
       if ( pos == -1 || pos >= GetColumnCount() )
          result += "-1";
+      else if ( kind == WXFLC_DATE && m_dateShownWidth > 0 &&
+                GetColumnWidth(pos) == m_dateShownWidth )
+         result += BuiltinDateWidth();
       else
          result << GetColumnWidth(pos);
    }

@@ -8,6 +8,8 @@ wxFolderSplitterWindow::wxFolderSplitterWindow(wxWindow *parent)
    : wxPSplitterWindow("FolderSplit", parent, wxID_ANY, wxDefaultPosition,
                        parent->GetClientSize(), wxSP_3D)
 {
+   // its first size is not the least one the frame's sash may give it
+   SetMinSize(wxDefaultSize);
 }
 
 wxBEGIN_EVENT_TABLE(wxFolderMsgViewerEvtHandler, wxEvtHandler)

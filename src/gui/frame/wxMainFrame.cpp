@@ -22,6 +22,7 @@
 #include "ZUI.h"
 
 #include <wx/choice.h>
+#include <wx/display.h>
 #include <wx/intl.h>
 #include <wx/log.h>
 #include <wx/menu.h>
@@ -138,7 +139,7 @@ private:
 // ----------------------------------------------------------------------------
 
 wxMainFrame::wxMainFrame(const wxString& name, wxFrame *parent)
-   : wxZFrame(name, parent)
+   : wxZFrame(name, parent, FirstStartSize(wxDisplay(0u).GetClientArea().GetSize()))
 {
    SetFrameIcon("MainFrame");
    SetTitle(_("Mail and news"));

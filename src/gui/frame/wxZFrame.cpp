@@ -14,12 +14,15 @@
 #include "ZModuleListing.h"
 
 #include <wx/config.h>
+#include <wx/display.h>
 #include <wx/intl.h>
 #include <wx/log.h>
 #include <wx/menu.h>
 #include <wx/printdlg.h>
 #include <wx/statusbr.h>
 #include <wx/toolbar.h>
+
+#include <algorithm>
 
 // Keeps "R&un Python script..." in step with the options.
 class PythonOptionChangeHandler : public ZEventReceiver
@@ -110,11 +113,11 @@ private:
 
 } // anonymous namespace
 
-wxZFrame::wxZFrame(const wxString& name, wxWindow *parent)
+wxZFrame::wxZFrame(const wxString& name, wxWindow *parent, const wxSize& firstSize)
    : ZFrameBase(name)
 {
    m_pythonHandler = new PythonOptionChangeHandler(this);
-   Create(name, parent);
+   Create(name, parent, firstSize);
 }
 
 wxZFrame::~wxZFrame()
@@ -124,13 +127,20 @@ wxZFrame::~wxZFrame()
       SaveState(m_frameName, this, Save_Frame | Save_Bars);
 }
 
-bool wxZFrame::Create(const wxString& name, wxWindow *parent)
+bool wxZFrame::Create(const wxString& name, wxWindow *parent, const wxSize& firstSize)
 {
    wxCHECK_MSG( !m_initialised, false, "wxZFrame created twice" );
 
    int x, y, w, h;
    bool iconised = false, maximised = false;
-   RestorePosition(name, &x, &y, &w, &h, &iconised, &maximised);
+   const bool stored = RestorePosition(name, &x, &y, &w, &h, &iconised, &maximised);
+   if ( firstSize.IsFullySpecified() )
+   {
+      const wxSize fitted = FitFrameSize(stored ? wxSize(w, h) : firstSize,
+                                         wxDisplay(0u).GetClientArea().GetSize());
+      w = fitted.x;
+      h = fitted.y;
+   }
 
    if ( !wxFrame::Create(parent, wxID_ANY, name, wxPoint(x, y), wxSize(w, h),
                          wxDEFAULT_FRAME_STYLE, name) )
@@ -381,6 +391,25 @@ void wxZFrame::SaveState(const wxString& name, wxWindow *window, int flags)
    section.StoreNumber(ZOPT_YPos, pos.y);
    section.StoreNumber(ZOPT_Width, size.x);
    section.StoreNumber(ZOPT_Height, size.y);
+}
+
+wxSize wxZFrame::FitFrameSize(const wxSize& wanted, const wxSize& screen)
+{
+   // a screen smaller than the defaults (or none known) bounds nothing below
+   auto fit = [](int value, int least, int room)
+   {
+      if ( room > 0 )
+         least = std::min(least, room);
+      value = std::max(value, least);
+      return room > 0 ? std::min(value, room) : value;
+   };
+   return wxSize(fit(wanted.x, int(GetNumericOptionDefault(ZOPT_Width)), screen.x),
+                 fit(wanted.y, int(GetNumericOptionDefault(ZOPT_Height)), screen.y));
+}
+
+wxSize wxZFrame::FirstStartSize(const wxSize& screen)
+{
+   return FitFrameSize(wxSize(screen.x * 2 / 3, screen.y * 2 / 3), screen);
 }
 
 bool wxZFrame::RestorePosition(const wxString& name, int *x, int *y, int *w, int *h,

@@ -536,10 +536,21 @@ TEST_F(FolderViewTest, FreshColumnsThenDraggedWidthsAreStoredAndDefaultsFollowed
       item.SetMask(wxLIST_MASK_TEXT);
       list->GetColumn(n, item);
       EXPECT_EQ(item.GetText(), names[n]);
-      EXPECT_EQ(list->GetColumnWidth(n), widths[n]);
+      if ( n == 3 )
+      {
+         // the date at the built-in width fits the whole date instead
+         const wxString date = list->GetItemText(0, n);
+         EXPECT_GT(list->GetColumnWidth(n), widths[n]);
+         EXPECT_GE(list->GetColumnWidth(n), list->GetTextExtent(date).x) << date;
+      }
+      else
+      {
+         EXPECT_EQ(list->GetColumnWidth(n), widths[n]);
+      }
    }
 
    // the folder followed the defaults: a dragged divider gives it its own widths
+   // (the fitted date still stands for the built-in width)
    wxConfigBase::Get()->Write("/Profiles/Columns/FolderDefWidths", 1L);
    DragDivider(1, 40);
    ASSERT_EQ(list->GetColumnWidth(1), 340);

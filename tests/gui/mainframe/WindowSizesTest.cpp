@@ -122,10 +122,41 @@ TEST(WindowSizes, PanesComeBackAfterFullScreenAndRestart)
       const wxRect screen = wxDisplay(0u).GetClientArea();
       ASSERT_EQ(screen.GetSize(), wxSize(1280, 900));
 
+      // the first start: two thirds of the screen
+      const wxSize first = main->GetSize();
+      EXPECT_GE(first.x, 800);
+      EXPECT_GE(first.y, 560);
+      EXPECT_LE(first.x, screen.width);
+      EXPECT_LE(first.y, screen.height);
+
       ASSERT_TRUE(OpenInMain(session, "Dated")) << session.AllLogged();
       wxFolderListCtrl *list = main->GetFolderView()->GetListCtrl();
       session.Settle();
       session.Screenshot("windowsizes-first-start", main);
+
+      // the date column holds the whole date, with room to spare at its sides
+      int datePos = -1;
+      for ( int pos = 0; pos < list->GetColumnCount(); pos++ )
+      {
+         wxListItem col;
+         col.SetMask(wxLIST_MASK_TEXT);
+         if ( list->GetColumn(pos, col) && col.GetText() == "Date" )
+            datePos = pos;
+      }
+      ASSERT_GE(datePos, 0);
+      for ( long row = 0; row < list->GetItemCount(); row++ )
+      {
+         const wxString date = list->GetItemText(row, datePos);
+         EXPECT_TRUE(date.Contains("2026")) << date;
+         EXPECT_GE(list->GetColumnWidth(datePos), list->GetTextExtent(date).x + 12) << date;
+      }
+
+      // the list a third of the view's height, the preview the rest
+      wxSplitterWindow *split = ViewSplitter(main);
+      ASSERT_TRUE(split);
+      const int viewHeight = split->GetClientSize().y;
+      EXPECT_NEAR(split->GetSashPosition(), viewHeight / 3, 30);
+      EXPECT_GE(split->GetWindow2()->GetSize().y, viewHeight / 2);
 
       // the panes as the user leaves them
       wxSplitterWindow *tree = MainSplitter(main), *view = ViewSplitter(main);
@@ -149,6 +180,11 @@ TEST(WindowSizes, PanesComeBackAfterFullScreenAndRestart)
       EXPECT_EQ(session.Close(), 0);
    }
 
+   // the columns no one changed keep following the defaults
+   const std::string saved = ReadFile(inst.dir.File("z.conf"));
+   EXPECT_EQ(saved.find("FolderListCtrl"), std::string::npos) << saved;
+   EXPECT_EQ(saved.find("UserColWidths"), std::string::npos) << saved;
+
    // the next start: the frame and the panes as they were
    {
       AppSession session;
@@ -160,6 +196,49 @@ TEST(WindowSizes, PanesComeBackAfterFullScreenAndRestart)
       EXPECT_EQ(MainSplitter(main)->GetSashPosition(), treeWidth);
       EXPECT_EQ(ViewSplitter(main)->GetSashPosition(), listHeight);
       session.Screenshot("windowsizes-restarted", main);
+      session.UI().AnswerYes();
+      EXPECT_EQ(session.Close(), 0);
+   }
+}
+
+TEST(WindowSizes, StoredFrameSizesAreKeptWithinTheScreenAndTheDefaults)
+{
+   Xvfb::SetScreenSize(1280, 900);
+   ASSERT_TRUE(Xvfb::Start());
+
+   const struct
+   {
+      long width, height;
+      wxSize least, most;
+   } cases[] =
+   {
+      { 100, 80, wxSize(600, 400), wxSize(600, 400) },
+      { 4000, 3000, wxSize(1200, 850), wxSize(1280, 900) },
+      { 700, 500, wxSize(700, 500), wxSize(700, 500) },
+   };
+   for ( const auto& c : cases )
+   {
+      SCOPED_TRACE(testing::Message() << c.width << "x" << c.height);
+      Installation inst;
+      ASSERT_EQ(zmtest::Run({ "mkdir", "-p", inst.dir.File("home") }), 0);
+      {
+         ConfigFixture config(inst.dir.File("z.conf"));
+         config.Set("/Frames/wxMainFrame", "XPos", 0L);
+         config.Set("/Frames/wxMainFrame", "YPos", 0L);
+         config.Set("/Frames/wxMainFrame", "Width", c.width);
+         config.Set("/Frames/wxMainFrame", "Height", c.height);
+         ASSERT_TRUE(config.Write());
+      }
+      AppSession session;
+      ASSERT_TRUE(session.Start(inst.Options())) << session.AllLogged();
+      wxMainFrame *main = MainOf(session);
+      ASSERT_TRUE(main);
+      session.Settle();
+      const wxSize size = main->GetSize();
+      EXPECT_GE(size.x, c.least.x);
+      EXPECT_GE(size.y, c.least.y);
+      EXPECT_LE(size.x, c.most.x);
+      EXPECT_LE(size.y, c.most.y);
       session.UI().AnswerYes();
       EXPECT_EQ(session.Close(), 0);
    }
