@@ -167,7 +167,7 @@ public:
    /// where the folder can't tell).
    virtual std::string GetCopyMark();
    /// How many messages of each of these Message-IDs the folder holds that came
-   /// after the mark (all of the folder's for an empty or outdated one).
+   /// after the mark (all of the folder's for a mark it can't read or an outdated one).
    virtual std::map<std::string, size_t> FindCopiesSince(const std::string& mark,
                                                          const std::set<std::string>& ids);
 

@@ -532,15 +532,20 @@ bool MailFolderCmn::CollectNewMail(UIdArray& uidsNew, const wxString& newMailFol
    // a copy to a server is found there after a kill by its Message-ID
    std::vector<std::string> ids;
    std::string mark;
-   MailFolderCmn *serverTarget = nullptr;
-   if ( recorded && IsServerTarget(newMailFolder) )
+   const bool serverTarget = recorded && IsServerTarget(newMailFolder);
+   if ( serverTarget )
    {
-      serverTarget = OpenTarget(newMailFolder);
-      if ( serverTarget )
-         mark = serverTarget->GetCopyMark();
-      if ( mark.empty() || !GetMessageIds(uidsNew, &ids) || ids.size() != uidsNew.size() )
+      // let go before the copy: a copy on the server leaves it closed; one
+      // that can't tell (not made yet, say) is searched whole
+      if ( MailFolderCmn *mf = OpenTarget(newMailFolder) )
       {
-         SafeDecRef(serverTarget);
+         mark = mf->GetCopyMark();
+         mf->DecRef();
+      }
+      if ( mark.empty() )
+         mark = "-";
+      if ( !GetMessageIds(uidsNew, &ids) || ids.size() != uidsNew.size() )
+      {
          CloseSplash();
          wxLogError(_("Cannot %s new mail from folder '%s' to '%s'."),
                     move ? _("move") : _("copy"), GetName(), newMailFolder);
@@ -571,7 +576,6 @@ bool MailFolderCmn::CollectNewMail(UIdArray& uidsNew, const wxString& newMailFol
       }
       if ( !record.Add(lines) )
       {
-         SafeDecRef(serverTarget);
          CloseSplash();
          wxLogError(_("Cannot %s new mail from folder '%s' to '%s'."),
                     move ? _("move") : _("copy"), GetName(), newMailFolder);
@@ -603,7 +607,6 @@ bool MailFolderCmn::CollectNewMail(UIdArray& uidsNew, const wxString& newMailFol
    // a copy made without appends (on the server) is recorded once it is done
    if ( recorded && ok && !commit.done )
       ok = commit.commit(uidsNew);
-   SafeDecRef(serverTarget);
 
    if ( ok )
    {
