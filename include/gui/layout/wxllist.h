@@ -258,6 +258,8 @@ public:
    CoordType GetHeight() const { return m_Height; }
    const wxPoint& GetPosition() const { return m_Position; }
    bool IsDirty() const { return m_Dirty; }
+   /// Placed with a height guessed from its fonts and icons, not yet measured.
+   bool IsEstimated() const { return m_Estimated; }
    const wxLayoutStyleInfo& GetStyleInfo() const { return m_StyleInfo; }
    const wxLayoutObjectList& GetObjects() const { return m_ObjectList; }
    wxLayoutObjectList::iterator begin() { return m_ObjectList.begin(); }
@@ -267,6 +269,8 @@ private:
    friend class wxLayoutList;
 
    void SetDirtyFlag();
+   /// Places the line and guesses its height without measuring its text.
+   void Estimate(wxDC& dc, wxLayoutList *llist);
    void EraseObject(wxLayoutObjectList::iterator& i);
 
    CoordType m_LineNumber;
@@ -282,6 +286,7 @@ private:
    // as the last measure left it, so that a later line can be measured alone
    wxLayoutList *m_List;
    wxLayoutStyleInfo m_EndStyle;
+   bool m_Estimated;
 };
 
 // ----------------------------------------------------------------------------
@@ -382,6 +387,9 @@ public:
    wxPoint GetSelectionEnd() const { return m_Selection.m_CursorB; }
 
    // layout and drawing
+   /// Measures what changed. Lines that start at or below bottom, other than
+   /// the cursor's, are only placed, with an estimated height, and measured
+   /// when they are drawn or hit; -1 measures every line.
    void Layout(wxDC& dc, CoordType bottom = -1, bool forceAll = false,
                wxPoint *cpos = nullptr, wxPoint *csize = nullptr);
    void Draw(wxDC& dc, const wxPoint& offset = wxPoint(0, 0), CoordType top = -1,
@@ -404,6 +412,12 @@ private:
    void LineDirty(wxLayoutLine *line);
    void LineGone(wxLayoutLine *line);
    void SyncCursorLine();
+   /// The first line ending below top (the first line for -1).
+   wxLayoutLine *FirstShown(CoordType top) const;
+   /// Measures the estimated lines between top and bottom; false when none.
+   bool MeasureShown(wxDC& dc, CoordType top, CoordType bottom);
+   /// The height and descent of a text in the current style, for estimates.
+   void TextExtentEstimate(wxDC& dc, CoordType *height, CoordType *descent);
 
    wxLayoutLine *m_FirstLine;
    CoordType m_numLines;
@@ -430,6 +444,10 @@ private:
    // wait to be measured
    wxLayoutLine *m_FirstDirty;
    CoordType m_numDirty;
+   // lines placed but not measured, and the text extent last guessed for them
+   CoordType m_numEstimated;
+   CoordType m_estHeight, m_estDescent;
+   wxLayoutStyleInfo m_estStyle;
    // set while many lines are made at once, which are numbered afterwards
    bool m_deferRenumber;
    // the first line the last drawing showed: a drawing of a part of a long

@@ -4,6 +4,7 @@
 #include <wx/dc.h>
 #include <wx/log.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace
@@ -19,7 +20,7 @@ inline wxLayoutObjectText *AsText(wxLayoutObject *obj)
 wxLayoutLine::wxLayoutLine(wxLayoutLine *prev, wxLayoutList *llist)
    : m_LineNumber(0), m_Length(0), m_Height(0), m_Width(0), m_BaseLine(0),
      m_Position(0, 0), m_Dirty(false), m_updateLeft(-1),
-     m_Previous(prev), m_Next(nullptr), m_List(llist)
+     m_Previous(prev), m_Next(nullptr), m_List(llist), m_Estimated(false)
 {
    if ( prev )
    {
@@ -78,6 +79,8 @@ wxLayoutLine *wxLayoutLine::DeleteLine(bool update, wxLayoutList *llist)
       llist->LineDirty(next);
    if ( m_Dirty )
       llist->m_numDirty--;
+   if ( m_Estimated )
+      llist->m_numEstimated--;
    delete this;
    llist->m_numLines--;
    return next;
@@ -624,6 +627,64 @@ void wxLayoutLine::Layout(wxDC& dc, wxLayoutList *llist, wxPoint *cursorPos,
    {
       m_Dirty = false;
       llist->m_numDirty--;
+   }
+   if ( m_Estimated )
+   {
+      m_Estimated = false;
+      llist->m_numEstimated--;
+   }
+   m_updateLeft = -1;
+}
+
+void wxLayoutLine::Estimate(wxDC& dc, wxLayoutList *llist)
+{
+   const CoordType oldHeight = m_Height;
+   RecalculatePosition(llist);
+   m_StyleInfo = llist->GetStyleInfo();
+
+   // the style commands are followed, so that the lines after this one start
+   // in the right style; a text is taken to be as high as the style's "E",
+   // which is what measuring gives for most texts
+   CoordType height = 0, topHeight = 0, bottomHeight = 0;
+   for ( wxLayoutObject *obj : m_ObjectList )
+   {
+      CoordType h = 0, top = 0, bottom = 0;
+      switch ( obj->GetType() )
+      {
+         case WXLO_TYPE_CMD:
+            obj->Layout(dc, llist);
+            continue;
+         case WXLO_TYPE_TEXT:
+            llist->TextExtentEstimate(dc, &h, &bottom);
+            top = h - bottom;
+            break;
+         default:
+            h = obj->GetSize(&top, &bottom).y;
+      }
+      height = std::max(height, h);
+      topHeight = std::max(topHeight, top);
+      bottomHeight = std::max(bottomHeight, bottom);
+   }
+   height = std::max(height, topHeight + bottomHeight);
+   if ( height == 0 )
+   {
+      CoordType descent;
+      llist->TextExtentEstimate(dc, &height, &descent);
+   }
+   m_Height = height;
+   if ( m_Height != oldHeight && m_Next )
+      llist->LineDirty(m_Next);
+
+   m_EndStyle = llist->GetStyleInfo();
+   if ( m_Dirty )
+   {
+      m_Dirty = false;
+      llist->m_numDirty--;
+   }
+   if ( !m_Estimated )
+   {
+      m_Estimated = true;
+      llist->m_numEstimated++;
    }
    m_updateLeft = -1;
 }

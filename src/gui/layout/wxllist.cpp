@@ -13,7 +13,7 @@ wxLayoutList::wxLayoutList()
    : m_FirstLine(nullptr), m_numLines(0), m_AutoFormat(true), m_ReLayoutAll(true),
      m_CursorPos(0, 0), m_CursorScreenPos(0, 0), m_CursorLine(nullptr),
      m_CursorSize(0, 0), m_caret(nullptr), m_FirstDirty(nullptr), m_numDirty(0),
-     m_deferRenumber(false), m_drawHint(nullptr)
+     m_numEstimated(0), m_estHeight(-1), m_estDescent(0), m_deferRenumber(false), m_drawHint(nullptr)
 {
    Clear();
 }
@@ -800,7 +800,7 @@ wxLayoutList *wxLayoutList::GetSelectionAsDataObject(wxLayoutDataObject *wxlo, b
 // layout and drawing
 // ----------------------------------------------------------------------------
 
-void wxLayoutList::Layout(wxDC& dc, CoordType /* bottom */, bool forceAll, wxPoint *cpos,
+void wxLayoutList::Layout(wxDC& dc, CoordType bottom, bool forceAll, wxPoint *cpos,
                           wxPoint *csize)
 {
    SetStyle(m_DefaultStyleInfo, dc);
@@ -809,6 +809,10 @@ void wxLayoutList::Layout(wxDC& dc, CoordType /* bottom */, bool forceAll, wxPoi
       forceAll = true;
       m_ReLayoutAll = false;
    }
+   // the estimate is for this context: a printer's differs from the screen's
+   m_estHeight = -1;
+   // no limit: the lines only estimated so far are measured too
+   const bool all = bottom == -1;
 
    bool cursorDone = false, cposDone = false;
    auto measure = [&](wxLayoutLine *line)
@@ -849,9 +853,12 @@ void wxLayoutList::Layout(wxDC& dc, CoordType /* bottom */, bool forceAll, wxPoi
 
    // Only lines whose content changed, or whose starting style did, are
    // measured; the others are moved to follow the line before them, and the
-   // walk ends at the first line that neither changed nor moved. That is
-   // little enough that a bottom limit is not needed.
+   // walk ends at the first line that neither changed nor moved. Below the
+   // limit a changed line is only placed: measuring the text of a long
+   // document is what costs.
    wxLayoutLine *line = forceAll ? m_FirstLine : m_FirstDirty;
+   if ( all && m_numEstimated > 0 )
+      line = m_FirstLine;
    m_FirstDirty = nullptr;
    if ( line && line->GetPreviousLine() )
       SetStyle(line->GetPreviousLine()->m_EndStyle, dc);
@@ -859,18 +866,25 @@ void wxLayoutList::Layout(wxDC& dc, CoordType /* bottom */, bool forceAll, wxPoi
    for ( ; line; line = line->GetNextLine() )
    {
       const bool changed = forceAll || line->IsDirty() ||
-                           !line->m_StyleInfo.IsSameAs(m_CurrentStyleInfo);
+                           !line->m_StyleInfo.IsSameAs(m_CurrentStyleInfo) ||
+                           (all && line->IsEstimated());
       if ( changed )
       {
          if ( !dcCurrent )
             SetStyle(m_CurrentStyleInfo, dc);
          dcCurrent = true;
-         measure(line);
+         const bool needed = all || line == m_CursorLine ||
+                             (cpos && cpos->y == line->GetLineNumber());
+         if ( !needed && line->RecalculatePosition(this).y >= bottom )
+            line->Estimate(dc, this);
+         else
+            measure(line);
          continue;
       }
 
       const wxPoint old = line->GetPosition();
-      if ( line->RecalculatePosition(this) == old && m_numDirty == 0 )
+      if ( line->RecalculatePosition(this) == old && m_numDirty == 0 &&
+           !(all && m_numEstimated > 0) )
          break;
       if ( !line->m_EndStyle.IsSameAs(m_CurrentStyleInfo) )
       {
@@ -893,6 +907,71 @@ void wxLayoutList::Layout(wxDC& dc, CoordType /* bottom */, bool forceAll, wxPoi
       }
    }
    m_FirstDirty = nullptr;
+}
+
+void wxLayoutList::TextExtentEstimate(wxDC& dc, CoordType *height, CoordType *descent)
+{
+   if ( m_estHeight < 0 || !m_estStyle.IsSameAs(m_CurrentStyleInfo) )
+   {
+      // the context may hold another font than the current style's
+      const wxLayoutStyleInfo si = m_CurrentStyleInfo;
+      SetStyle(si, dc);
+      wxCoord w = 0, h = 0, d = 0;
+      dc.GetTextExtent("E", &w, &h, &d);
+      m_estStyle = si;
+      m_estHeight = h;
+      m_estDescent = d;
+   }
+   *height = m_estHeight;
+   *descent = m_estDescent;
+}
+
+wxLayoutLine *wxLayoutList::FirstShown(CoordType top) const
+{
+   wxLayoutLine *line = m_FirstLine;
+   if ( top == -1 )
+      return line;
+   if ( m_drawHint )
+   {
+      // back to a line that ends above the top; the walk below goes on from it
+      line = m_drawHint;
+      while ( line->GetPreviousLine() && line->GetPosition().y + line->GetHeight() > top )
+         line = line->GetPreviousLine();
+   }
+   while ( line && line->GetPosition().y + line->GetHeight() <= top )
+      line = line->GetNextLine();
+   return line;
+}
+
+bool wxLayoutList::MeasureShown(wxDC& dc, CoordType top, CoordType bottom)
+{
+   if ( m_numEstimated == 0 )
+      return false;
+   wxLayoutLine *line = FirstShown(top);
+   bool measured = false;
+   for ( ; line && (bottom == -1 || line->GetPosition().y < bottom);
+         line = line->GetNextLine() )
+   {
+      if ( line->IsEstimated() )
+      {
+         SetStyle(line->m_StyleInfo, dc);
+         line->Layout(dc, this);
+         measured = true;
+      }
+      else if ( measured )
+      {
+         // follows the lines measured above it
+         line->RecalculatePosition(this);
+      }
+   }
+   if ( !measured )
+      return false;
+   // every line up to here is in place; the next layout moves the rest
+   if ( m_numDirty == 0 )
+      m_FirstDirty = line;
+   else if ( line )
+      LineDirty(line);
+   return true;
 }
 
 wxPoint wxLayoutList::GetSize() const
@@ -922,17 +1001,14 @@ void wxLayoutList::Draw(wxDC& dc, const wxPoint& offset, CoordType top, CoordTyp
                         bool clipStrictly)
 {
    Layout(dc, bottom, false);
+   // lines only placed so far are measured before they are shown; that can
+   // move what follows them
+   while ( MeasureShown(dc, top, bottom) )
+      Layout(dc, bottom, false);
    SetStyle(m_DefaultStyleInfo, dc);
    dc.SetBrush(wxBrush(m_CurrentStyleInfo.m_Background, wxBRUSHSTYLE_SOLID));
    dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
-   wxLayoutLine *line = m_FirstLine;
-   if ( top != -1 && m_drawHint )
-   {
-      // back to a line that ends above the top; the walk below goes on from it
-      line = m_drawHint;
-      while ( line->GetPreviousLine() && line->GetPosition().y + line->GetHeight() > top )
-         line = line->GetPreviousLine();
-   }
+   wxLayoutLine *line = FirstShown(top);
    bool first = true;
    for ( ; line; line = line->GetNextLine() )
    {
@@ -979,6 +1055,12 @@ wxLayoutObject *wxLayoutList::FindObjectScreen(wxDC& dc, const wxPoint& pos,
    const bool lineFound = line != nullptr;
    if ( !line )
       line = last;
+   if ( line->IsEstimated() )
+   {
+      // hit before it was drawn: its objects have no widths yet
+      SetStyle(line->m_StyleInfo, dc);
+      line->Layout(dc, this);
+   }
 
    if ( cursorPos )
       cursorPos->y = line->GetLineNumber();

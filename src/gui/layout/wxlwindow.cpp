@@ -183,18 +183,23 @@ void wxLayoutWindow::DoLayout(bool forceAll)
    wxClientDC dc(this);
    DoPrepareDC(dc);
 
+   // what is below the window is measured when it is drawn
+   int cw, ch;
+   GetClientSize(&cw, &ch);
+   int xu, yu;
+   GetScrollPixelsPerUnit(&xu, &yu);
+   const CoordType bottom = GetViewStart().y * yu + std::max(ch, 0);
+
    if ( !m_Dirty )
    {
-      m_llist->Layout(dc, 0, false);
+      m_llist->Layout(dc, bottom, false);
       return;
    }
 
-   m_llist->Layout(dc, -1, false);
+   m_llist->Layout(dc, bottom, false);
    m_Dirty = false;
 
    wxPoint size = m_llist->GetSize();
-   int cw, ch;
-   GetClientSize(&cw, &ch);
    if ( !forceAll )
    {
       size.x += 20;
@@ -202,8 +207,6 @@ void wxLayoutWindow::DoLayout(bool forceAll)
    }
 
    bool removed = false;
-   int xu, yu;
-   GetScrollPixelsPerUnit(&xu, &yu);
    if ( size.x < 10 && m_hasHScrollbar )
    {
       SetScrollbars(0, yu, 0, GetScrollRange(wxVERTICAL), 0, GetViewStart().y, true);

@@ -217,6 +217,9 @@ public:
             delete item;
          }
          llist->Empty();
+         // a new document is shown from its top: what the old one had
+         // scrolled to would be measured for nothing
+         m_window->Scroll(0, 0);
       }
 
       wxLayoutImportText(llist, text);

@@ -8,6 +8,7 @@
 
 #include <wx/image.h>
 
+#include <algorithm>
 #include <set>
 #include <vector>
 
@@ -394,4 +395,132 @@ TEST(LayoutMeasure, DeletingALineMovesTheRest)
    for ( size_t n = 3; n < after.size(); n++ )
       EXPECT_EQ(after[n], before[n]) << "line " << n;
    EXPECT_EQ(Dump(doc.list->GetLine(3)), "\"line 4\"");
+}
+
+namespace
+{
+
+// A long document made as an import makes it, with a larger font from line
+// 500 on and an icon on line 700; the cursor at its end.
+std::unique_ptr<wxLayoutList> LongDoc(CoordType iconHeight)
+{
+   auto list = NewList();
+   for ( int n = 0; n < 1000; n++ )
+   {
+      if ( n )
+         list->LineBreak();
+      if ( n == 500 )
+         list->Insert(new wxLayoutObjectCmd(-1, 20));
+      if ( n == 700 )
+         list->Insert(new wxLayoutObjectIcon(layouttest::TestBitmap(4, iconHeight)));
+      list->Insert(wxString::Format("line %d", n));
+   }
+   return list;
+}
+
+std::vector<CoordType> Tops(const wxLayoutList& list)
+{
+   std::vector<CoordType> tops;
+   for ( const wxLayoutLine *l = list.GetFirstLine(); l; l = l->GetNextLine() )
+      tops.push_back(l->GetPosition().y);
+   return tops;
+}
+
+} // anonymous namespace
+
+TEST(LayoutMeasure, BelowTheLimitLinesArePlacedUnmeasuredUntilDrawn)
+{
+   layouttest::MemoryDC md;
+   wxDC& dc = md.DC();
+   const CoordType h = 19;
+
+   // the reference: every line measured
+   auto full = LongDoc(3 * h);
+   full->Layout(dc);
+   ASSERT_EQ(full->GetLine(0)->GetHeight(), h);
+   const std::vector<CoordType> exact = Tops(*full);
+   ASSERT_GT(full->GetLine(500)->GetHeight(), h);
+
+   auto list = LongDoc(3 * h);
+   std::vector<CoordType> measured;
+   list->SetMeasureHook([&](const wxLayoutLine *l) { measured.push_back(l->GetLineNumber()); });
+   list->Layout(dc, 10 * h);
+
+   // the lines above the limit and the cursor's: no other
+   for ( CoordType n : measured )
+      EXPECT_TRUE(n < 11 || n == 999) << "line " << n;
+   EXPECT_TRUE(std::count(measured.begin(), measured.end(), 999));
+   EXPECT_TRUE(list->GetLine(300)->IsEstimated());
+   EXPECT_FALSE(list->GetLine(3)->IsEstimated());
+   // placed as measuring would have: the guesses follow the style commands
+   // and the icon
+   EXPECT_EQ(Tops(*list), exact);
+   EXPECT_EQ(list->GetCursorScreenPos(), full->GetCursorScreenPos());
+   EXPECT_EQ(list->GetSize().y, full->GetSize().y);
+
+   // drawing a part far down measures just that part, once
+   measured.clear();
+   const CoordType top = exact[600], bottom = exact[620];
+   list->Draw(dc, wxPoint(0, -top), top, bottom);
+   std::set<CoordType> drawn(measured.begin(), measured.end());
+   drawn.erase(999);
+   EXPECT_EQ(drawn.size(), 20u);
+   EXPECT_EQ(*drawn.begin(), 600);
+   EXPECT_FALSE(list->GetLine(610)->IsEstimated());
+   EXPECT_EQ(list->GetLine(610)->GetWidth(), full->GetLine(610)->GetWidth());
+   measured.clear();
+   list->Draw(dc, wxPoint(0, -top), top, bottom);
+   for ( CoordType n : measured )
+      EXPECT_EQ(n, 999);
+
+   // a hit on a line not drawn yet measures it for its objects' widths
+   wxPoint cpos;
+   bool found = false;
+   const CoordType cw = full->GetLine(400)->GetWidth() / 8;
+   ASSERT_TRUE(list->GetLine(400)->IsEstimated());
+   list->FindObjectScreen(dc, wxPoint(6 * cw + cw / 2, exact[400] + 2), &cpos, &found);
+   EXPECT_TRUE(found);
+   EXPECT_EQ(cpos, wxPoint(6, 400));
+
+   // no limit: what was only placed is measured too
+   measured.clear();
+   list->Layout(dc);
+   EXPECT_GT(measured.size(), 900u);
+   EXPECT_FALSE(list->GetLine(300)->IsEstimated());
+   EXPECT_EQ(Tops(*list), exact);
+}
+
+TEST(LayoutMeasure, AGuessThatWasWrongMovesTheLinesBelowWhenMeasured)
+{
+   layouttest::MemoryDC md;
+   wxDC& dc = md.DC();
+
+   // glyphs the fixed font lacks come from a taller one: the guess is short
+   auto make = []
+   {
+      auto list = NewList();
+      for ( int n = 0; n < 1000; n++ )
+      {
+         if ( n )
+            list->LineBreak();
+         list->Insert(n == 705 ? wxString::FromUTF8("tall \xE4\xBD\xA0")
+                               : wxString::Format("line %d", n));
+      }
+      return list;
+   };
+   auto full = make();
+   full->Layout(dc);
+   const std::vector<CoordType> exact = Tops(*full);
+   const CoordType h = full->GetLine(0)->GetHeight();
+   ASSERT_GT(full->GetLine(705)->GetHeight(), h) << "no taller fallback font here";
+
+   auto list = make();
+   list->Layout(dc, 10 * h);
+   EXPECT_NE(Tops(*list), exact);
+   list->Draw(dc, wxPoint(0, 0), list->GetLine(690)->GetPosition().y,
+              list->GetLine(710)->GetPosition().y);
+   EXPECT_FALSE(list->GetLine(705)->IsEstimated());
+   EXPECT_TRUE(list->GetLine(900)->IsEstimated());
+   // the lines below it moved, those drawn with it too
+   EXPECT_EQ(Tops(*list), exact);
 }

@@ -20,6 +20,7 @@
 #include <X11/Xlib.h>
 
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -608,17 +609,27 @@ TEST_F(LayoutWindowTest, APaintAfterScrollingMeasuresNoCleanLineAgain)
       win->RequestUpdate();
       Session().Settle();
    }
-   // the cursor's line alone, whatever the number of drawings
+   // the lines that come into view are measured the first time they are
+   // drawn, the cursor's line for every drawing: none other again
    EXPECT_FALSE(measured.empty());
+   std::map<CoordType, int> times;
    for ( CoordType n : measured )
-      EXPECT_EQ(n, 0);
+      times[n]++;
+   for ( const auto& t : times )
+   {
+      if ( t.first != 0 )
+         EXPECT_EQ(t.second, 1) << "line " << t.first;
+   }
+   // far from the whole text: what was not shown was not measured
+   EXPECT_LT(times.size(), 200u);
 
-   // typing at the end measures that line, not the ones above it
+   // typing at the end measures that line, not the ones above it that were
+   // measured already
    measured.clear();
    List()->MoveCursorTo(wxPoint(3, 1990));
    ASSERT_TRUE(Key('x'));
    for ( CoordType n : measured )
-      EXPECT_GE(n, 1990);
+      EXPECT_TRUE(n >= 1990 || !times.count(n)) << "line " << n;
    EXPECT_FALSE(measured.empty());
    List()->SetMeasureHook(nullptr);
 }
