@@ -600,14 +600,15 @@ private:
    KeyFn m_key = nullptr;
 };
 
-// The text the program offers as the primary selection, asked for as a
-// person's paste would ask for it; empty when none came.
-inline std::string PrimarySelection(Display *dpy)
+// The text the program offers as the selection (the primary one, or
+// CLIPBOARD), asked for as a person's paste would ask for it; empty when none
+// came.
+inline std::string Selection(Display *dpy, Atom selection)
 {
    const Window me = XCreateSimpleWindow(dpy, DefaultRootWindow(dpy), 0, 0, 1, 1, 0, 0, 0);
    const Atom utf8 = XInternAtom(dpy, "UTF8_STRING", False);
    const Atom prop = XInternAtom(dpy, "ZM_TEST_SEL", False);
-   XConvertSelection(dpy, XA_PRIMARY, utf8, prop, me, CurrentTime);
+   XConvertSelection(dpy, selection, utf8, prop, me, CurrentTime);
    XFlush(dpy);
 
    std::string text;
@@ -634,6 +635,11 @@ inline std::string PrimarySelection(Display *dpy)
    }
    XDestroyWindow(dpy, me);
    return text;
+}
+
+inline std::string PrimarySelection(Display *dpy)
+{
+   return Selection(dpy, XA_PRIMARY);
 }
 
 // Ctrl-D in the main frame, shown a moment before, opens the address book
