@@ -5,6 +5,8 @@
 
 #include "AdbModule.h"
 
+#include <string>
+
 class AdbEntry;
 class AdbEntryGroup;
 
@@ -31,5 +33,10 @@ protected:
 
 /// The exporter's Export() of the group, asking the user for the destination.
 bool AdbExport(const AdbEntryGroup& group, AdbExporter *exporter);
+
+/// Writes the exported text, when it was made, as the whole file (an earlier
+/// file stays as it was on failure) with the message of success or the error
+/// "Export failed.".
+bool AdbWriteExportFile(bool made, const wxString& filename, const std::string& data);
 
 #endif // ADBEXPORTER_H

@@ -145,6 +145,16 @@ bool ZModule_IsRegistered(const wxString& name);
 /// (0.68 or later; the release is not looked at). Sets *errorCode when not.
 bool ZModule_CheckZVersion(int major, int minor, int *errorCode);
 
+/// The creation function of a module class constructed from its interface.
+template <class T>
+ZModule *ZModule_CreateAs(int major, int minor, int /* release */, ZInterface *zif,
+                          int *errorCode)
+{
+   if ( !ZModule_CheckZVersion(major, minor, errorCode) )
+      return nullptr;
+   return new T(zif);
+}
+
 /// The program version built-in modules are built for, an absent output skipped.
 void ZModule_GetZVersion(int *major, int *minor, int *release);
 

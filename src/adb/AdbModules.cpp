@@ -100,6 +100,17 @@ bool AdbExport(const AdbEntryGroup& group, AdbExporter *exporter)
    return exporter->Export(group, wxString());
 }
 
+bool AdbWriteExportFile(bool made, const wxString& filename, const std::string& data)
+{
+   if ( made && ZWriteFileAtomically(filename, data) == ZAtomicWrite_Ok )
+   {
+      wxLogMessage(_("Successfully exported address book data to file '%s'"), filename);
+      return true;
+   }
+   wxLogError(_("Export failed."));
+   return false;
+}
+
 bool AdbReadTextFileLines(const wxString& filename, wxArrayString& lines)
 {
    lines.clear();

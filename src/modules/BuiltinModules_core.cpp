@@ -8,8 +8,10 @@
 
 #include "modules/Filters/FiltersModule.h"
 #include "modules/adb/AdbEudora.h"
+#include "modules/adb/AdbPalm.h"
 #include "modules/adb/AdbPine.h"
 #include "modules/adb/AdbText.h"
+#include "modules/adb/AdbVCard.h"
 #include "modules/crypt/PGPEngine.h"
 #include "modules/import/NetscapeImporter.h"
 #include "modules/import/PineImporter.h"
@@ -39,13 +41,13 @@ struct BuiltinModule
 
 const BuiltinModule gs_builtins[] =
 {
-   { "AdbPalmExporter",   "AdbExporter",    "", false, nullptr },
+   { "AdbPalmExporter",   "AdbExporter",    "", false, &AdbPalmExporter::Create },
    { "AdbTextExporter",   "AdbExporter",    "", false, &AdbTextExporter::Create },
-   { "AdbVCardExporter",  "AdbExporter",    "", false, nullptr },
+   { "AdbVCardExporter",  "AdbExporter",    "", false, &AdbVCardExporter::Create },
    { "AdbEudoraImporter", "AdbImporter",    "", false, &AdbEudoraImporter::Create },
    { "AdbPineImporter",   "AdbImporter",    "", false, &AdbPineImporter::Create },
    { "AdbTextImporter",   "AdbImporter",    "", false, &AdbTextImporter::Create },
-   { "AdbVCardImporter",  "AdbImporter",    "", false, nullptr },
+   { "AdbVCardImporter",  "AdbImporter",    "", false, &AdbVCardImporter::Create },
    { "Filters",           "Filters",
      wxTRANSLATE("Filtering capabilities plugin"), true, &Filters_Create },
    { "Migrate",           "Startup",        "Migration tool", false, nullptr },

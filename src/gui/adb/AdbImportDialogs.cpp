@@ -12,7 +12,9 @@
 #include "gui/dialogs/PersistentControls.h"
 #include "gui/dialogs/ZDialogs.h"
 #include "gui/frame/wxIconManager.h"
+#include "modules/adb/AdbPalmDialog.h"
 #include "modules/adb/AdbTextDialog.h"
+#include "modules/adb/AdbVCardDialog.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -35,7 +37,9 @@ const char ImportFileKey[] = "/Settings/AdbImportFile";
 
 void AdbInstallDialogModules()
 {
+   AdbPalmExporter_InstallDialog();
    AdbTextExporter_InstallDialog();
+   AdbVCardExporter_InstallDialog();
 }
 
 static ZModuleRegistrar gs_adbDialogModulesRegistrar(&AdbInstallDialogModules);

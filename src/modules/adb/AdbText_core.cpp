@@ -297,15 +297,8 @@ bool AdbTextExporter::ExportToFile(const AdbEntryGroup& group, const wxString& f
                                    const wxString& delimiter)
 {
    std::string out;
-   if ( DoExportGroup(group, out, delimiter) &&
-        ZWriteFileAtomically(filename, out) == ZAtomicWrite_Ok )
-   {
-      wxLogMessage(_("Successfully exported address book data to file '%s'"), filename);
-      return true;
-   }
-   // the earlier file, if any, stays as it was
-   wxLogError(_("Export failed."));
-   return false;
+   const bool made = DoExportGroup(group, out, delimiter);
+   return AdbWriteExportFile(made, filename, out);
 }
 
 bool AdbTextExporter::AskDestination(const wxString&, wxString *, wxString *)

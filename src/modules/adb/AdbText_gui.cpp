@@ -32,14 +32,6 @@ class AdbTextExporterWithDialog : public AdbTextExporter
 public:
    explicit AdbTextExporterWithDialog(ZInterface *zif) : AdbTextExporter(zif) { }
 
-   static ZModule *CreateWithDialog(int major, int minor, int, ZInterface *zif,
-                                    int *errorCode)
-   {
-      if ( !ZModule_CheckZVersion(major, minor, errorCode) )
-         return nullptr;
-      return new AdbTextExporterWithDialog(zif);
-   }
-
 protected:
    bool AskDestination(const wxString& proposed, wxString *filename,
                        wxString *delimiter) override
@@ -56,7 +48,7 @@ protected:
 
 void AdbTextExporter_InstallDialog()
 {
-   ZModule_SetBuiltinCreateFunc("AdbTextExporter", &AdbTextExporterWithDialog::CreateWithDialog);
+   ZModule_SetBuiltinCreateFunc("AdbTextExporter", &ZModule_CreateAs<AdbTextExporterWithDialog>);
 }
 
 wxAdbTextExporterConfigDialog::wxAdbTextExporterConfigDialog(wxWindow *parent,

@@ -87,20 +87,20 @@ TEST_F(AdbModulesTest, TheProgramListsItsImportersAndExporters)
 {
    zmtest::LogCapture log;
    wxArrayString names, formats;
-   AdbImporter::EnumImporters(names, formats);
-   EXPECT_EQ(Vec(names), (std::vector<wxString>{ "AdbTextImporter", "AdbPineImporter",
-                                                 "AdbEudoraImporter" }));
-   EXPECT_EQ(Vec(formats), (std::vector<wxString>{ "Comma/TAB separated values",
+   EXPECT_EQ(AdbImporter::EnumImporters(names, formats), 4u);
+   EXPECT_EQ(Vec(names), (std::vector<wxString>{ "AdbVCardImporter", "AdbTextImporter",
+                                                 "AdbPineImporter", "AdbEudoraImporter" }));
+   EXPECT_EQ(Vec(formats), (std::vector<wxString>{ "vCard (.vcf) files",
+                                                   "Comma/TAB separated values",
                                                    "PINE address book",
                                                    "Eudora for Windows address book" }));
-   // the formats still to come are registered, but are no importers yet
-   for ( const char *pending : { "AdbVCardImporter" } )
-      EXPECT_TRUE(log.Contains(wxString::Format("Failed to load ADB importer '%s'.", pending)))
-         << pending << "\n" << log.All();
+   EXPECT_FALSE(log.Contains("Failed to load ADB importer")) << log.All();
 
-   AdbExporter::EnumExporters(names, formats);
-   EXPECT_EQ(Vec(names), std::vector<wxString>{ "AdbTextExporter" });
-   EXPECT_EQ(Vec(formats), std::vector<wxString>{ "Simple text format" });
+   EXPECT_EQ(AdbExporter::EnumExporters(names, formats), 3u);
+   EXPECT_EQ(Vec(names), (std::vector<wxString>{ "AdbVCardExporter", "AdbTextExporter",
+                                                 "AdbPalmExporter" }));
+   EXPECT_EQ(Vec(formats), (std::vector<wxString>{ "vCard (.vcf) file", "Simple text format",
+                                                   "PalmOS addressbook" }));
 
    ModuleRef<AdbExporter> text(AdbExporter::GetExporterByName("AdbTextExporter"));
    ASSERT_TRUE(text);
@@ -115,13 +115,15 @@ TEST_F(AdbModulesTest, TheWalkRunsInReverseRegistrationOrder)
    wxArrayString names, formats;
    const size_t count = AdbImporter::EnumImporters(names, formats);
    EXPECT_EQ(count, names.size());
-   EXPECT_EQ(Vec(names), (std::vector<wxString>{ "FakeSecond", "FakeFirst", "AdbTextImporter",
-                                                 "AdbPineImporter", "AdbEudoraImporter" }));
+   EXPECT_EQ(Vec(names), (std::vector<wxString>{ "FakeSecond", "FakeFirst", "AdbVCardImporter",
+                                                 "AdbTextImporter", "AdbPineImporter",
+                                                 "AdbEudoraImporter" }));
    formats.resize(3);
    EXPECT_EQ(Vec(formats), (std::vector<wxString>{ "Second fake format", "First fake format",
-                                                   "Comma/TAB separated values" }));
-   EXPECT_EQ(AdbExporter::EnumExporters(names, formats), 2u);
-   EXPECT_EQ(Vec(names), (std::vector<wxString>{ "FakeOut", "AdbTextExporter" }));
+                                                   "vCard (.vcf) files" }));
+   EXPECT_EQ(AdbExporter::EnumExporters(names, formats), 4u);
+   EXPECT_EQ(Vec(names), (std::vector<wxString>{ "FakeOut", "AdbVCardExporter",
+                                                 "AdbTextExporter", "AdbPalmExporter" }));
 
    // an interface without modules empties the arrays
    EXPECT_EQ(AdbModule::EnumModules("NoSuchInterface", names, formats), 0u);
@@ -138,8 +140,9 @@ TEST_F(AdbModulesTest, ModulesIgnoreHidesOne)
       app.SetProfile(profile);
       wxArrayString names, formats;
       AdbImporter::EnumImporters(names, formats);
-      EXPECT_EQ(Vec(names), (std::vector<wxString>{ "FakeSecond", "AdbTextImporter",
-                                                    "AdbPineImporter", "AdbEudoraImporter" }));
+      EXPECT_EQ(Vec(names), (std::vector<wxString>{ "FakeSecond", "AdbVCardImporter",
+                                                    "AdbTextImporter", "AdbPineImporter",
+                                                    "AdbEudoraImporter" }));
       EXPECT_EQ(AdbImporter::GetImporterByName("FakeFirst"), nullptr);
       ModuleRef<AdbImporter> second(AdbImporter::GetImporterByName("FakeSecond"));
       EXPECT_TRUE(second);
