@@ -103,6 +103,9 @@ public:
    void DeleteChild(AdbTreeElement *child);
    /// Loads the whole subtree.
    void LoadAllChildren();
+   /// Adds the children that the model gained behind the tree's back, shown
+   /// at once when the node is expanded.
+   void Refresh(wxTreeCtrl& tree);
    /// Deletes the children that have no tree item.
    void UnloadChildren();
    /// "in group '...'" or "at the root level of the addressbook '...'".

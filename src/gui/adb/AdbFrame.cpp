@@ -903,8 +903,9 @@ void wxAdbEditFrame::ImportVCardEntry()
       this, "AdbEditor/AdbVCardFile", _("Choose the name of vCard file"),
       zApp ? GetOptionValue(zApp->GetProfile(), ZOPT_UserDirectory).GetText() : wxString(),
       "vcard.vcf", "vcf", _("vCard files (*.vcf)|*.vcf|All files (*.*)|*.*"));
-   if ( !filename.empty() )
-      AdbImport(filename, group, importer);
+   // the new entries show at once in an expanded group
+   if ( !filename.empty() && AdbImport(filename, group, importer) )
+      node->Refresh(*m_tree);
    importer->DecRef();
 }
 

@@ -308,6 +308,34 @@ void AdbTreeNode::LoadAllChildren()
          static_cast<AdbTreeNode *>(child)->LoadAllChildren();
 }
 
+void AdbTreeNode::Refresh(wxTreeCtrl& tree)
+{
+   AdbEntryGroup *group = AdbGroup();
+   if ( !group )
+      return;
+   // nothing read yet: the first expansion reads them all
+   if ( !m_wasExpanded && m_children.empty() )
+   {
+      if ( GetId().IsOk() )
+         tree.SetItemHasChildren(GetId(), true);
+      return;
+   }
+
+   wxArrayString entries, groups;
+   group->GetEntryNames(entries);
+   group->GetGroupNames(groups);
+   std::vector<AdbTreeElement *> added;
+   for ( const wxString& name : entries )
+      if ( !FindChild(name) )
+         added.push_back(new AdbTreeEntry(name, this, IsOnClipboard()));
+   for ( const wxString& name : groups )
+      if ( !FindChild(name) )
+         added.push_back(new AdbTreeNode(name, this, IsOnClipboard()));
+   if ( m_wasExpanded && GetId().IsOk() )
+      for ( AdbTreeElement *child : added )
+         child->TreeInsert(tree);
+}
+
 void AdbTreeNode::UnloadChildren()
 {
    std::vector<AdbTreeElement *> keep;

@@ -3,8 +3,8 @@
 #include "modules/adb/AdbVCardDialog.h"
 
 #include "MessageEditor.h"
+#include "gui/dialogs/ZDialogs.h"
 
-#include <wx/dirdlg.h>
 #include <wx/intl.h>
 
 namespace
@@ -17,11 +17,8 @@ public:
 protected:
    bool AskDirectory(wxString *directory) override
    {
-      wxDirDialog dlg(nullptr, _("Choose the directory for vCard files"), wxString(),
-                      wxDD_DEFAULT_STYLE);
-      if ( dlg.ShowModal() != wxID_OK )
-         return false;
-      *directory = dlg.GetPath();
+      // nothing preselected, nothing remembered
+      *directory = wxPDirSelector(wxString(), _("Choose the directory for vCard files"));
       return !directory->empty();
    }
 };

@@ -1,13 +1,17 @@
 // The address book editor's book commands on the real program: the import
-// dialog, the text exporter's dialog, creating and opening books.
+// dialog, the exporters' dialogs, vCards of one entry, creating and opening
+// books.
 #include "../adbedit/AdbEditTestUtil.h"
 #include "../commonwin/CommonWinTest.h"
 
 #include "Profile.h"
 #include "gui/adb/AdbImportDialogs.h"
 #include "gui/dialogs/ZDialogs.h"
+#include "gui/adb/AdbTree.h"
+#include "modules/adb/AdbPalmDialog.h"
 #include "modules/adb/AdbTextDialog.h"
 
+#include <wx/checkbox.h>
 #include <wx/listbox.h>
 #include <wx/radiobox.h>
 #include <wx/stattext.h>
@@ -63,15 +67,40 @@ protected:
    }
 };
 
-// clicks the first row of a list, whatever the number of rows
-void ClickFirstRow(AppSession& session, wxWindow *list)
+// clicks the row of the list that shows the text, wherever the formats
+// listed before it put it; false when no row shows it
+bool ClickRow(AppSession& session, wxListBox *list, const wxString& text)
 {
-   wxUIActionSimulator sim;
-   sim.MouseMove(list->ClientToScreen(wxPoint(list->GetClientSize().x / 2, 8)));
-   session.RunFor(50, true);
-   sim.MouseClick();
-   session.RunFor(150, true);
+   const int row = list->FindString(text, true);
+   if ( row == wxNOT_FOUND )
+      return false;
+   const wxSize size = list->GetClientSize();
+   for ( int y = 1; y < size.y; y++ )
+   {
+      const wxPoint at(size.x / 2, y);
+      if ( list->HitTest(at) != row || list->HitTest(wxPoint(at.x, y + 4)) != row )
+         continue;
+      wxUIActionSimulator sim;
+      sim.MouseMove(list->ClientToScreen(wxPoint(at.x, y + 2)));
+      session.RunFor(50, true);
+      sim.MouseClick();
+      return session.WaitUntil([list, row] { return list->GetSelection() == row; });
+   }
+   return false;
 }
+
+// the export format chosen by its name in the list of exporters
+DialogScript::Script ChooseFormat(const wxString& format)
+{
+   return [format](AppSession& s, wxDialog *dlg) {
+      auto *list = FindChildOf<wxListBox>(dlg);
+      ASSERT_TRUE(list);
+      ASSERT_TRUE(ClickRow(s, list, format)) << format;
+      ClickButton(s, dlg, wxID_OK);
+   };
+}
+
+const char EXPORT_CHOICE[] = "Zelmarin : ADB export options";
 
 } // anonymous namespace
 
@@ -98,8 +127,7 @@ TEST_F(AdbBookCommandsTest, ImportDialogEnablesWhatIsUsableAndImportsIntoTheTree
          ClickIn(s, dlg->GetAutoFile());
          states.push_back(States(dlg));                 // the location found
          ClickIn(s, dlg->GetAutoFile());
-         ClickFirstRow(s, dlg->GetFormats());
-         ASSERT_TRUE(s.WaitUntil([dlg] { return dlg->GetFormats()->GetSelection() == 0; }));
+         ASSERT_TRUE(ClickRow(s, dlg->GetFormats(), "Comma/TAB separated values"));
          states.push_back(States(dlg));                 // file and format
          Shot(s, "adbimport-dialog", dlg);
          ClickButton(s, dlg, wxID_OK);
@@ -108,7 +136,8 @@ TEST_F(AdbBookCommandsTest, ImportDialogEnablesWhatIsUsableAndImportsIntoTheTree
       ASSERT_TRUE(frame->OnMenuCommand(297));
       ASSERT_TRUE(script.Ran());
    }
-   EXPECT_EQ(formats, (std::vector<wxString>{ "Comma/TAB separated values", "PINE address book",
+   EXPECT_EQ(formats, (std::vector<wxString>{ "vCard (.vcf) files", "Comma/TAB separated values",
+                                              "PINE address book",
                                               "Eudora for Windows address book" }));
    EXPECT_EQ(states, (std::vector<std::string>{ "11110", "11111", "10011", "01101",
                                                 "11111" }));
@@ -175,6 +204,7 @@ TEST_F(AdbBookCommandsTest, TextExportRefusesAnEmptyNameOrDelimiter)
    std::vector<bool> customEnabled;
    wxString proposed;
    {
+      DialogScript choice(session, EXPORT_CHOICE, ChooseFormat("Simple text format"));
       DialogScript script(session, ZDialogTitle("Exporting address book"),
                           [&](AppSession& s, wxDialog *d) {
          auto *dlg = dynamic_cast<wxAdbTextExporterConfigDialog *>(d);
@@ -254,12 +284,128 @@ TEST_F(AdbBookCommandsTest, CreateOffersTheProvidersAndAReopenedBookIsRefused)
    EXPECT_TRUE(session.LoggedAt(wxLOG_Error, "The address book '" + fresh +
                                 "' is already opened.")) << session.AllLogged();
    EXPECT_EQ(Labels(tree->GetRootItem()).size(), 2u);
+}
 
-   // the formats still to come say so
+TEST_F(AdbBookCommandsTest, AnEntryGoesOutAsAVCardAndComesBackIntoAGroup)
+{
+   // "E&xport vCard file..." of an entry: one card in the chosen file
    ASSERT_TRUE(Select("/Private/bob"));
-   ASSERT_TRUE(frame->OnMenuCommand(300));
-   EXPECT_TRUE(session.LoggedAt(wxLOG_Error, "Sorry, vCard exporting is unavailable."));
+   const std::string card = userDir + "/bob.vcf";
+   {
+      GtkDialogScript chooser(session, ShownFileChooser, [&](AppSession& s, void *dlg) {
+         TypePathAndReturn(s, dlg, card, false);
+      });
+      ASSERT_TRUE(frame->OnMenuCommand(300));
+      ASSERT_TRUE(chooser.Ran());
+   }
+   ASSERT_TRUE(session.WaitUntil([&] { return Exists(card); })) << session.AllLogged();
+   EXPECT_TRUE(session.LoggedAt(wxLOG_Status, "Successfully exported address book data to "
+                                "the file '" + card + "'.")) << session.AllLogged();
+   const std::string text = ReadFile(card);
+   size_t cards = 0;
+   for ( size_t at = 0; (at = text.find("BEGIN:VCARD", at)) != std::string::npos; at++ )
+      cards++;
+   EXPECT_EQ(cards, 1u) << text;
+   EXPECT_NE(text.find("FN:Bob Smith\r\n"), std::string::npos) << text;
+   EXPECT_NE(text.find("N:Smith;Bob"), std::string::npos) << text;
+   EXPECT_NE(text.find(":bob@example.test\r\n"), std::string::npos) << text;
+   EXPECT_NE(text.find(":bob3@example.test\r\n"), std::string::npos) << text;
+
+   // "I&mport vCard file..." into the expanded group Work: the card beside erin
    ASSERT_TRUE(Select("/Private/Work"));
-   ASSERT_TRUE(frame->OnMenuCommand(299));
-   EXPECT_TRUE(session.LoggedAt(wxLOG_Error, "Sorry, importing vCards is unavailable."));
+   tree->Expand(Item("/Private/Work"));
+   session.Settle();
+   {
+      GtkDialogScript chooser(session, ShownFileChooser, [&](AppSession& s, void *dlg) {
+         TypePathAndReturn(s, dlg, card, true);
+      });
+      ASSERT_TRUE(frame->OnMenuCommand(299));
+      ASSERT_TRUE(chooser.Ran());
+   }
+   ASSERT_TRUE(session.WaitUntil([&] { return Labels(Item("/Private/Work")).size() == 2; }))
+      << session.AllLogged();
+   EXPECT_EQ(Labels(Item("/Private/Work")), (std::vector<wxString>{ "erin", "Smith" }));
+   ASSERT_TRUE(Select("/Private/Work/Smith"));
+   session.Screenshot("adbimport-vcard-imported", frame);
+   AdbEntry *entry = dynamic_cast<AdbTreeEntry *>(Element("/Private/Work/Smith"))->GetEntry();
+   ASSERT_TRUE(entry);
+   EXPECT_EQ(entry->GetFieldValue(AdbField_EMail), "bob@example.test");
+   EXPECT_EQ(entry->GetEMailCount(), 2u);
+   entry->DecRef();
+}
+
+TEST_F(AdbBookCommandsTest, APalmExportNeedsACategoryAndWritesTheBook)
+{
+   ASSERT_TRUE(Select("/Private/Work"));
+   const std::string out = userDir + "/work.palm";
+   wxString proposed, category;
+   std::vector<bool> boxes;
+   {
+      DialogScript choice(session, EXPORT_CHOICE, ChooseFormat("PalmOS addressbook"));
+      DialogScript script(session, ZDialogTitle("Exporting address book"),
+                          [&](AppSession& s, wxDialog *d) {
+         auto *dlg = dynamic_cast<wxAdbPalmExporterConfigDialog *>(d);
+         ASSERT_TRUE(dlg);
+         proposed = dlg->GetFileText()->GetValue();
+         category = dlg->GetCategoryText()->GetValue();
+         boxes = { dlg->GetIncludeEmpty()->GetValue(), dlg->GetIncludeComments()->GetValue() };
+         dlg->GetFileText()->SelectAll();
+         TypeText(s, dlg->GetFileText(), out, true);
+         dlg->GetCategoryText()->SelectAll();
+         KeyIn(s, dlg->GetCategoryText(), WXK_DELETE);
+         ClickButton(s, dlg, wxID_OK);
+         s.RunFor(200, true);
+         EXPECT_TRUE(dlg->IsModal());
+         EXPECT_TRUE(s.LoggedAt(wxLOG_Error, "Please specify the category name!"))
+            << s.AllLogged();
+         TypeText(s, dlg->GetCategoryText(), "Business", true);
+         ClickIn(s, dlg->GetIncludeComments());
+         Shot(s, "adbimport-palm-dialog", dlg);
+         ClickButton(s, dlg, wxID_OK);
+      });
+      ASSERT_TRUE(frame->OnMenuCommand(296));
+      ASSERT_TRUE(choice.Ran() && script.Ran());
+   }
+   EXPECT_EQ(proposed, "Work.palm");
+   EXPECT_EQ(category, "Unfiled");
+   EXPECT_EQ(boxes, (std::vector<bool>{ false, true }));
+   EXPECT_TRUE(session.LoggedAt(wxLOG_Status, "Successfully exported address book data."))
+      << session.AllLogged();
+   EXPECT_EQ(ReadFile(out), "\"Green\",\"Erin\",\"\",\"ACME\",\"\",\"E-mail\";\"erin@acme.test\","
+                            "\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"erin\","
+                            "\"\",\"0\"\n");
+   Profile *profile = zApp->GetProfile();
+   EXPECT_EQ(profile->readEntry("Settings/AdbPalmExportFile", ""), wxString(out));
+   EXPECT_EQ(profile->readEntry("Settings/AdbPalmExportCategory", ""), "Business");
+   EXPECT_EQ(profile->readEntry("Settings/AdbPalmExportIncludeEmpty", -1L), 0);
+   EXPECT_EQ(profile->readEntry("Settings/AdbPalmExportIncludeComments", -1L), 0);
+}
+
+TEST_F(AdbBookCommandsTest, AVCardExportOfABookFillsTheChosenDirectory)
+{
+   ASSERT_TRUE(Select("/Private/Friends"));
+   const std::string dir = userDir + "/cards";
+   ASSERT_EQ(mkdir(dir.c_str(), 0700), 0);
+   {
+      DialogScript choice(session, EXPORT_CHOICE, ChooseFormat("vCard (.vcf) file"));
+      GtkDialogScript chooser(session, "Choose the directory for vCard files",
+                              [&](AppSession& s, void *dlg) {
+         // nothing is preselected: GTK shows its recent files, where a typed
+         // location goes nowhere; the person goes to the user directory first
+         static auto setFolder = gtk::Sym<int (*)(void *, const char *)>(
+            "gtk_file_chooser_set_current_folder");
+         ASSERT_TRUE(setFolder);
+         EXPECT_EQ(gtk::CurrentFolder(dlg), "");
+         setFolder(dlg, userDir.c_str());
+         ShotGtk(s, "adbimport-vcard-directory", dlg);
+         TypePathAndReturn(s, dlg, dir, true);
+      });
+      ASSERT_TRUE(frame->OnMenuCommand(296));
+      ASSERT_TRUE(choice.Ran() && chooser.Ran());
+   }
+   EXPECT_TRUE(session.LoggedAt(wxLOG_Message, "Successfully exported address book data to "
+                                "directory '" + dir + "'")) << session.AllLogged();
+   EXPECT_NE(ReadFile(dir + "/carol.vcf").find("FN:Carol White"), std::string::npos);
+   EXPECT_NE(ReadFile(dir + "/Close/dave.vcf").find("FN:Dave Brown"), std::string::npos);
+   EXPECT_TRUE(Exists(dir + "/Nobody"));
 }

@@ -29,8 +29,10 @@ TEST(AdbImportProgram, ACsvFileImportedByKeysShowsInTheTreeAndExpandsInAComposer
                               "\"Roe, Rita\",,Rita,second,,,rita@example.test,\n"));
    ConfigFixture config(dir.File("z.conf"));
    config.Inbox();
-   // the file the dialog proposes, as a person left it the last time
+   // the file the dialog proposes and its format found by the program, as a
+   // person left them the last time
    config.Set("/Settings", "AdbImportFile", csv);
+   config.Set("/Settings/Checkboxes", "AdbImportAutoFormat", 1L);
    // the new message does not ask for the signature file first
    config.SetGlobal("ComposeInsertSignature", 0L);
    ASSERT_TRUE(config.Write());
@@ -46,7 +48,8 @@ TEST(AdbImportProgram, ACsvFileImportedByKeysShowsInTheTreeAndExpandsInAComposer
    const Window editor = OpenAdbEditorByKeys(run, input, main);
    ASSERT_TRUE(editor) << run.Output();
 
-   // "&Book" > "&Import...", the file and its format taken with Enter
+   // "&Book" > "&Import...", the file taken with Enter: the text importer
+   // answers for it, the vCard importer walked before it does not
    run.Focus(editor);
    input.Key(XK_b, XK_Alt_L);
    Pause(600);
