@@ -54,6 +54,11 @@ private:
    // where the entries and lists start, rebuilt by the root's listings
    mutable std::vector<size_t> m_entryLines, m_listLines;
    mutable wxArrayString m_listNames;
+   // the items of the list imported last: its members are imported one by
+   // one, and splitting the list for each would make a long list slow
+   mutable wxString m_splitPath;
+   mutable wxArrayString m_splitAddresses;
+   mutable bool m_splitDone = false;
 };
 
 #endif // MODULES_ADB_ADBPINE_H

@@ -27,6 +27,7 @@ bool AdbPineImporter::Open(const wxString& filename)
    m_entryLines.clear();
    m_listLines.clear();
    m_listNames.clear();
+   m_splitDone = false;
    return AdbReadTextFileLines(filename, m_lines);
 }
 
@@ -213,7 +214,10 @@ size_t AdbPineImporter::ListEntries(wxArrayString& names, bool plain) const
    std::vector<size_t>& lines = plain ? m_entryLines : m_listLines;
    lines.clear();
    if ( !plain )
+   {
       m_listNames.clear();
+      m_splitDone = false;
+   }
 
    for ( size_t line = 0; line < m_lines.size(); line++ )
    {
@@ -282,15 +286,20 @@ bool AdbPineImporter::ImportEntry(const wxString& path, size_t index, AdbEntry *
       return true;
    }
 
-   const wxString list = GetListText(path);
-   if ( list.empty() )
-      return false;
-   wxArrayString names, addresses;
+   if ( !m_splitDone || path != m_splitPath )
    {
+      m_splitPath = path;
+      m_splitDone = true;
+      m_splitAddresses.clear();
+      const wxString list = GetListText(path);
+      wxArrayString names;
       wxLogNull noLog;      // told when the names were listed
-      SplitMailingListAddresses(list, &names, &addresses);
+      if ( !list.empty() )
+         SplitMailingListAddresses(list, &names, &m_splitAddresses);
    }
-   wxCHECK_MSG( index < addresses.size(), false, "invalid entry index" );
-   entry->SetField(AdbField_EMail, addresses[index]);
+   if ( m_splitAddresses.empty() )
+      return false;
+   wxCHECK_MSG( index < m_splitAddresses.size(), false, "invalid entry index" );
+   entry->SetField(AdbField_EMail, m_splitAddresses[index]);
    return true;
 }
