@@ -89,12 +89,18 @@ bool ClickRow(AppSession& session, wxListBox *list, const wxString& text)
    return false;
 }
 
-// the export format chosen by its name in the list of exporters
-DialogScript::Script ChooseFormat(const wxString& format)
+// the export format chosen by its name in the list of exporters, the list
+// kept when asked for
+DialogScript::Script ChooseFormat(const wxString& format,
+                                  std::vector<wxString> *shown = nullptr)
 {
-   return [format](AppSession& s, wxDialog *dlg) {
+   return [format, shown](AppSession& s, wxDialog *dlg) {
       auto *list = FindChildOf<wxListBox>(dlg);
       ASSERT_TRUE(list);
+      if ( shown )
+         for ( const wxString& row : list->GetStrings() )
+            shown->push_back(row);
+      Shot(s, "adbimport-export-choice", dlg);
       ASSERT_TRUE(ClickRow(s, list, format)) << format;
       ClickButton(s, dlg, wxID_OK);
    };
@@ -340,8 +346,9 @@ TEST_F(AdbBookCommandsTest, APalmExportNeedsACategoryAndWritesTheBook)
    const std::string out = userDir + "/work.palm";
    wxString proposed, category;
    std::vector<bool> boxes;
+   std::vector<wxString> formats;
    {
-      DialogScript choice(session, EXPORT_CHOICE, ChooseFormat("PalmOS addressbook"));
+      DialogScript choice(session, EXPORT_CHOICE, ChooseFormat("PalmOS addressbook", &formats));
       DialogScript script(session, ZDialogTitle("Exporting address book"),
                           [&](AppSession& s, wxDialog *d) {
          auto *dlg = dynamic_cast<wxAdbPalmExporterConfigDialog *>(d);
@@ -366,6 +373,8 @@ TEST_F(AdbBookCommandsTest, APalmExportNeedsACategoryAndWritesTheBook)
       ASSERT_TRUE(frame->OnMenuCommand(296));
       ASSERT_TRUE(choice.Ran() && script.Ran());
    }
+   EXPECT_EQ(formats, (std::vector<wxString>{ "vCard (.vcf) file", "Simple text format",
+                                              "PalmOS addressbook" }));
    EXPECT_EQ(proposed, "Work.palm");
    EXPECT_EQ(category, "Unfiled");
    EXPECT_EQ(boxes, (std::vector<bool>{ false, true }));
