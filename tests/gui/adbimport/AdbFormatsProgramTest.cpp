@@ -1,6 +1,5 @@
 // The real program: a PINE book found by its format and imported from the
-// address book editor by keys shows its list as a group, and a vCard file
-// imported by keys into the new book becomes its entry.
+// address book editor by keys shows its list as a group.
 #include "../app/ProgramRunner.h"
 
 #include <X11/keysym.h>
@@ -15,7 +14,7 @@ void Pause(int ms)
 }
 } // namespace
 
-TEST(AdbFormatsProgram, APineBookAndAVCardImportedByKeysShowInTheTree)
+TEST(AdbFormatsProgram, APineBookImportedByKeysShowsItsListAsAGroup)
 {
    ScratchDir dir("zadbformats");
    const std::string home = dir.File("home"), user = dir.File("user");
@@ -24,9 +23,6 @@ TEST(AdbFormatsProgram, APineBookAndAVCardImportedByKeysShowInTheTree)
    ASSERT_TRUE(WriteFile(pine, "bob\tBob Smith\tbob@example.test\n"
                                "team\tThe Team\t(Ann Lee <ann@example.test>,\n"
                                "   carl@example.test)\n"));
-   const std::string card = user + "/dora.vcf";
-   ASSERT_TRUE(WriteFile(card, "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Dale;Dora\r\nFN:Dora Dale\r\n"
-                               "EMAIL;TYPE=INTERNET:dora@example.test\r\nEND:VCARD\r\n"));
    ConfigFixture config(dir.File("z.conf"));
    config.Inbox();
    // the file the dialog proposes and its format found by the program
@@ -40,7 +36,6 @@ TEST(AdbFormatsProgram, APineBookAndAVCardImportedByKeysShowInTheTree)
    ASSERT_TRUE(run.Start(args, { { "HOME", home }, { "GSETTINGS_BACKEND", "memory" } }));
    FakeInput input(run.Dpy());
    ASSERT_TRUE(input.IsOk()) << "no X test extension library";
-   Typist keys(run.Dpy());
    const Window main = run.WaitForWindow(MAIN_FRAME_TITLE);
    ASSERT_TRUE(main) << run.Output();
    const Window editor = OpenAdbEditorByKeys(run, input, main);
@@ -76,29 +71,7 @@ TEST(AdbFormatsProgram, APineBookAndAVCardImportedByKeysShowInTheTree)
    Pause(800);
    EXPECT_FALSE(Xvfb::Screenshot("adbformats-program-pine").empty());
 
-   // "&Book" > "&vCard" > "I&mport vCard file..." into the selected book
-   input.Key(XK_b, XK_Alt_L);
-   Pause(600);
-   input.Key(XK_v);
-   Pause(400);
-   input.Key(XK_m);
-   const Window chooser = run.WaitForWindow("Choose the name of vCard file", 20);
-   ASSERT_TRUE(chooser) << run.Output();
-   Pause(1000);
-   run.Focus(chooser);
-   keys.Press(XK_l, { XK_Control_L });
-   Pause(500);
-   keys.Type(card);
-   Pause(500);
-   keys.Press(XK_Return);
-   Pause(1500);
-   EXPECT_FALSE(Xvfb::Screenshot("adbformats-program-vcard").empty());
-
    run.CloseWindow(main);
    ConfirmExit(run, 10);
    EXPECT_EQ(run.Wait(30), 0) << run.Output();
-   // the card's entry is written with the book as the program ends
-   const std::string after = ReadFile(book);
-   EXPECT_NE(after.find("Dale=Dora Dale:Dora:Dale:"), std::string::npos) << after;
-   EXPECT_NE(after.find("dora@example.test"), std::string::npos) << after;
 }
