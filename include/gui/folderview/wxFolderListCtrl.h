@@ -181,6 +181,8 @@ private:
    // scroll waits for the input queued before it and moves by their sum once.
    void OnWheel(wxMouseEvent& event);
    void ApplyWheel();
+   // and so do Page Up and Page Down: one move to where the presses lead
+   void ApplyPageKeys();
 
    void ShowStatus(const wxString& text) const;
    Profile *GetProfile() const;
@@ -219,6 +221,7 @@ private:
    int m_wheelRotation = 0;       // not scrolled yet
    int m_wheelDelta = 120, m_wheelLines = 3;
    bool m_wheelPending = false;
+   std::vector<int> m_pageKeys;   // +1 down, -1 up, not moved yet
    bool m_selectionHandlingOn = true;
    long m_lastSelectedCount = 0;
    std::unique_ptr<wxMenu> m_popupMenu;

@@ -810,8 +810,49 @@ void wxFolderListCtrl::OnListKeyDown(wxListEvent& event)
 
 void wxFolderListCtrl::OnChar(wxKeyEvent& event)
 {
-   if ( !m_view->HandleFolderViewCharEvent(event) )
-      event.Skip();
+   const int key = event.GetKeyCode();
+   const bool pageKey = (key == WXK_PAGEDOWN || key == WXK_PAGEUP) &&
+                        event.GetModifiers() == wxMOD_NONE;
+   // the focus has not moved yet: what the press before was, this one is too
+   if ( pageKey && !m_pageKeys.empty() )
+   {
+      m_pageKeys.push_back(key == WXK_PAGEDOWN ? 1 : -1);
+      return;
+   }
+   if ( m_view->HandleFolderViewCharEvent(event) )
+      return;
+   if ( pageKey && GetFocusedItem() != -1 && GetItemCount() )
+   {
+      m_pageKeys.push_back(key == WXK_PAGEDOWN ? 1 : -1);
+      CallAfter(&wxFolderListCtrl::ApplyPageKeys);
+      return;
+   }
+   event.Skip();
+}
+
+void wxFolderListCtrl::ApplyPageKeys()
+{
+   std::vector<int> keys;
+   keys.swap(m_pageKeys);
+   const long count = GetItemCount();
+   const long from = GetFocusedItem();
+   if ( keys.empty() || !count || from == -1 )
+      return;
+
+   // each press a page less one row, stopping at either end, as the list's
+   // own keys move
+   const long steps = GetCountPerPage() - 1;
+   long pos = from;
+   for ( int dir : keys )
+      pos = std::min(std::max(pos + dir * steps, 0L), count - 1);
+   wxLogTrace(TRACE_SCROLL, "%zu page keys: one move from %ld to %ld", keys.size(), from, pos);
+
+   // the other rows unselected, the one reached focused and selected
+   for ( long sel = GetFirstSelected(); sel != -1; sel = GetNextSelected(sel) )
+      if ( sel != pos )
+         Select(sel, false);
+   Focus(pos);
+   Select(pos);
 }
 
 void wxFolderListCtrl::OnMouseMove(wxMouseEvent& event)

@@ -14,6 +14,8 @@
 #include "Fixtures.h"
 #include "FixtureUtil.h"
 
+#include <wx/regex.h>
+
 #include <poll.h>
 #include <sys/socket.h>
 #include <netinet/in.h>
@@ -326,6 +328,75 @@ TEST_F(NextUnreadCount, WheelStepsFasterThanPaintingScrollByTheirSumAtOnce)
    EXPECT_LT(moves, steps);
    ms_session->Screenshot("bigfolder-wheel", main);
 
+   main->GetFolderView()->SetFolder(nullptr);
+   ms_session->Settle();
+}
+
+TEST_F(NextUnreadCount, PageKeysFasterThanPaintingMoveOnceToWhereThePressesLead)
+{
+   wxMainFrame *main = MainOf(*ms_session);
+   ZFolder_obj big(ZFolder::Get("Big"));
+   ASSERT_TRUE(big);
+   ASSERT_TRUE(main->OpenFolder(big.Get(), false)) << ms_session->AllLogged();
+   wxFolderListCtrl *list = main->GetFolderView()->GetListCtrl();
+   ASSERT_TRUE(ms_session->WaitUntil([&] { return list->GetItemCount() == long(COUNT); },
+                                     60000));
+   // a shown row would take Page Down for itself
+   list->SetPreviewOnSelect(false);
+   ASSERT_TRUE(GiveFocus(*ms_session, list));
+   ms_session->TraceMask("fvscroll");
+
+   // a page less one row a press, each stopping at the ends on its own
+   const long step = list->GetCountPerPage() - 1;
+   ASSERT_GT(step, 1);
+   const long last = long(COUNT) - 1;
+   const int D = WXK_PAGEDOWN, U = WXK_PAGEUP;
+   struct Case { const char *what; int from; std::vector<int> keys; long expected; };
+   const Case cases[] = {
+      { "down from the top", WXK_HOME, std::vector<int>(30, D), 30 * step },
+      { "at the end, then back", WXK_END, { D, D, U, U, U }, last - 3 * step },
+      { "at the top, then down", WXK_HOME, { U, U, D }, step },
+   };
+   for ( const Case& c : cases )
+   {
+      SCOPED_TRACE(c.what);
+      const long target = c.from == WXK_HOME ? 0 : last;
+      ASSERT_TRUE(QueueKeys({ c.from }));
+      ASSERT_TRUE(ms_session->WaitUntil([&] { return list->GetFocusedItem() == target; }));
+      ms_session->Settle();
+      const size_t mark = ms_session->AllLogged().length();
+
+      ASSERT_TRUE(QueueKeys(c.keys));
+      ASSERT_TRUE(ms_session->WaitUntil([&] { return list->GetFocusedItem() == c.expected; },
+                                        10000))
+         << list->GetFocusedItem();
+      ms_session->Settle();
+      EXPECT_EQ(list->GetFocusedItem(), c.expected);
+      EXPECT_EQ(list->GetSelectedItemCount(), 1);
+      EXPECT_TRUE(list->IsSelected(c.expected));
+      EXPECT_LE(list->GetTopItem(), c.expected);
+      EXPECT_LT(c.expected, list->GetTopItem() + list->GetCountPerPage());
+
+      wxString log = ms_session->AllLogged().Mid(mark);
+      int moves = 0, keys = 0;
+      wxRegEx move("([0-9]+) page keys: one move");
+      size_t start, len;
+      for ( ; move.Matches(log) && move.GetMatch(&start, &len); log = log.Mid(start + len) )
+      {
+         moves++;
+         keys += wxAtoi(move.GetMatch(log, 1));
+      }
+      // every press went into a move
+      EXPECT_EQ(keys, int(c.keys.size())) << log;
+      if ( c.keys.size() > 10 )
+      {
+         EXPECT_GE(moves, 1);
+         EXPECT_LT(moves, int(c.keys.size()));
+      }
+   }
+   ms_session->Screenshot("bigfolder-page-down", main);
+
+   list->SetPreviewOnSelect(true);
    main->GetFolderView()->SetFolder(nullptr);
    ms_session->Settle();
 }

@@ -29,6 +29,7 @@
 #include <wx/utils.h>
 
 #include <X11/Xlib.h>
+#include <X11/keysym.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -629,22 +630,70 @@ unsigned long XWindowOf(wxWindow *tlw)
 
 } // anonymous namespace
 
+namespace
+{
+
+// XTest's calls, looked up as the toolkit loaded them; false without them
+struct XTestCalls
+{
+   int (*button)(void *, unsigned, int, unsigned long) = nullptr;
+   int (*key)(void *, unsigned, int, unsigned long) = nullptr;
+   void *display = nullptr;
+
+   XTestCalls()
+   {
+      button = reinterpret_cast<decltype(button)>(dlsym(RTLD_DEFAULT, "XTestFakeButtonEvent"));
+      key = reinterpret_cast<decltype(key)>(dlsym(RTLD_DEFAULT, "XTestFakeKeyEvent"));
+      auto getDisplay = reinterpret_cast<void *(*)()>(
+         dlsym(RTLD_DEFAULT, "gdk_x11_get_default_xdisplay"));
+      if ( getDisplay )
+         display = getDisplay();
+   }
+
+   bool Ok() const { return button && key && display; }
+};
+
+} // anonymous namespace
+
 bool WheelDown(int steps)
 {
-   typedef int (*FakeButton)(void *, unsigned, int, unsigned long);
-   static auto fake = reinterpret_cast<FakeButton>(dlsym(RTLD_DEFAULT, "XTestFakeButtonEvent"));
-   static auto display = reinterpret_cast<void *(*)()>(
-      dlsym(RTLD_DEFAULT, "gdk_x11_get_default_xdisplay"));
-   static auto sync = reinterpret_cast<int (*)(void *, int)>(dlsym(RTLD_DEFAULT, "XSync"));
-   if ( !fake || !display || !sync )
+   static XTestCalls fake;
+   if ( !fake.Ok() )
       return false;
-   void *d = display();
    for ( int n = 0; n < steps; n++ )
    {
-      fake(d, 5, 1, 0);
-      fake(d, 5, 0, 0);
+      fake.button(fake.display, 5, 1, 0);
+      fake.button(fake.display, 5, 0, 0);
    }
-   sync(d, 0);
+   XSync(static_cast<Display *>(fake.display), False);
+   return true;
+}
+
+bool QueueKeys(const std::vector<int>& keys)
+{
+   static XTestCalls fake;
+   if ( !fake.Ok() )
+      return false;
+   Display *dpy = static_cast<Display *>(fake.display);
+   for ( int key : keys )
+   {
+      KeySym sym = NoSymbol;
+      switch ( key )
+      {
+         case WXK_PAGEDOWN: sym = XK_Next; break;
+         case WXK_PAGEUP: sym = XK_Prior; break;
+         case WXK_HOME: sym = XK_Home; break;
+         case WXK_END: sym = XK_End; break;
+         case WXK_DOWN: sym = XK_Down; break;
+         case WXK_UP: sym = XK_Up; break;
+      }
+      const unsigned code = sym == NoSymbol ? 0 : XKeysymToKeycode(dpy, sym);
+      if ( !code )
+         return false;
+      fake.key(dpy, code, 1, 0);
+      fake.key(dpy, code, 0, 0);
+   }
+   XSync(dpy, False);
    return true;
 }
 

@@ -235,6 +235,9 @@ bool PressKey(AppSession& session, wxWindow *window, int key, int modifiers = 0,
 /// all of them queued for the program before it reads any, as when they come
 /// faster than it paints; false without XTest.
 bool WheelDown(int steps);
+/// Presses the keys (wxKeyCodes of the cursor keys) one after the other, all of
+/// them queued for the program before it reads any; false without XTest.
+bool QueueKeys(const std::vector<int>& keys);
 
 } // namespace zmtest
 
