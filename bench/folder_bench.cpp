@@ -636,6 +636,8 @@ int RunOurs(const Target& t, bool countFetches)
          return 2;
       ZFDriver::Init(driver);
 
+      // what the process holds before the folder, the library set up
+      const long startPeak = PeakKb();
       const Stamp t0;
       if ( counter && ShowProtocol() )
          fprintf(stderr, "%.3f (start)\n", t0.wall);
@@ -655,6 +657,7 @@ int RunOurs(const Target& t, bool countFetches)
       HeaderInfoList *hil = mf->GetHeaders();
       const size_t shown = FirstPage(hil);
       const Stamp tFirst;
+      const long firstPeak = PeakKb();
       phases.End("first_page");
 
       size_t all = 0;
@@ -739,7 +742,9 @@ int RunOurs(const Target& t, bool countFetches)
          PrintSince("sort", tAll, tSort);
          printf("sorted %d\n", sorted ? 1 : 0);
          PrintSince("close", tClose, tClosed);
+         printf("start_peak_kb %ld\n", startPeak);
          printf("open_peak_kb %ld\n", openPeak);
+         printf("first_peak_kb %ld\n", firstPeak);
          printf("all_rss_kb %ld\n", allRss);
          printf("all_peak_kb %ld\n", allPeak);
          printf("sort_peak_kb %ld\n", sortPeak);

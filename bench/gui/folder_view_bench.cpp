@@ -1,20 +1,27 @@
-// Showing a folder in the real folder view, on a private display: the time
-// from the open to the first painted screen of lines (every visible row with
-// its data) and the peak memory, next to c-client alone opening the same
-// mailbox (folder_bench_bare) in the same run, each side in a fresh process of
-// its own. Then what a reader does next: 300 wheel steps and 300 presses of
-// Page Down (in processor time, against painting the rows of a screen 300
-// times), scrolling to the end, sorting by date and reversing it, each with the
-// headers it fetched; none of them may fetch the whole folder again.
+// Showing a folder in the real folder view, threaded, on a private display,
+// each side in a fresh process of its own. The first rows: the time from the
+// open request to the first painted screen of lines (every visible row with its
+// data), against c-client alone selecting the same mailbox, threading it and
+// fetching one screen of overviews (folder_view_bench_bare; on dovecot that is
+// the server's SELECT, THREAD and one FETCH). The memory that screen took,
+// against what the header listing alone takes to open the folder and list its
+// first page (folder_bench --child), each beyond its program's own before the
+// open. Then what a reader does next: 300 wheel steps and 300 presses of Page
+// Down, ten every 100 ms (in processor time, against painting the rows of a
+// screen 300 times), scrolling to the end, sorting by date and reversing it,
+// each with the headers it fetched; none of them may fetch the whole folder
+// again.
 //
 //    folder_view_bench [COUNT]      a generated mbox of COUNT messages (2000),
 //                                   and as many messages on a dovecot of its own
 //    --local-only                   without the IMAP folder
 //    --runs R                       runs of each side (1)
+//    --ctest                        300 messages
 //
-// The mbox is written by folder_bench --write, the yardstick is
-// folder_bench_bare: both next to this program. Prints its figures; asserts
-// nothing.
+// The mbox is written by folder_bench --write; the yardsticks are
+// folder_view_bench_bare and folder_bench: all next to this program. Before the
+// runs the yardstick opens and threads the folder once unmeasured, so that no
+// side pays the server's first indexing. Prints its figures; asserts nothing.
 #include "AppSession.h"
 #include "BenchFigures.h"
 #include "ConfigFixture.h"
@@ -160,8 +167,8 @@ int RunOurs(const std::string& home, const std::string& spec)
    {
       config.MboxFolder("Bench", home + "/" + spec);
    }
-   // the order of arrival, as the yardstick's overview
-   config.Set("/Profiles/Bench", "ThreadMessages", 0L);
+   // threaded in the order of arrival, as the yardstick's
+   config.Set("/Profiles/Bench", "ThreadMessages", 1L);
    config.Set("/Profiles/Bench", "SortMessagesBy", 0L);
    // Page Down moves through the list without opening each message
    config.Set("/Profiles/Bench", "PreviewOnSelect", 0L);
@@ -225,20 +232,21 @@ int RunOurs(const std::string& home, const std::string& spec)
    ScreenShown(session, list);
    phase.End("wheel_300");
 
-   // and 300 presses of Page Down from the top
+   // and 300 presses of Page Down from the top, as fast as the wheel's steps
    list->EnsureVisible(0);
    ScreenShown(session, list);
    zmtest::GiveFocus(session, list);
    list->Focus(0);
    session.Settle();
+   const long pageTarget = std::min<long>(list->GetItemCount() - 1,
+                                          300L * (list->GetCountPerPage() - 1));
    phase.Restart();
-   wxUIActionSimulator sim;
-   for ( int n = 0; n < 300; n++ )
-      sim.Char(WXK_PAGEDOWN);
-   session.WaitUntil([&] {
-      return list->GetFocusedItem() + 1 >= std::min<long>(list->GetItemCount(),
-                                                          300L * list->GetCountPerPage());
-   }, 60000);
+   for ( int burst = 0; burst < 30; burst++ )
+   {
+      zmtest::QueueKeys(std::vector<int>(10, WXK_PAGEDOWN));
+      session.RunFor(100);
+   }
+   session.WaitUntil([&] { return list->GetFocusedItem() == pageTarget; }, 60000);
    ScreenShown(session, list);
    phase.End("pagedown_300");
 
@@ -273,38 +281,16 @@ int RunOurs(const std::string& home, const std::string& spec)
 // the parent
 // ----------------------------------------------------------------------------
 
-void Report(const char *what, const Figures& ours, const Figures& bare, bool imap)
+void Report(const char *what, const Figures& ours, const Figures& bare,
+            const Figures& listing)
 {
    printf("\n%s: %.0f messages, %.0f rows a screen\n", what, Get(ours, "messages"),
           Get(ours, "rows_per_screen"));
-   const double bareOpen = Get(bare, "open_ms"),
-                bareScreen = bareOpen + (imap ? Get(bare, "first_ms") : 0);
-   const double oursFirst = Get(ours, "first_screen_ms");
-   printf("  first screen  %9.1f ms   bare open%s %9.1f ms   ratio %5.2f  (target %s)\n",
-          oursFirst, imap ? " + first FETCH" : "", bareScreen,
-          bareScreen > 0 ? oursFirst / bareScreen : 0, imap ? "3" : "1.3");
-
-   // The yardstick of one screen is the bare client's peak once it has opened
-   // the folder and fetched a page of envelopes itself (100, at least a
-   // screen); on a local folder the open parses every message, a page adds
-   // nothing to speak of. It is the whole bare process, library included,
-   // against the growth of ours: also printed is the bare growth over its own
-   // start, the stricter comparison.
-   const double window = Get(ours, "window_rss_kb"),
-                peak = Get(ours, "first_peak_kb"),
-                barePeak = Get(bare, "first_peak_kb"),
-                bareStart = Get(bare, "start_peak_kb");
-   printf("  peak memory   %9.0f kB of which the program and its windows before "
-          "the open %.0f kB (their peak);\n", peak, window);
-   const double bareAll = Get(bare, "all_peak_kb");
-   printf("                the folder's part %9.0f kB   bare peak after the open and a page"
-          " %9.0f kB   ratio %5.2f  (target %s)\n", peak - window, barePeak,
-          barePeak > 0 ? (peak - window) / barePeak : 0, imap ? "1.3" : "1.1");
-   printf("                bare growth from its start %9.0f kB   ratio %5.2f\n",
-          barePeak - bareStart,
-          barePeak > bareStart ? (peak - window) / (barePeak - bareStart) : 0);
-   printf("                bare peak with every line %9.0f kB   ratio %5.2f\n", bareAll,
-          bareAll > 0 ? (peak - window) / bareAll : 0);
+   const double oursFirst = Get(ours, "first_screen_ms"), bareFirst = Get(bare, "first_rows_ms");
+   printf("  first rows    %9.1f ms   SELECT + THREAD + one FETCH %9.1f ms "
+          "(%.1f + %.1f + %.1f)   ratio %5.2f  (target 1.2)\n", oursFirst, bareFirst,
+          Get(bare, "select_ms"), Get(bare, "thread_ms"), Get(bare, "screen_fetch_ms"),
+          bareFirst > 0 ? oursFirst / bareFirst : 0);
 
    // scrolling against painting the same screen as often, in processor time
    const double paint = Get(ours, "paint_300_cpu");
@@ -315,6 +301,14 @@ void Report(const char *what, const Figures& ours, const Figures& bare, bool ima
              "ratio %5.2f  (target 1.5)\n", p, cpu, paint, paint > 0 ? cpu / paint : 0);
    }
 
+   // each beyond what its process held before the open
+   const double window = Get(ours, "window_rss_kb"), peak = Get(ours, "first_peak_kb"),
+                listingGrowth = Get(listing, "first_peak_kb") - Get(listing, "start_peak_kb");
+   printf("  peak memory   %9.0f kB, %.0f kB beyond the program with its windows;\n"
+          "                the header listing's open and first page %9.0f kB beyond its "
+          "start   ratio %5.2f  (target 1.2)\n", peak, peak - window, listingGrowth,
+          listingGrowth > 0 ? (peak - window) / listingGrowth : 0);
+
    const char *phases[] = { "first_screen", "paint_300", "wheel_300", "pagedown_300",
                             "scroll_end", "sort_date", "sort_date_reverse" };
    for ( const char *p : phases )
@@ -322,6 +316,29 @@ void Report(const char *what, const Figures& ours, const Figures& bare, bool ima
              Get(ours, std::string(p) + "_ms"), Get(ours, std::string(p) + "_cpu"),
              Get(ours, std::string(p) + "_headers"));
    printf("  whole run peak %9.0f kB\n", Get(ours, "peak_kb"));
+}
+
+// The yardsticks and our side, in turns; the first yardstick run only warms up.
+bool RunSides(const std::string& self, const std::string& dir, const std::string& mailbox,
+              const std::string& oursSpec, int runs, Figures& ours, Figures& bare,
+              Figures& listing)
+{
+   const std::string bareCmd = self + "/folder_view_bench_bare " + mailbox + " 40";
+   Figures run;
+   bool ok = RunChild(bareCmd, &run);
+   for ( int r = 0; ok && r < runs; r++ )
+   {
+      run.clear();
+      ok = RunChild(bareCmd, &run);
+      KeepBest(bare, run);
+      run.clear();
+      ok = ok && RunChild(self + "/folder_bench --child " + mailbox, &run);
+      KeepBest(listing, run);
+      run.clear();
+      ok = ok && RunChild(self + "/folder_view_bench --child " + dir + " " + oursSpec, &run);
+      KeepBest(ours, run);
+   }
+   return ok;
 }
 
 } // anonymous namespace
@@ -341,6 +358,8 @@ int main(int argc, char **argv)
          runs = std::max(1, atoi(args[++i].c_str()));
       else if ( args[i] == "--local-only" )
          imap = false;
+      else if ( args[i] == "--ctest" )
+         count = 300;
       else
          count = strtoul(args[i].c_str(), nullptr, 10);
    }
@@ -355,16 +374,8 @@ int main(int argc, char **argv)
    bool ok = RunChild(self + "/folder_bench --write " + std::to_string(count) + " " +
                       dir + "/box", &written);
 
-   Figures oursLocal, bareLocal, oursImap, bareImap;
-   for ( int r = 0; ok && r < runs; r++ )
-   {
-      Figures run;
-      ok = RunChild(self + "/folder_bench_bare box", &run);
-      KeepBest(bareLocal, run);
-      run.clear();
-      ok = ok && RunChild(self + "/folder_view_bench --child " + dir + " box", &run);
-      KeepBest(oursLocal, run);
-   }
+   Figures oursLocal, bareLocal, listingLocal, oursImap, bareImap, listingImap;
+   ok = ok && RunSides(self, dir, "box", "box", runs, oursLocal, bareLocal, listingLocal);
 
    std::unique_ptr<zmtest::Dovecot> dovecot;
    if ( ok && imap )
@@ -377,17 +388,8 @@ int main(int argc, char **argv)
       setenv("ZM_BENCH_PASSWORD", dovecot->Password().c_str(), 1);
       const std::string spec = "'{127.0.0.1:" + port + "/imap/notls/user=" +
                                dovecot->User() + "}INBOX'";
-      for ( int r = 0; ok && r < runs; r++ )
-      {
-         Figures run;
-         ok = RunChild(self + "/folder_bench_bare " + spec, &run);
-         KeepBest(bareImap, run);
-         run.clear();
-         ok = ok && RunChild(self + "/folder_view_bench --child " + dir + " imap:127.0.0.1:" +
-                             port + ":" + dovecot->User() + ":" + dovecot->Password(),
-                             &run);
-         KeepBest(oursImap, run);
-      }
+      ok = ok && RunSides(self, dir, spec, "imap:127.0.0.1:" + port + ":" + dovecot->User() +
+                          ":" + dovecot->Password(), runs, oursImap, bareImap, listingImap);
       dovecot.reset();
    }
 
@@ -395,10 +397,10 @@ int main(int argc, char **argv)
    if ( !ok )
       return 1;
 
-   printf("folder view: first painted screen and memory against c-client alone; "
-          "best of %d runs\n", runs);
-   Report("local mbox", oursLocal, bareLocal, false);
+   printf("threaded folder view: first rows, scrolling and memory against their "
+          "yardsticks; best of %d runs\n", runs);
+   Report("local mbox", oursLocal, bareLocal, listingLocal);
    if ( imap )
-      Report("IMAP folder on dovecot", oursImap, bareImap, true);
+      Report("IMAP folder on dovecot", oursImap, bareImap, listingImap);
    return 0;
 }
