@@ -1,5 +1,6 @@
-// The waits of the GUI thread for servers, watched: the window keeps turning while
-// a slow or silent server keeps a command waiting, and the user may give up.
+// The waits of the GUI thread for servers, and its own long work on a folder,
+// watched: the window keeps turning while a slow or silent server keeps a command
+// waiting or a big mailbox is read and threaded, and the user may give up.
 #ifndef MAIL_NETWAIT_H
 #define MAIL_NETWAIT_H
 
@@ -32,6 +33,12 @@ NetWaitWatcher *NetWait_SetWatcher(NetWaitWatcher *watcher);
 
 /// The calling thread's watcher, or null.
 NetWaitWatcher *NetWait_GetWatcher();
+
+/// Called now and then from the thread's own long work on a folder (reading the
+/// headers of a whole local mailbox, threading): the watcher is told, as while
+/// waiting for a server, when it was last told NetWait_IntervalMs ago or more.
+/// False when it gave up: the work stops short.
+bool NetWait_Busy();
 
 /// What a plain connection's read, and the TLS layer's, wait with: the socket
 /// becoming readable (or writable), within the configured read (write) timeout and

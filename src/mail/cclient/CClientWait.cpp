@@ -63,6 +63,17 @@ NetWaitWatcher *NetWait_GetWatcher()
    return gs_watcher;
 }
 
+bool NetWait_Busy()
+{
+   if ( !gs_watcher )
+      return true;
+   // called once a message: the clock is read every few calls only
+   static thread_local unsigned calls = 0;
+   if ( ++calls % 32 || MsSince(gs_lastTold) < NetWait_IntervalMs )
+      return true;
+   return Tell(nullptr, 0);
+}
+
 NetWaitResult NetWait_ForSocket(int fd, bool forWrite, const char *host)
 {
    const long seconds = (long) mail_parameters(NIL, forWrite ? GET_WRITETIMEOUT

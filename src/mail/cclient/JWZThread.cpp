@@ -15,6 +15,7 @@
 #include "JWZThread.h"
 #include "HeaderInfoList.h"
 #include "ThreadParams.h"
+#include "mail/NetWait.h"
 
 #include <wx/debug.h>
 #include <wx/log.h>
@@ -382,6 +383,9 @@ ThreadableList::ThreadableList(const HeaderInfoList *hilp, bool subjects)
       m_batch.clear();
       m_keys.clear();
       const MsgnoType end = std::min(count, first + BATCH);
+      // the window keeps turning meanwhile; a cancelled open closes the folder
+      // once the threads are made
+      NetWait_Busy();
       for ( MsgnoType n = first; n < end; n++ )
       {
          Threadable& t = items[count - 1 - n];
@@ -1243,6 +1247,7 @@ void Threader::Thread(const ThreadableList& list)
    {
       m_subjectCount = std::max<size_t>(m_subjectCount, t.subject);
       BuildContainer(t, list.refs);
+      NetWait_Busy();
    }
 
    FindRootSet();

@@ -8,6 +8,7 @@
 #include "HeaderInfo.h"
 #include "MimeDecode.h"
 #include "ZUI.h"
+#include "mail/NetWait.h"
 #include "mail/Sequence.h"
 
 #include <wx/debug.h>
@@ -388,6 +389,11 @@ size_t MailFolderCC::GetHeaderInfo(ArrayHeaderInfo& headers, const Sequence& seq
    size_t filled = 0;
    for ( size_t i = 0; i < msgnos.size() && m_MailStream; i++ )
    {
+      // parsing the envelopes of a big local mailbox takes a while: the window
+      // keeps turning, and a cancelled open stops it
+      if ( !NetWait_Busy() )
+         break;
+
       const unsigned long msgno = msgnos[i];
 
       // numbers the server no longer has (an expunge or a shrinking count in the

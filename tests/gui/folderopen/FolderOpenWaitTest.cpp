@@ -17,6 +17,7 @@
 #include <wx/timer.h>
 
 #include <dlfcn.h>
+#include <sys/stat.h>
 
 #include <atomic>
 #include <functional>
@@ -79,6 +80,22 @@ void Silent(cctest::ScriptConn& c)
 }
 
 std::unique_ptr<cctest::ScriptServer> gs_slow, gs_thread, gs_silent;
+
+// threads of ten: each message answers the one before it
+std::vector<std::string> LocalMessages(size_t count)
+{
+   std::vector<std::string> messages;
+   messages.reserve(count);
+   for ( size_t k = 0; k < count; k++ )
+   {
+      std::string headers = "Message-ID: <l" + std::to_string(k) + "@example.org>\n";
+      if ( k % 10 )
+         headers += "References: <l" + std::to_string(k - 1) + "@example.org>\n";
+      messages.push_back(MboxMessage("s" + std::to_string(k % 89) + "@example.org",
+                                     "Topic " + std::to_string(k / 10), headers));
+   }
+   return messages;
+}
 
 long long Now()
 {
@@ -161,6 +178,9 @@ protected:
          // the same server with the default timeout of a minute and a half
          s.Config().ImapFolder("Mute", "127.0.0.1:" + std::to_string(gs_silent->Port()),
                                "INBOX", "tester", "s3cret");
+         // written by the test that opens it
+         s.Config().MboxFolder("Local", s.File("home/Local"));
+         s.Config().Set(GroupOf("Local"), "ThreadMessages", 1L);
       });
    }
 
@@ -207,7 +227,7 @@ protected:
       // from a timer, as from an input event: not from idle time
       wxTimer start;
       start.Bind(wxEVT_TIMER, [&, f](wxTimerEvent&) {
-         opened = m_main->OpenFolder(f, false);
+         opened = m_main->OpenFolder(f, m_readOnly);
          ended = Now();
          done = true;
       });
@@ -250,6 +270,7 @@ protected:
                            const std::string& shot);
 
    wxMainFrame *m_main = nullptr;
+   bool m_readOnly = false;
    wxMenu *m_opened = nullptr;
    long long m_clickedAt = 0, m_menuLatency = -1;
    bool m_menuWhileWaiting = false;
@@ -381,4 +402,17 @@ TEST_F(FolderOpenWaitTest, SilentServerIsGivenUpAfterTheConfiguredTimeout)
    EXPECT_LT(endedAt - start, 10000);
    EXPECT_TRUE(ms_session->LoggedAt(wxLOG_Error, "did not answer for 2 seconds"))
       << ms_session->AllLogged();
+}
+
+TEST_F(FolderOpenWaitTest, ReadingAndThreadingABigLocalFolderKeepTheWindowTurning)
+{
+   // nothing waits for a server here: the program's own work is the open, up to
+   // the first rows shown. Read-only, the library has nothing to write back to
+   // the file when the folder closes.
+   m_readOnly = true;
+   // big enough that reading and threading it takes the program a second or more
+   mkdir(ms_session->File("home").c_str(), 0700);
+   ASSERT_TRUE(WriteMbox(ms_session->File("home/Local"), LocalMessages(150000)));
+   const std::atomic<bool> working{ true };
+   CheckCancelledOpen("Local", working, false, "folderopen-local-threading");
 }
