@@ -48,6 +48,25 @@ long mm_diskerror(MAILSTREAM *, long, long) { return T; }
 void mm_fatal(char *string) { fprintf(stderr, "c-client fatal: %s\n", string); }
 }
 
+// An overview callback that counts the messages c-client gave overviews of.
+inline unsigned long gs_bareOverviewed = 0;
+inline void BareCountOverview(MAILSTREAM *, unsigned long, OVERVIEW *ov, unsigned long)
+{
+   if ( ov )
+      gs_bareOverviewed++;
+}
+
+// The drivers and logins of a mail client: IMAP and the local formats.
+inline void BareLinkDrivers()
+{
+   mail_link(&imapdriver);
+   mail_link(&mbxdriver);
+   mail_link(&unixdriver);
+   mail_link(&dummydriver);
+   auth_link(&auth_pla);
+   auth_link(&auth_log);
+}
+
 // Run as root c-client waits for a login before it serves local files: the
 // process logs in as its own user, after the drivers are linked.
 inline void BareLogInAsRoot()

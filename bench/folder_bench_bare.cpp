@@ -69,14 +69,6 @@ long PeakKb()
 // the lines of a listing's first page
 const unsigned long FIRST_PAGE = 100;
 
-unsigned long gs_overviewed = 0;
-
-void CountOverview(MAILSTREAM *, unsigned long, OVERVIEW *ov, unsigned long)
-{
-   if ( ov )
-      gs_overviewed++;
-}
-
 } // anonymous namespace
 
 #include "BareCClient.h"
@@ -90,12 +82,7 @@ int main(int argc, char **argv)
    }
 
    const Stamp tInit;
-   mail_link(&imapdriver);
-   mail_link(&mbxdriver);
-   mail_link(&unixdriver);
-   mail_link(&dummydriver);
-   auth_link(&auth_pla);
-   auth_link(&auth_log);
+   BareLinkDrivers();
 
    BareLogInAsRoot();
    mail_parameters(NIL, SET_MAXLOGINTRIALS, (void *) 1);
@@ -135,7 +122,7 @@ int main(int argc, char **argv)
    if ( n )
    {
       std::string seq = "1:" + std::to_string(n);
-      mail_fetch_overview_sequence(stream, &seq[0], CountOverview);
+      mail_fetch_overview_sequence(stream, &seq[0], BareCountOverview);
    }
    const Stamp t2;
    const long allRss = StatusKb("VmRSS:"), allPeak = PeakKb();
@@ -167,7 +154,7 @@ int main(int argc, char **argv)
    PrintSince("first", t1, tFirst);
    printf("first_fetched %lu\n", firstFetched);
    PrintSince("overview", t1, t2);
-   printf("overviewed %lu\n", gs_overviewed);
+   printf("overviewed %lu\n", gs_bareOverviewed);
    PrintSince("sort", t2, t3);
    printf("sorted %lu\n", sorted);
    PrintSince("close", t4, t5);

@@ -14,9 +14,6 @@
 #include <string>
 #include <vector>
 
-#include <pwd.h>
-#include <unistd.h>
-
 // after the system headers: c-client's own defines what they must not see
 #include <c-client/c-client.h>
 
@@ -41,14 +38,6 @@ void Walk(THREADNODE *node, std::vector<unsigned long>& order, size_t rows)
    }
 }
 
-unsigned long gs_overviewed = 0;
-
-void CountOverview(MAILSTREAM *, unsigned long, OVERVIEW *ov, unsigned long)
-{
-   if ( ov )
-      gs_overviewed++;
-}
-
 } // anonymous namespace
 
 #include "BareCClient.h"
@@ -62,21 +51,8 @@ int main(int argc, char **argv)
    }
    const size_t rows = strtoul(argv[2], nullptr, 10);
 
-   mail_link(&imapdriver);
-   mail_link(&mbxdriver);
-   mail_link(&unixdriver);
-   mail_link(&dummydriver);
-   auth_link(&auth_pla);
-   auth_link(&auth_log);
-   // run as root c-client waits for a login before it serves local files
-   if ( getuid() == 0 )
-   {
-      const passwd *pw = getpwuid(0);
-      std::string user = pw ? pw->pw_name : "root";
-      const char *h = getenv("HOME");
-      std::string home = h ? h : "/root";
-      env_init(&user[0], &home[0]);
-   }
+   BareLinkDrivers();
+   BareLogInAsRoot();
    mail_parameters(NIL, SET_MAXLOGINTRIALS, (void *) 1);
 
    std::string mailbox = argv[1];
@@ -115,13 +91,13 @@ int main(int argc, char **argv)
    std::string seq;
    for ( unsigned long msgno : order )
       seq += (seq.empty() ? "" : ",") + std::to_string(msgno);
-   mail_fetch_overview_sequence(stream, &seq[0], CountOverview);
+   mail_fetch_overview_sequence(stream, &seq[0], BareCountOverview);
    const double tScreen = Ms();
 
    printf("messages %lu\n", stream->nmsgs);
    printf("select_ms %.3f\nthread_ms %.3f\nscreen_fetch_ms %.3f\nfirst_rows_ms %.3f\n",
           tSelect - t0, tThread - tSelect, tScreen - tThread, tScreen - t0);
-   printf("rows_fetched %lu\n", gs_overviewed);
+   printf("rows_fetched %lu\n", gs_bareOverviewed);
    mail_free_threadnode(&tree);
    mail_close(stream);
    return 0;

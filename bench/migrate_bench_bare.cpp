@@ -113,12 +113,7 @@ int main(int argc, char **argv)
       return 2;
    }
 
-   mail_link(&imapdriver);
-   mail_link(&mbxdriver);
-   mail_link(&unixdriver);
-   mail_link(&dummydriver);
-   auth_link(&auth_pla);
-   auth_link(&auth_log);
+   BareLinkDrivers();
    if ( getuid() == 0 )
    {
       const passwd *pw = getpwuid(0);

@@ -28,15 +28,8 @@ double Ms()
    return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
 }
 
-unsigned long gs_overviewed = 0;
 unsigned long gs_stores = 0;
 unsigned long gs_commands = 0;
-
-void CountOverview(MAILSTREAM *, unsigned long, OVERVIEW *ov, unsigned long)
-{
-   if ( ov )
-      gs_overviewed++;
-}
 
 // the UIDs of messages first to last, in runs: "a:b,c:d"
 std::string Runs(MAILSTREAM *stream, unsigned long n, unsigned long block, bool flagged)
@@ -110,7 +103,7 @@ int main(int argc, char **argv)
    if ( n )
    {
       std::string all = "1:" + std::to_string(n);
-      mail_fetch_overview_sequence(stream, &all[0], CountOverview);
+      mail_fetch_overview_sequence(stream, &all[0], BareCountOverview);
    }
    const double t2 = Ms();
 
@@ -146,7 +139,7 @@ int main(int argc, char **argv)
    printf("messages %lu\n", n);
    printf("open_ms %.3f\n", t1 - t0);
    printf("overview_ms %.3f\n", t2 - t1);
-   printf("overviewed %lu\n", gs_overviewed);
+   printf("overviewed %lu\n", gs_bareOverviewed);
    printf("markread_ms %.3f\n", t3 - t2);
    printf("markread_commands %lu\nmarkread_stores %lu\n", markCommands, markStores);
    printf("toggle_ms %.3f\n", t5 - t4);

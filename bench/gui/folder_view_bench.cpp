@@ -3,10 +3,10 @@
 // open request to the first painted screen of lines (every visible row with its
 // data), against c-client alone selecting the same mailbox, threading it and
 // fetching one screen of overviews (folder_view_bench_bare; on dovecot that is
-// the server's SELECT, THREAD and one FETCH). The memory that screen took,
-// against what the header listing alone takes to open the folder and list its
-// first page (folder_bench --child), each beyond its program's own before the
-// open. Then what a reader does next: 300 wheel steps and 300 presses of Page
+// the server's SELECT, THREAD and one FETCH). The peak memory of the run against
+// the header listing's own (folder_bench --child), each beyond its program's
+// before the folder; also the first screen's against the listing's open and
+// first page. Then what a reader does next: 300 wheel steps and 300 presses of Page
 // Down, ten every 100 ms (in processor time, against painting the rows of a
 // screen 300 times), scrolling to the end, sorting by date and reversing it,
 // each with the headers it fetched; none of them may fetch the whole folder
@@ -301,13 +301,21 @@ void Report(const char *what, const Figures& ours, const Figures& bare,
              "ratio %5.2f  (target 1.5)\n", p, cpu, paint, paint > 0 ? cpu / paint : 0);
    }
 
-   // each beyond what its process held before the open
-   const double window = Get(ours, "window_rss_kb"), peak = Get(ours, "first_peak_kb"),
-                listingGrowth = Get(listing, "first_peak_kb") - Get(listing, "start_peak_kb");
-   printf("  peak memory   %9.0f kB, %.0f kB beyond the program with its windows;\n"
-          "                the header listing's open and first page %9.0f kB beyond its "
-          "start   ratio %5.2f  (target 1.2)\n", peak, peak - window, listingGrowth,
-          listingGrowth > 0 ? (peak - window) / listingGrowth : 0);
+   // each beyond what its process held before the folder: the window's whole
+   // run against folder_bench's (every line, sorts, threads), and the first
+   // screen against the listing's open and first page
+   const double window = Get(ours, "window_rss_kb"), listingStart = Get(listing, "start_peak_kb");
+   const struct { const char *what, *yardstick; double ours, listing; const char *target; }
+   memory[] = {
+      { "peak memory", "the header listing's peak", Get(ours, "peak_kb") - window,
+        Get(listing, "peak_kb") - listingStart, "  (target 1.2)" },
+      { "first screen", "its open and first page", Get(ours, "first_peak_kb") - window,
+        Get(listing, "first_peak_kb") - listingStart, "" },
+   };
+   for ( const auto& m : memory )
+      printf("  %-13s %9.0f kB beyond the empty program   %s %9.0f kB   ratio %5.2f%s\n",
+             m.what, m.ours, m.yardstick, m.listing, m.listing > 0 ? m.ours / m.listing : 0,
+             m.target);
 
    const char *phases[] = { "first_screen", "paint_300", "wheel_300", "pagedown_300",
                             "scroll_end", "sort_date", "sort_date_reverse" };

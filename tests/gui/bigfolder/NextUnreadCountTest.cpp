@@ -232,6 +232,24 @@ protected:
       SessionSuite::TearDownTestSuite();
       gs_relay.reset();
    }
+
+   // the big folder open in the main frame with all its rows; null on failure
+   static wxFolderListCtrl *OpenBig(wxMainFrame *main)
+   {
+      ZFolder_obj big(ZFolder::Get("Big"));
+      if ( !big || !main->OpenFolder(big.Get(), false) )
+      {
+         ADD_FAILURE() << "the folder did not open\n" << ms_session->AllLogged();
+         return nullptr;
+      }
+      wxFolderListCtrl *list = main->GetFolderView()->GetListCtrl();
+      if ( !ms_session->WaitUntil([&] { return list->GetItemCount() == long(COUNT); }, 60000) )
+      {
+         ADD_FAILURE() << "not all rows listed: " << list->GetItemCount();
+         return nullptr;
+      }
+      return list;
+   }
 };
 
 } // anonymous namespace
@@ -298,12 +316,8 @@ TEST_F(NextUnreadCount, StepsReadTheKeptSetsAndLandOnTheNextUnread)
 TEST_F(NextUnreadCount, WheelStepsFasterThanPaintingScrollByTheirSumAtOnce)
 {
    wxMainFrame *main = MainOf(*ms_session);
-   ZFolder_obj big(ZFolder::Get("Big"));
-   ASSERT_TRUE(big);
-   ASSERT_TRUE(main->OpenFolder(big.Get(), false)) << ms_session->AllLogged();
-   wxFolderListCtrl *list = main->GetFolderView()->GetListCtrl();
-   ASSERT_TRUE(ms_session->WaitUntil([&] { return list->GetItemCount() == long(COUNT); },
-                                     60000));
+   wxFolderListCtrl *list = OpenBig(main);
+   ASSERT_TRUE(list);
    list->EnsureVisible(0);
    ms_session->Settle();
    ASSERT_EQ(list->GetTopItem(), 0);
@@ -335,12 +349,8 @@ TEST_F(NextUnreadCount, WheelStepsFasterThanPaintingScrollByTheirSumAtOnce)
 TEST_F(NextUnreadCount, PageKeysFasterThanPaintingMoveOnceToWhereThePressesLead)
 {
    wxMainFrame *main = MainOf(*ms_session);
-   ZFolder_obj big(ZFolder::Get("Big"));
-   ASSERT_TRUE(big);
-   ASSERT_TRUE(main->OpenFolder(big.Get(), false)) << ms_session->AllLogged();
-   wxFolderListCtrl *list = main->GetFolderView()->GetListCtrl();
-   ASSERT_TRUE(ms_session->WaitUntil([&] { return list->GetItemCount() == long(COUNT); },
-                                     60000));
+   wxFolderListCtrl *list = OpenBig(main);
+   ASSERT_TRUE(list);
    // a shown row would take Page Down for itself
    list->SetPreviewOnSelect(false);
    ASSERT_TRUE(GiveFocus(*ms_session, list));
