@@ -18,50 +18,11 @@ using zmtest::Eventually;
 
 const char *const USER = "pgpprog";
 const char *const PASSWORD = "pgp prog pw";
-const char *const UNREAD_COLOUR = "RGB(255, 0, 255)";
-// where the preview starts, as a share of the frame's width
+// where the preview starts, as a share of the frame's width, and the first
+// row below the tool bar
 const double PREVIEW = 0.68;
+const int BELOW_TOOLBAR = 80;
 
-// the first point of the window, right of the fraction of its width given and
-// below its tool bar, drawn in a colour near the one given by the test; false
-// when there is none
-template <class Near>
-bool FindColour(Display *dpy, Window w, Near near, int *x, int *y, double fromX = 0)
-{
-   XWindowAttributes at;
-   if ( !XGetWindowAttributes(dpy, w, &at) )
-      return false;
-   XImage *image = XGetImage(dpy, DefaultRootWindow(dpy), at.x, at.y, at.width, at.height,
-                             AllPlanes, ZPixmap);
-   if ( !image )
-      return false;
-   auto channel = [](unsigned long pixel, unsigned long mask) {
-      int shift = 0;
-      while ( mask && !(mask & 1) )
-      {
-         mask >>= 1;
-         shift++;
-      }
-      return mask ? int((pixel >> shift) & mask) * 255 / int(mask) : 0;
-   };
-   bool found = false;
-   for ( int j = 80; j < at.height && !found; j++ )
-      for ( int i = int(at.width * fromX); i < at.width && !found; i++ )
-      {
-         const unsigned long p = XGetPixel(image, i, j);
-         if ( near(channel(p, image->red_mask), channel(p, image->green_mask),
-                   channel(p, image->blue_mask)) )
-         {
-            *x = at.x + i;
-            *y = at.y + j;
-            found = true;
-         }
-      }
-   XDestroyImage(image);
-   return found;
-}
-
-bool Unread(int r, int g, int b) { return r > 200 && g < 60 && b > 200; }
 bool Green(int r, int g, int b) { return r < 80 && g > 180 && b < 80; }
 bool Red(int r, int g, int b) { return r > 180 && g < 80 && b < 80; }
 
@@ -101,7 +62,7 @@ TEST(PGPProgramTest, AClickOnASignedMessageShowsItsVerdictInThePreview)
       zmtest::ConfigFixture c(home.ConfigFile());
       zmtest::ConfigureInboxRun(c, d, USER, PASSWORD, 25, "pgpprog@example.test", "PGP Prog");
       for ( const char *key : { "FViewNewColour", "FViewRecentColour", "FViewUnreadColour" } )
-         c.SetGlobal(key, UNREAD_COLOUR);
+         c.SetGlobal(key, zmtest::MARKED_COLOUR);
       c.SetGlobal("MsgViewer", "TextViewer");
       c.SetGlobal("MsgViewHeaders", "Subject:");
       // the preview beside the list, in the right third of the frame
@@ -134,15 +95,20 @@ TEST(PGPProgramTest, AClickOnASignedMessageShowsItsVerdictInThePreview)
       SCOPED_TRACE(step.name);
       // the first unread row: the signed one, then the tampered one
       int x = 0, y = 0;
-      ASSERT_TRUE(Eventually([&] { return FindColour(run.Dpy(), main, &Unread, &x, &y); }))
+      ASSERT_TRUE(Eventually([&] {
+         return zmtest::FindColour(run.Dpy(), main, &zmtest::IsMarked, &x, &y, BELOW_TOOLBAR);
+      }))
          << zmtest::Xvfb::Screenshot(std::string(step.name) + "-no-unread") << run.Output();
       input.Click(x + 2, y + 2);
       int cx = 0, cy = 0;
       EXPECT_TRUE(Eventually([&] {
-         return FindColour(run.Dpy(), main, step.shows, &cx, &cy, PREVIEW); }))
+         return zmtest::FindColour(run.Dpy(), main, step.shows, &cx, &cy, BELOW_TOOLBAR,
+                                   PREVIEW);
+      }))
          << zmtest::Xvfb::Screenshot(std::string(step.name) + "-missing") << run.Output();
       std::this_thread::sleep_for(std::chrono::milliseconds(500));
-      EXPECT_FALSE(FindColour(run.Dpy(), main, step.not_, &cx, &cy, PREVIEW));
+      EXPECT_FALSE(zmtest::FindColour(run.Dpy(), main, step.not_, &cx, &cy, BELOW_TOOLBAR,
+                                      PREVIEW));
       EXPECT_FALSE(zmtest::Xvfb::Screenshot(step.name).empty());
    }
 

@@ -600,6 +600,59 @@ private:
    KeyFn m_key = nullptr;
 };
 
+// The colour a test gives to the rows it must find on the screen, and the
+// test for the pixels drawn in it.
+const char *const MARKED_COLOUR = "RGB(255, 0, 255)";
+inline bool IsMarked(int r, int g, int b) { return r > 200 && g < 60 && b > 200; }
+
+/// The first point of the window, row by row from the row given and right of
+/// the fraction of its width given, drawn in a colour the test accepts; false
+/// when there is none.
+template <class Near>
+bool FindColour(Display *dpy, Window w, Near near, int *x, int *y, int fromRow = 0,
+                double fromX = 0)
+{
+   XWindowAttributes at;
+   if ( !XGetWindowAttributes(dpy, w, &at) )
+      return false;
+   XImage *image = XGetImage(dpy, DefaultRootWindow(dpy), at.x, at.y, at.width, at.height,
+                             AllPlanes, ZPixmap);
+   if ( !image )
+      return false;
+   auto channel = [](unsigned long pixel, unsigned long mask) {
+      int shift = 0;
+      while ( mask && !(mask & 1) )
+      {
+         mask >>= 1;
+         shift++;
+      }
+      return mask ? int((pixel >> shift) & mask) * 255 / int(mask) : 0;
+   };
+   bool found = false;
+   for ( int j = fromRow; j < at.height && !found; j++ )
+   {
+      for ( int i = int(at.width * fromX); i < at.width && !found; i++ )
+      {
+         const unsigned long p = XGetPixel(image, i, j);
+         if ( near(channel(p, image->red_mask), channel(p, image->green_mask),
+                   channel(p, image->blue_mask)) )
+         {
+            *x = at.x + i;
+            *y = at.y + j;
+            found = true;
+         }
+      }
+   }
+   XDestroyImage(image);
+   return found;
+}
+
+/// The first point of the window drawn in the marked colour.
+inline bool FindMarked(Display *dpy, Window w, int *x, int *y)
+{
+   return FindColour(dpy, w, &IsMarked, x, y);
+}
+
 // The text the program offers as the selection (the primary one, or
 // CLIPBOARD), asked for as a person's paste would ask for it; empty when none
 // came.

@@ -25,48 +25,6 @@ using zmtest::TitleStartingWith;
 
 const char *const USER = "replyprog";
 const char *const PASSWORD = "reply pw";
-// the unread row's text, found on the screen by it
-const char *const UNREAD_COLOUR = "RGB(255, 0, 255)";
-
-// the first point of the window, row by row, drawn in the unread colour; false
-// when there is none
-bool FindUnreadText(Display *dpy, Window w, int *x, int *y)
-{
-   XWindowAttributes at;
-   if ( !XGetWindowAttributes(dpy, w, &at) )
-      return false;
-   XImage *image = XGetImage(dpy, DefaultRootWindow(dpy), at.x, at.y, at.width, at.height,
-                             AllPlanes, ZPixmap);
-   if ( !image )
-      return false;
-   auto channel = [](unsigned long pixel, unsigned long mask) {
-      int shift = 0;
-      while ( mask && !(mask & 1) )
-      {
-         mask >>= 1;
-         shift++;
-      }
-      return mask ? int((pixel >> shift) & mask) * 255 / int(mask) : 0;
-   };
-   bool found = false;
-   for ( int j = 0; j < at.height && !found; j++ )
-   {
-      for ( int i = 0; i < at.width && !found; i++ )
-      {
-         const unsigned long p = XGetPixel(image, i, j);
-         if ( channel(p, image->red_mask) > 200 && channel(p, image->green_mask) < 60 &&
-              channel(p, image->blue_mask) > 200 )
-         {
-            *x = at.x + i;
-            *y = at.y + j;
-            found = true;
-         }
-      }
-   }
-   XDestroyImage(image);
-   return found;
-}
-
 // the lines doveadm prints for the query on INBOX
 std::vector<std::string> Doveadm(const std::vector<std::string>& args)
 {
@@ -107,7 +65,7 @@ TEST(ReplyProgramTest, ClickedMessageAnsweredWithCtrlRGoesOutInItsThreadAndIsMar
       zmtest::ConfigureInboxRun(c, d, USER, PASSWORD, smtp.Port(), "replyprog@example.test",
                                 "Reply Prog");
       for ( const char *key : { "FViewNewColour", "FViewRecentColour", "FViewUnreadColour" } )
-         c.SetGlobal(key, UNREAD_COLOUR);
+         c.SetGlobal(key, zmtest::MARKED_COLOUR);
       ASSERT_TRUE(c.Write());
    }
 
@@ -122,7 +80,7 @@ TEST(ReplyProgramTest, ClickedMessageAnsweredWithCtrlRGoesOutInItsThreadAndIsMar
    ASSERT_FALSE(zmtest::OpenTreeHome(run, main, input).empty()) << run.Output();
 
    int x = 0, y = 0;
-   ASSERT_TRUE(Eventually([&] { return FindUnreadText(run.Dpy(), main, &x, &y); }))
+   ASSERT_TRUE(Eventually([&] { return zmtest::FindMarked(run.Dpy(), main, &x, &y); }))
       << zmtest::Xvfb::Screenshot("reply-program-no-unread") << run.Output();
    EXPECT_FALSE(zmtest::Xvfb::Screenshot("reply-program-folder").empty());
    input.Click(x + 2, y + 2);
@@ -179,7 +137,7 @@ TEST(ReplyProgramTest, ClickedMessageAnsweredWithCtrlRGoesOutInItsThreadAndIsMar
    EXPECT_FALSE(zmtest::Xvfb::Screenshot("reply-program-answered").empty());
 
    // the other message, still unread, forwarded the same way: it stays unanswered
-   ASSERT_TRUE(Eventually([&] { return FindUnreadText(run.Dpy(), main, &x, &y); }))
+   ASSERT_TRUE(Eventually([&] { return zmtest::FindMarked(run.Dpy(), main, &x, &y); }))
       << run.Output();
    input.Click(x + 2, y + 2);
    std::this_thread::sleep_for(std::chrono::milliseconds(800));
