@@ -81,6 +81,9 @@ public:
 
    /// Whether the disposition is "attachment" (in any case).
    bool IsAttachment() const { return GetDisposition().CmpNoCase("attachment") == 0; }
+   /// Whether the part is a file going along with the text: marked as an
+   /// attachment or named.
+   bool IsAttachedFile() const { return IsAttachment() || !GetFilename().empty(); }
 
    /// The raw content, one byte per character.
    wxString GetRawContentAsString() const

@@ -152,10 +152,6 @@ void wxComposeView::InsertMimePart(const MimePart *part)
    const MimeType type = part->GetType();
    switch ( type.GetPrimary() )
    {
-      case MimeType::TEXT:
-         InsertText(part->GetTextContent());
-         break;
-
       case MimeType::MULTIPART:
       {
          const MimePart *sub = part->GetNested();
@@ -169,6 +165,16 @@ void wxComposeView::InsertMimePart(const MimePart *part)
             InsertMimePart(sub);
          break;
       }
+
+      case MimeType::TEXT:
+         // the text written; a text file attached to it stays an attachment,
+         // or a draft saved again would carry it in its body
+         if ( !part->IsAttachedFile() )
+         {
+            InsertText(part->GetTextContent());
+            break;
+         }
+         [[fallthrough]];
 
       case MimeType::MESSAGE:
       case MimeType::APPLICATION:

@@ -22,7 +22,10 @@
 #include <wx/log.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <memory>
+#include <string>
 
 namespace
 {
@@ -75,9 +78,29 @@ wxString UnquoteMboxLines(const wxString& text)
 void InsertAutoSavedPart(wxComposeView *cv, const MimePart *part)
 {
    const MimeType type = part->GetType();
-   if ( type.GetPrimary() == MimeType::TEXT )
+   if ( type.GetPrimary() == MimeType::TEXT && !part->IsAttachedFile() )
    {
       cv->InsertText(UnquoteMboxLines(part->GetTextContent()));
+   }
+   else if ( type.GetPrimary() == MimeType::TEXT )
+   {
+      // an attached text file: its bytes, unquoted as the text is
+      unsigned long len = 0;
+      const char *content = static_cast<const char *>(part->GetContent(&len));
+      if ( !content )
+      {
+         wxLogError(_("Failed to get the attachment '%s' of the message."),
+                    part->GetFilename());
+         return;
+      }
+      const wxString text = UnquoteMboxLines(wxString(content, wxConvISO8859_1, len));
+      const std::string bytes = text.ToStdString(wxConvISO8859_1);
+      void *copy = malloc(bytes.size() ? bytes.size() : 1);
+      if ( !copy )
+         return;
+      memcpy(copy, bytes.data(), bytes.size());
+      cv->InsertData(copy, bytes.size(), type.GetFull(), part->GetFilename(),
+                     part->GetParam("NAME"));
    }
    else if ( type.GetPrimary() == MimeType::MULTIPART && type.GetSubType() != "ALTERNATIVE" )
    {

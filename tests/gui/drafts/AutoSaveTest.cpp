@@ -185,6 +185,37 @@ TEST_F(AutoSaveTest, RestoreBringsBackTheLastStateAndTheFileGoesWithIt)
    EXPECT_FALSE(std::filesystem::exists(path));
 }
 
+// A text file attached to an interrupted composer comes back attached, its
+// lines as they were, and the text alone in the editor.
+TEST_F(AutoSaveTest, AnAttachedTextFileComesBackAttached)
+{
+   const std::vector<wxComposeView *> before = wxComposeView::GetAll();
+   const std::string file = "From the list\n>From quoted\nend\n";
+   std::string saved;
+   {
+      wxComposeView *cv = WrittenComposer("Text.\n");
+      ASSERT_TRUE(cv);
+      AttachData(cv, file, "text/plain", "notes.txt");
+      ASSERT_TRUE(cv->AutoSave());
+      saved = ReadWhole(cv->GetAutoSaveFileName().ToStdString());
+      cv->Destroy();
+      Session().Settle();
+   }
+   ASSERT_TRUE(fixture::WriteFileMode(AutoSaveDir() + "99999998-1", saved, 0600));
+
+   EXPECT_TRUE(ComposeView_RestoreAll());
+   Session().Settle();
+   const std::vector<wxComposeView *> restored = NewSince(before);
+   ASSERT_EQ(restored.size(), 1u) << Session().AllLogged();
+   EXPECT_EQ(restored[0]->GetEditorText(), "Text.\n");
+   // in the canonical form of MIME text
+   EXPECT_EQ(DataParts(restored[0]), (std::vector<std::string>{
+      "notes.txt: From the list\r\n>From quoted\r\nend\r\n" }));
+   Session().UI().AnswerNo();
+   restored[0]->Close();
+   Session().Settle();
+}
+
 TEST_F(AutoSaveTest, AFileThatIsNoMailboxStaysAndTheOthersComeBack)
 {
    const std::string good = AutoSavedContent("Good text.\n");

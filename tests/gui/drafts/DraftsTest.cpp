@@ -392,3 +392,28 @@ TEST_F(DraftsTest, ADraftSavedAndReopenedFiveTimesKeepsItsBody)
    Global()->DeleteEntry("DraftsDelete");
    Global()->writeEntry("DraftsFolder", wxString("Stored"));
 }
+
+// A text file attached to a draft stays an attachment when the draft is
+// reopened: the body holds only what was written, round after round.
+TEST_F(DraftsTest, ATextFileAttachedToADraftStaysApartFromItsBody)
+{
+   Global()->writeEntry("DraftsDelete", 0L);
+   wxComposeView *cv = WrittenComposer("body\n");
+   ASSERT_TRUE(cv);
+   AttachData(cv, "notes\nsecond line\n", "text/plain", "notes.txt");
+   for ( int n = 0; n < 2; n++ )
+   {
+      SCOPED_TRACE(testing::Message() << "save " << n + 1);
+      ASSERT_TRUE(cv->SaveAsDraft()) << Session().AllLogged();
+      wxComposeView *again = Reopen("Stored", CountIn("Stored"));
+      ASSERT_TRUE(again);
+      EXPECT_EQ(again->GetEditorText(), "body\n");
+      // in the canonical form of MIME text, which the next save keeps
+      EXPECT_EQ(DataParts(again),
+                (std::vector<std::string>{ "notes.txt: notes\r\nsecond line\r\n" }));
+      cv->Destroy();
+      Session().Settle();
+      cv = again;
+   }
+   Global()->DeleteEntry("DraftsDelete");
+}

@@ -17,6 +17,8 @@
 #include "Fixtures.h"
 #include "FixtureUtil.h"
 
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -175,6 +177,31 @@ protected:
          folder->DecRef();
       }
       return text;
+   }
+
+   /// The composer's attachments held in memory, as "name: bytes".
+   static std::vector<std::string> DataParts(wxComposeView *cv)
+   {
+      std::vector<std::string> parts;
+      MessageEditor *editor = cv->GetEditor();
+      for ( EditorContentPart *p = editor->GetFirstPart(); p; p = editor->GetNextPart() )
+      {
+         if ( p->GetType() == EditorContentPart::Type_Data )
+            parts.push_back(p->GetName().ToStdString() + ": " +
+                            std::string(static_cast<const char *>(p->GetData()),
+                                        p->GetSize()));
+         p->DecRef();
+      }
+      return parts;
+   }
+
+   /// Attaches the bytes as a file of that name and type.
+   static void AttachData(wxComposeView *cv, const std::string& bytes, const char *type,
+                          const char *name)
+   {
+      void *data = malloc(bytes.size() ? bytes.size() : 1);
+      memcpy(data, bytes.data(), bytes.size());
+      cv->InsertData(data, bytes.size(), type, name);
    }
 };
 
