@@ -502,6 +502,9 @@ bool MigrationRun::CopyMessages(MailFolder *source, ZFolder *destination, const 
    m_messageCount = int(headers->Count());
    UIdArray uids(1);
    bool ok = true;
+   // held open once the first copy made it, so that each copy finds it open
+   // instead of opening (and for a file, reading) it again
+   MailFolder_obj target;
    for ( m_currentMessage = 0; m_currentMessage < m_messageCount; m_currentMessage++ )
    {
       if ( m_progress && !m_progress->UpdateMessageProgress(m_currentMessage, m_messageCount) )
@@ -526,6 +529,8 @@ bool MigrationRun::CopyMessages(MailFolder *source, ZFolder *destination, const 
                     m_currentMessage, name);
          return false;
       }
+      if ( !target )
+         target.Attach(MailFolder::OpenFolder(destination));
    }
    return ok;
 }
