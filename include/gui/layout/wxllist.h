@@ -321,6 +321,8 @@ public:
    void SetCaret(wxCaret *caret) { m_caret = caret; }
    void SetAutoFormatting(bool on) { m_AutoFormat = on; }
    void ForceTotalLayout(bool force = true) { m_ReLayoutAll = force; }
+   /// Whether some line waits to be measured or moved.
+   bool NeedsLayout() const { return m_ReLayoutAll || m_FirstDirty || m_numDirty != 0; }
 
    // editing at the cursor
    bool Insert(const wxString& text);

@@ -62,14 +62,17 @@ public:
 
    void SetModified(bool on = true) { m_Modified = on; }
    bool IsModified() const { return m_Modified; }
-   void SetDirty() { m_Dirty = true; m_Modified = true; }
+   void SetDirty() { m_Dirty = true; m_Modified = true; m_redrawAll = true; }
    bool IsDirty() const { return m_Dirty; }
    void ResetDirty() { m_Dirty = false; }
    /// Takes the bitmap, tiled behind the text.
    void SetBackgroundBitmap(wxBitmap *bitmap = nullptr);
 
    /// The whole visible area is drawn at the next idle time.
-   void RequestUpdate(const wxRect * /* area */ = nullptr) { m_updateRequested = true; }
+   void RequestUpdate(const wxRect * /* area */ = nullptr)
+      { m_updateRequested = true; m_redrawAll = true; }
+   /// What the owner redraws through the toolkit is drawn again as a whole.
+   void Refresh(bool eraseBackground = true, const wxRect *rect = nullptr) override;
    bool IsUpdateRequested() const { return m_updateRequested; }
 
    void DoLayout(bool forceAll = false);
@@ -94,6 +97,9 @@ public:
    bool IsSelecting() const { return m_Selecting; }
    /// How many times the window was drawn (tests and benchmarks).
    unsigned long GetPaintCount() const { return m_paintCount; }
+   /// How many rows of pixels the drawings so far drew afresh; the rest
+   /// they moved within the bitmap (tests and benchmarks).
+   unsigned long GetRowsDrawnCount() const { return m_rowsDrawn; }
 
 protected:
    void OnChar(wxKeyEvent& event);
@@ -111,6 +117,13 @@ protected:
 
 private:
    void MouseAction(int id, wxMouseEvent& event);
+   /// A drawing at idle time that may reuse what the bitmap holds where only
+   /// the view moved.
+   void RequestDraw() { m_updateRequested = true; }
+   /// Whether the bitmap shows the text as it is now, from another view start.
+   bool CanReuseBitmap(int w, int h, int x0) const;
+   /// Draws the lines between top and bottom (window pixels) into the bitmap.
+   void DrawArea(wxDC& mdc, int x0, int y0, int w, int top, int bottom);
    void AfterClear(bool noUpdate);
    bool InsertFromClipboard(bool privateFormat);
    wxMenu *MakeFormatMenu();
@@ -143,6 +156,15 @@ private:
    bool m_labelShown;
    wxPoint m_lastCursorReported;
    unsigned long m_paintCount;
+   // what the bitmap holds: drawn at this view start and size, with this
+   // selection; m_redrawAll when the text or its look changed since
+   wxBitmap *m_spare;
+   bool m_redrawAll;
+   wxPoint m_drawnStart;
+   wxSize m_drawnSize;
+   bool m_drawnSelection;
+   wxPoint m_drawnSelA, m_drawnSelB;
+   unsigned long m_rowsDrawn;
 };
 
 #endif // GUI_WXLWINDOW_H

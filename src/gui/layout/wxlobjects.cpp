@@ -2,6 +2,7 @@
 #include "gui/layout/wxllist.h"
 
 #include <wx/dc.h>
+#include <wx/graphics.h>
 #include <wx/log.h>
 
 #include <vector>
@@ -164,6 +165,24 @@ wxPoint wxLayoutObjectText::GetSize(CoordType *top, CoordType *bottom) const
    return wxPoint(m_Width, m_Height);
 }
 
+namespace
+{
+
+// A drawing context's own DrawText measures the text again for its bounding
+// box, which nothing here reads; with transparent text the graphics context
+// under it draws the same text without that second measuring.
+void DrawPlainText(wxDC& dc, const wxString& text, wxCoord x, wxCoord y)
+{
+   wxGraphicsContext *gc = dc.GetGraphicsContext();
+   if ( gc && !text.empty() && dc.GetBackgroundMode() == wxBRUSHSTYLE_TRANSPARENT &&
+        dc.GetLogicalFunction() == wxCOPY )
+      gc->DrawText(text, x, y);
+   else
+      dc.DrawText(text, x, y);
+}
+
+} // anonymous namespace
+
 void wxLayoutObjectText::Draw(wxDC& dc, const wxPoint& coords, wxLayoutList *llist,
                               CoordType begin, CoordType end)
 {
@@ -180,7 +199,7 @@ void wxLayoutObjectText::Draw(wxDC& dc, const wxPoint& coords, wxLayoutList *lli
       CoordType x = coords.x;
       wxCoord w, h;
       const wxString before = m_Text.substr(0, begin);
-      dc.DrawText(before, x, y);
+      DrawPlainText(dc, before, x, y);
       dc.GetTextExtent(before, &w, &h);
       x += w;
       llist->StartHighlighting(dc);
@@ -189,11 +208,11 @@ void wxLayoutObjectText::Draw(wxDC& dc, const wxPoint& coords, wxLayoutList *lli
       dc.GetTextExtent(middle, &w, &h);
       x += w;
       llist->EndHighlighting(dc);
-      dc.DrawText(m_Text.substr(end), x, y);
+      DrawPlainText(dc, m_Text.substr(end), x, y);
    }
    else
    {
-      dc.DrawText(m_Text, coords.x, y);
+      DrawPlainText(dc, m_Text, coords.x, y);
    }
 }
 

@@ -14,6 +14,7 @@
 #include <wx/toplevel.h>
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace
 {
@@ -48,7 +49,8 @@ wxLayoutWindow::wxLayoutWindow(wxWindow *parent)
      m_Modified(true), m_bitmap(nullptr), m_StatusBar(nullptr), m_StatusFieldLabel(-1),
      m_StatusFieldCursor(-1), m_BGbitmap(nullptr), m_ReplaceSelection(true),
      m_updateRequested(true), m_labelShown(false), m_lastCursorReported(-1, -1),
-     m_paintCount(0)
+     m_paintCount(0), m_spare(nullptr), m_redrawAll(true), m_drawnSelection(false),
+     m_rowsDrawn(0)
 {
    m_PopupMenu = MakeFormatMenu();
 
@@ -93,6 +95,7 @@ wxLayoutWindow::~wxLayoutWindow()
    // the list must not move a caret that goes with the window
    m_llist->SetCaret(nullptr);
    delete m_bitmap;
+   delete m_spare;
    delete m_llist;
    delete m_PopupMenu;
    delete m_BGbitmap;
@@ -172,6 +175,13 @@ void wxLayoutWindow::SetBackgroundBitmap(wxBitmap *bitmap)
 {
    delete m_BGbitmap;
    m_BGbitmap = bitmap;
+   RequestUpdate();
+}
+
+void wxLayoutWindow::Refresh(bool eraseBackground, const wxRect *rect)
+{
+   m_redrawAll = true;
+   wxScrolledWindow::Refresh(eraseBackground, rect);
 }
 
 // ----------------------------------------------------------------------------
@@ -180,6 +190,10 @@ void wxLayoutWindow::SetBackgroundBitmap(wxBitmap *bitmap)
 
 void wxLayoutWindow::DoLayout(bool forceAll)
 {
+   // lines measured anew may look or sit otherwise than the bitmap shows
+   if ( m_Dirty || m_llist->NeedsLayout() )
+      m_redrawAll = true;
+
    wxClientDC dc(this);
    DoPrepareDC(dc);
 
@@ -252,8 +266,48 @@ void wxLayoutWindow::ScrollToCursor()
    {
       Scroll(nx == -1 || xu == 0 ? -1 : (nx + xu - 1) / xu,
              ny == -1 || yu == 0 ? -1 : (ny + yu - 1) / yu);
-      RequestUpdate();
+      RequestDraw();
    }
+}
+
+bool wxLayoutWindow::CanReuseBitmap(int w, int h, int x0) const
+{
+   if ( m_redrawAll || !m_bitmap || m_drawnSize != wxSize(w, h) || m_drawnStart.x != x0 )
+      return false;
+   // a background picture is tiled to the window, not to the text
+   if ( m_BGbitmap && m_BGbitmap->IsOk() )
+      return false;
+   const bool selection = m_llist->HasSelection();
+   if ( selection != m_drawnSelection )
+      return false;
+   return !selection || (m_llist->GetSelectionStart() == m_drawnSelA &&
+                         m_llist->GetSelectionEnd() == m_drawnSelB);
+}
+
+void wxLayoutWindow::DrawArea(wxDC& mdc, int x0, int y0, int w, int top, int bottom)
+{
+   const wxColour& bg = m_llist->GetDefaultStyleInfo().m_Background;
+   mdc.SetBrush(wxBrush(bg));
+   mdc.SetPen(wxPen(bg, 0, wxPENSTYLE_TRANSPARENT));
+   mdc.SetBackground(wxBrush(bg));
+   mdc.SetLogicalFunction(wxCOPY);
+   mdc.SetClippingRegion(0, top, w, bottom - top);
+   mdc.DrawRectangle(0, top, w, bottom - top);
+   if ( m_BGbitmap && m_BGbitmap->IsOk() )
+   {
+      const int bw = m_BGbitmap->GetWidth(), bh = m_BGbitmap->GetHeight();
+      for ( int y = 0; bh > 0 && y < bottom; y += bh )
+         for ( int x = 0; bw > 0 && x < w; x += bw )
+            if ( y + bh > top )
+               mdc.DrawBitmap(*m_BGbitmap, x, y);
+      mdc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
+   }
+
+   const wxPoint offset(BORDER - x0, BORDER - y0);
+   // lines are placed from the text's top, which lies BORDER above them
+   m_llist->Draw(mdc, offset, y0 + top - BORDER, y0 + bottom - BORDER, false);
+   mdc.DestroyClippingRegion();
+   m_rowsDrawn += bottom - top;
 }
 
 void wxLayoutWindow::DoPaint()
@@ -262,16 +316,22 @@ void wxLayoutWindow::DoPaint()
    if ( caret && caret->IsVisible() )
       caret->Hide();
 
-   int xu, yu;
-   GetScrollPixelsPerUnit(&xu, &yu);
-   const wxPoint start = GetViewStart();
-   const int x0 = start.x * xu, y0 = start.y * yu;
    int w, h;
    GetClientSize(&w, &h);
    if ( w <= 0 || h <= 0 )
       return;
 
    DoLayout(true);
+
+   int xu, yu;
+   GetScrollPixelsPerUnit(&xu, &yu);
+   const wxPoint start = GetViewStart();
+   const int x0 = start.x * xu, y0 = start.y * yu;
+
+   // where only the view moved, the part still in sight is moved within the
+   // bitmap and only the lines that came into sight are drawn
+   const int dy = y0 - m_drawnStart.y;
+   const bool reuse = CanReuseBitmap(w, h, x0) && std::abs(dy) < h;
 
    if ( !m_bitmap || m_bitmap->GetWidth() < w || m_bitmap->GetHeight() < h )
    {
@@ -281,25 +341,39 @@ void wxLayoutWindow::DoPaint()
 
    {
       wxMemoryDC mdc;
-      mdc.SelectObject(*m_bitmap);
-      mdc.SetDeviceOrigin(0, 0);
-      const wxColour& bg = m_llist->GetDefaultStyleInfo().m_Background;
-      mdc.SetBrush(wxBrush(bg));
-      mdc.SetPen(wxPen(bg, 0, wxPENSTYLE_TRANSPARENT));
-      mdc.SetBackground(wxBrush(bg));
-      mdc.SetLogicalFunction(wxCOPY);
-      mdc.Clear();
-      if ( m_BGbitmap && m_BGbitmap->IsOk() )
+      if ( reuse && dy != 0 )
       {
-         const int bw = m_BGbitmap->GetWidth(), bh = m_BGbitmap->GetHeight();
-         for ( int y = 0; bh > 0 && y < h; y += bh )
-            for ( int x = 0; bw > 0 && x < w; x += bw )
-               mdc.DrawBitmap(*m_BGbitmap, x, y);
-         mdc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
+         if ( !m_spare || m_spare->GetWidth() != m_bitmap->GetWidth() ||
+              m_spare->GetHeight() != m_bitmap->GetHeight() )
+         {
+            delete m_spare;
+            m_spare = new wxBitmap(m_bitmap->GetWidth(), m_bitmap->GetHeight());
+         }
+         mdc.SelectObject(*m_spare);
+         {
+            wxMemoryDC old;
+            old.SelectObject(*m_bitmap);
+            if ( dy > 0 )
+               mdc.Blit(0, 0, w, h - dy, &old, 0, dy);
+            else
+               mdc.Blit(0, -dy, w, h + dy, &old, 0, 0);
+            old.SelectObject(wxNullBitmap);
+         }
+         std::swap(m_bitmap, m_spare);
+         if ( dy > 0 )
+            DrawArea(mdc, x0, y0, w, h - dy, h);
+         else
+            DrawArea(mdc, x0, y0, w, 0, -dy);
+      }
+      else
+      {
+         mdc.SelectObject(*m_bitmap);
+         mdc.SetDeviceOrigin(0, 0);
+         if ( !reuse )
+            DrawArea(mdc, x0, y0, w, 0, h);
       }
 
       const wxPoint offset(BORDER - x0, BORDER - y0);
-      m_llist->Draw(mdc, offset, y0, y0 + h, false);
       if ( m_CursorVisibility == 1 )
          m_llist->DrawCursor(mdc, m_HasFocus && m_Editable, offset);
 
@@ -308,6 +382,13 @@ void wxLayoutWindow::DoPaint()
       dc.Blit(x0, y0, w, h, &mdc, 0, 0);
       mdc.SelectObject(wxNullBitmap);
    }
+
+   m_redrawAll = false;
+   m_drawnStart = wxPoint(x0, y0);
+   m_drawnSize = wxSize(w, h);
+   m_drawnSelection = m_llist->HasSelection();
+   m_drawnSelA = m_llist->GetSelectionStart();
+   m_drawnSelB = m_llist->GetSelectionEnd();
 
    if ( caret && m_CursorVisibility == 1 && !caret->IsVisible() )
       caret->Show();
@@ -329,7 +410,8 @@ void wxLayoutWindow::DoPaint()
 void wxLayoutWindow::OnPaint(wxPaintEvent&)
 {
    wxPaintDC dc(this);
-   RequestUpdate();
+   // an exposed window shows the bitmap again; what changed asked for more
+   RequestDraw();
 }
 
 void wxLayoutWindow::OnIdle(wxIdleEvent& event)
@@ -353,7 +435,7 @@ void wxLayoutWindow::OnSize(wxSizeEvent& event)
 void wxLayoutWindow::OnScroll(wxScrollWinEvent& event)
 {
    // the toolkit scrolls first; the exposed part is drawn at idle time
-   RequestUpdate();
+   RequestDraw();
    event.Skip();
 }
 
@@ -515,7 +597,8 @@ void wxLayoutWindow::OnChar(wxKeyEvent& event)
    if ( m_Selecting )
       m_llist->ContinueSelection();
    ScrollToCursor();
-   RequestUpdate();
+   // what the key changed the drawing finds: edits, the selection
+   RequestDraw();
 }
 
 bool wxLayoutWindow::HandleKey(int keyCode, int unicode, bool ctrl, bool shift, bool alt)

@@ -18,6 +18,7 @@
 #include <wx/uiaction.h>
 
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 #include <functional>
 #include <map>
@@ -63,6 +64,24 @@ wxString ReadClipboard(bool primary)
 void Sync()
 {
    XSync(static_cast<Display *>(wxGetDisplay()), False);
+}
+
+/// What the window's client area shows on the screen, but for the strips at
+/// the right and at the foot where GTK's overlay scroll bars fade in and out
+/// on their own.
+std::string ClientPixels(wxWindow *win)
+{
+   Display *dpy = static_cast<Display *>(wxGetDisplay());
+   XSync(dpy, False);
+   const wxPoint at = win->ClientToScreen(wxPoint(0, 0));
+   const wxSize size = win->GetClientSize() - wxSize(30, 30);
+   XImage *image = XGetImage(dpy, DefaultRootWindow(dpy), at.x, at.y, unsigned(size.x),
+                             unsigned(size.y), AllPlanes, ZPixmap);
+   if ( !image )
+      return std::string();
+   const std::string bytes(image->data, size_t(image->bytes_per_line) * size_t(image->height));
+   XDestroyImage(image);
+   return bytes;
 }
 
 } // anonymous namespace
@@ -632,4 +651,87 @@ TEST_F(LayoutWindowTest, APaintAfterScrollingMeasuresNoCleanLineAgain)
       EXPECT_TRUE(n >= 1990 || !times.count(n)) << "line " << n;
    EXPECT_FALSE(measured.empty());
    List()->SetMeasureHook(nullptr);
+}
+
+TEST_F(LayoutWindowTest, APageStepDrawsOnlyWhatCameIntoSightAndShowsWhatAWholeDrawingShows)
+{
+   wxString text;
+   for ( int n = 0; n < 300; n++ )
+      // descenders reach the foot of their lines
+      text << "line " << n << wxString('x', n % 37) << " of a jumpy, gappy text\n";
+   frame->SetSize(500, 600);
+   frame->SendSizeEvent();
+   SetText(text);
+   // the caret blinks on its own
+   win->SetCursorVisibility(0);
+   ASSERT_TRUE(zmtest::GiveFocus(Session(), win));
+   win->RequestUpdate();
+   Session().Settle();
+   const int h = win->GetClientSize().y;
+   int xu, yu;
+   win->GetScrollPixelsPerUnit(&xu, &yu);
+
+   struct Case
+   {
+      int key, modifiers;
+      bool reuses;
+   };
+   const Case cases[] = {
+      { WXK_PAGEDOWN, 0, true },
+      { WXK_PAGEDOWN, 0, true },
+      { WXK_PAGEUP, 0, true },
+      // a selection that grows is drawn again
+      { WXK_PAGEDOWN, wxMOD_SHIFT, false },
+      // and so is the one dropped
+      { WXK_PAGEDOWN, 0, false },
+   };
+   for ( const Case& c : cases )
+   {
+      SCOPED_TRACE(testing::Message() << "key " << c.key << " modifiers " << c.modifiers);
+      const int y0 = win->GetViewStart().y * yu;
+      const unsigned long rows = win->GetRowsDrawnCount();
+      // a step the cursor makes inside the view does not scroll
+      for ( int k = 0; k < 4 && win->GetViewStart().y * yu == y0; k++ )
+         ASSERT_TRUE(Key(c.key, c.modifiers));
+      Session().Settle();
+      const int dy = std::abs(win->GetViewStart().y * yu - y0);
+      ASSERT_GT(dy, 0);
+      ASSERT_LT(dy, h);
+      const std::string stepped = ClientPixels(win);
+
+      if ( c.reuses )
+         EXPECT_EQ(win->GetRowsDrawnCount() - rows, unsigned(dy));
+      else
+         EXPECT_GE(win->GetRowsDrawnCount() - rows, unsigned(h));
+
+      const unsigned long before = win->GetRowsDrawnCount();
+      win->RequestUpdate();
+      Session().Settle();
+      EXPECT_EQ(win->GetRowsDrawnCount() - before, unsigned(h));
+      EXPECT_TRUE(ClientPixels(win) == stepped) << "the step left other pixels";
+   }
+
+   // the wheel's small steps put the edge of what is drawn anew at many
+   // places within a line
+   wxUIActionSimulator sim;
+   const wxRect at = win->GetScreenRect();
+   ASSERT_TRUE(sim.MouseMove(at.x + at.width / 2, at.y + at.height / 2));
+   Session().Settle();
+   for ( int turn = 0; turn < 8; turn++ )
+   {
+      SCOPED_TRACE(testing::Message() << "wheel turn " << turn);
+      const int y0 = win->GetViewStart().y * yu;
+      const unsigned long rows = win->GetRowsDrawnCount();
+      ASSERT_TRUE(zmtest::WheelDown(1));
+      for ( int k = 0; k < 50 && win->GetViewStart().y * yu == y0; k++ )
+         Session().Settle();
+      const int dy = win->GetViewStart().y * yu - y0;
+      ASSERT_GT(dy, 0);
+      EXPECT_EQ(win->GetRowsDrawnCount() - rows, unsigned(dy));
+      const std::string scrolled = ClientPixels(win);
+      win->RequestUpdate();
+      Session().Settle();
+      EXPECT_TRUE(ClientPixels(win) == scrolled) << "the wheel left other pixels";
+   }
+   Session().Screenshot("layoutwin-page-steps", frame);
 }
