@@ -394,6 +394,9 @@ public:
    /// when they are drawn or hit; -1 measures every line.
    void Layout(wxDC& dc, CoordType bottom = -1, bool forceAll = false,
                wxPoint *cpos = nullptr, wxPoint *csize = nullptr);
+   /// Measures the lines between top and bottom that were only placed, as a
+   /// drawing does; true when that moved the lines below bottom.
+   bool MeasureArea(wxDC& dc, CoordType top, CoordType bottom);
    void Draw(wxDC& dc, const wxPoint& offset = wxPoint(0, 0), CoordType top = -1,
              CoordType bottom = -1, bool clipStrictly = false);
    void DrawCursor(wxDC& dc, bool active = true, const wxPoint& translate = wxPoint(0, 0));

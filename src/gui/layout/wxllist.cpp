@@ -997,14 +997,30 @@ wxPoint wxLayoutList::GetSize() const
    return size;
 }
 
+bool wxLayoutList::MeasureArea(wxDC& dc, CoordType top, CoordType bottom)
+{
+   // the first line below the area: those after it follow it
+   wxLayoutLine *below = bottom == -1 ? nullptr : FirstShown(bottom);
+   while ( below && below->GetPosition().y < bottom )
+      below = below->GetNextLine();
+   const CoordType was = below ? below->GetPosition().y : 0;
+
+   // lines only placed so far are measured before they are shown; that can
+   // move what follows them
+   bool measured = false;
+   while ( MeasureShown(dc, top, bottom) )
+   {
+      Layout(dc, bottom, false);
+      measured = true;
+   }
+   return measured && below && below->GetPosition().y != was;
+}
+
 void wxLayoutList::Draw(wxDC& dc, const wxPoint& offset, CoordType top, CoordType bottom,
                         bool clipStrictly)
 {
    Layout(dc, bottom, false);
-   // lines only placed so far are measured before they are shown; that can
-   // move what follows them
-   while ( MeasureShown(dc, top, bottom) )
-      Layout(dc, bottom, false);
+   MeasureArea(dc, top, bottom);
    SetStyle(m_DefaultStyleInfo, dc);
    dc.SetBrush(wxBrush(m_CurrentStyleInfo.m_Background, wxBRUSHSTYLE_SOLID));
    dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);

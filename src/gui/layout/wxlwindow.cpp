@@ -331,7 +331,15 @@ void wxLayoutWindow::DoPaint()
    // where only the view moved, the part still in sight is moved within the
    // bitmap and only the lines that came into sight are drawn
    const int dy = y0 - m_drawnStart.y;
-   const bool reuse = CanReuseBitmap(w, h, x0) && std::abs(dy) < h;
+   bool reuse = CanReuseBitmap(w, h, x0) && std::abs(dy) < h;
+   if ( reuse && dy < 0 )
+   {
+      // lines coming into sight above, measured for the first time, may
+      // move those below them, which the bitmap holds where they were
+      wxClientDC dc(this);
+      if ( m_llist->MeasureArea(dc, y0 - BORDER, y0 - dy - BORDER) )
+         reuse = false;
+   }
 
    if ( !m_bitmap || m_bitmap->GetWidth() < w || m_bitmap->GetHeight() < h )
    {

@@ -671,19 +671,26 @@ TEST_F(LayoutWindowTest, APageStepDrawsOnlyWhatCameIntoSightAndShowsWhatAWholeDr
    int xu, yu;
    win->GetScrollPixelsPerUnit(&xu, &yu);
 
+   // whether the step moves what the bitmap holds or draws all again
+   enum Drawing { Moved, Whole, Either };
    struct Case
    {
       int key, modifiers;
-      bool reuses;
+      Drawing drawing;
    };
    const Case cases[] = {
-      { WXK_PAGEDOWN, 0, true },
-      { WXK_PAGEDOWN, 0, true },
-      { WXK_PAGEUP, 0, true },
+      { WXK_PAGEDOWN, 0, Moved },
+      { WXK_PAGEDOWN, 0, Moved },
+      { WXK_PAGEUP, 0, Moved },
       // a selection that grows is drawn again
-      { WXK_PAGEDOWN, wxMOD_SHIFT, false },
+      { WXK_PAGEDOWN, wxMOD_SHIFT, Whole },
       // and so is the one dropped
-      { WXK_PAGEDOWN, 0, false },
+      { WXK_PAGEDOWN, 0, Whole },
+      // above the end the lines were not measured yet: measured, they may
+      // move those below them
+      { WXK_END, wxMOD_CONTROL, Whole },
+      { WXK_PAGEUP, 0, Either },
+      { WXK_PAGEUP, 0, Moved },
    };
    for ( const Case& c : cases )
    {
@@ -696,13 +703,17 @@ TEST_F(LayoutWindowTest, APageStepDrawsOnlyWhatCameIntoSightAndShowsWhatAWholeDr
       Session().Settle();
       const int dy = std::abs(win->GetViewStart().y * yu - y0);
       ASSERT_GT(dy, 0);
-      ASSERT_LT(dy, h);
       const std::string stepped = ClientPixels(win);
 
-      if ( c.reuses )
+      if ( c.drawing == Moved )
+      {
+         ASSERT_LT(dy, h);
          EXPECT_EQ(win->GetRowsDrawnCount() - rows, unsigned(dy));
-      else
+      }
+      else if ( c.drawing == Whole )
+      {
          EXPECT_GE(win->GetRowsDrawnCount() - rows, unsigned(h));
+      }
 
       const unsigned long before = win->GetRowsDrawnCount();
       win->RequestUpdate();
