@@ -5,6 +5,7 @@
 
 #include "AdbModule.h"
 
+#include <functional>
 #include <string>
 
 class AdbEntry;
@@ -38,5 +39,11 @@ bool AdbExport(const AdbEntryGroup& group, AdbExporter *exporter);
 /// file stays as it was on failure) with the message of success or the error
 /// "Export failed.".
 bool AdbWriteExportFile(bool made, const wxString& filename, const std::string& data);
+
+/// Every entry of the group and of the groups below it, those of the subgroups
+/// first, handed to the function; false as soon as one can't be read or the
+/// function answers false.
+bool AdbForEachEntryBelow(const AdbEntryGroup& group,
+                          const std::function<bool (const AdbEntry&)>& exportEntry);
 
 #endif // ADBEXPORTER_H

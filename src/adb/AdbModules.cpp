@@ -6,6 +6,7 @@
 #include "MessageTemplate.h"
 #include "ZFile.h"
 #include "ZModuleListing.h"
+#include "adb/AdbModel.h"
 
 #include <wx/intl.h>
 #include <wx/log.h>
@@ -109,6 +110,36 @@ bool AdbWriteExportFile(bool made, const wxString& filename, const std::string& 
    }
    wxLogError(_("Export failed."));
    return false;
+}
+
+bool AdbForEachEntryBelow(const AdbEntryGroup& group,
+                          const std::function<bool (const AdbEntry&)>& exportEntry)
+{
+   wxArrayString names;
+   group.GetGroupNames(names);
+   for ( const wxString& name : names )
+   {
+      AdbEntryGroup *sub = group.GetGroup(name);
+      if ( !sub )
+         return false;
+      const bool ok = AdbForEachEntryBelow(*sub, exportEntry);
+      sub->DecRef();
+      if ( !ok )
+         return false;
+   }
+   names.clear();
+   group.GetEntryNames(names);
+   for ( const wxString& name : names )
+   {
+      AdbEntry *entry = group.GetEntry(name);
+      if ( !entry )
+         return false;
+      const bool ok = exportEntry(*entry);
+      entry->DecRef();
+      if ( !ok )
+         return false;
+   }
+   return true;
 }
 
 bool AdbReadTextFileLines(const wxString& filename, wxArrayString& lines)

@@ -91,31 +91,9 @@ bool AdbPalmExporter::DoExportEntry(const AdbEntry& entry, std::string& out,
 bool AdbPalmExporter::DoExportGroup(const AdbEntryGroup& group, std::string& out,
                                     const AdbPalmExportOptions& options)
 {
-   wxArrayString names;
-   group.GetGroupNames(names);
-   for ( const wxString& name : names )
-   {
-      AdbEntryGroup *sub = group.GetGroup(name);
-      if ( !sub )
-         return false;
-      const bool ok = DoExportGroup(*sub, out, options);
-      sub->DecRef();
-      if ( !ok )
-         return false;
-   }
-   names.clear();
-   group.GetEntryNames(names);
-   for ( const wxString& name : names )
-   {
-      AdbEntry *entry = group.GetEntry(name);
-      if ( !entry )
-         return false;
-      const bool ok = DoExportEntry(*entry, out, options);
-      entry->DecRef();
-      if ( !ok )
-         return false;
-   }
-   return true;
+   return AdbForEachEntryBelow(group, [&](const AdbEntry& entry) {
+      return DoExportEntry(entry, out, options);
+   });
 }
 
 bool AdbPalmExporter::ExportToFile(const AdbEntryGroup& group,

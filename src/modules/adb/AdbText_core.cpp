@@ -266,31 +266,9 @@ bool AdbTextExporter::DoExportEntry(const AdbEntry& entry, std::string& out,
 bool AdbTextExporter::DoExportGroup(const AdbEntryGroup& group, std::string& out,
                                     const wxString& delimiter)
 {
-   wxArrayString names;
-   group.GetGroupNames(names);
-   for ( const wxString& name : names )
-   {
-      AdbEntryGroup *sub = group.GetGroup(name);
-      if ( !sub )
-         return false;
-      const bool ok = DoExportGroup(*sub, out, delimiter);
-      sub->DecRef();
-      if ( !ok )
-         return false;
-   }
-   names.clear();
-   group.GetEntryNames(names);
-   for ( const wxString& name : names )
-   {
-      AdbEntry *entry = group.GetEntry(name);
-      if ( !entry )
-         return false;
-      const bool ok = DoExportEntry(*entry, out, delimiter);
-      entry->DecRef();
-      if ( !ok )
-         return false;
-   }
-   return true;
+   return AdbForEachEntryBelow(group, [&](const AdbEntry& entry) {
+      return DoExportEntry(entry, out, delimiter);
+   });
 }
 
 bool AdbTextExporter::ExportToFile(const AdbEntryGroup& group, const wxString& filename,

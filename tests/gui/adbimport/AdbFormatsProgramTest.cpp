@@ -48,21 +48,9 @@ TEST(AdbFormatsProgram, APineBookAndAVCardImportedByKeysShowInTheTree)
    const Window editor = OpenAdbEditorByKeys(run, input, main);
    ASSERT_TRUE(editor) << run.Output();
 
-   // "&Book" > "&Import...": the file and the format found, both taken with Enter
-   run.Focus(editor);
-   input.Key(XK_b, XK_Alt_L);
-   Pause(600);
-   input.Key(XK_i);
-   const Window dialog = run.WaitForWindow("Zelmarin: Import address book", 20);
-   ASSERT_TRUE(dialog) << run.Output();
-   Pause(800);
-   run.Focus(dialog);
-   input.Key(XK_Return);
-   const Window name = run.WaitForWindow("Zelmarin: Address book import", 20);
-   ASSERT_TRUE(name) << run.Output();
-   Pause(600);
-   run.Focus(name);
-   input.Key(XK_Return);
+   // "&Book" > "&Import...": the file and the format found, both taken with
+   // Enter, and the name proposed for the new book
+   ASSERT_TRUE(ImportAdbBookByKeys(run, input, editor)) << run.Output();
    const std::string book = user + "/friends.adb";
    ASSERT_TRUE(Eventually([&] { return ReadFile(book).find("carl@example.test") !=
                                        std::string::npos; })) << run.Output();

@@ -49,24 +49,10 @@ TEST(AdbImportProgram, ACsvFileImportedByKeysShowsInTheTreeAndExpandsInAComposer
    ASSERT_TRUE(editor) << run.Output();
 
    // "&Book" > "&Import...", the file taken with Enter: the text importer
-   // answers for it, the vCard importer walked before it does not
-   run.Focus(editor);
-   input.Key(XK_b, XK_Alt_L);
-   Pause(600);
-   input.Key(XK_i);
-   const Window dialog = run.WaitForWindow("Zelmarin: Import address book", 20);
-   ASSERT_TRUE(dialog) << run.Output();
-   Pause(800);
-   EXPECT_FALSE(Xvfb::Screenshot("adbimport-program-dialog").empty());
-   run.Focus(dialog);
-   input.Key(XK_Return);
-
-   // the name proposed for the new book, confirmed
-   const Window name = run.WaitForWindow("Zelmarin: Address book import", 20);
-   ASSERT_TRUE(name) << run.Output();
-   Pause(600);
-   run.Focus(name);
-   input.Key(XK_Return);
+   // answers for it, the vCard importer walked before it does not; then the
+   // name proposed for the new book, confirmed
+   ASSERT_TRUE(ImportAdbBookByKeys(run, input, editor, "adbimport-program-dialog"))
+      << run.Output();
    const std::string book = user + "/friends.adb";
    ASSERT_TRUE(Eventually([&] { return ReadFile(book).find("rita@example.test") !=
                                        std::string::npos; })) << run.Output();

@@ -708,6 +708,35 @@ inline Window OpenAdbEditorByKeys(ProgramRun& run, FakeInput& input, Window main
    return editor;
 }
 
+// In the address book editor, "&Book" > "&Import..." by keys: the file and
+// format the dialog proposes taken with Enter, then the proposed name of the
+// new book; with a name, a screenshot of the import dialog. False when one of
+// the dialogs never came.
+inline bool ImportAdbBookByKeys(ProgramRun& run, FakeInput& input, Window editor,
+                                const char *shot = nullptr)
+{
+   run.Focus(editor);
+   input.Key(XK_b, XK_Alt_L);
+   std::this_thread::sleep_for(std::chrono::milliseconds(600));
+   input.Key(XK_i);
+   const Window dialog = run.WaitForWindow("Zelmarin: Import address book", 20);
+   if ( !dialog )
+      return false;
+   std::this_thread::sleep_for(std::chrono::milliseconds(800));
+   if ( shot )
+      Xvfb::Screenshot(shot);
+   run.Focus(dialog);
+   input.Key(XK_Return);
+
+   const Window name = run.WaitForWindow("Zelmarin: Address book import", 20);
+   if ( !name )
+      return false;
+   std::this_thread::sleep_for(std::chrono::milliseconds(600));
+   run.Focus(name);
+   input.Key(XK_Return);
+   return true;
+}
+
 // Ctrl-N in the main frame opens a composer (its title starting with the one
 // given); its main row then makes a To row of "a@example.test" and, chosen in
 // the type choice of that row, a Cc row of "b@example.test", and Enter in the
