@@ -173,7 +173,8 @@ public:
 
    // appends that stay or go together after a kill (local mailbox files)
    /// The appends to this folder until EndAppendBatch(): after a kill a next
-   /// open cuts them all off, unless commitFile then holds "commit TOKEN".
+   /// open cuts them all off, unless commitFile then holds "commit TOKEN". A
+   /// batch begun within one, with no commit file, joins the outer one.
    virtual bool BeginAppendBatch(const std::string& commitFile, const std::string& token);
    virtual void EndAppendBatch();
 

@@ -274,6 +274,7 @@ private:
    long long m_localSize = -1;
    // the batch of appends under way (see BeginAppendBatch())
    std::unique_ptr<LocalMailboxCC::AppendGuard> m_appendBatch;
+   int m_appendBatchDepth = 0;
    // whether this session looked at the record of a cut-off collection
    bool m_collectResumed = false;
    bool m_localPingGuard = false;

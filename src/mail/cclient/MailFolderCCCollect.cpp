@@ -162,7 +162,15 @@ std::map<std::string, size_t> MailFolderCC::FindCopiesSince(const std::string& m
 
 bool MailFolderCC::BeginAppendBatch(const std::string& commitFile, const std::string& token)
 {
+   // a batch begun inside one under way, without a commit of its own, joins
+   // it: its appends stay or go with the outer batch's
+   if ( m_appendBatchDepth > 0 && commitFile.empty() )
+   {
+      m_appendBatchDepth++;
+      return true;
+   }
    m_appendBatch.reset();
+   m_appendBatchDepth = 1;
    // an empty file is no mailbox of any format to c-client yet: it is still
    // the file the appends go to
    std::string file = m_localFile;
@@ -171,11 +179,24 @@ bool MailFolderCC::BeginAppendBatch(const std::string& commitFile, const std::st
    if ( file.empty() )
       return true;
    m_appendBatch.reset(new LocalMailboxCC::AppendGuard(file, commitFile, token));
+   if ( !m_appendBatch->IsOk() )
+   {
+      // nothing may be appended under it, nor under a batch that would join it
+      m_appendBatch.reset();
+      m_appendBatchDepth = 0;
+      return false;
+   }
    wxLogTrace(TRACE_NEW, "Batch of appends to %s begun", GetName());
-   return m_appendBatch->IsOk();
+   return true;
 }
 
 void MailFolderCC::EndAppendBatch()
 {
+   if ( m_appendBatchDepth > 1 )
+   {
+      m_appendBatchDepth--;
+      return;
+   }
+   m_appendBatchDepth = 0;
    m_appendBatch.reset();
 }

@@ -6,6 +6,7 @@
 #include "HeaderInfo.h"
 #include "HeaderInfoList.h"
 #include "MailFolder.h"
+#include "mail/MailFolderCmn.h"
 #include "mail/MailTypes.h"
 
 #include <wx/filename.h>
@@ -503,8 +504,16 @@ bool MigrationRun::CopyMessages(MailFolder *source, ZFolder *destination, const 
    UIdArray uids(1);
    bool ok = true;
    // held open once the first copy made it, so that each copy finds it open
-   // instead of opening (and for a file, reading) it again
+   // instead of opening (and for a file, reading) it again, and its copies
+   // one batch: a file is synced once for the folder, not once a message. A
+   // kill cuts the folder's copy off whole; an abort or a failure keeps what
+   // was copied
    MailFolder_obj target;
+   struct Batch
+   {
+      MailFolderCmn *folder = nullptr;
+      ~Batch() { if ( folder ) folder->EndAppendBatch(); }
+   } batch;
    for ( m_currentMessage = 0; m_currentMessage < m_messageCount; m_currentMessage++ )
    {
       if ( m_progress && !m_progress->UpdateMessageProgress(m_currentMessage, m_messageCount) )
@@ -530,7 +539,12 @@ bool MigrationRun::CopyMessages(MailFolder *source, ZFolder *destination, const 
          return false;
       }
       if ( !target )
+      {
          target.Attach(MailFolder::OpenFolder(destination));
+         auto *cmn = dynamic_cast<MailFolderCmn *>(target.Get());
+         if ( cmn && cmn->BeginAppendBatch(std::string(), std::string()) )
+            batch.folder = cmn;
+      }
    }
    return ok;
 }

@@ -11,6 +11,7 @@
 #include "FolderTestText.h"
 #include "TestSupport.h"
 
+#include "mail/MailFolderCmn.h"
 #include "mail/MfStatusCache.h"
 #include "mail/Sequence.h"
 
@@ -781,6 +782,36 @@ TEST_P(CrashSafeTest, CopyOfManyMessagesIsWholeOrNothing)
       mf->SetSequenceFlag(SequenceOf(EveryNth(mf, 7)), MailFolder::MSG_STAT_ANSWERED);
    }, true };
    KillRepeatedly(op, { "append-noted", "append-done", "append-done@500", "append-done@1000",
+                        "batch-done" });
+}
+
+TEST_P(CrashSafeTest, CopiesWithinABatchOfTheTargetGoWithIt)
+{
+   if ( m_format != Format::Mbox )
+      GTEST_SKIP() << "the batch of appends is the same for every format";
+   m_count = std::min(m_count, 60);
+   Operation op{ "copy one by one", m_targetFolder, m_target.c_str(), false,
+                 [](MailFolder *mf, const char *target)
+   {
+      // the target held open in a batch of its own while each message is
+      // copied by itself, as a folder is migrated: every copy's batch joins it
+      ZFolder *folder = ZFolder::Get(target);
+      MailFolder *open = folder ? MailFolder::OpenFolder(folder) : nullptr;
+      auto *batch = dynamic_cast<MailFolderCmn *>(open);
+      if ( !batch || !batch->BeginAppendBatch(std::string(), std::string()) )
+         _exit(3);
+      for ( UIdType uid : EveryNth(mf, 1) )
+      {
+         const UIdArray one(1, uid);
+         if ( !mf->SaveMessages(&one, wxString(target)) )
+            _exit(4);
+      }
+      batch->EndAppendBatch();
+      open->DecRef();
+      folder->DecRef();
+      mf->SetSequenceFlag(SequenceOf(EveryNth(mf, 7)), MailFolder::MSG_STAT_ANSWERED);
+   }, true };
+   KillRepeatedly(op, { "append-done", "append-done@2", "append-done@30", "append-done@60",
                         "batch-done" });
 }
 
