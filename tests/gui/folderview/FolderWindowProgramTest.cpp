@@ -92,7 +92,16 @@ TEST(FolderWindowProgram, HomeFolderOpensInItsOwnWindowWhereDMarksAndXExpunges)
    input.Key(XK_Down);
    input.Key(XK_Return);
 
-   const Window frame = run.WaitForWindow("Work", 30);
+   // the frame is titled with the folder's name, then in the program's own form
+   // once the folder is open: on a loaded machine the first may be gone before
+   // it is looked for
+   Window frame = 0;
+   Eventually([&] {
+      for ( const char *title : { "Work", "Zelmarin : Work" } )
+         if ( (frame = zmtest::FindXWindow(run.Dpy(), DefaultRootWindow(run.Dpy()), title)) )
+            return true;
+      return false;
+   }, 30);
    if ( !frame )
    {
       EXPECT_FALSE(zmtest::Xvfb::Screenshot("folder-window-program-noframe").empty());
