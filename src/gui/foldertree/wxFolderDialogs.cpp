@@ -51,13 +51,15 @@ public:
    }
 };
 
-void PlaceLabelled(wxWindow *panel, wxStaticText *label, wxWindow *ctrl, wxWindow *above,
-                   int rightMargin)
+// The constraints are complete before they are set: a window named in them
+// afterwards is not told of it and, destroyed first, would leave them dangling.
+void PlaceLabelled(wxWindow *panel, wxStaticText *label, int labelWidth, wxWindow *ctrl,
+                   wxWindow *above, int rightMargin)
 {
    auto *c = new wxLayoutConstraints;
    c->left.SameAs(panel, wxLeft, 5);
    c->centreY.SameAs(ctrl, wxCentreY);
-   c->width.AsIs();
+   c->width.Absolute(labelWidth);
    c->height.AsIs();
    label->SetConstraints(c);
 
@@ -149,17 +151,14 @@ wxWindow *wxFolderBaseDialog::CreateControlsAbove(wxPanel *panel)
 {
    auto *labelName = new wxStaticText(panel, wxID_ANY, _("Folder Name: "));
    m_folderName = new wxTextCtrl(panel, wxFolderDialog_NameId, wxString());
-   PlaceLabelled(panel, labelName, m_folderName, nullptr, 5);
-
    auto *labelParent = new wxStaticText(panel, wxID_ANY, _("Parent folder: "));
    m_parentName = new wxTextCtrl(panel, wxID_ANY, wxString());
-   const int btnWidth = (int)GetBrowseButtonWidth(panel) + 10;
-   PlaceLabelled(panel, labelParent, m_parentName, m_folderName, btnWidth + 10);
 
    // the two labels share one column
-   labelName->GetConstraints()->width.Absolute(
-      std::max(labelName->GetBestSize().x, labelParent->GetBestSize().x));
-   labelParent->GetConstraints()->width.SameAs(labelName, wxWidth);
+   const int labelWidth = std::max(labelName->GetBestSize().x, labelParent->GetBestSize().x);
+   const int btnWidth = (int)GetBrowseButtonWidth(panel) + 10;
+   PlaceLabelled(panel, labelName, labelWidth, m_folderName, nullptr, 5);
+   PlaceLabelled(panel, labelParent, labelWidth, m_parentName, m_folderName, btnWidth + 10);
 
    if ( m_newFolder )
    {

@@ -83,6 +83,20 @@ TEST_F(FolderDialog, NameAndFilePathFollowEachOtherUntilTyped)
    EXPECT_EQ(TypeOf("Memo"), -1);
 }
 
+TEST_F(FolderDialog, EveryWindowNamedInTheLayoutKnowsOfIt)
+{
+   // a window named by another's layout and not told of it leaves that layout
+   // dangling when the dialog is destroyed: a crash, now and then
+   ZFolder *made = RunCreateDialog(*ms_session, wxString(), [](AppSession&, wxDialog *dlg) {
+      EXPECT_EQ(UntoldConstraints(dlg), "");
+   });
+   SafeDecRef(made);
+   // cancelled: only the layout is looked at
+   RunPropertiesDialog(*ms_session, "Taken", [](AppSession&, wxDialog *dlg) {
+      EXPECT_EQ(UntoldConstraints(dlg), "");
+   });
+}
+
 TEST_F(FolderDialog, PathTypedFirstGivesTheName)
 {
    ZFolder *made = RunCreateDialog(*ms_session, wxString(), [](AppSession& s, wxDialog *dlg) {

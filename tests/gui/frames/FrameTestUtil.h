@@ -8,8 +8,11 @@
 #include <gtest/gtest.h>
 
 #include <wx/debug.h>
+#include <wx/layout.h>
+#include <wx/window.h>
 #include <wx/string.h>
 
+#include <string>
 #include <vector>
 
 namespace zmtest
@@ -73,6 +76,39 @@ protected:
 
    static inline AppSession *ms_session = nullptr;
 };
+
+/// The windows below top whose layout constraints name a window that was not
+/// told of it ("label -> other" each): destroyed first, that window would leave
+/// the constraints pointing at freed memory.
+inline std::string UntoldConstraints(wxWindow *top)
+{
+   std::string found;
+   std::vector<wxWindow *> todo(1, top);
+   while ( !todo.empty() )
+   {
+      wxWindow *win = todo.back();
+      todo.pop_back();
+      for ( wxWindow *child : win->GetChildren() )
+         todo.push_back(child);
+      wxLayoutConstraints *c = win->GetConstraints();
+      if ( !c )
+         continue;
+      wxIndividualLayoutConstraint *edges[] = { &c->left, &c->top, &c->right, &c->bottom,
+                                                &c->width, &c->height, &c->centreX,
+                                                &c->centreY };
+      for ( wxIndividualLayoutConstraint *edge : edges )
+      {
+         wxWindowBase *other = edge->GetOtherWindow();
+         if ( !other || other == win )
+            continue;
+         const wxWindowList *told = other->GetConstraintsInvolvedIn();
+         if ( !told || !told->Find(win) )
+            found += wxString::Format("%s -> %s\n", win->GetClassInfo()->GetClassName(),
+                                      other->GetClassInfo()->GetClassName()).utf8_str();
+      }
+   }
+   return found;
+}
 
 } // namespace zmtest
 
