@@ -4,6 +4,8 @@
 #include "adb/AdbIniFile.h"
 #include "adb/AdbModel.h"
 
+#include "FuzzAdb.h"
+
 #include <wx/init.h>
 #include <wx/log.h>
 
@@ -15,6 +17,8 @@
 
 namespace
 {
+using fuzzadb::Check;
+
 std::vector<wxString> Trimmed(std::vector<wxString> fields)
 {
    while ( fields.size() > 1 && fields.back().empty() )
@@ -22,14 +26,6 @@ std::vector<wxString> Trimmed(std::vector<wxString> fields)
    return fields;
 }
 
-void Check(bool ok, const char *what)
-{
-   if ( !ok )
-   {
-      fprintf(stderr, "%s\n", what);
-      abort();
-   }
-}
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***)

@@ -3,62 +3,24 @@
 // come with one address each.
 #include "modules/adb/AdbPine.h"
 
-#include "adb/AdbModel.h"
+#include "FuzzAdb.h"
 
-#include <wx/init.h>
-#include <wx/log.h>
-
-#include <cstdint>
-#include <cstdio>
-#include <cstdlib>
-#include <string>
-#include <unistd.h>
-
-namespace
-{
-void Check(bool ok, const char *what)
-{
-   if ( !ok )
-   {
-      fprintf(stderr, "%s\n", what);
-      abort();
-   }
-}
-
-class FuzzEntry : public AdbEntryStoredInMemory
-{
-public:
-   AdbEntryGroup *GetGroup() const override { return nullptr; }
-};
-
-std::string& FileName()
-{
-   static std::string name;
-   return name;
-}
-} // namespace
+using fuzzadb::Check;
+using fuzzadb::MemoryEntry;
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
-   static wxInitializer init;
-   wxLog::EnableLogging(false);
-   char name[] = "/tmp/zm-fuzz-adbpine-XXXXXX";
-   const int fd = mkstemp(name);
-   Check(fd >= 0, "no temporary file");
-   close(fd);
-   FileName() = name;
-   atexit([] { unlink(FileName().c_str()); });
+   fuzzadb::Setup("adbpine");
    return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-   FILE *fp = fopen(FileName().c_str(), "wb");
-   Check(fp && fwrite(data, 1, size, fp) == size && fclose(fp) == 0, "write failed");
+   const std::string file = fuzzadb::Write("book", data, size);
 
    AdbPineImporter *importer = new AdbPineImporter;
-   importer->CanImport(FileName());
-   Check(importer->StartImport(FileName()), "a tested file did not start");
+   importer->CanImport(file);
+   Check(importer->StartImport(file), "a tested file did not start");
 
    wxArrayString entries, lists;
    const size_t count = importer->GetEntryNames(wxString(), entries);
@@ -66,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
    const size_t groups = importer->GetGroupNames(wxString(), lists);
    Check(groups == lists.size(), "list count");
 
-   AdbEntry *entry = new FuzzEntry;
+   AdbEntry *entry = new MemoryEntry;
    for ( size_t n = 0; n < count && n < 100; n++ )
       Check(importer->ImportEntry(wxString(), n, entry), "a listed entry did not import");
    for ( size_t g = 0; g < groups && g < 20; g++ )

@@ -2,57 +2,26 @@
 // splitting and the entry names stay within the file's lines.
 #include "modules/adb/AdbText.h"
 
-#include <wx/init.h>
-#include <wx/log.h>
+#include "FuzzAdb.h"
 
-#include <cstdint>
-#include <cstdio>
-#include <cstdlib>
-#include <string>
-#include <unistd.h>
-
-namespace
-{
-void Check(bool ok, const char *what)
-{
-   if ( !ok )
-   {
-      fprintf(stderr, "%s\n", what);
-      abort();
-   }
-}
-
-std::string& FileName()
-{
-   static std::string name;
-   return name;
-}
-} // namespace
+using fuzzadb::Check;
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
-   static wxInitializer init;
-   wxLog::EnableLogging(false);
-   char name[] = "/tmp/zm-fuzz-adbtext-XXXXXX";
-   const int fd = mkstemp(name);
-   Check(fd >= 0, "no temporary file");
-   close(fd);
-   FileName() = name;
-   atexit([] { unlink(FileName().c_str()); });
+   fuzzadb::Setup("adbtext");
    return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-   FILE *fp = fopen(FileName().c_str(), "wb");
-   Check(fp && fwrite(data, 1, size, fp) == size && fclose(fp) == 0, "write failed");
+   const std::string file = fuzzadb::Write("book", data, size);
 
    // a new importer each time: the same name would be answered from memory
    AdbTextImporter *importer = new AdbTextImporter;
-   const bool recognised = importer->CanImport(FileName());
+   const bool recognised = importer->CanImport(file);
    if ( !recognised )
       Check(importer->GetDelimiter() == 0, "a delimiter kept for an unknown file");
-   Check(importer->StartImport(FileName()), "a readable file did not start");
+   Check(importer->StartImport(file), "a readable file did not start");
 
    wxArrayString names;
    const size_t count = importer->GetEntryNames(wxString(), names);

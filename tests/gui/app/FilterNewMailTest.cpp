@@ -210,33 +210,16 @@ TEST(FilterNewMail, NewMailRuleMovesTheCheapOneAndKeepsTheOtherClientsDeletion)
                                            "Subject: Kept for later\nStatus: RO\n\nKept.\n" }));
    ASSERT_TRUE(d.SeedMbox(USER, "Junk", std::vector<std::string>()));
 
-   zmtest::ScratchDir dir("zfilternew");
-   const std::string home = dir.File("home"), configDir = home + "/.config";
-   ASSERT_TRUE(zmtest::fixture::MakeDirs(configDir, 0700));
-   mkdir(dir.File("run").c_str(), 0700);
+   zmtest::ProgramHome home("zfilternew");
+   ASSERT_TRUE(home.Ok());
    {
-      zmtest::ConfigFixture c(configDir + "/Z.conf");
-      const std::string server = d.Host() + ":" + std::to_string(d.ImapPort());
-      c.ImapFolder("INBOX", server, "INBOX", USER, PASSWORD);
-      c.ImapFolder("Junk", server, "Junk", USER, PASSWORD);
-      c.Set("/Filters/Cheap", "Name", "Cheap");
-      c.Set("/Filters/Cheap", "Rule", RULE);
-      c.Set("/Profiles/INBOX", "Filters", "Cheap");
-      // no keep-alive ping, which would find the new mail without a window
-      // to show its filtering in: the check asked for with F5 finds it
-      c.Set("/Profiles/INBOX", "UpdateInterval", 0L);
-      c.SetGlobal("MainFolder", "INBOX");
-      c.SetGlobal("UseTrash", 0L);
-      c.SetGlobal("NewMailPlaySound", 0L);
-      c.SetGlobal("ShowNewMail", 0L);
-      c.SetGlobal("AutoShowFirstUnread", 0L);
+      zmtest::ConfigFixture c(home.ConfigFile());
+      zmtest::ConfigureFilteredInbox(c, d, USER, PASSWORD, "Cheap", RULE);
       ASSERT_TRUE(c.Write());
    }
 
    zmtest::ProgramRun run;
-   ASSERT_TRUE(run.Start({ "--noremote" },
-                         { { "HOME", home }, { "XDG_CONFIG_HOME", configDir },
-                           { "XDG_RUNTIME_DIR", dir.File("run") } }));
+   ASSERT_TRUE(run.Start({ "--noremote" }, home.Env()));
    XSelectInput(run.Dpy(), DefaultRootWindow(run.Dpy()), SubstructureNotifyMask);
    // INBOX is shown once the title counts it
    const std::string shown = WaitForTitle(run, "Zelmarin : INBOX (", 60);

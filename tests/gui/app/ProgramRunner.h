@@ -349,8 +349,6 @@ private:
    MotionFn m_motion = nullptr;
 };
 
-/// Answers Yes to the question the program asks before it exits, as a person
-/// does (Return: Yes is its default); false when no question came.
 /// A scratch home for one run of the program: its configuration directory and
 /// a private runtime directory, and the environment that points it at them.
 class ProgramHome
@@ -401,6 +399,28 @@ inline void ConfigureInboxRun(ConfigFixture& c, const Dovecot& d, const std::str
       c.SetGlobal(key, 0L);
    // the editor's offer to format the paragraphs before sending: No
    c.Set("/Settings/MessageBox", "FormatParagraphBeforeExit", 8L);
+}
+
+/// A run on dovecot's INBOX of the user with the filter of that name on it and
+/// "Junk" beside it: new mail is looked for only when asked (F5), without a
+/// sound or a box of its own, and the trash is not used.
+inline void ConfigureFilteredInbox(ConfigFixture& c, const Dovecot& d, const std::string& user,
+                                   const std::string& password, const std::string& filter,
+                                   const std::string& rule)
+{
+   const std::string server = d.Host() + ":" + std::to_string(d.ImapPort());
+   c.ImapFolder("INBOX", server, "INBOX", user, password);
+   c.ImapFolder("Junk", server, "Junk", user, password);
+   c.Set("/Filters/" + filter, "Name", filter);
+   c.Set("/Filters/" + filter, "Rule", rule);
+   c.Set("/Profiles/INBOX", "Filters", filter);
+   // no keep-alive ping, which would find the new mail without a window to
+   // show its filtering in
+   c.Set("/Profiles/INBOX", "UpdateInterval", 0L);
+   c.SetGlobal("MainFolder", "INBOX");
+   for ( const char *key : { "UseTrash", "NewMailPlaySound", "ShowNewMail",
+                             "AutoShowFirstUnread" } )
+      c.SetGlobal(key, 0L);
 }
 
 /// The home folder, selected in the tree that has the focus at the start, opened

@@ -65,32 +65,18 @@ TEST(SpamProgram, CheckNamesTheHeadersReasonAndTheRuleMovesSpamToJunk)
    ASSERT_TRUE(d.SeedMbox(USER, "INBOX", { old }));
    ASSERT_TRUE(d.SeedMbox(USER, "Junk", std::vector<std::string>()));
 
-   zmtest::ScratchDir dir("zspamprog");
-   const std::string home = dir.File("home"), configDir = home + "/.config";
-   ASSERT_TRUE(zmtest::fixture::MakeDirs(configDir, 0700));
-   mkdir(dir.File("run").c_str(), 0700);
+   zmtest::ProgramHome home("zspamprog");
+   ASSERT_TRUE(home.Ok());
    {
-      zmtest::ConfigFixture c(configDir + "/Z.conf");
-      const std::string server = d.Host() + ":" + std::to_string(d.ImapPort());
-      c.ImapFolder("INBOX", server, "INBOX", USER, PASSWORD);
-      c.ImapFolder("Junk", server, "Junk", USER, PASSWORD);
-      c.Set("/Filters/Spam", "Name", "Spam");
+      zmtest::ConfigFixture c(home.ConfigFile());
       // the language wants the parameters: a number stands for every enabled filter
-      c.Set("/Filters/Spam", "Rule", "if(isspam(0)){move(\"Junk\");}");
-      c.Set("/Profiles/INBOX", "Filters", "Spam");
-      c.Set("/Profiles/INBOX", "UpdateInterval", 0L);
-      c.SetGlobal("MainFolder", "INBOX");
-      c.SetGlobal("UseTrash", 0L);
-      c.SetGlobal("NewMailPlaySound", 0L);
-      c.SetGlobal("ShowNewMail", 0L);
-      c.SetGlobal("AutoShowFirstUnread", 0L);
+      zmtest::ConfigureFilteredInbox(c, d, USER, PASSWORD, "Spam",
+                                     "if(isspam(0)){move(\"Junk\");}");
       ASSERT_TRUE(c.Write());
    }
 
    zmtest::ProgramRun run;
-   ASSERT_TRUE(run.Start({ "--noremote" },
-                         { { "HOME", home }, { "XDG_CONFIG_HOME", configDir },
-                           { "XDG_RUNTIME_DIR", dir.File("run") } }));
+   ASSERT_TRUE(run.Start({ "--noremote" }, home.Env()));
    std::string shown;
    ASSERT_TRUE(zmtest::Eventually([&] {
       shown = zmtest::TitleStartingWith(run.Dpy(), "Zelmarin : INBOX (");
