@@ -103,7 +103,9 @@ std::string MakeRecorder(const std::string& dir, const std::string& name, int ex
                          int sleepSeconds = 0)
 {
    const std::string path = dir + "/" + name;
-   std::ofstream(path)
+   // a new file in its place: one still running reads on in its own
+   const std::string written = path + ".new";
+   std::ofstream(written)
       << "#!/bin/sh\n"
       << "d='" << dir << "'\n"
       << "printf '%s\\n' \"$#\" > \"$d/" << name << ".tmp\"\n"
@@ -114,7 +116,8 @@ std::string MakeRecorder(const std::string& dir, const std::string& name, int ex
       << "sleep " << sleepSeconds << "\n"
       << "touch \"$d/" << name << ".done\"\n"
       << "exit " << exitCode << "\n";
-   chmod(path.c_str(), 0755);
+   chmod(written.c_str(), 0755);
+   rename(written.c_str(), path.c_str());
    return path;
 }
 
@@ -320,6 +323,12 @@ TEST_F(AttachmentsTest, AnOctetStreamPdfOpensInTheMailcapViewerOnAPrivateCopy)
 
 TEST_F(AttachmentsTest, ClosingTheViewRemovesTheCopyWhileTheViewerRunsOn)
 {
+   // a viewer that outlives a close slowed down by a loaded machine
+   MakeRecorder(s_rec, "pdfview", 3, 5);
+   struct Restore
+   {
+      ~Restore() { MakeRecorder(s_rec, "pdfview", 3, 1); }
+   } restore;
    auto h = ShowMessage("report");
    ASSERT_TRUE(h->Ok());
    h->view->MimeHandle(PartNamed(h->view, "report.pdf"));
@@ -331,7 +340,7 @@ TEST_F(AttachmentsTest, ClosingTheViewRemovesTheCopyWhileTheViewerRunsOn)
    EXPECT_FALSE(Exists(tmp));
    EXPECT_FALSE(Exists(s_rec + "/pdfview.done"));
    // the program was not killed: it ends by itself, reported to nobody
-   EXPECT_TRUE(Session().WaitUntil([&] { return Exists(s_rec + "/pdfview.done"); }, 10000));
+   EXPECT_TRUE(Session().WaitUntil([&] { return Exists(s_rec + "/pdfview.done"); }, 15000));
    Session().RunFor(300);
 }
 
