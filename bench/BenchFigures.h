@@ -1,5 +1,6 @@
 // What the benchmarks that measure in child processes share: figures read from
-// a child's "key value" lines, the best of several runs, a wall clock.
+// a child's "key value" lines, the best of several runs, a median, a wall
+// clock.
 #ifndef ZM_BENCH_BENCHFIGURES_H
 #define ZM_BENCH_BENCHFIGURES_H
 
@@ -9,10 +10,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <ftw.h>
+#include <algorithm>
 #include <map>
 #include <string>
 #include <time.h>
 #include <unistd.h>
+#include <vector>
 
 namespace bench
 {
@@ -25,6 +28,16 @@ inline double Ms()
    timespec ts;
    clock_gettime(CLOCK_MONOTONIC, &ts);
    return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
+}
+
+/// The middle of the figures (the upper one of an even count), 0 for none: a
+/// run that waited for another process on the shared machine does not move it.
+inline double Median(std::vector<double> v)
+{
+   if ( v.empty() )
+      return 0;
+   std::sort(v.begin(), v.end());
+   return v[v.size() / 2];
 }
 
 /// Runs the command and adds each "key value" line it prints to the figures.

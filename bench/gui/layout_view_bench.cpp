@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+using bench::Median;
 using bench::Ms;
 
 namespace
@@ -74,14 +75,6 @@ struct Figures
    double stepEnd = 0;
    int pages = 0;
 };
-
-double Median(std::vector<double> v)
-{
-   if ( v.empty() )
-      return 0;
-   std::sort(v.begin(), v.end());
-   return v[v.size() / 2];
-}
 
 /// The median of one step at the start and at the end (the machine is shared:
 /// a median is not moved by a step that waited for another process), and the

@@ -1,8 +1,12 @@
 // The view filters on big texts: quoted lines through the quote and link
-// filter into a viewer that records every call, and uuencoded blocks through
-// the uudecode filter. Prints the figures as ratios; asserts nothing.
+// filter into a sink that records every call, and uuencoded blocks through
+// the uudecode filter. Each ratio is the median of its ratios over several
+// repetitions in the same run, each repetition timing both sides one after the
+// other, so that a moment of load on the shared machine moves one repetition
+// and not the figure. Prints the figures; asserts nothing about time, only
+// that the record of the quote filter's calls makes up its text.
 //
-//    viewfilter_bench [--runs K]   100 000 lines, 20 MB, best of 3
+//    viewfilter_bench [--runs K]   100 000 lines, 20 MB, 7 repetitions
 //    viewfilter_bench --ctest      a small run for ctest
 #include "AppSession.h"
 #include "BenchFigures.h"
@@ -24,8 +28,63 @@ using bench::Ms;
 namespace
 {
 
-// what the viewer got, kept as a recording viewer keeps it
-std::vector<wxString> gs_calls;
+// What the sink got, call by call: its kind and its texts, all the texts end
+// to end in one buffer that keeps its memory from run to run. A string made
+// and stored for every call cost several times what the filter it records
+// does.
+class CallRecord
+{
+public:
+   void Clear()
+   {
+      m_texts.clear();
+      m_calls.clear();
+   }
+
+   void AddText(const wxString& text)
+   {
+      Append(text);
+      m_calls.push_back({'T', m_texts.length(), m_texts.length()});
+   }
+
+   void AddLink(const wxString& text, const wxString& url)
+   {
+      Append(text);
+      const size_t textEnd = m_texts.length();
+      Append(url);
+      m_calls.push_back({'L', textEnd, m_texts.length()});
+   }
+
+   size_t size() const { return m_calls.size(); }
+
+   // the shown text of the calls, links by their texts
+   std::wstring Shown() const
+   {
+      std::wstring shown;
+      size_t from = 0;
+      for ( const Call& call : m_calls )
+      {
+         shown.append(m_texts, from, call.textEnd - from);
+         from = call.end;
+      }
+      return shown;
+   }
+
+private:
+   struct Call
+   {
+      char kind;
+      size_t textEnd;   // where its text ends and its URL starts
+      size_t end;
+   };
+
+   void Append(const wxString& s) { m_texts.append(s.wc_str(), s.length()); }
+
+   std::wstring m_texts;
+   std::vector<Call> m_calls;
+};
+
+CallRecord gs_calls;
 
 // the end of the chains: each piece goes to the record
 class RecordingSink : public ViewFilter
@@ -33,11 +92,11 @@ class RecordingSink : public ViewFilter
 public:
    RecordingSink() : ViewFilter(nullptr, nullptr, true) { }
    void InsertURL(const wxString& text, const wxString& url, MessageViewer *) override
-      { gs_calls.push_back("Link:" + text + "|" + url); }
+      { gs_calls.AddLink(text, url); }
 
 protected:
    void DoProcess(wxString& text, MessageViewer *, wxTextAttr&) override
-      { gs_calls.push_back("Text:" + text); }
+      { gs_calls.AddText(text); }
 };
 
 // lines quoted 0 to 4 times in runs of five, a URL in every fiftieth
@@ -94,21 +153,37 @@ wxString UUBlock(size_t bytes, unsigned long seed)
    return wxString::FromAscii(out.c_str());
 }
 
-// the best of the runs of the filter over the text, in milliseconds
-double Time(ViewFilter& filter, const wxString& text, int runs)
+// one run of the filter over a copy of the text, in milliseconds; the view
+// lets go of the parts of the run before
+double Once(ViewFilter& filter, const wxString& text, MessageView *view)
 {
-   double best = 1e300;
-   for ( int r = 0; r < runs; r++ )
-   {
-      gs_calls.clear();
-      gs_calls.shrink_to_fit();
-      wxString copy = text;
-      wxTextAttr style(*wxBLACK);
-      const double start = Ms();
-      filter.Process(copy, nullptr, style);
-      best = std::min(best, Ms() - start);
-   }
-   return best;
+   gs_calls.Clear();
+   view->Clear();
+   wxString copy = text;
+   wxTextAttr style(*wxBLACK);
+   const double start = Ms();
+   filter.Process(copy, nullptr, style);
+   return Ms() - start;
+}
+
+// the median, the smallest and the largest of the ratios
+struct Spread
+{
+   double median, low, high;
+};
+
+Spread SpreadOf(const std::vector<double>& ratios)
+{
+   const auto minmax = std::minmax_element(ratios.begin(), ratios.end());
+   return { bench::Median(ratios), *minmax.first, *minmax.second };
+}
+
+void PrintRatio(const char *name, const std::vector<double>& ratios)
+{
+   const Spread s = SpreadOf(ratios);
+   printf("%s %.2f\n", name, s.median);
+   printf("%s_low %.2f\n", name, s.low);
+   printf("%s_high %.2f\n", name, s.high);
 }
 
 } // anonymous namespace
@@ -117,7 +192,7 @@ int main(int argc, char **argv)
 {
    size_t lines = 100000, small = 10000;
    size_t mb = 20;
-   int runs = 3;
+   int reps = 7;
    for ( int i = 1; i < argc; i++ )
    {
       const std::string a = argv[i];
@@ -126,10 +201,10 @@ int main(int argc, char **argv)
          lines = 10000;
          small = 1000;
          mb = 2;
-         runs = 1;
+         reps = 3;
       }
       else if ( a == "--runs" && i + 1 < argc )
-         runs = std::max(1, atoi(argv[++i]));
+         reps = std::max(1, atoi(argv[++i]));
    }
 
    zmtest::AppSession session;
@@ -143,23 +218,51 @@ int main(int argc, char **argv)
    frame->Show();
    MessageView *view = MessageView::Create(frame);
 
-   // quotes and links
+   // quotes and links: the big text on and off, and the small one as many
+   // times as make the big one
    RecordingSink sink;
    QuoteURLFilter quotes(view, &sink, true);
    const wxString big = QuotedText(lines), few = QuotedText(small);
-   const double onMs = Time(quotes, big, runs);
-   const double onSmallMs = Time(quotes, few, runs);
-   const size_t callsOn = gs_calls.size();
-   quotes.Enable(false);
-   const double offMs = Time(quotes, big, runs);
+   const size_t times = lines / small;
 
+   // a first run of each, untimed: the record grows to its size
+   Once(quotes, big, view);
+   const size_t calls = gs_calls.size();
+   if ( gs_calls.Shown() != big.ToStdWstring() )
+   {
+      fprintf(stderr, "the recorded calls do not make up the text\n");
+      return 1;
+   }
+   quotes.Enable(false);
+   Once(quotes, big, view);
+   quotes.Enable(true);
+
+   std::vector<double> onMs, offMs, onToOff, perLine;
+   for ( int r = 0; r < reps; r++ )
+   {
+      const double on = Once(quotes, big, view);
+      double few10 = 0;
+      for ( size_t n = 0; n < times; n++ )
+         few10 += Once(quotes, few, view);
+      quotes.Enable(false);
+      const double off = Once(quotes, big, view);
+      quotes.Enable(true);
+
+      onMs.push_back(on);
+      offMs.push_back(off);
+      onToOff.push_back(on / std::max(off, 0.01));
+      perLine.push_back(on / std::max(few10, 0.01));
+   }
+
+   printf("repetitions %d (each ratio their median, _low and _high the extremes)\n", reps);
    printf("quote_lines %zu\n", lines);
-   printf("quote_on_ms %.2f\n", onMs);
-   printf("quote_off_ms %.2f\n", offMs);
-   printf("quote_calls_small %zu\n", callsOn);
-   printf("quote_on_to_off %.2f\n", onMs / std::max(offMs, 0.01));
-   printf("quote_per_line_%zu_to_%zu %.2f\n", lines, small,
-          (onMs / lines) / std::max(onSmallMs / small, 1e-9));
+   printf("quote_calls %zu\n", calls);
+   printf("quote_on_ms %.2f\n", bench::Median(onMs));
+   printf("quote_off_ms %.2f\n", bench::Median(offMs));
+   PrintRatio("quote_on_to_off", onToOff);
+   char name[64];
+   snprintf(name, sizeof(name), "quote_per_line_%zu_to_%zu", lines, small);
+   PrintRatio(name, perLine);
 
    // uuencoded blocks: one big one against ten of a tenth
    UUDecodeFilter uu(view, &sink, true);
@@ -167,13 +270,24 @@ int main(int argc, char **argv)
    wxString ten;
    for ( unsigned long n = 0; n < 10; n++ )
       ten += UUBlock((mb << 20) / 10, 88172645463325252UL + n);
-   const double oneMs = Time(uu, one, runs);
-   const double tenMs = Time(uu, ten, runs);
-   printf("uu_mb %zu\n", mb);
-   printf("uu_one_ms %.2f\n", oneMs);
-   printf("uu_ten_ms %.2f\n", tenMs);
-   printf("uu_one_to_ten %.2f\n", oneMs / std::max(tenMs, 0.01));
+   // the first use of the MIME database is not timed
+   Once(uu, ten, view);
 
+   std::vector<double> oneMs, tenMs, oneToTen;
+   for ( int r = 0; r < reps; r++ )
+   {
+      const double o = Once(uu, one, view);
+      const double t = Once(uu, ten, view);
+      oneMs.push_back(o);
+      tenMs.push_back(t);
+      oneToTen.push_back(o / std::max(t, 0.01));
+   }
+   printf("uu_mb %zu\n", mb);
+   printf("uu_one_ms %.2f\n", bench::Median(oneMs));
+   printf("uu_ten_ms %.2f\n", bench::Median(tenMs));
+   PrintRatio("uu_one_to_ten", oneToTen);
+
+   view->Clear();
    delete view;
    frame->Destroy();
    session.Settle();
