@@ -69,6 +69,10 @@ private:
    /// false when that list holds anything else.
    bool m_starts[128] = {};
    bool m_startsKnown = false;
+   /// For each of those, the ASCII characters a keyword goes on with after it
+   /// (all of them after a keyword of that one character), as bits: a start
+   /// character not followed by one of them starts no keyword.
+   wxUint64 m_follows[128][2] = {};
 
    KeywordDetector(const KeywordDetector&) = delete;
    KeywordDetector& operator=(const KeywordDetector&) = delete;

@@ -6,6 +6,7 @@
 #include "Options.h"
 #include "Profile.h"
 
+#include <algorithm>
 #include <cwchar>
 #include <cwctype>
 
@@ -62,6 +63,15 @@ struct Text
 bool IsBlankChar(wxChar c)
 {
    return c == ' ' || c == '\t' || c == '\r';
+}
+
+// ASCII letters without the library's call: nearly every character asked
+bool IsLetter(wxChar c)
+{
+   const wxUint32 v = static_cast<wxUint32>(c);
+   if ( v < 128 )
+      return ((v | 32) - 'a') < 26;
+   return std::iswalpha(static_cast<wint_t>(c)) != 0;
 }
 
 // a line next to the examined one and how far it starts alike
@@ -134,7 +144,7 @@ int GetQuoteLevel(const wxChar *line, const wxChar *end, int maxWhite, int maxAl
          compare(*c);
       }
 
-      for ( int n = 0; !text.AtLineEnd(c) && std::iswalpha(static_cast<wint_t>(*c)); c++ )
+      for ( int n = 0; !text.AtLineEnd(c) && IsLetter(*c); c++ )
       {
          if ( ++n > maxAlpha )
             return level;
@@ -154,7 +164,7 @@ int GetQuoteLevel(const wxChar *line, const wxChar *end, int maxWhite, int maxAl
       {
          const wxString& known = data.GetQuote(level);
          if ( known.length() < prefixLen ||
-              std::wmemcmp(known.wc_str(), segment, prefixLen) != 0 )
+              !std::equal(segment, segment + prefixLen, known.wc_str()) )
          {
             if ( mark != '>' )
                return level;

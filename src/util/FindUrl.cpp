@@ -172,6 +172,17 @@ KeywordDetector::KeywordDetector()
       else
          m_startsKnown = false;
    }
+   for ( const char *keyword : KEYWORDS )
+   {
+      wxUint64 *follows = m_follows[static_cast<unsigned char>(keyword[0]) & 127];
+      const unsigned next = static_cast<unsigned char>(keyword[1]);
+      if ( !next )
+         follows[0] = follows[1] = ~wxUint64(0);
+      else if ( next < 128 )
+         follows[next >> 6] |= wxUint64(1) << (next & 63);
+      else
+         m_startsKnown = false;
+   }
 }
 
 KeywordDetector::~KeywordDetector()
@@ -278,9 +289,20 @@ int KeywordDetector::scan(const wxChar *text, int& len) const
    {
       if ( fresh && cell == m_root && m_startsKnown )
       {
-         // nothing matched: what no keyword starts with is passed at once
-         while ( *text && !(wxUint32(*text) < 128 && m_starts[*text]) )
+         // nothing matched: what starts no keyword is passed at once, be it
+         // a character no keyword starts with or one followed by a character
+         // none goes on with (text[1] is there: at worst the NUL)
+         for ( ;; )
          {
+            const wxUint32 c = wxUint32(*text);
+            if ( !c )
+               break;
+            if ( c < 128 && m_starts[c] )
+            {
+               const wxUint32 n = wxUint32(text[1]);
+               if ( n < 128 && (m_follows[c][n >> 6] >> (n & 63)) & 1 )
+                  break;
+            }
             skipped++;
             text++;
          }

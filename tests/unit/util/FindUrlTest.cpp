@@ -63,6 +63,14 @@ const UrlCase URL_CASES[] =
    { "back link: hhttp", "hhttp://x", "http://x", 1 },
    { "back link: ftp. in sftp.", "xsftp.example.org", "ftp.example.org", 2 },
    { "retry after partial", "htthttp://x", "http://x", 3 },
+   // a keyword's first letter doubled, or followed by what no keyword goes on
+   // with, is passed over without losing the keyword after it
+   { "doubled f before file", "ffile:///tmp/x", "file:///tmp/x", 1 },
+   { "doubled f before ftp", "fftp.example.org/p", "ftp.example.org/p", 1 },
+   { "doubled s before sftp", "ssftp://host", "sftp://host", 1 },
+   { "m before mailto", "mmailto://x.org/", "mailto://x.org/", 1 },
+   { "start letter at the end", "see h", NONE, -1 },
+   { "start letter before a mark", "h-http://a.org/", "http://a.org/", 2 },
 
    // mail addresses
    { "address", "mail me: joe@example.org.", "joe@example.org", 9 },
