@@ -14,6 +14,7 @@
 #include <wx/log.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <string>
 
@@ -137,12 +138,62 @@ void LimitAddressLine(std::string& s, size_t start, size_t end)
    wxLogDebug("Address line of %lu bytes cut for parsing.", (unsigned long)(end - start));
 }
 
-// the parser's copy of the text
-std::string MakeParseCopy(const char *text, size_t len)
+// Whether the parser may read header lines in the body of a message whose
+// header is the first lenHeader bytes: when a Content-Type line of the header
+// says multipart or message, or says something else than a plain type (a
+// comment, a quote). Without such a line the body is text, whose lines the
+// parser never reads as headers.
+bool BodyMayHoldHeaders(const std::string& s, size_t lenHeader)
+{
+   static const char field[] = "content-type";
+   const size_t fieldLen = sizeof(field) - 1;
+
+   for ( size_t start = 0; start < lenHeader; )
+   {
+      const size_t end = LogicalLineEnd(s, start);
+
+      size_t colon = start;
+      while ( colon < end && s[colon] != ':' && s[colon] != '\r' && s[colon] != '\n' )
+         colon++;
+      size_t nameEnd = colon;
+      while ( nameEnd > start && IsWhite(s[nameEnd - 1]) )
+         nameEnd--;
+      if ( colon < end && s[colon] == ':' && nameEnd - start == fieldLen &&
+           strncasecmp(&s[start], field, fieldLen) == 0 )
+      {
+         size_t type = colon + 1;
+         while ( type < end && (IsWhite(s[type]) || s[type] == '\r' || s[type] == '\n') )
+            type++;
+         size_t typeEnd = type;
+         while ( typeEnd < end && (isalnum(static_cast<unsigned char>(s[typeEnd])) ||
+                                   (s[typeEnd] && strchr("!#$%&'*+-.^_`{|}~", s[typeEnd]))) )
+            typeEnd++;
+         const char stop = typeEnd < end ? s[typeEnd] : '\n';
+         if ( typeEnd == type || !(stop == '/' || stop == ';' || IsWhite(stop) ||
+                                   stop == '\r' || stop == '\n') )
+            return true;
+         const size_t typeLen = typeEnd - type;
+         if ( (typeLen == 9 && strncasecmp(&s[type], "multipart", 9) == 0) ||
+              (typeLen == 7 && strncasecmp(&s[type], "message", 7) == 0) )
+            return true;
+      }
+
+      start = end + 1;
+   }
+
+   return false;
+}
+
+// the parser's copy of the text, of which the first lenHeader bytes are the
+// header
+std::string MakeParseCopy(const char *text, size_t len, size_t lenHeader)
 {
    std::string s(text, len);
 
-   for ( size_t start = 0; start < s.size(); )
+   // a single part's body (an attachment of megabytes) holds no header lines
+   // for the parser
+   const size_t limit = BodyMayHoldHeaders(s, lenHeader) ? s.size() : lenHeader;
+   for ( size_t start = 0; start < limit; )
    {
       const size_t end = LogicalLineEnd(s, start);
 
@@ -231,7 +282,7 @@ bool ParseRawMessage(const char *text, size_t len, ENVELOPE **env, BODY **body,
       return false;
 
    const size_t lenHeader = sep - text + 2;
-   std::string copy = MakeParseCopy(text, len);
+   std::string copy = MakeParseCopy(text, len, lenHeader);
 
    char *header = &copy[0];
    char *bodyText = header + lenHeader + 2;

@@ -169,6 +169,32 @@ TEST(BrokenMessage, Corpus)
         [] { return "Subject: s\r\n" + MIME + "Content-Type: multipart/mixed; boundary=b\r\n\r\n"
                     "--b\r\nContent-Type: text/plain " + Repeat("(", 1 << 20) + "\r\n\r\nx\r\n--b--\r\n"; },
         [](Message *m, const MimePartVirtual *) { EXPECT_EQ(m->CountParts(), 1); } },
+      // however the header spells a type with parts, the headers inside the
+      // body are made safe for the parser too
+      { "1 MB of comments in a part header, type in capitals and folded",
+        [] { return "Subject: s\r\n" + MIME + "Content-Type:\r\n MULTIPART/Mixed; boundary=b\r\n\r\n"
+                    "--b\r\nContent-Type: text/plain " + Repeat("(", 1 << 20) + "\r\n\r\nx\r\n--b--\r\n"; },
+        [](Message *m, const MimePartVirtual *) { EXPECT_EQ(m->CountParts(), 1); } },
+      { "1 MB of comments in a part header, blank before the colon",
+        [] { return "Subject: s\r\n" + MIME + "content-type : multipart/mixed; boundary=b\r\n\r\n"
+                    "--b\r\nContent-Type: text/plain " + Repeat("(", 1 << 20) + "\r\n\r\nx\r\n--b--\r\n"; },
+        nullptr },
+      { "1 MB of comments in a part header, comment before the type",
+        [] { return "Subject: s\r\n" + MIME + "Content-Type: (c) multipart/mixed; boundary=b\r\n\r\n"
+                    "--b\r\nContent-Type: text/plain " + Repeat("(", 1 << 20) + "\r\n\r\nx\r\n--b--\r\n"; },
+        nullptr },
+      { "1 MB of comments in a nested message's To",
+        [] { return "Subject: s\r\n" + MIME + "Content-Type: message/rfc822\r\n\r\n"
+                    "Subject: inner\r\nTo: " + Repeat("(", 1 << 20) + "\r\n\r\nx\r\n"; },
+        [](Message *m, const MimePartVirtual *) { EXPECT_EQ(m->Subject(), "s"); } },
+      { "1 MB of comments in a To line of a text body",
+        [] { return "Subject: s\r\n" + MIME + "Content-Type: text/plain\r\n\r\n"
+                    "To: " + Repeat("(", 1 << 20) + "\r\n\r\nx\r\n"; },
+        [](Message *m, const MimePartVirtual *v)
+        {
+           EXPECT_EQ(m->Subject(), "s");
+           EXPECT_EQ(v->GetType().GetPrimary(), MimeType::TEXT);
+        } },
       { "200 000 parameters",
         [] { return "Subject: s\r\n" + MIME + "Content-Type: text/plain" + Repeat("; a=b", 200000) +
                     "\r\nContent-Disposition: inline" + Repeat("; c=d", 200000) + "\r\n\r\nbody\r\n"; },
