@@ -550,6 +550,8 @@ TEST_F(ViewFiltersTest, ABrokenBlockStaysTextWithItsWarnings)
       for ( const char *text : c.logged )
          EXPECT_TRUE(log.Contains(text)) << c.what << "\n" << log.All();
       if ( c.logged.empty() )
+      {
          EXPECT_TRUE(log.Records().empty()) << c.what << "\n" << log.All();
+      }
    }
 }
