@@ -9,6 +9,8 @@
 
 #include <wx/string.h>
 
+#include <string>
+
 /// One node of the keyword trie: first-child and next-sibling lists. A cell
 /// with _char 0 is a back link: the last cell of its list, whose _son points
 /// into another part of the trie (not owned) and whose _mark is the number of
@@ -73,6 +75,15 @@ private:
    /// (all of them after a keyword of that one character), as bits: a start
    /// character not followed by one of them starts no keyword.
    wxUint64 m_follows[128][2] = {};
+   /// The last characters of the keywords, and how far before one of them a
+   /// keyword may start: a scan goes on only where such a character is near.
+   std::string m_lasts;
+   size_t m_lookback = 0;
+
+   /// The first place at or after text where a keyword may start, with in
+   /// *last the first of the keywords' last characters there or after; null
+   /// when the text holds none of these.
+   const wxChar *firstPossibleStart(const wxChar *text, const wxChar **last) const;
 
    KeywordDetector(const KeywordDetector&) = delete;
    KeywordDetector& operator=(const KeywordDetector&) = delete;

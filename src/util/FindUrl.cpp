@@ -5,7 +5,9 @@
 #include <wx/crt.h>
 #include <wx/debug.h>
 
+#include <algorithm>
 #include <cstring>
+#include <cwchar>
 
 namespace
 {
@@ -174,6 +176,11 @@ KeywordDetector::KeywordDetector()
    }
    for ( const char *keyword : KEYWORDS )
    {
+      const size_t len = std::strlen(keyword);
+      if ( m_lasts.find(keyword[len - 1]) == std::string::npos )
+         m_lasts += keyword[len - 1];
+      m_lookback = std::max(m_lookback, len - 1);
+
       wxUint64 *follows = m_follows[static_cast<unsigned char>(keyword[0]) & 127];
       const unsigned next = static_cast<unsigned char>(keyword[1]);
       if ( !next )
@@ -279,21 +286,62 @@ int KeywordDetector::scanAtStart(const wxChar *text, const KeywordDetectorCell *
    return best;
 }
 
+const wxChar *KeywordDetector::firstPossibleStart(const wxChar *text,
+                                                 const wxChar **last) const
+{
+   // the text is searched a window at a time: its end is known only by its NUL
+   const size_t WINDOW = 4096;
+   for ( const wxChar *window = text; ; )
+   {
+      const size_t n = wcsnlen(window, WINDOW);
+      const wxChar *first = nullptr;
+      for ( const char c : m_lasts )
+      {
+         const wxChar *at = std::wmemchr(window, static_cast<unsigned char>(c), n);
+         if ( at && (!first || at < first) )
+            first = at;
+      }
+      if ( first )
+      {
+         *last = first;
+         return size_t(first - text) > m_lookback ? first - m_lookback : text;
+      }
+      if ( n < WINDOW )
+         return nullptr;
+      window += n;
+   }
+}
+
 int KeywordDetector::scan(const wxChar *text, int& len) const
 {
    const KeywordDetectorCell *cell = m_root;
    int matched = 0, skipped = 0;
    bool fresh = true;
+   // the first of the keywords' last characters from where it was looked for
+   // on; none from there to it, so it stays the first while the scan is before
+   const wxChar *last = nullptr;
 
    while ( *text )
    {
       if ( fresh && cell == m_root && m_startsKnown )
       {
          // nothing matched: what starts no keyword is passed at once, be it
-         // a character no keyword starts with or one followed by a character
-         // none goes on with (text[1] is there: at worst the NUL)
+         // text too far before the last character of any keyword, a character
+         // no keyword starts with or one followed by a character none goes on
+         // with (text[1] is there: at worst the NUL)
          for ( ;; )
          {
+            if ( !last || text > last )
+            {
+               const wxChar *from = firstPossibleStart(text, &last);
+               if ( !from )
+               {
+                  len = 0;
+                  return 0;
+               }
+               skipped += int(from - text);
+               text = from;
+            }
             const wxUint32 c = wxUint32(*text);
             if ( !c )
                break;

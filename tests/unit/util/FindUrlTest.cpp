@@ -249,3 +249,24 @@ TEST(StrutilFindUrlTest, NoUrlReturnsEverything)
    EXPECT_TRUE(text.empty());
    EXPECT_TRUE(url.empty());
 }
+
+// The search passes over long text without a keyword's last character in
+// pieces: a keyword on either side of a piece's end, or across it, is found
+// where it is, and so is the first of several.
+TEST(FindUrlTest, KeywordsAfterLongPlainTextAreFoundWhereTheyAre)
+{
+   const wxString keywords[] = { "http://example.org/a", "mailto://example.org",
+                                 "www.example.org", "joe@example.org" };
+   for ( const wxString& url : keywords )
+   {
+      for ( size_t before : { size_t(0), size_t(4080), size_t(4087), size_t(4090),
+                              size_t(4095), size_t(4096), size_t(4100), size_t(9000) } )
+      {
+         const wxString text = wxString('x', before) + " " + url + " and http://other.org/";
+         int pos = -2;
+         EXPECT_EQ(Found(text, &pos), url) << before;
+         EXPECT_EQ(pos, int(before) + 1) << url << " after " << before;
+      }
+   }
+   EXPECT_EQ(Found(wxString('y', 10000) + " words"), NONE);
+}
