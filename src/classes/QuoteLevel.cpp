@@ -6,7 +6,6 @@
 #include "Options.h"
 #include "Profile.h"
 
-#include <algorithm>
 #include <cwchar>
 #include <cwctype>
 
@@ -135,16 +134,17 @@ int GetQuoteLevel(const wxChar *line, const wxChar *end, int maxWhite, int maxAl
    int level = 0;
    const wxChar *c = line;
    const wxChar *segment = line;
-   while ( !text.AtLineEnd(c) )
+   // the line's own end is known: its characters need no test of their own
+   while ( c < lineEnd )
    {
-      for ( int n = 0; !text.AtLineEnd(c) && IsBlankChar(*c); c++ )
+      for ( int n = 0; c < lineEnd && IsBlankChar(*c); c++ )
       {
          if ( ++n > maxWhite )
             return level;
          compare(*c);
       }
 
-      for ( int n = 0; !text.AtLineEnd(c) && IsLetter(*c); c++ )
+      for ( int n = 0; c < lineEnd && IsLetter(*c); c++ )
       {
          if ( ++n > maxAlpha )
             return level;
@@ -152,7 +152,7 @@ int GetQuoteLevel(const wxChar *line, const wxChar *end, int maxWhite, int maxAl
       }
 
       // no mark before the end of the line
-      if ( text.AtLineEnd(c) )
+      if ( c >= lineEnd )
          return level;
 
       const wxChar mark = *c;
@@ -163,8 +163,15 @@ int GetQuoteLevel(const wxChar *line, const wxChar *end, int maxWhite, int maxAl
       if ( data.IsKnown(level) )
       {
          const wxString& known = data.GetQuote(level);
-         if ( known.length() < prefixLen ||
-              !std::equal(segment, segment + prefixLen, known.wc_str()) )
+         const wxChar *k = known.wc_str();
+         size_t same = 0;
+         if ( known.length() >= prefixLen )
+         {
+            // a prefix is a character or two: no call for them
+            while ( same < prefixLen && k[same] == segment[same] )
+               same++;
+         }
+         if ( same < prefixLen )
          {
             if ( mark != '>' )
                return level;
