@@ -764,12 +764,36 @@ void ZAppBase::SendOutbox(const wxString& outboxName, bool checkOnline)
    // The messages the server accepted are recorded at once: a run killed
    // before they left the outbox must not send them again.
    ProgressRecord record("outbox-sent");
-   std::set<std::string> recorded, stillThere;
+   std::set<std::string> recorded, kept;
    for ( const ProgressRecord::Line& line : record.Read() )
    {
       if ( line.size() == 2 && line[0] == "sent" )
          recorded.insert(line[1]);
    }
+
+   // What went and is recorded leaves the outbox in one expunge at the end: a
+   // next start takes the record for it. What went without a record (no
+   // Message-ID to name it by) leaves at once.
+   struct Gone
+   {
+      UIdType uid;
+      std::string id;
+      wxString subject;
+   };
+   std::vector<Gone> batch;
+   auto stillThere = [&](UIdType uid)
+   {
+      return headers->GetIdxFromUId(uid) < headers->Count();
+   };
+   auto cannotRemove = [&](const wxString& subject, const std::string& id)
+   {
+      // sent but still there: taking it again would send it again
+      CloseSplash();
+      wxLogError(_("The message '%s' was sent but could not be removed from the "
+                   "outbox."), subject);
+      if ( !id.empty() )
+         kept.insert(id);
+   };
 
    const unsigned long total = headers->Count();
    unsigned long n = 0, sent = 0;
@@ -813,7 +837,6 @@ void ZAppBase::SendOutbox(const wxString& outboxName, bool checkOnline)
          wxLogGeneric(wxLOG_Status, _("Message %lu/%lu was sent before: %s"), n, total,
                       subject);
          sentNow = true;
-         mf->DeleteMessage(uid);
       }
       else
       {
@@ -830,46 +853,58 @@ void ZAppBase::SendOutbox(const wxString& outboxName, bool checkOnline)
          {
             sent++;
             sentNow = true;
-            mf->DeleteMessage(uid);
          }
          else
          {
             CloseSplash();
             wxLogError(_("Cannot send message '%s'."), subject);
-            i++;
          }
       }
 
-      // only the message just sent goes: others the user marked deleted stay
+      // only the messages sent go: others the user marked deleted stay
       if ( sentNow )
       {
+         mf->DeleteMessage(uid);
          ZCrashPoint("outbox-deleted");
-         mf->ExpungeSelected(UIdArray(1, uid));
-         ZCrashPoint("outbox-expunged");
+         if ( recorded.count(id) )
+            batch.push_back({ uid, id, subject });
+         else
+         {
+            mf->ExpungeSelected(UIdArray(1, uid));
+            ZCrashPoint("outbox-expunged");
+            if ( UIdAtPos(headers, i) == uid )
+               cannotRemove(subject, id);
+         }
       }
-
-      if ( sentNow && UIdAtPos(headers, i) == uid )
-      {
-         // sent but still there: taking it again would send it again
-         CloseSplash();
-         wxLogError(_("The message '%s' was sent but could not be removed from the "
-                      "outbox."), subject);
+      if ( UIdAtPos(headers, i) == uid )
          i++;
-         if ( !id.empty() )
-            stillThere.insert(id);
-      }
 
       delete out;
       msg->DecRef();
    }
 
+   if ( !batch.empty() )
+   {
+      UIdArray uids;
+      for ( const Gone& g : batch )
+         uids.push_back(g.uid);
+      ZCrashPoint("outbox-expunging");
+      mf->ExpungeSelected(uids);
+      ZCrashPoint("outbox-expunged");
+      for ( const Gone& g : batch )
+      {
+         if ( stillThere(g.uid) )
+            cannotRemove(g.subject, g.id);
+      }
+   }
+
    // what left the outbox needs no record any more
    if ( !recorded.empty() )
    {
-      std::vector<ProgressRecord::Line> kept;
-      for ( const std::string& id : stillThere )
-         kept.push_back({ "sent", id });
-      record.Replace(kept);
+      std::vector<ProgressRecord::Line> lines;
+      for ( const std::string& id : kept )
+         lines.push_back({ "sent", id });
+      record.Replace(lines);
    }
 
    if ( sent > 0 )

@@ -161,8 +161,12 @@ TEST_F(OutboxKillTest, KilledWhileSendingThenSentAgainDeliversEachOnce)
       { "send-accepted@7", true },
       { "send-recorded@7", false },
       { "outbox-deleted@7", false },
-      { "renamed@3", false },
-      { "outbox-expunged@20", false },
+      // all sent and recorded, the outbox not rewritten yet or half-way
+      { "outbox-deleted@20", false },
+      { "outbox-expunging", false },
+      { "rewrite-written", false },
+      { "renamed", false },
+      { "outbox-expunged", false },
    };
    for ( const auto& c : cases )
    {
