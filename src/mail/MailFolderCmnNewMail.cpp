@@ -125,13 +125,16 @@ std::string IdOfWord(const std::string& word)
 // the collection took on) or "chosen KEY ID MARK" when its copy goes to a
 // server, which a kill can cut off before it is recorded (its Message-ID and
 // where the target's new messages began), "copied KEY TOKEN" (its copy is
-// complete once "commit TOKEN" follows, written in the same synced write).
+// complete once "commit TOKEN" follows, written in the same synced write),
+// "new KEY" (a message found new before the session that was to collect it
+// took its \Recent flag away).
 struct CollectState
 {
    std::string validity;
    std::vector<std::string> chosen;      // in their order, once each
    std::map<std::string, ProgressRecord::Line> chosenLines;
    std::set<std::string> copied;
+   std::vector<std::string> fresh;       // the "new" ones
 
    explicit CollectState(const ProgressRecord& record)
    {
@@ -145,10 +148,16 @@ struct CollectState
          else if ( (line.size() == 2 || line.size() == 4) && line[0] == "chosen" )
          {
             if ( chosenSet.insert(line[1]).second )
-            {
                chosen.push_back(line[1]);
-               chosenLines[line[1]] = line;
-            }
+            // what a copy to a server was begun with says more
+            ProgressRecord::Line& known = chosenLines[line[1]];
+            if ( known.size() < line.size() )
+               known = line;
+         }
+         else if ( line.size() == 2 && line[0] == "new" )
+         {
+            if ( std::find(fresh.begin(), fresh.end(), line[1]) == fresh.end() )
+               fresh.push_back(line[1]);
          }
          else if ( line.size() == 3 && line[0] == "copied" )
             copies.emplace_back(line[1], line[2]);
@@ -275,6 +284,11 @@ void MailFolderCmn::ResumeCollection(UIdArray& pending, UIdArray& done)
       if ( std::find(keys.begin(), keys.end(), key) == keys.end() )
          keys.push_back(key);
    }
+   for ( const std::string& key : state.fresh )
+   {
+      if ( std::find(keys.begin(), keys.end(), key) == keys.end() )
+         keys.push_back(key);
+   }
    const std::map<std::string, UIdType> present = FindCollectKeys(keys);
 
    // a copy to a server cut off before its record: the target holds it, found
@@ -377,16 +391,73 @@ bool MailFolderCmn::KeptOfCollectionRecord(std::vector<std::vector<std::string>>
       if ( !state.IsCopied(key) )
          waiting.push_back(key);
    }
-   const std::map<std::string, UIdType> present = FindCollectKeys(waiting);
+   std::vector<std::string> keys(waiting);
+   keys.insert(keys.end(), state.fresh.begin(), state.fresh.end());
+   const std::map<std::string, UIdType> present = FindCollectKeys(keys);
    kept->clear();
    for ( const std::string& key : waiting )
    {
       if ( present.count(key) )
          kept->push_back(state.chosenLines.at(key));
    }
+   // new mail this session did not take on yet
+   for ( const std::string& key : state.fresh )
+   {
+      if ( present.count(key) && !state.chosenLines.count(key) )
+         kept->push_back({ "new", key });
+   }
    if ( !kept->empty() )
       kept->insert(kept->begin(), { "validity", validity });
    return true;
+}
+
+bool MailFolderCmn::RecordNewBeforeOpen(const UIdArray& uids)
+{
+   std::vector<std::string> keys;
+   std::string validity;
+   if ( uids.empty() || !GetCollectKeys(uids, &keys, &validity) )
+      return true;
+
+   ProgressRecord record(CollectRecordName(GetName()));
+   const CollectState state(record);
+   std::vector<ProgressRecord::Line> lines;
+   if ( state.validity != validity )
+   {
+      if ( !record.Replace(std::vector<ProgressRecord::Line>()) )
+         return false;
+      lines.push_back({ "validity", validity });
+   }
+   for ( const std::string& key : keys )
+   {
+      if ( state.validity != validity ||
+           std::find(state.fresh.begin(), state.fresh.end(), key) == state.fresh.end() )
+         lines.push_back({ "new", key });
+   }
+   if ( lines.empty() )
+      return true;
+   wxLogTrace(TRACE_NEW, "MF(%s): %lu new messages recorded before the open", GetName(),
+              (unsigned long)uids.size());
+   return record.Add(lines);
+}
+
+void MailFolderCmn::ForgetNewBeforeOpen()
+{
+   ProgressRecord record(CollectRecordName(GetName()));
+   if ( !record.Exists() )
+      return;
+   const std::vector<ProgressRecord::Line> lines = record.Read();
+   std::vector<ProgressRecord::Line> kept;
+   for ( const ProgressRecord::Line& line : lines )
+   {
+      if ( line.empty() || line[0] != "new" )
+         kept.push_back(line);
+   }
+   if ( kept.size() == lines.size() )
+      return;
+   // a record of nothing but its validity says nothing
+   if ( kept.size() == 1 && kept[0].size() == 2 && kept[0][0] == "validity" )
+      kept.clear();
+   record.Replace(kept);
 }
 
 bool MailFolderCmn::ProcessNewMail(UIdArray& uidsNew, const ZFolder *folder)
@@ -565,8 +636,9 @@ bool MailFolderCmn::CollectNewMail(UIdArray& uidsNew, const wxString& newMailFol
       for ( size_t i = 0; i < keys.size(); i++ )
       {
          keyOf[uidsNew[i]] = keys[i];
-         if ( state.validity != validity ||
-              std::find(state.chosen.begin(), state.chosen.end(), keys[i]) == state.chosen.end() )
+         const auto known = state.chosenLines.find(keys[i]);
+         if ( state.validity != validity || known == state.chosenLines.end() ||
+              (serverTarget && known->second.size() != 4) )
          {
             if ( serverTarget )
                lines.push_back({ "chosen", keys[i], IdWord(ids[i]), mark });

@@ -26,6 +26,7 @@
 #include <wx/utils.h>
 
 #include <map>
+#include <memory>
 #include <string>
 
 // after the toolkit: c-client's macros (T, NIL, ERROR...) clash with its headers
@@ -266,7 +267,19 @@ bool MailFolderCC::Open(OpenMode mode)
             if ( GetType() == ZF_FILE || GetType() == ZF_MH )
                CreateFileFolder();
             else
+            {
+               // a folder that may not be there yet is opened by its creation
+               if ( GetType() == ZF_IMAP && (m_folder->GetFlags() & ZF_FLAG_COLLECT) &&
+                    m_folder->ShouldTryToCreate() )
+               {
+                  if ( MAILSTREAM *examined = RecordNewBeforeSelect(nullptr) )
+                  {
+                     CCAllDisabler quiet;
+                     mail_close_full(examined, NIL);
+                  }
+               }
                tryOpen = CreateIfNeeded(m_folder, GetInteractiveFrame(), &m_MailStream);
+            }
             if ( haveLogin && !m_MailStream )
                SetLoginData(m_login, m_password, m_folder->GetServer());
             break;
@@ -284,6 +297,10 @@ bool MailFolderCC::Open(OpenMode mode)
                      dynamic_cast<ServerInfoEntryCC *>(ServerInfoEntry::Get(m_folder)) )
                kept = entry->TakeStream();
          }
+
+         if ( mode == Normal && GetType() == ZF_IMAP &&
+              (m_folder->GetFlags() & ZF_FLAG_COLLECT) )
+            kept = RecordNewBeforeSelect(kept);
 
          wxLogTrace(TRACE_CALL, "Opening MailFolderCC '%s'.", m_ImapSpec);
          m_MailStream = CClient_Open(kept, m_ImapSpec, options);
@@ -329,6 +346,7 @@ bool MailFolderCC::Open(OpenMode mode)
       if ( GetType() == ZF_POP )
          Pop3_RestoreFlags(GetName(), m_MailStream);
       m_collectResumed = false;
+      ZCrashPoint("folder-opened");
 
       if ( GetInteractiveFrame() )
       {
@@ -362,6 +380,44 @@ bool MailFolderCC::Open(OpenMode mode)
       msg << "\n\n" << reason;
    wxLogError("%s", msg);
    return false;
+}
+
+MAILSTREAM *MailFolderCC::RecordNewBeforeSelect(MAILSTREAM *kept)
+{
+   // Opening the folder to collect from it takes the \Recent flag away from
+   // its new mail: a look that changes nothing (EXAMINE) finds it first and
+   // records it, so that a kill before the collection recorded its own
+   // progress leaves it new to the next start.
+   wxLogTrace(TRACE_CALL, "Examining MailFolderCC '%s'.", m_ImapSpec);
+   MAILSTREAM *stream;
+   {
+      // the open that follows says why the folder can't be opened
+      CCLogDisabler noLog;
+      stream = CClient_Open(kept, m_ImapSpec, OP_READONLY);
+   }
+   // the login is asked for again by an open that can't use this connection
+   if ( !m_login.empty() && !m_password.empty() )
+      SetLoginData(m_login, m_password, m_folder->GetServer());
+   if ( !stream || stream->halfopen || !stream->recent )
+      return stream;
+
+   const bool unseenOnly = !m_Profile ||
+                           GetNumericOptionValue(m_Profile, ZOPT_NewUnseenOnly) != 0;
+   const MsgnoType after = m_LastNewUId == UID_ILLEGAL ? 0 : m_LastNewUId;
+   m_MailStream = stream;
+   std::unique_ptr<UIdArray> found(SearchByFlag(unseenOnly ? MSG_STAT_NEW : MSG_STAT_RECENT,
+                                                SEARCH_SET | SEARCH_UNDELETED | SEARCH_UID,
+                                                after));
+   const bool ok = found && RecordNewBeforeOpen(*found);
+   ForgetFlagSets();
+   m_MailStream = nullptr;
+   if ( ok )
+      ZCrashPoint("new-recorded");
+   else
+      wxLogError(_("The new mail of the folder '%s' could not be recorded before "
+                   "collecting it: a session cut off now would leave it uncollected."),
+                 GetName());
+   return stream;
 }
 
 bool MailFolderCC::IsNoSelect(MAILSTREAM *stream) const

@@ -208,6 +208,9 @@ private:
    void ReadTimeouts();
    /// Whether LIST calls the folder's mailbox \Noselect, over a half-open stream.
    bool IsNoSelect(mail_stream *stream) const;
+   /// The folder looked at without changing it, its new mail recorded for
+   /// the collection: the stream for the open that follows.
+   mail_stream *RecordNewBeforeSelect(mail_stream *kept);
    /// Runs the search program (c-client's SEARCHPGM, freed here) with its words
    /// in the charset (null: US-ASCII): UIDs with SEARCH_UID, else msgnos; null
    /// when the search failed.

@@ -125,7 +125,8 @@ void MailFolderCC::OnNewMail()
    // a collection cut off in an earlier session: the messages it had copied go,
    // the ones it had not copied are new whatever the server says of them now
    UIdArray pending, done;
-   if ( !m_collectResumed )
+   const bool firstCheck = !m_collectResumed;
+   if ( firstCheck )
    {
       m_collectResumed = true;
       ZEventManagerSuspender noEvents;
@@ -136,6 +137,7 @@ void MailFolderCC::OnNewMail()
          return;
    }
 
+   bool processed = true;
    if ( m_MailStream->recent || !pending.empty() )
    {
       ZEventManagerSuspender noEvents;
@@ -167,14 +169,23 @@ void MailFolderCC::OnNewMail()
 
          if ( HeaderInfoList *headers = GetHeaders() )
          {
-            if ( ProcessNewMail(*found, nullptr) && found->empty() )
+            processed = ProcessNewMail(*found, nullptr);
+            if ( processed && found->empty() )
                fullUpdate = false;
             headers->DecRef();
          }
+         else
+            processed = false;
       }
+      else if ( !found )
+         processed = false;
 
       m_newMailLock = false;
    }
+
+   // what the open found new went its road; what failed stays new
+   if ( firstCheck && processed && m_MailStream )
+      ForgetNewBeforeOpen();
 
    if ( fullUpdate )
    {

@@ -339,7 +339,9 @@ void CollectKillTest::KillAtEverySteps(const std::vector<KillCase>& cases, bool 
 
 TEST_P(CollectKillTest, KilledAtEveryStepThenFinishedCollectsEachMessageOnce)
 {
-   KillAtEverySteps({
+   std::vector<KillCase> cases = {
+      // opened, nothing chosen yet: IMAP mail is no longer \Recent
+      { { "folder-opened" } },
       { { "collect-chosen" } },
       { { "append-noted" } },
       { { "append-done" } },
@@ -354,13 +356,17 @@ TEST_P(CollectKillTest, KilledAtEveryStepThenFinishedCollectsEachMessageOnce)
       { { "batch-done", "resume-deleted" } },
       { { "collect-deleted", "resume-deleted" } },
       { { "append-done@50", "append-done@50" } },
-   }, true);
+   };
+   if ( GetParam() == Proto::Imap )
+      cases.push_back({ { "new-recorded" } });
+   KillAtEverySteps(cases, true);
 }
 
 TEST_P(CollectToServerTest, KilledAtEveryStepThenFinishedCollectsEachMessageOnce)
 {
    // the server copies from IMAP at once; from POP3 each message is appended
    std::vector<KillCase> cases = {
+      { { "folder-opened" } },
       { { "collect-chosen" } },
       { { "collect-copied" } },
       { { "collect-recorded" } },
@@ -377,9 +383,12 @@ TEST_P(CollectToServerTest, KilledAtEveryStepThenFinishedCollectsEachMessageOnce
       cases.push_back({ { "append-sent@100" } });
       cases.push_back({ { "append-sent@50", "append-sent@50" } });
    }
-   // no random moments: a kill between the server's SELECT and the first
-   // record leaves IMAP messages without their \Recent mark, whatever the target
-   KillAtEverySteps(cases, false);
+   else
+   {
+      cases.push_back({ { "new-recorded" } });
+      cases.push_back({ { "folder-opened", "folder-opened" } });
+   }
+   KillAtEverySteps(cases, true);
 }
 
 TEST_P(CollectToServerTest, CutOffThenChangedByAnotherClientLosesAndDoublesNothing)
