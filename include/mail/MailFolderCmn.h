@@ -167,14 +167,16 @@ public:
    virtual std::map<std::string, UIdType> FindCollectKeys(const std::vector<std::string>& keys);
 
    // the copies a kill cut off before they were recorded (targets on a server)
-   /// The Message-ID of each of the messages, empty for one without; false
-   /// where they can't be read.
+   /// What a copy of each of the messages is found by: its Message-ID, or
+   /// for one without something else its copy keeps (empty where the folder
+   /// has nothing); false where they can't be read.
    virtual bool GetMessageIds(const UIdArray& uids, std::vector<std::string> *ids);
    /// Where the messages that come into this folder from now on begin (empty
    /// where the folder can't tell).
    virtual std::string GetCopyMark();
-   /// How many messages of each of these Message-IDs the folder holds that came
-   /// after the mark (all of the folder's for a mark it can't read or an outdated one).
+   /// How many messages of each of these (as GetMessageIds() gives them) the
+   /// folder holds that came after the mark (all of the folder's for a mark it
+   /// can't read or an outdated one).
    virtual std::map<std::string, size_t> FindCopiesSince(const std::string& mark,
                                                          const std::set<std::string>& ids);
 

@@ -292,7 +292,7 @@ void MailFolderCmn::ResumeCollection(UIdArray& pending, UIdArray& done)
    const std::map<std::string, UIdType> present = FindCollectKeys(keys);
 
    // a copy to a server cut off before its record: the target holds it, found
-   // among what came in after the mark by its Message-ID
+   // among what came in after the mark by its Message-ID (or its envelope)
    std::set<std::string> ids, marks;
    for ( const std::string& key : keys )
    {
@@ -600,7 +600,7 @@ bool MailFolderCmn::CollectNewMail(UIdArray& uidsNew, const wxString& newMailFol
    const bool recorded = GetCollectKeys(uidsNew, &keys, &validity) &&
                          keys.size() == uidsNew.size();
    std::map<UIdType, std::string> keyOf;
-   // a copy to a server is found there after a kill by its Message-ID
+   // a copy to a server is found there after a kill by its Message-ID (or its envelope)
    std::vector<std::string> ids;
    std::string mark;
    const bool serverTarget = recorded && IsServerTarget(newMailFolder);

@@ -8,6 +8,7 @@
 #include <wx/arrstr.h>
 #include <wx/log.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <unordered_map>
@@ -22,6 +23,48 @@ const char *TRACE_NEW = "mfnew";
 // POP3 messages have no UID of their own in c-client: the flags cache's keys
 // tell them apart from one session to the next
 const char *POP3_VALIDITY = "pop3";
+
+// What a copy of the message is found by: its Message-ID, or for one without a
+// digest of what its envelope says, which a copy keeps ('#' and 16 hex
+// digits). Messages alike in all of it are told apart by their number alone.
+std::string CopyIdOf(const ENVELOPE *env)
+{
+   if ( !env )
+      return std::string();
+   if ( env->message_id && *env->message_id )
+      return env->message_id;
+
+   uint64_t hash = 14695981039346656037ull;   // FNV-1a
+   auto add = [&hash](const void *text)
+   {
+      for ( const char *p = static_cast<const char *>(text); p && *p; p++ )
+      {
+         hash ^= (unsigned char)*p;
+         hash *= 1099511628211ull;
+      }
+      hash ^= '\n';
+      hash *= 1099511628211ull;
+   };
+   auto addAddresses = [&add](const ADDRESS *a)
+   {
+      for ( ; a; a = a->next )
+      {
+         add(a->mailbox);
+         add(a->host);
+      }
+      add(nullptr);
+   };
+   add(env->date);
+   add(env->subject);
+   addAddresses(env->from);
+   addAddresses(env->to);
+   addAddresses(env->cc);
+   add(env->in_reply_to);
+
+   char word[24];
+   snprintf(word, sizeof(word), "#%016llx", (unsigned long long)hash);
+   return word;
+}
 
 } // anonymous namespace
 
@@ -115,8 +158,7 @@ bool MailFolderCC::GetMessageIds(const UIdArray& uids, std::vector<std::string> 
       const MsgnoType msgno = GetMsgnoFromUID(uid);
       if ( !msgno || msgno > m_MailStream->nmsgs )
          return false;
-      const ENVELOPE *env = mail_fetchenvelope(m_MailStream, msgno);
-      found.push_back(env && env->message_id ? env->message_id : "");
+      found.push_back(CopyIdOf(mail_fetchenvelope(m_MailStream, msgno)));
    }
    ids->swap(found);
    return true;
@@ -151,9 +193,9 @@ std::map<std::string, size_t> MailFolderCC::FindCopiesSince(const std::string& m
    {
       if ( last && mail_uid(m_MailStream, msgno) <= last )
          break;
-      const ENVELOPE *env = mail_fetchenvelope(m_MailStream, msgno);
-      if ( env && env->message_id && ids.count(env->message_id) )
-         found[env->message_id]++;
+      const std::string id = CopyIdOf(mail_fetchenvelope(m_MailStream, msgno));
+      if ( !id.empty() && ids.count(id) )
+         found[id]++;
    }
    wxLogTrace(TRACE_NEW, "%s: %lu of %lu Message-IDs found after %s", GetName(),
               (unsigned long)found.size(), (unsigned long)ids.size(), mark.c_str());

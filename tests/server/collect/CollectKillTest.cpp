@@ -391,6 +391,39 @@ TEST_P(CollectToServerTest, KilledAtEveryStepThenFinishedCollectsEachMessageOnce
    KillAtEverySteps(cases, true);
 }
 
+TEST_P(CollectToServerTest, MessagesWithoutMessageIdCutOffAfterTheirCopyAreThereOnce)
+{
+   // killed once copies are on the server and before they are recorded
+   const char *point = GetParam() == Proto::Pop3 ? "append-sent@6" : "collect-copied";
+   Prepare(0);
+   // three alike in all but their body, which only their number tells apart
+   std::vector<std::string> messages;
+   for ( int k = 1; k <= 10; k++ )
+   {
+      const int n = k <= 3 ? 1 : k;
+      messages.push_back("From: someone@example.invalid\nTo: " + m_user + "@example.invalid\n"
+                         "Subject: no id " + std::to_string(n) + "\n"
+                         "Date: Mon, 3 Feb 2025 10:0" + std::to_string(n % 10) +
+                         ":00 +0000\n\nbody " + std::to_string(k) + "\n");
+   }
+   ASSERT_TRUE(Dovecot().SeedMbox(m_user, "INBOX", messages));
+
+   ASSERT_TRUE(Killed(Start(point)));
+   ASSERT_TRUE(Ended(Start(std::string())));
+
+   std::map<std::string, int> bodies;
+   for ( const std::string& text : TextsOf(m_targetName) )
+   {
+      std::string id, body;
+      Split(text, &id, &body);
+      bodies[body]++;
+   }
+   EXPECT_EQ(bodies.size(), messages.size());
+   for ( const auto& b : bodies )
+      EXPECT_EQ(b.second, 1) << b.first;
+   EXPECT_EQ(ServerCount(), 0u);
+}
+
 TEST_P(CollectToServerTest, CutOffThenChangedByAnotherClientLosesAndDoublesNothing)
 {
    CutOffThenChanged({ "collect-copied", "collect-chosen" });
