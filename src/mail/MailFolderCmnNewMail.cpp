@@ -188,6 +188,19 @@ struct CollectState
    }
 };
 
+// The lines to add to a record of another validity begin a new one: the old
+// one emptied first (false when it can't be).
+bool StartLines(ProgressRecord& record, const CollectState& state,
+                const std::string& validity, std::vector<ProgressRecord::Line> *lines)
+{
+   if ( state.validity == validity )
+      return true;
+   if ( !record.Replace(std::vector<ProgressRecord::Line>()) )
+      return false;
+   lines->push_back({ "validity", validity });
+   return true;
+}
+
 // The target of a collection that a kill can leave with copies it has not
 // recorded: a folder on a server, where the copies are no batch of appends.
 bool IsServerTarget(const wxString& name)
@@ -421,12 +434,8 @@ bool MailFolderCmn::RecordNewBeforeOpen(const UIdArray& uids)
    ProgressRecord record(CollectRecordName(GetName()));
    const CollectState state(record);
    std::vector<ProgressRecord::Line> lines;
-   if ( state.validity != validity )
-   {
-      if ( !record.Replace(std::vector<ProgressRecord::Line>()) )
-         return false;
-      lines.push_back({ "validity", validity });
-   }
+   if ( !StartLines(record, state, validity, &lines) )
+      return false;
    for ( const std::string& key : keys )
    {
       if ( state.validity != validity ||
@@ -627,12 +636,8 @@ bool MailFolderCmn::CollectNewMail(UIdArray& uidsNew, const wxString& newMailFol
    {
       const CollectState state(record);
       std::vector<ProgressRecord::Line> lines;
-      if ( state.validity != validity )
-      {
-         if ( !record.Replace(std::vector<ProgressRecord::Line>()) )
-            return false;
-         lines.push_back({ "validity", validity });
-      }
+      if ( !StartLines(record, state, validity, &lines) )
+         return false;
       for ( size_t i = 0; i < keys.size(); i++ )
       {
          keyOf[uidsNew[i]] = keys[i];
