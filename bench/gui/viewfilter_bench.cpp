@@ -1,6 +1,7 @@
 // The view filters on big texts: quoted lines through the quote and link
-// filter into a sink that records every call, and uuencoded blocks through
-// the uudecode filter. Each ratio is the median of its ratios over several
+// filter into a sink that records every call, as the tests' recording viewer
+// keeps them (a string a call: the quote_ figures) and in one buffer (the
+// quote_lean_ ones), and uuencoded blocks through the uudecode filter. Each ratio is the median of its ratios over several
 // repetitions in the same run, each repetition timing both sides one after the
 // other, so that a moment of load on the shared machine moves one repetition
 // and not the figure. Prints the figures; asserts nothing about time, only
@@ -85,6 +86,7 @@ private:
 };
 
 CallRecord gs_calls;
+int gs_reps = 7;
 
 // the end of the chains: each piece goes to the record
 class RecordingSink : public ViewFilter
@@ -97,6 +99,21 @@ public:
 protected:
    void DoProcess(wxString& text, MessageViewer *, wxTextAttr&) override
       { gs_calls.AddText(text); }
+};
+
+// what the tests' recording viewer keeps: a string a call
+std::vector<wxString> gs_viewerCalls;
+
+class ViewerLikeSink : public ViewFilter
+{
+public:
+   ViewerLikeSink() : ViewFilter(nullptr, nullptr, true) { }
+   void InsertURL(const wxString& text, const wxString& url, MessageViewer *) override
+      { gs_viewerCalls.push_back("Link:" + text + "|" + url); }
+
+protected:
+   void DoProcess(wxString& text, MessageViewer *, wxTextAttr&) override
+      { gs_viewerCalls.push_back("Text:" + text); }
 };
 
 // lines quoted 0 to 4 times in runs of five, a URL in every fiftieth
@@ -158,6 +175,7 @@ wxString UUBlock(size_t bytes, unsigned long seed)
 double Once(ViewFilter& filter, const wxString& text, MessageView *view)
 {
    gs_calls.Clear();
+   gs_viewerCalls.clear();
    view->Clear();
    wxString copy = text;
    wxTextAttr style(*wxBLACK);
@@ -186,13 +204,62 @@ void PrintRatio(const char *name, const std::vector<double>& ratios)
    printf("%s_high %.2f\n", name, s.high);
 }
 
+// the quote filter's figures into that sink, printed with the prefix; false
+// when the filter lost or changed text on its way
+bool QuoteFigures(const char *prefix, ViewFilter& sink, size_t lines, size_t small,
+                  MessageView *view)
+{
+   const wxString big = QuotedText(lines), few = QuotedText(small);
+   const size_t times = lines / small;
+   QuoteURLFilter quotes(view, &sink, true);
+
+   // a first run of each, untimed: the record grows to its size
+   Once(quotes, big, view);
+   const size_t calls = std::max(gs_calls.size(), gs_viewerCalls.size());
+   if ( gs_calls.size() && gs_calls.Shown() != big.ToStdWstring() )
+   {
+      fprintf(stderr, "the recorded calls do not make up the text\n");
+      return false;
+   }
+   quotes.Enable(false);
+   Once(quotes, big, view);
+   quotes.Enable(true);
+
+   std::vector<double> onMs, offMs, onToOff, perLine;
+   for ( int r = 0; r < gs_reps; r++ )
+   {
+      const double on = Once(quotes, big, view);
+      double few10 = 0;
+      for ( size_t n = 0; n < times; n++ )
+         few10 += Once(quotes, few, view);
+      quotes.Enable(false);
+      const double off = Once(quotes, big, view);
+      quotes.Enable(true);
+
+      onMs.push_back(on);
+      offMs.push_back(off);
+      onToOff.push_back(on / std::max(off, 0.01));
+      perLine.push_back(on / std::max(few10, 0.01));
+   }
+
+   const std::string p = prefix;
+   printf("%s_calls %zu\n", prefix, calls);
+   printf("%s_on_ms %.2f\n", prefix, bench::Median(onMs));
+   printf("%s_off_ms %.2f\n", prefix, bench::Median(offMs));
+   PrintRatio((p + "_on_to_off").c_str(), onToOff);
+   char name[64];
+   snprintf(name, sizeof(name), "%s_per_line_%zu_to_%zu", prefix, lines, small);
+   PrintRatio(name, perLine);
+   return true;
+}
+
 } // anonymous namespace
 
 int main(int argc, char **argv)
 {
    size_t lines = 100000, small = 10000;
    size_t mb = 20;
-   int reps = 7;
+   int &reps = gs_reps;
    for ( int i = 1; i < argc; i++ )
    {
       const std::string a = argv[i];
@@ -219,50 +286,16 @@ int main(int argc, char **argv)
    MessageView *view = MessageView::Create(frame);
 
    // quotes and links: the big text on and off, and the small one as many
-   // times as make the big one
-   RecordingSink sink;
-   QuoteURLFilter quotes(view, &sink, true);
-   const wxString big = QuotedText(lines), few = QuotedText(small);
-   const size_t times = lines / small;
-
-   // a first run of each, untimed: the record grows to its size
-   Once(quotes, big, view);
-   const size_t calls = gs_calls.size();
-   if ( gs_calls.Shown() != big.ToStdWstring() )
-   {
-      fprintf(stderr, "the recorded calls do not make up the text\n");
-      return 1;
-   }
-   quotes.Enable(false);
-   Once(quotes, big, view);
-   quotes.Enable(true);
-
-   std::vector<double> onMs, offMs, onToOff, perLine;
-   for ( int r = 0; r < reps; r++ )
-   {
-      const double on = Once(quotes, big, view);
-      double few10 = 0;
-      for ( size_t n = 0; n < times; n++ )
-         few10 += Once(quotes, few, view);
-      quotes.Enable(false);
-      const double off = Once(quotes, big, view);
-      quotes.Enable(true);
-
-      onMs.push_back(on);
-      offMs.push_back(off);
-      onToOff.push_back(on / std::max(off, 0.01));
-      perLine.push_back(on / std::max(few10, 0.01));
-   }
-
+   // times as make the big one; into a sink that keeps a string a call, as
+   // the tests' recording viewer does, and into one that keeps the calls in
+   // one buffer, where "off" is little more than a copy
    printf("repetitions %d (each ratio their median, _low and _high the extremes)\n", reps);
    printf("quote_lines %zu\n", lines);
-   printf("quote_calls %zu\n", calls);
-   printf("quote_on_ms %.2f\n", bench::Median(onMs));
-   printf("quote_off_ms %.2f\n", bench::Median(offMs));
-   PrintRatio("quote_on_to_off", onToOff);
-   char name[64];
-   snprintf(name, sizeof(name), "quote_per_line_%zu_to_%zu", lines, small);
-   PrintRatio(name, perLine);
+   RecordingSink sink;
+   ViewerLikeSink viewerSink;
+   if ( !QuoteFigures("quote", viewerSink, lines, small, view) ||
+        !QuoteFigures("quote_lean", sink, lines, small, view) )
+      return 1;
 
    // uuencoded blocks: one big one against ten of a tenth
    UUDecodeFilter uu(view, &sink, true);
