@@ -148,13 +148,14 @@ public:
    /// to remove it): the messages still there that were chosen and not
    /// copied. False without a record.
    bool KeptOfCollectionRecord(std::vector<std::vector<std::string>> *kept);
-   /// Records the messages found new before the session that collects them
-   /// takes their \Recent flag away, to be taken as new by the next start
-   /// should this one be killed first. False after reporting the failure.
-   bool RecordNewBeforeOpen(const UIdArray& uids);
-   /// The new mail of this session went its road: those messages are no
-   /// longer new to a next start, except for what the collection recorded.
-   void ForgetNewBeforeOpen();
+   /// Records messages found new, which only this session sees as new once
+   /// it opened the folder (\Recent), to be taken as new by the next start
+   /// should this one be killed before their road ends. False after
+   /// reporting the failure.
+   bool RecordNewMail(const UIdArray& uids);
+   /// The new mail found went its road: those messages are no longer new to
+   /// a next start, except for what the collection recorded.
+   void ForgetRecordedNewMail();
    /// The name of the folder's collection record.
    static wxString CollectRecordName(const wxString& folderName);
 

@@ -424,7 +424,7 @@ bool MailFolderCmn::KeptOfCollectionRecord(std::vector<std::vector<std::string>>
    return true;
 }
 
-bool MailFolderCmn::RecordNewBeforeOpen(const UIdArray& uids)
+bool MailFolderCmn::RecordNewMail(const UIdArray& uids)
 {
    std::vector<std::string> keys;
    std::string validity;
@@ -444,12 +444,12 @@ bool MailFolderCmn::RecordNewBeforeOpen(const UIdArray& uids)
    }
    if ( lines.empty() )
       return true;
-   wxLogTrace(TRACE_NEW, "MF(%s): %lu new messages recorded before the open", GetName(),
-              (unsigned long)uids.size());
+   wxLogTrace(TRACE_NEW, "MF(%s): %lu new messages recorded", GetName(),
+              (unsigned long)(lines.size() - (state.validity != validity)));
    return record.Add(lines);
 }
 
-void MailFolderCmn::ForgetNewBeforeOpen()
+void MailFolderCmn::ForgetRecordedNewMail()
 {
    ProgressRecord record(CollectRecordName(GetName()));
    if ( !record.Exists() )

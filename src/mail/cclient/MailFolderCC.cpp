@@ -408,7 +408,7 @@ MAILSTREAM *MailFolderCC::RecordNewBeforeSelect(MAILSTREAM *kept)
    std::unique_ptr<UIdArray> found(SearchByFlag(unseenOnly ? MSG_STAT_NEW : MSG_STAT_RECENT,
                                                 SEARCH_SET | SEARCH_UNDELETED | SEARCH_UID,
                                                 after));
-   const bool ok = found && RecordNewBeforeOpen(*found);
+   const bool ok = found && RecordNewMail(*found);
    ForgetFlagSets();
    m_MailStream = nullptr;
    if ( ok )

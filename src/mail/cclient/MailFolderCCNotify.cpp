@@ -6,10 +6,12 @@
 #include "mail/FolderEventDetails.h"
 #include "mail/MfStatusCache.h"
 
+#include "CrashPoint.h"
 #include "HeaderInfoList.h"
 #include "Options.h"
 #include "Profile.h"
 #include "ZEvent.h"
+#include "ZFolder.h"
 
 #include <wx/debug.h>
 #include <wx/log.h>
@@ -137,7 +139,7 @@ void MailFolderCC::OnNewMail()
          return;
    }
 
-   bool processed = true;
+   bool processed = true, recorded = false;
    if ( m_MailStream->recent || !pending.empty() )
    {
       ZEventManagerSuspender noEvents;
@@ -159,6 +161,13 @@ void MailFolderCC::OnNewMail()
             all.erase(uid);
          found->assign(all.begin(), all.end());
       }
+
+      // new mail that came while the folder is open is new to this session
+      // alone: the next start knows of it if this one is killed
+      if ( found && !found->empty() && GetType() == ZF_IMAP && m_folder &&
+           (m_folder->GetFlags() & ZF_FLAG_COLLECT) )
+         recorded = RecordNewMail(*found);
+      ZCrashPoint("new-found");
 
       if ( found && !found->empty() )
       {
@@ -183,9 +192,9 @@ void MailFolderCC::OnNewMail()
       m_newMailLock = false;
    }
 
-   // what the open found new went its road; what failed stays new
-   if ( firstCheck && processed && m_MailStream )
-      ForgetNewBeforeOpen();
+   // what was found new went its road; what failed stays new
+   if ( (firstCheck || recorded) && processed && m_MailStream )
+      ForgetRecordedNewMail();
 
    if ( fullUpdate )
    {

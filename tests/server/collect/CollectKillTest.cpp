@@ -460,6 +460,35 @@ TEST_P(CollectKillTest, CutOffThenChangedByAnotherClientLosesAndDoublesNothing)
    CutOffThenChanged({ "batch-done", "collect-chosen" });
 }
 
+TEST_P(CollectKillTest, MailComingWhileOpenIsCollectedAfterAKill)
+{
+   if ( GetParam() != Proto::Imap )
+      GTEST_SKIP() << "new to one session alone on IMAP";
+   Prepare(10);
+   const std::string late = "From: late@example.invalid\nSubject: late\n"
+                            "Message-ID: <late." + m_user + "@example.invalid>\n\nlate body\n";
+   Expect(late);
+
+   ASSERT_TRUE(Ended(Start(std::string())));
+
+   // the folder stays open: the new message is new to that session alone,
+   // which is killed once it found it
+   const int status = zmtest::RunKilledChild("new-found", 0, nullptr, [&] {
+      ZFolder_obj f(ZFolder::Get(m_folder));
+      MailFolder_obj mf(MailFolder::OpenFolder(f.Get(), MailFolder::Normal));
+      if ( !mf || !Dovecot().Deliver(m_user, "INBOX", late) )
+         return 3;
+      mf->Ping();
+      ZEventManager::DispatchPending();
+      return 4;
+   });
+   ASSERT_TRUE(Killed(status)) << status;
+   EXPECT_EQ(ServerCount(), 1u);
+
+   ASSERT_TRUE(Ended(Start(std::string())));
+   CheckCollected("killed once it found the late message");
+}
+
 TEST_P(CollectKillTest, NewUidValidityEndsTheRecordWithoutTouchingMail)
 {
    if ( GetParam() != Proto::Imap )
