@@ -42,7 +42,10 @@ int SortOrderFromCol(int kind);
 /// The column of a sort criterion, WXFLC_NONE when it has none.
 int ColFromSortOrder(int criterion);
 /// Runs the columns dialog for the profile; true when it was accepted.
-bool ConfigureFolderViewHeaders(Profile *profile, wxWindow *parent);
+/// shown: the widths a list shows for columns that follow the defaults, in
+/// kind order (0 for the others); such a width left as it is stays a default.
+bool ConfigureFolderViewHeaders(Profile *profile, wxWindow *parent,
+                                const int *shown = nullptr);
 
 class wxFolderListCtrl : public wxListView
 {
@@ -94,13 +97,13 @@ public:
    void ApplyColumnWidths();
    void ApplyOptions(const wxColour& fg, const wxColour& bg, const wxString& fontDesc,
                      int fontFamily, int fontSize, const int *columns);
-   /// The widths in kind order; a date column fitted to its dates reads as
-   /// the built-in width it stands for.
+   /// The widths in kind order; a column fitted to the list and its
+   /// contents reads as the built-in width it stands for.
    wxString GetWidthsString() const;
    void SaveColWidths();
-   /// The width of a column whose widths string entry is width: the date
-   /// column at the built-in default fits a full date instead.
-   int ShownColumnWidth(int kind, const wxString& width);
+   /// In kind order, the width of each column fitted to the list and its
+   /// contents, 0 for a column at its stored width or hidden.
+   void GetFittedWidths(int *widths) const;
 
    void SetSortOrder(Profile *profile, int sortOrder, int kind, bool reverse);
    void UpdateSortIndicator();
@@ -175,6 +178,7 @@ private:
    void OnBeginDrag(wxListEvent& event);
    void OnPreviewTimer(wxTimerEvent& event);
    void OnMenu(wxCommandEvent& event);
+   void OnSize(wxSizeEvent& event);
    void OnContextMenu(wxContextMenuEvent& event);
 
    // Wheel steps that come faster than the rows can be painted add up: the
@@ -187,6 +191,16 @@ private:
    void ShowStatus(const wxString& text) const;
    Profile *GetProfile() const;
    void SetHeaderImage(int kind, int image);
+   /// Gives the columns that follow the defaults their fitted widths.
+   void FitColumns();
+   /// Takes which columns follow the defaults from the widths string.
+   void SetFittedColumns(const wxArrayString& widths);
+   /// A column dragged away from its fitted width keeps the new width.
+   void ForgetDraggedFits();
+   int HeaderWidth(int kind) const;
+   /// The width of a cell holding the widest of the samples.
+   int CellWidth(const std::vector<wxString>& samples) const;
+   int DateWidth() const;
    void ClearHeaderCache() const;
    wxString GetFromText(const HeaderInfo *hi) const;
 
@@ -209,8 +223,12 @@ private:
    int m_selectionState = -1;
    int m_columnOrder[WXFLC_NUMENTRIES];
    wxString m_columnWidthsSet;
-   // the width given to a date column that follows the default, 0 for none
-   int m_dateShownWidth = 0;
+   // Columns whose entry is the built-in width follow it by fitting instead:
+   // each fits its header and usual content, and the From and Subject
+   // columns share what is left of the list's width. Per kind: whether it
+   // follows (until the user drags it), and the width it was last given.
+   bool m_fitted[WXFLC_NUMENTRIES] = { };
+   int m_fittedWidth[WXFLC_NUMENTRIES] = { };
    int m_sortColumn = WXFLC_NONE;
    bool m_previewOnSelect = true;
    unsigned long m_previewDelayMs = 500;

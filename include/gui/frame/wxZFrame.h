@@ -76,6 +76,8 @@ public:
    static wxSize FitFrameSize(const wxSize& wanted, const wxSize& screen);
    /// The size a main window first comes up with: two thirds of the screen.
    static wxSize FirstStartSize(const wxSize& screen);
+   /// The same on the screen the frames open on.
+   static wxSize FirstStartSize();
 
    /// The stored geometry (the defaults without); true when a position was stored.
    static bool RestorePosition(const wxString& name, int *x, int *y, int *w, int *h,

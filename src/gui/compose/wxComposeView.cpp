@@ -335,7 +335,7 @@ const std::vector<wxComposeView *>& wxComposeView::GetAll()
 
 wxComposeView::wxComposeView(const wxString& name, Mode mode, MessageKind kind,
                              wxWindow *parent)
-   : wxZFrame(name, parent), m_mode(mode), m_kind(kind)
+   : wxZFrame(name, parent, FirstStartSize()), m_mode(mode), m_kind(kind)
 {
    if ( wxIconManager *icons = zApp ? zApp->GetIconManager() : nullptr )
       SetIcon(icons->GetIcon("ComposeFrame"));

@@ -80,6 +80,7 @@ wxBEGIN_EVENT_TABLE(wxFolderListCtrl, wxListView)
    EVT_LIST_BEGIN_DRAG(wxID_ANY, wxFolderListCtrl::OnBeginDrag)
    EVT_MENU_RANGE(ID_SORT_CONFIGURE, ID_HEADER_LAST, wxFolderListCtrl::OnMenu)
    EVT_CONTEXT_MENU(wxFolderListCtrl::OnContextMenu)
+   EVT_SIZE(wxFolderListCtrl::OnSize)
 wxEND_EVENT_TABLE()
 
 wxFolderListCtrl::wxFolderListCtrl(wxWindow *parent, wxFolderView *fv)

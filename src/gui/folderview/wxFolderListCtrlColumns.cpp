@@ -15,7 +15,9 @@
 
 #include <wx/frame.h>
 #include <wx/log.h>
+#include <wx/imaglist.h>
 #include <wx/menu.h>
+#include <wx/settings.h>
 
 #include <algorithm>
 #include <ctime>
@@ -34,12 +36,6 @@ long ToWidth(const wxString& text)
 {
    long width;
    return text.ToLong(&width) ? width : -1;
-}
-
-// the date column's entry in the built-in widths
-wxString BuiltinDateWidth()
-{
-   return strutil_splitArray(FOLDER_LISTCTRL_WIDTHS, ':')[WXFLC_DATE];
 }
 
 } // anonymous namespace
@@ -180,6 +176,7 @@ void wxFolderListCtrl::CreateColumns()
    if ( profile )
       profile->DecRef();
    const wxArrayString widths = NormalizeColumnWidths(m_columnWidthsSet);
+   SetFittedColumns(widths);
 
    for ( int pos = 0; pos < WXFLC_NUMENTRIES; pos++ )
    {
@@ -187,8 +184,9 @@ void wxFolderListCtrl::CreateColumns()
       if ( kind == WXFLC_NONE )
          break;
       InsertColumn(pos, GetColumnName(kind), wxLIST_FORMAT_LEFT,
-                   ShownColumnWidth(kind, widths[kind]));
+                   int(ToWidth(widths[kind])));
    }
+   FitColumns();
 
    SetItemCount(GetHeadersCount());
 }
@@ -201,42 +199,84 @@ void wxFolderListCtrl::ApplyColumnWidths()
       profile->DecRef();
    if ( widthsStr == m_columnWidthsSet )
    {
-      // the font or the date format may have changed: a fitted date column
-      // fits again, unless the user has dragged it since
-      const int pos = m_columnOrder[WXFLC_DATE];
-      if ( m_dateShownWidth > 0 && pos >= 0 && pos < GetColumnCount() &&
-           GetColumnWidth(pos) == m_dateShownWidth )
-         SetColumnWidth(pos, ShownColumnWidth(WXFLC_DATE, BuiltinDateWidth()));
+      // the font or the date format may have changed: the fitted columns fit
+      // again, unless the user has dragged them since
+      ForgetDraggedFits();
+      FitColumns();
       return;
    }
 
    m_columnWidthsSet = widthsStr;
    // a short stored string is completed rather than read past its end
    const wxArrayString widths = NormalizeColumnWidths(widthsStr);
+   SetFittedColumns(widths);
    for ( int pos = 0; pos < WXFLC_NUMENTRIES && pos < GetColumnCount(); pos++ )
    {
       const int kind = GetFieldAtColumn(m_columnOrder, pos);
       if ( kind == WXFLC_NONE )
          break;
-      SetColumnWidth(pos, ShownColumnWidth(kind, widths[kind]));
+      if ( !m_fitted[kind] )
+         SetColumnWidth(pos, int(ToWidth(widths[kind])));
+   }
+   FitColumns();
+}
+
+void wxFolderListCtrl::SetFittedColumns(const wxArrayString& widths)
+{
+   const wxArrayString builtin = strutil_splitArray(FOLDER_LISTCTRL_WIDTHS, ':');
+   for ( int kind = 0; kind < WXFLC_NUMENTRIES; kind++ )
+   {
+      m_fitted[kind] = size_t(kind) < widths.size() && widths[kind] == builtin[kind];
+      m_fittedWidth[kind] = 0;
    }
 }
 
-int wxFolderListCtrl::ShownColumnWidth(int kind, const wxString& width)
+void wxFolderListCtrl::ForgetDraggedFits()
 {
-   const int stored = int(ToWidth(width));
-   if ( kind != WXFLC_DATE )
-      return stored;
-   if ( width != BuiltinDateWidth() )
+   for ( int kind = 0; kind < WXFLC_NUMENTRIES; kind++ )
    {
-      m_dateShownWidth = 0;
-      return stored;
+      const int pos = m_columnOrder[kind];
+      if ( m_fitted[kind] && m_fittedWidth[kind] > 0 && pos >= 0 &&
+           pos < GetColumnCount() && GetColumnWidth(pos) != m_fittedWidth[kind] )
+         m_fitted[kind] = false;
    }
+}
 
-   // the built-in width cuts most dates: the column fits the widest date of
-   // the format in use (a long day and month name each month, late in the day)
-   const FolderViewSettings& settings = m_view->GetSettings();
+int wxFolderListCtrl::HeaderWidth(int kind) const
+{
+   // the label in the header's font or the list's, whichever is wider, the
+   // sort or threading mark beside it and the header's margins
+   const wxString name = GetColumnName(kind);
+   int text = GetTextExtent(name).x;
+   const wxFont headerFont = wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT);
+   if ( headerFont.IsOk() )
+   {
+      int w = 0, h = 0;
+      GetTextExtent(name, &w, &h, nullptr, nullptr, &headerFont);
+      text = std::max(text, w);
+   }
+   int imageWidth = 0, imageHeight = 0;
+   if ( wxImageList *images = GetImageList(wxIMAGE_LIST_SMALL) )
+      images->GetSize(0, imageWidth, imageHeight);
+   // the renderer's margins before, between and after them, and some air
+   return text + imageWidth + 15 + GetCharWidth();
+}
+
+int wxFolderListCtrl::CellWidth(const std::vector<wxString>& samples) const
+{
    int widest = 0;
+   for ( const wxString& text : samples )
+      widest = std::max(widest, GetTextExtent(text).x);
+   // the cell's margins on both sides
+   return widest + 2 * GetCharWidth() + 8;
+}
+
+int wxFolderListCtrl::DateWidth() const
+{
+   // the widest date of the format in use: a long day and month name each
+   // month, late in the day
+   const FolderViewSettings& settings = m_view->GetSettings();
+   std::vector<wxString> dates;
    for ( int month = 0; month < 12; month++ )
    {
       struct tm tm = { };
@@ -247,13 +287,85 @@ int wxFolderListCtrl::ShownColumnWidth(int kind, const wxString& width)
       tm.tm_min = 58;
       tm.tm_sec = 58;
       tm.tm_isdst = -1;
-      const wxString text = strutil_ftime(mktime(&tm), settings.dateFormat,
-                                          settings.dateGMT);
-      widest = std::max(widest, GetTextExtent(text).x);
+      dates.push_back(strutil_ftime(mktime(&tm), settings.dateFormat, settings.dateGMT));
    }
-   // the cell's margins on both sides
-   m_dateShownWidth = std::max(stored, widest + 2 * GetCharWidth() + 8);
-   return m_dateShownWidth;
+   return CellWidth(dates);
+}
+
+void wxFolderListCtrl::FitColumns()
+{
+   const wxArrayString builtin = strutil_splitArray(FOLDER_LISTCTRL_WIDTHS, ':');
+   auto give = [this](int pos, int kind, int width)
+   {
+      if ( GetColumnWidth(pos) != width )
+         SetColumnWidth(pos, width);
+      m_fittedWidth[kind] = width;
+   };
+
+   // the columns of short content at the width of their header and content
+   int used = 0;
+   std::vector<int> shared;
+   long sharedWeight = 0;
+   for ( int pos = 0; pos < GetColumnCount(); pos++ )
+   {
+      const int kind = GetFieldAtColumn(m_columnOrder, pos);
+      if ( kind == WXFLC_NONE )
+         break;
+      if ( !m_fitted[kind] )
+      {
+         used += GetColumnWidth(pos);
+         continue;
+      }
+      if ( kind == WXFLC_FROM || kind == WXFLC_SUBJECT )
+      {
+         shared.push_back(pos);
+         sharedWeight += ToWidth(builtin[kind]);
+         continue;
+      }
+      int width = HeaderWidth(kind);
+      if ( kind == WXFLC_DATE )
+         width = std::max(width, DateWidth());
+      else if ( kind == WXFLC_SIZE )
+         width = std::max(width, CellWidth({ "1023 KB", "9999999" }));
+      else if ( kind == WXFLC_NUMBER )
+         width = std::max(width, CellWidth({ "99999" }));
+      give(pos, kind, width);
+      used += width;
+   }
+
+   // the sender and the subject share the rest in the built-in proportion;
+   // before the list has its size they keep the built-in widths
+   const int room = GetClientSize().x - used;
+   for ( const int pos : shared )
+   {
+      const int kind = GetFieldAtColumn(m_columnOrder, pos);
+      const int builtinWidth = int(ToWidth(builtin[kind]));
+      int width = builtinWidth;
+      if ( GetClientSize().x > 0 && sharedWeight > 0 )
+         width = std::max(std::max(HeaderWidth(kind), 10 * GetCharWidth()),
+                          int(room * builtinWidth / sharedWeight));
+      give(pos, kind, width);
+   }
+}
+
+void wxFolderListCtrl::OnSize(wxSizeEvent& event)
+{
+   event.Skip();
+   if ( !GetColumnCount() )
+      return;
+   ForgetDraggedFits();
+   FitColumns();
+}
+
+void wxFolderListCtrl::GetFittedWidths(int *widths) const
+{
+   for ( int kind = 0; kind < WXFLC_NUMENTRIES; kind++ )
+   {
+      const int pos = m_columnOrder[kind];
+      widths[kind] = m_fitted[kind] && m_fittedWidth[kind] > 0 && pos >= 0 &&
+                     pos < GetColumnCount() && GetColumnWidth(pos) == m_fittedWidth[kind]
+                        ? m_fittedWidth[kind] : 0;
+   }
 }
 
 void wxFolderListCtrl::ApplyOptions(const wxColour& fg, const wxColour& bg,
@@ -289,6 +401,9 @@ void wxFolderListCtrl::ApplyOptions(const wxColour& fg, const wxColour& bg,
 
 wxString wxFolderListCtrl::GetWidthsString() const
 {
+   const wxArrayString builtin = strutil_splitArray(FOLDER_LISTCTRL_WIDTHS, ':');
+   int fitted[WXFLC_NUMENTRIES];
+   GetFittedWidths(fitted);
    wxString result;
    for ( int kind = 0; kind < WXFLC_NUMENTRIES; kind++ )
    {
@@ -297,9 +412,8 @@ wxString wxFolderListCtrl::GetWidthsString() const
       const int pos = m_columnOrder[kind];
       if ( pos == -1 || pos >= GetColumnCount() )
          result += "-1";
-      else if ( kind == WXFLC_DATE && m_dateShownWidth > 0 &&
-                GetColumnWidth(pos) == m_dateShownWidth )
-         result += BuiltinDateWidth();
+      else if ( fitted[kind] )
+         result += builtin[kind];
       else
          result << GetColumnWidth(pos);
    }
@@ -586,7 +700,7 @@ void wxFolderListCtrl::OnMenu(wxCommandEvent& event)
 // the columns dialog
 // ----------------------------------------------------------------------------
 
-bool ConfigureFolderViewHeaders(Profile *profile, wxWindow *parent)
+bool ConfigureFolderViewHeaders(Profile *profile, wxWindow *parent, const int *shown)
 {
    wxCHECK_MSG( profile, false, "ConfigureFolderViewHeaders(): no profile" );
 
@@ -609,6 +723,8 @@ bool ConfigureFolderViewHeaders(Profile *profile, wxWindow *parent)
          wxLogDebug("Invalid width for the column %u", unsigned(pos));
          width = 0;
       }
+      if ( shown && shown[kind] > 0 )
+         width = shown[kind];
       widths.push_back(int(width));
    }
    for ( int kind = 0; kind < WXFLC_NUMENTRIES; kind++ )
@@ -672,7 +788,10 @@ bool ConfigureFolderViewHeaders(Profile *profile, wxWindow *parent)
          defaultWidths += builtin[kind];
          continue;
       }
-      const wxString w = wxString::Format("%u", unsigned(widths[row]));
+      // a fitted width left as it was keeps following the defaults
+      const wxString w = shown && shown[kind] > 0 && widths[row] == shown[kind]
+                            ? builtin[kind]
+                            : wxString::Format("%u", unsigned(widths[row]));
       folderWidths += w;
       defaultWidths += w;
       if ( w != widthsOld[kind] )

@@ -1102,9 +1102,13 @@ void wxFolderView::OnHeaderPopupMenu(int id)
       }
 
       case 3004:
+      {
          m_listCtrl->SaveColWidths();
-         send = ConfigureFolderViewHeaders(profile, parent);
+         int fitted[WXFLC_NUMENTRIES];
+         m_listCtrl->GetFittedWidths(fitted);
+         send = ConfigureFolderViewHeaders(profile, parent, fitted);
          break;
+      }
 
       case 3005: case 3006: case 3007: case 3008: case 3009:
       {

@@ -32,7 +32,7 @@ bool IsViewCommand(int id)
 wxIMPLEMENT_CLASS(wxFolderViewFrame, wxFrame);
 
 wxFolderViewFrame::wxFolderViewFrame(const wxString& name, wxFrame *parent)
-   : wxZFrame(name, parent)
+   : wxZFrame(name, parent, FirstStartSize())
 {
    Bind(wxEVT_UPDATE_UI, &wxFolderViewFrame::OnUpdateUI, this, 179, 207);
 }

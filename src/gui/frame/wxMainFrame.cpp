@@ -22,7 +22,6 @@
 #include "ZUI.h"
 
 #include <wx/choice.h>
-#include <wx/display.h>
 #include <wx/intl.h>
 #include <wx/log.h>
 #include <wx/menu.h>
@@ -139,7 +138,7 @@ private:
 // ----------------------------------------------------------------------------
 
 wxMainFrame::wxMainFrame(const wxString& name, wxFrame *parent)
-   : wxZFrame(name, parent, FirstStartSize(wxDisplay(0u).GetClientArea().GetSize()))
+   : wxZFrame(name, parent, FirstStartSize())
 {
    SetFrameIcon("MainFrame");
    SetTitle(_("Mail and news"));
@@ -181,8 +180,10 @@ wxMainFrame::wxMainFrame(const wxString& name, wxFrame *parent)
    if ( selection && !selection->GetFullName().empty() )
       UpdateFolderMenuUI(selection.Get());
 
+   // the tree's labels are short: a quarter leaves the list room for its
+   // columns
    m_splitter->SetMinimumPaneSize(50);
-   m_splitter->SplitVertically(left, right, GetClientSize().x / 3);
+   m_splitter->SplitVertically(left, right, GetClientSize().x / 4);
 
    Bind(wxEVT_MENU, &wxMainFrame::OnCommandEvent, this);
    Bind(wxEVT_IDLE, &wxMainFrame::OnIdle, this);

@@ -412,6 +412,11 @@ wxSize wxZFrame::FirstStartSize(const wxSize& screen)
    return FitFrameSize(wxSize(screen.x * 2 / 3, screen.y * 2 / 3), screen);
 }
 
+wxSize wxZFrame::FirstStartSize()
+{
+   return FirstStartSize(wxDisplay(0u).GetClientArea().GetSize());
+}
+
 bool wxZFrame::RestorePosition(const wxString& name, int *x, int *y, int *w, int *h,
                                bool *iconised, bool *maximised)
 {

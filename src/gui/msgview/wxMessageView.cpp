@@ -268,7 +268,7 @@ bool MsgVarExpander::Expand(const wxString& category, const wxString& name,
 // ============================================================================
 
 wxMessageViewFrame::wxMessageViewFrame(wxWindow *parent, ASMailFolder *asmf, UIdType uid)
-   : wxZFrame(_("Zelmarin: Message View"), parent),
+   : wxZFrame(_("Zelmarin: Message View"), parent, FirstStartSize()),
      m_msgView(nullptr), m_msgCmdProc(nullptr), m_regCookie(nullptr)
 {
    wxFrame::SetTitle(_("Zelmarin: Message View"));

@@ -6,6 +6,7 @@
 #include "ConfigFixture.h"
 #include "FixtureUtil.h"
 #include "FolderViewTestUtil.h"
+#include "ListColumns.h"
 
 #include "HeaderInfo.h"
 #include "HeaderInfoList.h"
@@ -20,6 +21,7 @@
 #include "gui/Standins.h"
 #include "gui/folderview/wxFolderListCtrl.h"
 #include "gui/folderview/wxFolderView.h"
+#include "gui/folderview/wxFolderViewColumnsDialog.h"
 #include "gui/frame/wxZFrame.h"
 #include "mail/Sequence.h"
 
@@ -28,6 +30,7 @@
 #include <wx/config.h>
 #include <wx/eventfilter.h>
 #include <wx/evtloop.h>
+#include <wx/spinctrl.h>
 #include <wx/statusbr.h>
 #include <wx/uiaction.h>
 
@@ -527,7 +530,6 @@ TEST_F(FolderViewTest, FreshColumnsThenDraggedWidthsAreStoredAndDefaultsFollowed
    ASSERT_TRUE(WaitForRows());
 
    const char *names[] = { "Status", "Subject", "From", "Date", "Size" };
-   const int widths[] = { 60, 300, 200, 80, 80 };
    ASSERT_EQ(list->GetColumnCount(), 5);
    for ( int n = 0; n < 5; n++ )
    {
@@ -536,44 +538,123 @@ TEST_F(FolderViewTest, FreshColumnsThenDraggedWidthsAreStoredAndDefaultsFollowed
       item.SetMask(wxLIST_MASK_TEXT);
       list->GetColumn(n, item);
       EXPECT_EQ(item.GetText(), names[n]);
-      if ( n == 3 )
-      {
-         // the date at the built-in width fits the whole date instead
-         const wxString date = list->GetItemText(0, n);
-         EXPECT_GT(list->GetColumnWidth(n), widths[n]);
-         EXPECT_GE(list->GetColumnWidth(n), list->GetTextExtent(date).x) << date;
-      }
-      else
-      {
-         EXPECT_EQ(list->GetColumnWidth(n), widths[n]);
-      }
    }
+   // the built-in widths stand for widths that fit: each header and the whole
+   // date, the sender and the subject sharing what is left of the list
+   auto expectFitted = [&]
+   {
+      EXPECT_EQ(zmtest::ColumnsCut(list), "");
+      const wxString date = list->GetItemText(0, 3);
+      EXPECT_GE(list->GetColumnWidth(3), list->GetTextExtent(date).x + 12) << date;
+      int total = 0;
+      for ( int n = 0; n < list->GetColumnCount(); n++ )
+         total += list->GetColumnWidth(n);
+      EXPECT_GE(total, list->GetClientSize().x - 2);
+      EXPECT_NEAR(list->GetColumnWidth(1) * 2, list->GetColumnWidth(2) * 3, 4);
+   };
+   expectFitted();
+   const int dateWidth = list->GetColumnWidth(3);
+
+   // and follow the list's width
+   const wxSize frameSize = m_frame->GetSize();
+   m_frame->SetSize(wxSize(frameSize.x * 3 / 4, frameSize.y));
+   ASSERT_TRUE(Session().WaitUntil([&] { return list->GetColumnWidth(1) < 250; }));
+   expectFitted();
+   EXPECT_EQ(list->GetColumnWidth(3), dateWidth);
+   Session().Screenshot("folderview-columns-fitted", m_frame);
+   CloseFrame();
+   EXPECT_EQ(ReadString("/Profiles/Columns/FolderListCtrl"), "<none>");
 
    // the folder followed the defaults: a dragged divider gives it its own widths
-   // (the fitted date still stands for the built-in width)
+   // (the fitted columns still stand for the built-in widths)
+   Open("Columns");
+   list = List();
+   ASSERT_TRUE(WaitForRows());
    wxConfigBase::Get()->Write("/Profiles/Columns/FolderDefWidths", 1L);
+   const int subject = list->GetColumnWidth(1);
    DragDivider(1, 40);
-   ASSERT_EQ(list->GetColumnWidth(1), 340);
+   ASSERT_EQ(list->GetColumnWidth(1), subject + 40);
    CloseFrame();
-   EXPECT_EQ(ReadString("/Profiles/Columns/FolderListCtrl"), "60:80:80:200:340:-1");
+   EXPECT_EQ(ReadString("/Profiles/Columns/FolderListCtrl"),
+             wxString::Format("60:80:80:200:%d:-1", subject + 40));
    EXPECT_EQ(ReadLong("/Profiles/Columns/FolderDefWidths"), -12345);
 
    // dragged back to the defaults: the custom widths go and the defaults rule again
    Open("Columns");
-   ASSERT_EQ(List()->GetColumnWidth(1), 340);
-   DragDivider(1, -40);
+   ASSERT_EQ(List()->GetColumnWidth(1), subject + 40);
+   EXPECT_EQ(zmtest::ColumnsCut(List()), "");
+   DragDivider(1, 300 - (subject + 40));
    ASSERT_EQ(List()->GetColumnWidth(1), 300);
    List()->SetColumnWidth(5, 40);   // no "#" column: its default stands
    CloseFrame();
    EXPECT_EQ(ReadString("/Profiles/Columns/FolderListCtrl"), "<none>");
    EXPECT_EQ(ReadLong("/Profiles/Columns/FolderDefWidths"), 1);
 
+   // widths the user stored are shown as they are
    wxConfigBase::Get()->Write("/Profiles/UserColWidths", "60:90:80:150:250:40");
    Open("Columns");
    EXPECT_EQ(List()->GetColumnWidth(1), 250);
    EXPECT_EQ(List()->GetColumnWidth(2), 150);
+   EXPECT_EQ(List()->GetColumnWidth(3), 90);
    CloseFrame();
    wxConfigBase::Get()->DeleteEntry("/Profiles/UserColWidths");
+}
+
+TEST_F(FolderViewTest, ColumnsDialogShowsTheFittedWidthsAndKeepsThemDefaultsUntilChanged)
+{
+   Open("Columns");
+   wxFolderListCtrl *list = List();
+   ASSERT_TRUE(WaitForRows());
+   const int dateWidth = list->GetColumnWidth(3);
+   ASSERT_GT(dateWidth, 80);
+
+   // the rows in screen order: Status, Subject, From, Date, Size
+   auto runDialog = [&](const char *shot, const wxString& typedDate)
+   {
+      std::vector<int> shown;
+      zmtest::DialogScript run(Session(), "Zelmarin: Configure columns for 'Columns'",
+                               [&](zmtest::AppSession& s, wxDialog *dlg) {
+         auto *cd = dynamic_cast<wxFolderViewColumnsDialog *>(dlg);
+         ASSERT_TRUE(cd);
+         for ( size_t row = 0; row < 5; row++ )
+            shown.push_back(cd->GetSpinAt(row)->GetValue());
+         if ( !typedDate.empty() )
+         {
+            wxSpinCtrl *spin = cd->GetSpinAt(3);
+            spin->SetFocus();
+            s.WaitUntil([spin] { return wxWindow::FindFocus() == spin ||
+                                        spin->IsDescendant(wxWindow::FindFocus()); },
+                        3000, true);
+            wxUIActionSimulator sim;
+            sim.Char('a', wxMOD_CONTROL);
+            sim.Text(typedDate.utf8_str());
+            sim.Char(WXK_TAB);
+            s.RunFor(200, true);
+         }
+         Session().Screenshot(shot, dlg);
+         zmtest::ClickButton(s, dlg, wxID_OK);
+      });
+      m_frame->view->OnHeaderPopupMenu(wxFolderListCtrl::ID_COLUMNS);
+      EXPECT_TRUE(run.Ran());
+      Session().Settle();
+      return shown;
+   };
+
+   // what the list shows, and OK leaves the folder following the defaults
+   std::vector<int> widths;
+   for ( int pos = 0; pos < 5; pos++ )
+      widths.push_back(list->GetColumnWidth(pos));
+   EXPECT_EQ(runDialog("folderview-columns-dialog", wxString()), widths);
+   EXPECT_EQ(ReadString("/Profiles/Columns/FolderListCtrl"), "<none>");
+   EXPECT_EQ(List()->GetColumnWidth(3), dateWidth);
+
+   // a width typed in is the folder's own; the others stay defaults
+   runDialog("folderview-columns-dialog-typed", "150");
+   EXPECT_EQ(ReadString("/Profiles/Columns/FolderListCtrl"), "60:150:80:200:300:-1");
+   EXPECT_EQ(List()->GetColumnWidth(3), 150);
+   EXPECT_EQ(zmtest::ColumnsCut(List()), "");
+   CloseFrame();
+   wxConfigBase::Get()->DeleteEntry("/Profiles/Columns/FolderListCtrl");
 }
 
 TEST(FolderViewColumns, WidthsAreCompletedFromTheDefaults)

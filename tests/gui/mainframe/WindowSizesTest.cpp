@@ -1,15 +1,24 @@
-// The sizes windows come back with: the main frame's panes after Full screen
-// on and off and after a restart, on a screen of 1280x900.
+// The sizes windows come up and come back with: the main frame's panes after
+// Full screen on and off and after a restart, the other frames' first sizes,
+// on a screen of 1280x900.
 #include "MainFrameTestUtil.h"
 
 #include "ConfigFixture.h"
 #include "FixtureUtil.h"
+#include "ListColumns.h"
 #include "TestSupport.h"
 #include "Xvfb.h"
 
 #include "gui/dialogs/PersistentControls.h"
 #include "gui/folderview/wxFolderListCtrl.h"
 #include "gui/folderview/wxFolderView.h"
+#include "gui/folderview/wxFolderViewFrame.h"
+#include "gui/msgview/MessageView.h"
+#include "gui/msgview/wxMessageView.h"
+
+#include "ASMailFolder.h"
+#include "Composer.h"
+#include "MailFolder.h"
 
 #include "ZFolder.h"
 
@@ -150,6 +159,8 @@ TEST(WindowSizes, PanesComeBackAfterFullScreenAndRestart)
          EXPECT_TRUE(date.Contains("2026")) << date;
          EXPECT_GE(list->GetColumnWidth(datePos), list->GetTextExtent(date).x + 12) << date;
       }
+      // and no column needs the list scrolled sideways or cuts its header
+      EXPECT_EQ(ColumnsCut(list), "");
 
       // the list a third of the view's height, the preview the rest
       wxSplitterWindow *split = ViewSplitter(main);
@@ -175,6 +186,7 @@ TEST(WindowSizes, PanesComeBackAfterFullScreenAndRestart)
       session.RunFor(300);
       EXPECT_EQ(tree->GetSashPosition(), treeWidth);
       EXPECT_EQ(view->GetSashPosition(), listHeight);
+      EXPECT_EQ(ColumnsCut(list), "");
       session.Screenshot("windowsizes-after-full-screen", main);
       session.UI().AnswerYes();
       EXPECT_EQ(session.Close(), 0);
@@ -195,6 +207,7 @@ TEST(WindowSizes, PanesComeBackAfterFullScreenAndRestart)
       session.RunFor(300);
       EXPECT_EQ(MainSplitter(main)->GetSashPosition(), treeWidth);
       EXPECT_EQ(ViewSplitter(main)->GetSashPosition(), listHeight);
+      EXPECT_EQ(ColumnsCut(main->GetFolderView()->GetListCtrl()), "");
       session.Screenshot("windowsizes-restarted", main);
       session.UI().AnswerYes();
       EXPECT_EQ(session.Close(), 0);
@@ -242,4 +255,87 @@ TEST(WindowSizes, StoredFrameSizesAreKeptWithinTheScreenAndTheDefaults)
       session.UI().AnswerYes();
       EXPECT_EQ(session.Close(), 0);
    }
+}
+
+TEST(WindowSizes, OtherFramesFirstComeUpFittingWhatTheyShow)
+{
+   Xvfb::SetScreenSize(1280, 900);
+   ASSERT_TRUE(Xvfb::Start());
+
+   Installation inst;
+   const std::string mbox = inst.dir.File("home") + "/Dated";
+   ASSERT_EQ(zmtest::Run({ "mkdir", "-p", inst.dir.File("home") }), 0);
+   ASSERT_TRUE(WriteMbox(mbox, DatedMessages()));
+   {
+      ConfigFixture c(inst.dir.File("z.conf"));
+      c.MboxFolder("Dated", mbox);
+      ASSERT_TRUE(c.Write());
+   }
+
+   AppSession session;
+   ASSERT_TRUE(session.Start(inst.Options())) << session.AllLogged();
+   wxMainFrame *main = MainOf(session);
+   ASSERT_TRUE(main);
+   session.Settle();
+   const wxSize screen = wxDisplay(0u).GetClientArea().GetSize();
+   auto expectFirstSize = [&](wxTopLevelWindow *frame)
+   {
+      const wxSize size = frame->GetSize();
+      EXPECT_GE(size.x, 800) << frame->GetTitle();
+      EXPECT_GE(size.y, 560) << frame->GetTitle();
+      EXPECT_LE(size.x, screen.x) << frame->GetTitle();
+      EXPECT_LE(size.y, screen.y) << frame->GetTitle();
+   };
+   // a line of usual length, as a message or the editor holds it
+   const wxString line = wxString('0', 78);
+
+   // the folder in a window of its own: the list's columns whole
+   ZFolder_obj folder(ZFolder::Get("Dated"));
+   ASSERT_TRUE(folder);
+   ASSERT_TRUE(OpenFolderViewFrame(folder.Get(), main)) << session.AllLogged();
+   wxFolderViewFrame *folderFrame = nullptr;
+   for ( wxWindow *w : wxTopLevelWindows )
+      if ( auto *f = dynamic_cast<wxFolderViewFrame *>(w) )
+         folderFrame = f;
+   ASSERT_TRUE(folderFrame);
+   wxFolderListCtrl *list = folderFrame->GetFolderView()->GetListCtrl();
+   ASSERT_TRUE(session.WaitUntil([&] { return list->GetItemCount() == 3; }));
+   session.Settle();
+   expectFirstSize(folderFrame);
+   EXPECT_EQ(ColumnsCut(list), "");
+   session.Screenshot("windowsizes-folder-window", folderFrame);
+
+   // a message in its window: a usual line fits the text's width
+   MessageView *msgView = ShowMessageViewFrame(main, folderFrame->GetFolderView()->GetASMailFolder(),
+                                               list->GetUIdFromIndex(0));
+   ASSERT_TRUE(msgView);
+   wxFrame *msgFrame = msgView->GetParentFrame();
+   ASSERT_TRUE(msgFrame);
+   ASSERT_TRUE(session.WaitUntil([&] { return msgView->GetShowCount() >= 1; }));
+   session.Settle();
+   expectFirstSize(msgFrame);
+   wxWindow *text = msgView->GetWindow();
+   ASSERT_TRUE(text);
+   EXPECT_GE(text->GetClientSize().x, text->GetTextExtent(line).x);
+   session.Screenshot("windowsizes-message-window", msgFrame);
+   msgFrame->Destroy();
+   session.Settle();
+
+   // the composer: a usual line fits the editor's width
+   Composer *composer = Composer::CreateNewMessage(MailFolder::Params());
+   ASSERT_TRUE(composer);
+   wxFrame *composeFrame = composer->GetFrame();
+   ASSERT_TRUE(composeFrame);
+   session.Settle();
+   expectFirstSize(composeFrame);
+   wxTextCtrl *editor = FindByName<wxTextCtrl>("text", composeFrame);
+   ASSERT_TRUE(editor);
+   EXPECT_GE(editor->GetClientSize().x, editor->GetTextExtent(line).x);
+   session.Screenshot("windowsizes-composer", composeFrame);
+   composeFrame->Destroy();
+   folderFrame->Destroy();
+   session.Settle();
+
+   session.UI().AnswerYes();
+   EXPECT_EQ(session.Close(), 0);
 }
