@@ -51,3 +51,48 @@ TEST_F(ComposerRows, HeaderAreaGrowsWithItsRowsUpToALimit)
    cv->Destroy();
    Session().Settle();
 }
+
+TEST_F(ComposerRows, AReplyToThreePeopleShowsEachRecipientRowWhole)
+{
+   FolderMessage original("Group");
+   ASSERT_TRUE(original.Get());
+   auto *cv = dynamic_cast<wxComposeView *>(
+      MailFolder::ReplyMessage(original.Get(), MailFolder::Params(MailFolder::REPLY_ALL)));
+   ASSERT_TRUE(cv);
+
+   // the window at its first size: every row above the subject, none cut
+   auto *panel = FindByName<wxScrolledWindow>("rcptPanel", cv);
+   ASSERT_TRUE(panel);
+   Session().WaitUntil([&] { return AllRowsShown(panel); });
+   Session().Settle();
+   EXPECT_TRUE(AllRowsShown(panel)) << panel->GetVirtualSize().y << " in "
+                                    << panel->GetClientSize().y;
+   const wxString all = cv->GetRecipients(Recipient_To) + ", " +
+                        cv->GetRecipients(Recipient_Cc);
+   for ( const char *who : { "ann@example.com", "bob@example.com", "carol@example.com" } )
+      EXPECT_TRUE(all.Contains(who)) << all;
+   int rows = 0;
+   std::vector<wxRcptControl *> rowsShown(cv->GetExtraRows().begin(), cv->GetExtraRows().end());
+   rowsShown.push_back(cv->GetMainRow());
+   for ( wxRcptControl *row : rowsShown )
+   {
+      for ( wxWindow *part : { static_cast<wxWindow *>(row->GetText()),
+                               static_cast<wxWindow *>(row->GetChoice()) } )
+      {
+         if ( !part || !part->IsShownOnScreen() )
+            continue;
+         // whole within the window that holds it: the main row sits above
+         // the scrolled rows
+         const wxRect shown(wxPoint(0, 0), part->GetParent()->GetClientSize());
+         const wxRect rect(part->GetPosition(), part->GetSize());
+         EXPECT_TRUE(shown.Contains(rect)) << row->GetValue() << " at " << rect.y << "+"
+                                           << rect.height << " in " << shown.height;
+      }
+      if ( row->GetText()->IsShownOnScreen() )
+         rows++;
+   }
+   EXPECT_EQ(rows, 4);
+   Session().Screenshot("composer-reply-to-three", cv);
+   cv->Destroy();
+   Session().Settle();
+}

@@ -82,6 +82,13 @@ protected:
          "Date: Mon, 7 Dec 2026 10:00:00 +0100\nMessage-ID: <m1@example.test>\n"
          "References: <m0@example.test>\n\nShall we?\n" }));
       s.Config().MboxFolder("Thread", mail + "/Thread");
+      // a message to three people, to answer them all
+      ASSERT_TRUE(WriteMbox(mail + "/Group", {
+         "From: Ann Lee <ann@example.com>\nTo: Bob Stone <bob@example.com>\n"
+         "Cc: Carol Diaz <carol@example.com>\nSubject: Meeting\n"
+         "Date: Tue, 8 Dec 2026 09:00:00 +0100\nMessage-ID: <g1@example.test>\n\n"
+         "Tomorrow?\n" }));
+      s.Config().MboxFolder("Group", mail + "/Group");
       // an outbox to queue in, used only while a test turns "UseOutBox" on
       ASSERT_TRUE(WriteMbox(mail + "/Outbox", { }));
       s.Config().MboxFolder("Outbox", mail + "/Outbox");
