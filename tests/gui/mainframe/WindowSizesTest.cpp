@@ -59,6 +59,18 @@ struct Installation
       o.home = dir.File("home");
       return o;
    }
+
+   /// The configuration of a folder "Dated" of three messages.
+   bool WithDatedFolder() const
+   {
+      const std::string mbox = dir.File("home") + "/Dated";
+      if ( zmtest::Run({ "mkdir", "-p", dir.File("home") }) != 0 ||
+           !WriteMbox(mbox, DatedMessages()) )
+         return false;
+      ConfigFixture c(dir.File("z.conf"));
+      c.MboxFolder("Dated", mbox);
+      return c.Write();
+   }
 };
 
 wxSplitterWindow *ViewSplitter(wxMainFrame *main)
@@ -111,14 +123,7 @@ TEST(WindowSizes, PanesComeBackAfterFullScreenAndRestart)
    ASSERT_TRUE(Xvfb::Start());
 
    Installation inst;
-   const std::string mbox = inst.dir.File("home") + "/Dated";
-   ASSERT_EQ(zmtest::Run({ "mkdir", "-p", inst.dir.File("home") }), 0);
-   ASSERT_TRUE(WriteMbox(mbox, DatedMessages()));
-   {
-      ConfigFixture c(inst.dir.File("z.conf"));
-      c.MboxFolder("Dated", mbox);
-      ASSERT_TRUE(c.Write());
-   }
+   ASSERT_TRUE(inst.WithDatedFolder());
 
    int treeWidth = 0, listHeight = 0;
    {
@@ -263,14 +268,7 @@ TEST(WindowSizes, OtherFramesFirstComeUpFittingWhatTheyShow)
    ASSERT_TRUE(Xvfb::Start());
 
    Installation inst;
-   const std::string mbox = inst.dir.File("home") + "/Dated";
-   ASSERT_EQ(zmtest::Run({ "mkdir", "-p", inst.dir.File("home") }), 0);
-   ASSERT_TRUE(WriteMbox(mbox, DatedMessages()));
-   {
-      ConfigFixture c(inst.dir.File("z.conf"));
-      c.MboxFolder("Dated", mbox);
-      ASSERT_TRUE(c.Write());
-   }
+   ASSERT_TRUE(inst.WithDatedFolder());
 
    AppSession session;
    ASSERT_TRUE(session.Start(inst.Options())) << session.AllLogged();
