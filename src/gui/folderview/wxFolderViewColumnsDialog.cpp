@@ -10,6 +10,8 @@
 #include <wx/statbox.h>
 #include <wx/stattext.h>
 
+#include <algorithm>
+
 wxFolderViewColumnsDialog::wxFolderViewColumnsDialog(const wxString& folderName,
                                                      wxArrayString *names,
                                                      wxArrayInt *status, wxArrayInt *widths,
@@ -37,7 +39,7 @@ wxFolderViewColumnsDialog::wxFolderViewColumnsDialog(const wxString& folderName,
    c->left.SameAs(this, wxLeft, 5);
    c->right.SameAs(this, wxRight, 5);
    c->top.SameAs(this, wxTop, 5);
-   c->bottom.Below(m_checklstBox, 20);
+   c->bottom.SameAs(m_checklstBox, wxBottom, -20);
    m_box->SetConstraints(c);
 
    auto *boxWidths = new wxStaticBox(this, wxID_ANY, _("Set column &widths (in pixels)"),
@@ -63,30 +65,32 @@ wxFolderViewColumnsDialog::wxFolderViewColumnsDialog(const wxString& folderName,
    {
       auto *label = new wxStaticText(this, wxID_ANY, (*names)[n] + ": ", wxDefaultPosition,
                                      wxDefaultSize, 0, "staticText");
-      c = new wxLayoutConstraints;
-      c->left.SameAs(boxWidths, wxLeft, 5);
-      c->width.Absolute(widthLabel);
-      if ( last )
-         c->top.Below(last, 10);
-      else
-         c->top.SameAs(boxWidths, wxTop, 20);
-      c->height.AsIs();
-      label->SetConstraints(c);
-
       const int width = n < widths->size() ? (*widths)[n] : 0;
       auto *spin = new wxSpinCtrl(this, wxID_ANY, wxString::Format("%d", width),
                                   wxDefaultPosition, wxDefaultSize,
                                   wxSP_ARROW_KEYS, 0, 1000, width, "wxSpinCtrl");
+
+      // the rows stack by the spin controls, taller than their labels
+      c = new wxLayoutConstraints;
+      c->left.SameAs(boxWidths, wxLeft, 5);
+      c->width.Absolute(widthLabel);
+      c->centreY.SameAs(spin, wxCentreY);
+      c->height.AsIs();
+      label->SetConstraints(c);
+
       c = new wxLayoutConstraints;
       c->left.RightOf(label, 5);
       c->right.SameAs(boxWidths, wxRight, 5);
-      c->centreY.SameAs(label, wxCentreY);
+      if ( last )
+         c->top.Below(last, 4);
+      else
+         c->top.SameAs(boxWidths, wxTop, 25);
       c->height.AsIs();
       spin->SetConstraints(c);
 
       m_labels.push_back(label);
       m_spins.push_back(spin);
-      last = label;
+      last = spin;
    }
 
    m_chkDefault = new wxCheckBox(this, Check_Default, _("Save as &default"),
@@ -129,7 +133,12 @@ wxFolderViewColumnsDialog::wxFolderViewColumnsDialog(const wxString& folderName,
       });
    }
 
-   SetDefaultSize(5 * wBtn, 19 * hBtn);
+   // tall enough for a row a column and both check boxes below them
+   const int rowHeight = m_spins.empty() ? 0 : m_spins[0]->GetBestSize().y + 4;
+   const int checkHeight = m_chkDefault->GetBestSize().y;
+   const int needed = 5 + 20 + 120 + 20 + 10 + 25 + int(m_countCol) * rowHeight + 10 +
+                      2 * checkHeight + 5 + 10 + 20 + hBtn + 5;
+   SetDefaultSize(5 * wBtn, std::max(19 * hBtn, needed));
 }
 
 void wxFolderViewColumnsDialog::UpdateSpin(size_t pos)

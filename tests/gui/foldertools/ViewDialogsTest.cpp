@@ -12,6 +12,7 @@
 #include <wx/checklst.h>
 #include <wx/choice.h>
 #include <wx/spinctrl.h>
+#include <wx/statbox.h>
 
 using namespace zmtest;
 
@@ -102,6 +103,20 @@ TEST_F(ViewDialogs, ColumnsOkUntouchedGivesCheckedWidthsInListOrderAndFalse)
       // the hidden column's row is disabled, the others are not
       EXPECT_TRUE(cd->GetSpinAt(0)->IsEnabled());
       EXPECT_FALSE(cd->GetSpinAt(3)->IsEnabled());
+      // the list of columns lies whole in its box, above the widths' box
+      std::vector<wxRect> boxes;
+      wxRect list;
+      for ( wxWindow *child : dlg->GetChildren() )
+      {
+         if ( dynamic_cast<wxStaticBox *>(child) )
+            boxes.push_back(child->GetRect());
+         else if ( dynamic_cast<wxCheckListBox *>(child) )
+            list = child->GetRect();
+      }
+      ASSERT_EQ(boxes.size(), 2u);
+      ASSERT_FALSE(list.IsEmpty());
+      EXPECT_TRUE(boxes[0].Contains(list)) << list.GetBottom() << " " << boxes[0].GetBottom();
+      EXPECT_FALSE(boxes[1].Intersects(list));
       Shot(s, "columns-dialog", dlg);
       ClickButton(s, dlg, wxID_OK);
    });
