@@ -383,6 +383,23 @@ wxString CClient_SpecFromBytes(const char *bytes)
    return server + CClient_MailboxFromBytes(end + 1, CClient_IsImapSpec(server));
 }
 
+void CClient_AddToSearchSet(SEARCHSET **first, SEARCHSET **last, unsigned long msgno)
+{
+   SEARCHSET *end = *last;
+   if ( end && (end->last ? end->last : end->first) + 1 == msgno )
+   {
+      end->last = msgno;
+      return;
+   }
+   SEARCHSET *set = mail_newsearchset();
+   set->first = msgno;
+   if ( end )
+      end->next = set;
+   else
+      *first = set;
+   *last = set;
+}
+
 std::string CClient_ToBytes(const wxString& s)
 {
    std::string out;

@@ -13,6 +13,7 @@
 struct mail_stream;
 struct net_mailbox;
 struct mbx_status;
+struct search_set;
 
 class MailFolderCC;
 
@@ -84,6 +85,11 @@ void CClient_SetDiskErrorSleeper(void (*sleeper)(unsigned seconds));
 /// How many write errors c-client has reported so far: a call during which
 /// the count changed failed to write some file.
 unsigned long CClient_DiskErrorCount();
+
+/// Adds a message number at the end of a set of numbers in the form c-client's
+/// searches and look-ahead take, the last range growing when the number follows
+/// it; first and last are the set's ends, both null for an empty set.
+void CClient_AddToSearchSet(search_set **first, search_set **last, unsigned long msgno);
 
 // ----------------------------------------------------------------------------
 // scope objects

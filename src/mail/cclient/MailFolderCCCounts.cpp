@@ -356,8 +356,26 @@ MsgnoType MailFolderCC::GetMsgnoFromUID(UIdType uid) const
    if ( !IsImap(m_MailStream) || m_SearchMessagesFound )
       return mail_msgno(m_MailStream, uid);
 
-   // from the end, where new mail is
    const ExistingElts elts(m_MailStream);
+
+   // UIDs grow with the numbers: while the messages probed have theirs, halving
+   // finds it without a walk through a large folder for each message read in
+   // turn; a probe without one leaves it to the walk
+   for ( unsigned long lo = 1, hi = m_MailStream->nmsgs; lo <= hi; )
+   {
+      const unsigned long mid = lo + (hi - lo) / 2;
+      const MESSAGECACHE *elt = elts(mid);
+      if ( !elt || !elt->cclientPrivate.uid )
+         break;
+      if ( elt->cclientPrivate.uid == uid )
+         return mid;
+      if ( elt->cclientPrivate.uid < uid )
+         lo = mid + 1;
+      else
+         hi = mid - 1;
+   }
+
+   // from the end, where new mail is
    std::vector<unsigned long> marked;
    for ( unsigned long msgno = m_MailStream->nmsgs; msgno >= 1; msgno-- )
    {

@@ -308,20 +308,8 @@ SEARCHSET *MissingEnvelopes(MAILSTREAM *stream, const std::vector<unsigned long>
    for ( size_t i = from; i < msgnos.size(); i++ )
    {
       const unsigned long m = msgnos[i];
-      if ( m > stream->nmsgs || mail_elt(stream, m)->cclientPrivate.msg.env )
-         continue;
-      if ( last && (last->last ? last->last : last->first) + 1 == m )
-      {
-         last->last = m;
-         continue;
-      }
-      SEARCHSET *set = mail_newsearchset();
-      set->first = m;
-      if ( last )
-         last->next = set;
-      else
-         first = set;
-      last = set;
+      if ( m <= stream->nmsgs && !mail_elt(stream, m)->cclientPrivate.msg.env )
+         CClient_AddToSearchSet(&first, &last, m);
    }
    return first;
 }

@@ -247,6 +247,14 @@ bool MailFolderCC::AppendMessage(const Message& msg)
 {
    wxLogTrace(TRACE_CALL, "MailFolderCC(%s)::AppendMessage(Message)", GetName());
 
+   // the text first: its header is then at hand for the date below
+   wxString text;
+   if ( !msg.WriteToString(text, true) )
+   {
+      wxLogError(_("Failed to retrieve the message text."));
+      return false;
+   }
+
    // the server dates the copy as the original was, when its header says when
    char date[MAILTMPLEN];
    bool hasDate = false;
@@ -261,13 +269,6 @@ bool MailFolderCC::AppendMessage(const Message& msg)
          mail_date(date, &elt);
          hasDate = true;
       }
-   }
-
-   wxString text;
-   if ( !msg.WriteToString(text, true) )
-   {
-      wxLogError(_("Failed to retrieve the message text."));
-      return false;
    }
 
    std::string flags = CClient_ToBytes(GetImapFlags(msg.GetStatus()));

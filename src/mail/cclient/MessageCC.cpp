@@ -10,14 +10,35 @@
 #include "ZAppBase.h"
 #include "ZUI.h"
 
+#include "mail/cclient/CClientCallbacks.h"
 #include "mail/cclient/MailFolderCC.h"
 
 #include <wx/log.h>
+
+#include <cstring>
 
 #include <c-client/c-client.h>
 
 namespace
 {
+
+// The messages after msgno (up to c-client's usual look-ahead of 20) whose
+// body structure c-client has not got from a server, in the form its
+// look-ahead takes; null for none, or for a stream other than IMAP.
+SEARCHSET *FollowingWithoutBody(MAILSTREAM *stream, unsigned long msgno)
+{
+   if ( !stream || !stream->dtb || strcmp(stream->dtb->name, "imap") != 0 ||
+        mail_elt(stream, msgno)->cclientPrivate.msg.body )
+      return nullptr;
+   SEARCHSET *first = nullptr, *last = nullptr;
+   const unsigned long end = stream->nmsgs < msgno + 20 ? stream->nmsgs : msgno + 20;
+   for ( unsigned long m = msgno + 1; m <= end; m++ )
+   {
+      if ( !mail_elt(stream, m)->cclientPrivate.msg.body )
+         CClient_AddToSearchSet(&first, &last, m);
+   }
+   return first;
+}
 
 // c-client's headers make "min" a macro of their own
 size_t Smaller(size_t a, size_t b)
@@ -199,9 +220,34 @@ void MessageCC::FetchStructure(bool withBody, const char *lockError) const
 
    BODY *body = nullptr;
    const unsigned long msgno = MsgnoOf(m_folder, m_uid);
-   ENVELOPE *env = msgno ? mail_fetch_structure(m_folder->GetStream(), msgno,
-                                                withBody ? &body : nullptr, 0)
+   MAILSTREAM *stream = m_folder->GetStream();
+   // a server is asked for the structures of the messages that follow too:
+   // those read one after the other (a copy, a save) find theirs at hand
+   SEARCHSET *ahead = msgno && withBody ? FollowingWithoutBody(stream, msgno) : nullptr;
+   SEARCHSET **slot = ahead ? (SEARCHSET **)mail_parameters(stream, GET_FETCHLOOKAHEAD,
+                                                            (void *)stream)
+                            : nullptr;
+   if ( slot )
+   {
+      mail_free_searchset(slot);
+      *slot = ahead;
+   }
+   else if ( ahead )
+   {
+      mail_free_searchset(&ahead);
+   }
+   ENVELOPE *env = msgno ? mail_fetch_structure(stream, msgno, withBody ? &body : nullptr, 0)
                          : nullptr;
+   // the fetch takes the look-ahead off the stream without freeing it; one it
+   // did not take is taken off here (a stream that went is left alone)
+   if ( ahead && m_folder->GetStream() == stream )
+   {
+      slot = (SEARCHSET **)mail_parameters(stream, GET_FETCHLOOKAHEAD, (void *)stream);
+      if ( slot && *slot == ahead )
+         mail_free_searchset(slot);
+      else
+         mail_free_searchset(&ahead);
+   }
    m_folder->UnLock();
 
    if ( env )
@@ -467,8 +513,11 @@ bool MessageCC::WriteToString(wxString& str, bool headerToo) const
       {
          unsigned long len = 0;
          const unsigned long msgno = MsgnoOf(m_folder, m_uid);
+         // the text comes with the header in one request when it is still to
+         // be fetched: a round trip less for each message saved or copied
+         const long flags = FT_PEEK | (m_hasBodyText ? 0 : FT_PREFETCHTEXT);
          const char *header = msgno ? mail_fetch_header(m_folder->GetStream(), msgno,
-                                                        nullptr, nullptr, &len, FT_PEEK)
+                                                        nullptr, nullptr, &len, flags)
                                     : "";
          m_folder->UnLock();
          str = Latin1(header, len);

@@ -281,3 +281,37 @@ TEST_F(OpenSearchTest, AFlagSearchFindingMostMessagesKeepsNoEntryForThemButTheir
    EXPECT_FALSE(CC(mf.Get())->IsMarkedBySearch(OLD - 2));
    EXPECT_FALSE(ExistingElt(stream, 1)->searched);
 }
+
+TEST_F(OpenSearchTest, AListedFolderFindsEachMessageByItsUIdAcrossTheGapsOfExpunges)
+{
+   MailFolder_obj mf(Open("Gaps", 0, MailFolder::Normal));
+   ASSERT_TRUE(mf);
+   MAILSTREAM *stream = CC(mf.Get())->GetStream();
+   ASSERT_TRUE(stream);
+
+   // UIDs 1, 5..20 and 33 go: the numbers no longer follow the UIDs
+   UIdArray gone;
+   for ( UIdType uid = 1; uid <= ALL; uid++ )
+   {
+      if ( uid == 1 || (uid >= 5 && uid <= 20) || uid == 33 )
+         gone.push_back(uid);
+   }
+   ASSERT_TRUE(mf->DeleteMessages(&gone, MailFolder::DELETE_EXPUNGE));
+   ZEventManager::DispatchPending();
+   ASSERT_EQ(stream->nmsgs, ALL - gone.size());
+
+   HeaderInfoList *hil = mf->GetHeaders();
+   ASSERT_TRUE(hil);
+   hil->CacheMsgnos(1, MsgnoType(stream->nmsgs));
+   hil->DecRef();
+
+   // each kept message by its UID, the first, the last and those beside a gap
+   for ( unsigned long msgno = 1; msgno <= stream->nmsgs; msgno++ )
+      EXPECT_EQ(mf->GetMsgnoFromUID(mail_uid(stream, msgno)), msgno) << msgno;
+   EXPECT_EQ(mail_uid(stream, 1), 2u);
+   EXPECT_EQ(mail_uid(stream, 4), 21u);
+
+   // an expunged one, or one past the last, is none
+   for ( UIdType uid : { 1ul, 12ul, 33ul, ALL + 1 } )
+      EXPECT_EQ(mf->GetMsgnoFromUID(uid), 0u) << uid;
+}
