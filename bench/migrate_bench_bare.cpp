@@ -4,7 +4,8 @@
 // prints "key value" lines. The password comes from ZM_BENCH_PASSWORD, the user
 // from the names' "/user=".
 //
-//    migrate_bench_bare copy SRC DST [SRC DST]...   (DST may be a local name)
+//    migrate_bench_bare copy SRC DST [SRC DST]...   (DST may be a local name, made
+//                                                   as "#driver.mbx/DST" says)
 //    migrate_bench_bare list SERVER PATTERN         ("{host:port/user=u}", "Root/*")
 #include "BenchFigures.h"
 
@@ -63,6 +64,9 @@ long CopyOne(const char *srcName, const char *dstName)
    if ( !in )
       return -1;
    mail_create(NIL, &dst[0]);
+   // "#driver.mbx/name" makes a file of that format; it is opened by its name
+   if ( dst.compare(0, 8, "#driver.") == 0 && dst.find('/') != std::string::npos )
+      dst.erase(0, dst.find('/') + 1);
    // one connection to the destination for all its appends
    MAILSTREAM *out = mail_open(NIL, &dst[0], dst[0] == '{' ? OP_HALFOPEN : 0);
    NoDelayAll();

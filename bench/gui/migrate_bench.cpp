@@ -1,12 +1,13 @@
 // The migration run: one big folder and a tree of small ones copied from one
 // dovecot to another and to local MBX files, each as a ratio to a bare c-client
 // copy of the same folders (one fetch, one append with the flags per message)
-// measured in the same run; the peak memory of both; the delay from an abort to
+// measured in the same run, the median of a few repetitions; the peak memory of both; the delay from an abort to
 // the run's stop; and the listing of many folders as a ratio to a bare
 // mail_list. Prints the figures; asserts nothing.
 //
-//    migrate_bench [--big N] [--tree F M] [--folders L]   100 000, 100 x 20, 20 000
-//    migrate_bench --ctest                                 a small run for ctest
+//    migrate_bench [--big N] [--tree F M] [--folders L] [--reps R]
+//                                  100 000, 100 x 20, 20 000, 3 repetitions
+//    migrate_bench --ctest         a small run for ctest, once
 #include "../BenchApp.h"
 #include "../BenchFigures.h"
 #include "Fixtures.h"
@@ -72,17 +73,12 @@ std::string Spec(zmtest::Dovecot& dc, const std::string& mailbox)
    return "{localhost:" + std::to_string(dc.ImapPort()) + "/imap/notls/user=" + USER + "}" + mailbox;
 }
 
-void Print(const char *what, double ours, double bare, double target)
-{
-   printf("%-34s ours %9.0f ms  bare %9.0f ms  ratio %.2f (target %.1f)\n", what, ours, bare,
-          bare > 0 ? ours / bare : 0, target);
-}
-
 } // anonymous namespace
 
 int main(int argc, char **argv)
 {
    long big = 100000, treeFolders = 100, treeMessages = 20, listFolders = 20000;
+   int reps = 3;
    for ( int i = 1; i < argc; i++ )
    {
       const std::string a = argv[i];
@@ -92,6 +88,7 @@ int main(int argc, char **argv)
          treeFolders = 5;
          treeMessages = 5;
          listFolders = 300;
+         reps = 1;
       }
       else if ( a == "--big" && i + 1 < argc )
          big = atol(argv[++i]);
@@ -102,6 +99,8 @@ int main(int argc, char **argv)
       }
       else if ( a == "--folders" && i + 1 < argc )
          listFolders = atol(argv[++i]);
+      else if ( a == "--reps" && i + 1 < argc )
+         reps = std::max(1, atoi(argv[++i]));
    }
 
    const std::string home = MakeBenchHome("migrate-bench");
@@ -157,7 +156,7 @@ int main(int argc, char **argv)
    setenv("ZM_BENCH_PASSWORD", PASSWORD, 1);
    const std::string bare = bench::SelfDir() + "/migrate_bench_bare";
 
-   // the bare copies of the same folders, A to B and A to local MBX
+   // the bare copies of the same folders, A to B and A to local MBX files
    auto bareCopy = [&](const std::string& dstRoot, bool imap, bench::Figures *f) {
       std::string cmd = bare + " copy";
       std::vector<std::string> names = small;
@@ -167,7 +166,8 @@ int main(int argc, char **argv)
          std::string dst = dstRoot + n;
          if ( imap )
             std::replace(dst.begin(), dst.end(), '/', '.');
-         cmd += " '" + Spec(a, n) + "' '" + (imap ? Spec(b, dst) : dst) + "'";
+         // the files made in the format ours makes them in, not c-client's default
+         cmd += " '" + Spec(a, n) + "' '" + (imap ? Spec(b, dst) : "#driver.mbx/" + dst) + "'";
       }
       if ( !imap )
       {
@@ -210,21 +210,61 @@ int main(int argc, char **argv)
       return t;
    };
 
-   bench::Figures bareImap, bareLocal;
-   const bool okImap = bareCopy("Bare.", true, &bareImap);
-   const bool okLocal = bareCopy("bare/", false, &bareLocal);
-   long peakImap = 0, peakLocal = 0, peakAbort = 0;
-   BenchProgress pImap, pLocal;
-   const double oursImap = ours(true, "Ours", &pImap, &peakImap);
-   const double oursLocal = ours(false, "ours", &pLocal, &peakLocal);
-   if ( !okImap || !okLocal )
+   // each repetition times the bare copy and ours one after the other, so that
+   // both see the same load of a shared disk; the ratio of each pair, and their
+   // median, is the figure
+   struct Road
+   {
+      const char *what;
+      bool imap;
+      std::vector<double> ours, bare, ratios;
+   } roads[] = { { "A to B (IMAP)", true, {}, {}, {} },
+                 { "A to local MBX", false, {}, {}, {} } };
+   long peakOurs = 0;
+   double peakBareImap = 0, peakBareLocal = 0;
+   bool bareOk = true;
+   for ( int r = 0; r < reps; r++ )
+   {
+      for ( Road& road : roads )
+      {
+         const std::string n = std::to_string(r);
+         bench::Figures f;
+         const std::string bareRoot = road.imap ? "Bare" + n + "." : "bare" + n + "/";
+         bareOk = bareCopy(bareRoot, road.imap, &f) && bareOk;
+         BenchProgress p;
+         const double t = ours(road.imap, road.imap ? "Ours" + n : "ours" + n, &p, &peakOurs);
+         road.ours.push_back(t);
+         road.bare.push_back(bench::Get(f, "copy_ms"));
+         road.ratios.push_back(road.bare.back() > 0 ? t / road.bare.back() : 0);
+         double& peak = road.imap ? peakBareImap : peakBareLocal;
+         peak = std::max(peak, bench::Get(f, "peak_kb"));
+         if ( !road.imap )
+         {
+            // the disk holds one repetition's files at a time
+            bench::RemoveTree(home + "/bare" + n);
+            bench::RemoveTree(home + "/ours" + n);
+         }
+      }
+   }
+   if ( !bareOk )
       fprintf(stderr, "a bare copy failed\n");
 
-   printf("\n%ld + %ld x %ld messages:\n", big, treeFolders, treeMessages);
-   Print("A to B (IMAP)", oursImap, bench::Get(bareImap, "copy_ms"), 1.5);
-   Print("A to local MBX", oursLocal, bench::Get(bareLocal, "copy_ms"), 1.5);
-   printf("%-34s ours %ld kB (after both runs)  bare %.0f kB / %.0f kB\n", "peak memory",
-          peakLocal, bench::Get(bareImap, "peak_kb"), bench::Get(bareLocal, "peak_kb"));
+   printf("\n%ld + %ld x %ld messages, %d repetition(s), the median of the ratios:\n", big,
+          treeFolders, treeMessages, reps);
+   for ( const Road& road : roads )
+   {
+      printf("%-34s ours %9.0f ms  bare %9.0f ms  ratio %.2f (target 1.5)\n", road.what,
+             bench::Median(road.ours), bench::Median(road.bare), bench::Median(road.ratios));
+      if ( reps > 1 )
+      {
+         printf("%-34s", "  each repetition");
+         for ( size_t i = 0; i < road.ratios.size(); i++ )
+            printf(" %.2f (%.0f/%.0f)", road.ratios[i], road.ours[i], road.bare[i]);
+         printf("\n");
+      }
+   }
+   printf("%-34s ours %ld kB (after all runs)  bare %.0f kB / %.0f kB\n", "peak memory",
+          peakOurs, peakBareImap, peakBareLocal);
 
    // an abort half-way through big: the delay until the run returns
    BenchProgress pAbort;
@@ -241,8 +281,6 @@ int main(int argc, char **argv)
       printf("%-34s %.1f ms from Abort to stop\n", "abort", delay);
    }
    MailFolder::CleanUp();
-   peakAbort = bench::PeakKb();
-   (void)peakAbort;
 
    // the listing of many folders against a bare mail_list
    MigrationSettings l = Source(a);

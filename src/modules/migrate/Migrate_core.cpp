@@ -13,6 +13,7 @@
 #include <wx/intl.h>
 #include <wx/log.h>
 
+#include <algorithm>
 #include <unordered_map>
 
 namespace
@@ -514,6 +515,15 @@ bool MigrationRun::CopyMessages(MailFolder *source, ZFolder *destination, const 
       MailFolderCmn *folder = nullptr;
       ~Batch() { if ( folder ) folder->EndAppendBatch(); }
    } batch;
+   // and its updates held until the folder is copied: a ping after each copy
+   // is a round trip to a server and, for a file, a rewrite and sync of it
+   struct Updates
+   {
+      MailFolder *folder = nullptr;
+      ~Updates() { if ( folder ) folder->ResumeUpdates(); }
+   } updates;
+   // the listing entries come in blocks rather than one request each
+   const int block = 256;
    for ( m_currentMessage = 0; m_currentMessage < m_messageCount; m_currentMessage++ )
    {
       if ( m_progress && !m_progress->UpdateMessageProgress(m_currentMessage, m_messageCount) )
@@ -521,6 +531,10 @@ bool MigrationRun::CopyMessages(MailFolder *source, ZFolder *destination, const 
          m_keepGoing = false;
          break;
       }
+
+      if ( m_currentMessage % block == 0 )
+         headers->CacheMsgnos(MsgnoType(m_currentMessage + 1),
+                              MsgnoType(std::min(m_currentMessage + block, m_messageCount)));
 
       HeaderInfo *hi = headers->GetItemByIndex(MsgnoType(m_currentMessage));
       if ( !hi )
@@ -544,6 +558,11 @@ bool MigrationRun::CopyMessages(MailFolder *source, ZFolder *destination, const 
          auto *cmn = dynamic_cast<MailFolderCmn *>(target.Get());
          if ( cmn && cmn->BeginAppendBatch(std::string(), std::string()) )
             batch.folder = cmn;
+         if ( target )
+         {
+            target->SuspendUpdates();
+            updates.folder = target.Get();
+         }
       }
    }
    return ok;
