@@ -148,6 +148,7 @@ int main(int argc, char **argv)
       return 1;
    printf("seeded %ld + %ld x %ld messages, %ld folders to list, in %.0f ms\n", big,
           treeFolders, treeMessages, listFolders, Ms() - tSeed);
+   fflush(stdout);
 
    BenchApp app;
    Profile *root = app.UseConfig(wxString(home + "/Z.conf"));
@@ -218,8 +219,8 @@ int main(int argc, char **argv)
       const char *what;
       bool imap;
       std::vector<double> ours, bare, ratios;
-   } roads[] = { { "A to B (IMAP)", true, {}, {}, {} },
-                 { "A to local MBX", false, {}, {}, {} } };
+   } roads[] = { { "A to local MBX", false, {}, {}, {} },
+                 { "A to B (IMAP)", true, {}, {}, {} } };
    long peakOurs = 0;
    double peakBareImap = 0, peakBareLocal = 0;
    bool bareOk = true;
@@ -236,6 +237,10 @@ int main(int argc, char **argv)
          road.ours.push_back(t);
          road.bare.push_back(bench::Get(f, "copy_ms"));
          road.ratios.push_back(road.bare.back() > 0 ? t / road.bare.back() : 0);
+         // said at once: a long run that is stopped still tells what it measured
+         printf("%-34s repetition %d: ours %.0f ms, bare %.0f ms, ratio %.2f\n", road.what,
+                r + 1, t, road.bare.back(), road.ratios.back());
+         fflush(stdout);
          double& peak = road.imap ? peakBareImap : peakBareLocal;
          peak = std::max(peak, bench::Get(f, "peak_kb"));
          if ( !road.imap )
@@ -255,13 +260,6 @@ int main(int argc, char **argv)
    {
       printf("%-34s ours %9.0f ms  bare %9.0f ms  ratio %.2f (target 1.5)\n", road.what,
              bench::Median(road.ours), bench::Median(road.bare), bench::Median(road.ratios));
-      if ( reps > 1 )
-      {
-         printf("%-34s", "  each repetition");
-         for ( size_t i = 0; i < road.ratios.size(); i++ )
-            printf(" %.2f (%.0f/%.0f)", road.ratios[i], road.ours[i], road.bare[i]);
-         printf("\n");
-      }
    }
    printf("%-34s ours %ld kB (after all runs)  bare %.0f kB / %.0f kB\n", "peak memory",
           peakOurs, peakBareImap, peakBareLocal);
