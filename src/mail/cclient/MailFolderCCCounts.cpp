@@ -358,15 +358,19 @@ MsgnoType MailFolderCC::GetMsgnoFromUID(UIdType uid) const
 
    const ExistingElts elts(m_MailStream);
 
-   // UIDs grow with the numbers: while the messages probed have theirs, halving
+   // UIDs grow with the numbers: halving over the messages that have theirs
    // finds it without a walk through a large folder for each message read in
-   // turn; a probe without one leaves it to the walk
+   // turn. A probe without one looks lower, where a listing read in order has
+   // been; what halving misses is left to the walk
    for ( unsigned long lo = 1, hi = m_MailStream->nmsgs; lo <= hi; )
    {
       const unsigned long mid = lo + (hi - lo) / 2;
       const MESSAGECACHE *elt = elts(mid);
       if ( !elt || !elt->cclientPrivate.uid )
-         break;
+      {
+         hi = mid - 1;
+         continue;
+      }
       if ( elt->cclientPrivate.uid == uid )
          return mid;
       if ( elt->cclientPrivate.uid < uid )

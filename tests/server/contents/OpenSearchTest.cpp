@@ -11,6 +11,7 @@
 #include "Message.h"
 #include "ZEvent.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -300,18 +301,28 @@ TEST_F(OpenSearchTest, AListedFolderFindsEachMessageByItsUIdAcrossTheGapsOfExpun
    ZEventManager::DispatchPending();
    ASSERT_EQ(stream->nmsgs, ALL - gone.size());
 
+   // the UID of each message number: those kept, in order
+   std::vector<UIdType> uids{ 0 };
+   for ( UIdType uid = 1; uid <= ALL; uid++ )
+   {
+      if ( std::find(gone.begin(), gone.end(), uid) == gone.end() )
+         uids.push_back(uid);
+   }
+
+   // the start of the folder listed (as a copy reading it in order has it),
+   // then all of it: each kept message by its UID, those beside a gap included
    HeaderInfoList *hil = mf->GetHeaders();
    ASSERT_TRUE(hil);
-   hil->CacheMsgnos(1, MsgnoType(stream->nmsgs));
+   for ( MsgnoType listed : { MsgnoType(10), MsgnoType(stream->nmsgs) } )
+   {
+      SCOPED_TRACE(listed);
+      hil->CacheMsgnos(1, listed);
+      for ( unsigned long msgno = 1; msgno <= stream->nmsgs; msgno++ )
+         EXPECT_EQ(mf->GetMsgnoFromUID(uids[msgno]), msgno) << msgno;
+
+      // an expunged one, or one past the last, is none
+      for ( UIdType uid : { 1ul, 12ul, 33ul, ALL + 1 } )
+         EXPECT_EQ(mf->GetMsgnoFromUID(uid), 0u) << uid;
+   }
    hil->DecRef();
-
-   // each kept message by its UID, the first, the last and those beside a gap
-   for ( unsigned long msgno = 1; msgno <= stream->nmsgs; msgno++ )
-      EXPECT_EQ(mf->GetMsgnoFromUID(mail_uid(stream, msgno)), msgno) << msgno;
-   EXPECT_EQ(mail_uid(stream, 1), 2u);
-   EXPECT_EQ(mail_uid(stream, 4), 21u);
-
-   // an expunged one, or one past the last, is none
-   for ( UIdType uid : { 1ul, 12ul, 33ul, ALL + 1 } )
-      EXPECT_EQ(mf->GetMsgnoFromUID(uid), 0u) << uid;
 }
