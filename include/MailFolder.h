@@ -156,6 +156,11 @@ public:
    virtual unsigned long CountUnseenMessages() const = 0;
    virtual unsigned long CountDeletedMessages() const = 0;
    virtual bool CountAllMessages(MailFolderStatus *status) const = 0;
+   /// While held (the calls nest), counting the folder when its counts are not
+   /// known yet only notes the wish and fails; the last release counts then, so
+   /// that the searches of the whole folder come after what a window shows first.
+   virtual void HoldCounts() { }
+   virtual void ReleaseCounts() { }
    virtual MsgnoType GetMsgnoFromUID(UIdType uid) const = 0;
    virtual bool Ping() = 0;
    virtual void Checkpoint() = 0;

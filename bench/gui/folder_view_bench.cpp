@@ -1,7 +1,8 @@
 // Showing a folder in the real folder view, threaded, on a private display,
 // each side in a fresh process of its own. The first rows: the time from the
-// open request to the first painted screen of lines (every visible row with its
-// data), against c-client alone selecting the same mailbox, threading it and
+// open request to the first paint of a screen of lines (every visible row with
+// its data; the first_screen phase also holds the work that follows it, such as
+// the folder's counts), against c-client alone selecting the same mailbox, threading it and
 // fetching one screen of overviews (folder_view_bench_bare; on dovecot that is
 // the server's SELECT, THREAD and one FETCH). The peak memory of the run against
 // the header listing's own (folder_bench --child), each beyond its program's
@@ -125,24 +126,57 @@ private:
    unsigned long m_fetched = 0;
 };
 
+// every row of the screen is fetched
+bool RowsKnown(wxFolderListCtrl *list)
+{
+   HeaderInfoList *hil = list->GetListing();
+   if ( !hil || !list->GetItemCount() )
+      return false;
+   const long top = list->GetTopItem();
+   const long end = std::min(long(list->GetItemCount()), top + list->GetCountPerPage());
+   for ( long n = top; n < end; n++ )
+      if ( !hil->IsInCache(MsgnoType(n)) )
+         return false;
+   return true;
+}
+
 // every row of the screen is fetched, then drawn
 bool ScreenShown(zmtest::AppSession& session, wxFolderListCtrl *list)
 {
-   const bool ok = session.WaitUntil([list]
-   {
-      HeaderInfoList *hil = list->GetListing();
-      if ( !hil || !list->GetItemCount() )
-         return false;
-      const long top = list->GetTopItem();
-      const long end = std::min(long(list->GetItemCount()), top + list->GetCountPerPage());
-      for ( long n = top; n < end; n++ )
-         if ( !hil->IsInCache(MsgnoType(n)) )
-            return false;
-      return true;
-   }, 600000);
+   const bool ok = session.WaitUntil([list] { return RowsKnown(list); }, 600000);
    list->Update();
    return ok;
 }
+
+// The wall clock when the list first began to paint a screen whose rows are
+// all known: what the program does after that paint comes after the rows are
+// on screen. Zero until then.
+class FirstPaint
+{
+public:
+   explicit FirstPaint(wxFolderListCtrl *list) : m_list(list)
+   {
+      for ( wxWindow *child : list->GetChildren() )
+         child->Bind(wxEVT_PAINT, &FirstPaint::OnPaint, this);
+   }
+   ~FirstPaint()
+   {
+      for ( wxWindow *child : m_list->GetChildren() )
+         child->Unbind(wxEVT_PAINT, &FirstPaint::OnPaint, this);
+   }
+   double At() const { return m_at; }
+
+private:
+   void OnPaint(wxPaintEvent& event)
+   {
+      event.Skip();
+      if ( !m_at && RowsKnown(m_list) )
+         m_at = Ms(CLOCK_MONOTONIC);
+   }
+
+   wxFolderListCtrl *m_list;
+   double m_at = 0;
+};
 
 int RunOurs(const std::string& home, const std::string& spec)
 {
@@ -191,6 +225,8 @@ int RunOurs(const std::string& home, const std::string& spec)
       return 2;
 
    Phase phase(session);
+   const double start = Ms(CLOCK_MONOTONIC);
+   FirstPaint painted(list);
    const bool opened = view->OpenFolder(folder, true);
    folder->DecRef();
    if ( !opened || !ScreenShown(session, list) )
@@ -200,6 +236,7 @@ int RunOurs(const std::string& home, const std::string& spec)
       return 1;
    }
    const long firstPeak = PeakKb();
+   printf("first_painted_ms %.3f\n", painted.At() ? painted.At() - start : Ms(CLOCK_MONOTONIC) - start);
    phase.End("first_screen");
    printf("messages %ld\nrows_per_screen %d\n", long(list->GetItemCount()),
           list->GetCountPerPage());
@@ -286,7 +323,7 @@ void Report(const char *what, const Figures& ours, const Figures& bare,
 {
    printf("\n%s: %.0f messages, %.0f rows a screen\n", what, Get(ours, "messages"),
           Get(ours, "rows_per_screen"));
-   const double oursFirst = Get(ours, "first_screen_ms"), bareFirst = Get(bare, "first_rows_ms");
+   const double oursFirst = Get(ours, "first_painted_ms"), bareFirst = Get(bare, "first_rows_ms");
    printf("  first rows    %9.1f ms   SELECT + THREAD + one FETCH %9.1f ms "
           "(%.1f + %.1f + %.1f)   ratio %5.2f  (target 1.2)\n", oursFirst, bareFirst,
           Get(bare, "select_ms"), Get(bare, "thread_ms"), Get(bare, "screen_fetch_ms"),

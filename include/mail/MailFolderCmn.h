@@ -94,6 +94,8 @@ public:
 
    // the message operations every backend gets from its own primitives
    bool CountAllMessages(MailFolderStatus *status) const override;
+   void HoldCounts() override;
+   void ReleaseCounts() override;
    bool DeleteMessage(UIdType uid) override;
    bool UnDeleteMessage(UIdType uid) override;
    UIdArray *SearchMessages(const SearchCriterium *crit, int flags = SEARCH_UID) override;
@@ -213,6 +215,8 @@ private:
    bool m_keepAliveWanted = false;
    MfCmnEventReceiver *m_receiver = nullptr;
    int m_suspendUpdates = 0;
+   int m_countsHeld = 0;
+   mutable bool m_countsWanted = false;
    wxFrame *m_frame = nullptr;
    SaveCommit *m_saveCommit = nullptr;
 

@@ -160,6 +160,11 @@ bool MailFolderCmn::CountAllMessages(MailFolderStatus *status) const
    MfStatusCache *cache = MfStatusCache::Get();
    if ( !cache->GetStatus(GetName(), status) )
    {
+      if ( m_countsHeld )
+      {
+         m_countsWanted = true;
+         return false;
+      }
       if ( !DoCountMessages(status) )
          return false;
       cache->UpdateStatus(GetName(), *status);
@@ -167,6 +172,23 @@ bool MailFolderCmn::CountAllMessages(MailFolderStatus *status) const
 
    return status->newmsgs || status->recent || status->unread ||
           status->flagged || status->searched;
+}
+
+void MailFolderCmn::HoldCounts()
+{
+   m_countsHeld++;
+}
+
+void MailFolderCmn::ReleaseCounts()
+{
+   wxCHECK_RET( m_countsHeld > 0, "ReleaseCounts() without HoldCounts()" );
+   if ( --m_countsHeld || !m_countsWanted )
+      return;
+   m_countsWanted = false;
+   // storing the counts tells those who asked meanwhile
+   MailFolderStatus status;
+   if ( IsOpened() )
+      CountAllMessages(&status);
 }
 
 long MailFolderCmn::GetFolderProgressThreshold(const Profile *profile)

@@ -8,6 +8,7 @@
 #include <wx/colour.h>
 #include <wx/string.h>
 #include <wx/arrstr.h>
+#include <wx/timer.h>
 #include <wx/weakref.h>
 #include <wx/window.h>
 
@@ -199,6 +200,9 @@ public:
    void SelectAllByStatus(int flag, bool set = true);
    void ExpungeMessages();
    void UpdateTitleAndStatusBars();
+   /// The list read rows: the first screen of a folder just shown is painted
+   /// at once, and its counts follow.
+   void OnRowsFetched();
 
    void ReadProfileSettings(FolderViewSettings *settings);
    void ApplyLayout();
@@ -252,6 +256,18 @@ private:
    // dispatch is postponed instead of deleting what it works on
    bool m_inShowFolder = false;
    bool m_clearPending = false;
+
+   // The counts of a folder being shown wait for its first screen of rows: the
+   // searches of the whole folder they need come after it.
+   friend class HeldCountsTimer;
+   void HoldCountsOf(MailFolder *mf);
+   /// Counts the folder held now and shows the counts where asked.
+   enum CountsShown { CountsNowhere, CountsToTitle, CountsToBoth };
+   void ReleaseHeldCounts(CountsShown shown = CountsToBoth);
+   bool FirstRowsShown() const;
+   MailFolder *m_countsHeldOn = nullptr;
+   std::unique_ptr<wxTimer> m_countsTimer;
+   long m_countsHeldSince = 0;
 };
 
 /// Opens the configured folder in a new folder-view frame; false when it cannot.

@@ -477,7 +477,10 @@ void wxFolderListCtrl::OnIdleWork()
          }
 
          if ( lo != -1 )
+         {
             RefreshItems(lo, hi);
+            m_view->OnRowsFetched();
+         }
       }
    }
 

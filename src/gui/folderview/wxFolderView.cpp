@@ -35,6 +35,7 @@
 #include <wx/log.h>
 #include <wx/menu.h>
 #include <wx/statusbr.h>
+#include <wx/time.h>
 
 #include <algorithm>
 #include <map>
@@ -61,7 +62,7 @@ Profile *AppProfile()
 }
 
 /// The status bar text and the title of a frame showing the folder.
-void UpdateTitleAndStatusBars(wxFrame *frame, MailFolder *mf)
+void UpdateTitleAndStatusBars(wxFrame *frame, MailFolder *mf, bool statusToo = true)
 {
    Profile *app = AppProfile();
    if ( !frame || !mf || !app )
@@ -75,7 +76,7 @@ void UpdateTitleAndStatusBars(wxFrame *frame, MailFolder *mf)
    const wxString title =
       FormatFolderStatusString(ReadText(app, ZOPT_TitleBarFmt), name, &status, mf);
 
-   if ( wxStatusBar *bar = frame->GetStatusBar() )
+   if ( wxStatusBar *bar = statusToo ? frame->GetStatusBar() : nullptr )
       bar->SetStatusText(statusText, 0);
    frame->SetTitle(title);
 }
@@ -413,6 +414,8 @@ wxFolderView::~wxFolderView()
    ZEventManager::Deregister(m_regOptionsChange);
    m_regOptionsChange = nullptr;
    DeregisterEvents();
+   ReleaseHeldCounts(CountsNowhere);
+   m_countsTimer.reset();
 
    // it holds the preview and the list
    m_commandProcessor.reset();
@@ -696,6 +699,84 @@ void wxFolderView::SetFolder(MailFolder *mf)
    }
 }
 
+// ----------------------------------------------------------------------------
+// the counts wait for the first rows
+// ----------------------------------------------------------------------------
+
+class HeldCountsTimer : public wxTimer
+{
+public:
+   explicit HeldCountsTimer(wxFolderView *view) : m_view(view) { }
+
+   void Notify() override
+   {
+      // rows known before the open are read by nobody, and a screen that is
+      // not painted (hidden, or its rows not read) waits no longer than this
+      const long waited = long(wxGetLocalTimeMillis().GetValue()) - m_view->m_countsHeldSince;
+      if ( m_view->FirstRowsShown() || waited >= 3000 )
+         m_view->ReleaseHeldCounts();
+   }
+
+private:
+   wxFolderView *m_view;
+};
+
+void wxFolderView::HoldCountsOf(MailFolder *mf)
+{
+   ReleaseHeldCounts(CountsNowhere);
+   m_countsHeldOn = mf;
+   mf->IncRef();
+   mf->HoldCounts();
+}
+
+bool wxFolderView::FirstRowsShown() const
+{
+   if ( !m_listCtrl->IsShownOnScreen() )
+      return true;
+   HeaderInfoList *hil = m_listCtrl->GetListing();
+   if ( !hil || !m_listCtrl->GetItemCount() )
+      return !m_listCtrl->GetHeadersCount();
+   const long top = m_listCtrl->GetTopItem();
+   const long end = std::min(long(m_listCtrl->GetItemCount()),
+                             top + std::max(1L, long(m_listCtrl->GetCountPerPage())));
+   for ( long n = top; n < end; n++ )
+   {
+      if ( !hil->IsInCache(MsgnoType(n)) )
+         return false;
+   }
+   return true;
+}
+
+void wxFolderView::OnRowsFetched()
+{
+   if ( !m_countsHeldOn || !FirstRowsShown() )
+      return;
+   m_listCtrl->Update();
+   // the status bar keeps the line of the fetch, which came after the view's
+   // own as it did before the counts waited
+   ReleaseHeldCounts(CountsToTitle);
+}
+
+void wxFolderView::ReleaseHeldCounts(CountsShown shown)
+{
+   if ( m_countsTimer )
+      m_countsTimer->Stop();
+   MailFolder *mf = m_countsHeldOn;
+   if ( !mf )
+      return;
+   m_countsHeldOn = nullptr;
+   mf->ReleaseCounts();
+   mf->DecRef();
+   if ( shown == CountsNowhere )
+      return;
+   wxLogTrace(TRACE_FVUPDATE, "wxFolderView: the first rows are shown, counted");
+   if ( MailFolder *open = GetMailFolder() )
+   {
+      ::UpdateTitleAndStatusBars(m_parentFrame, open, shown == CountsToBoth);
+      open->DecRef();
+   }
+}
+
 void wxFolderView::ShowFolder(MailFolder *mf)
 {
    wxCHECK_RET( mf, "NULL MailFolder in wxFolderView::ShowFolder" );
@@ -725,6 +806,7 @@ void wxFolderView::ShowFolder(MailFolder *mf)
 
    m_inShowFolder = true;
    m_clearPending = false;
+   HoldCountsOf(mf);
    ZEventManager::DispatchPending();
    m_inShowFolder = false;
 
@@ -743,6 +825,14 @@ void wxFolderView::ShowFolder(MailFolder *mf)
          Update();
       m_listCtrl->SetFocus();
       EnableMenus(true);
+   }
+
+   if ( m_countsHeldOn )
+   {
+      if ( !m_countsTimer )
+         m_countsTimer.reset(new HeldCountsTimer(this));
+      m_countsHeldSince = long(wxGetLocalTimeMillis().GetValue());
+      m_countsTimer->Start(20);
    }
 }
 
@@ -775,6 +865,9 @@ void wxFolderView::Update()
 
 void wxFolderView::UpdateTitleAndStatusBars()
 {
+   // the counts come with the first rows
+   if ( m_countsHeldOn )
+      return;
    MailFolder *mf = GetMailFolder();
    if ( !mf )
       return;
@@ -795,7 +888,9 @@ void wxFolderView::SelectInitialMessage()
    {
       MailFolderStatus status;
       MfStatusCache *cache = MfStatusCache::Get();
-      if ( cache && cache->GetStatus(m_folderName, &status) && status.unread &&
+      // while the counts wait, the listing's own search for the unread tells
+      const bool counted = cache && cache->GetStatus(m_folderName, &status);
+      if ( (counted ? status.unread != 0 : m_countsHeldOn != nullptr) &&
            m_listCtrl->SelectNextUnreadAfter(-1, MailFolder::MSG_STAT_SEEN, false) )
       {
          pos = m_listCtrl->GetFocusedItem();
@@ -830,6 +925,7 @@ void wxFolderView::SelectInitialMessage()
 
 void wxFolderView::Clear(bool keepSettings)
 {
+   ReleaseHeldCounts(CountsNowhere);
    if ( m_Profile && ReadFlag(m_Profile, ZOPT_AutoShowLastSel) )
    {
       const long focus = m_listCtrl->GetFocusedItem();

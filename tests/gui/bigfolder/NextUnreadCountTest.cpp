@@ -3,6 +3,7 @@
 // them by Page Down and by the menu's key ask it nothing of the kind again.
 // before X11's macros
 #include "HeaderInfoList.h"
+#include "mail/MfStatusCache.h"
 #include "MailFolder.h"
 #include "ZFolder.h"
 
@@ -285,7 +286,7 @@ TEST_F(NextUnreadCount, StepsReadTheKeptSetsAndLandOnTheNextUnread)
    sim.Char(WXK_RETURN);
    ASSERT_TRUE(ms_session->WaitUntil([&] { return view->GetPreviewUId() == 1; }, 10000))
       << view->GetPreviewUId();
-   UIdType expected = 0;
+   long expected = 0;
    const auto step = [&](const std::function<void()>& press, const char *how) {
       expected += 3;
       press();
@@ -312,6 +313,48 @@ TEST_F(NextUnreadCount, StepsReadTheKeptSetsAndLandOnTheNextUnread)
    ms_session->Settle();
 }
 
+TEST_F(NextUnreadCount, CountsOfTheOpenComeAfterItsFirstRows)
+{
+   wxMainFrame *main = MainOf(*ms_session);
+   ASSERT_TRUE(main);
+   MfStatusCache::Get()->InvalidateStatus("Big");
+   const size_t before = gs_relay->Commands().size();
+   wxFolderListCtrl *list = OpenBig(main);
+   ASSERT_TRUE(list);
+
+   // the title shows them once they are there
+   ASSERT_TRUE(ms_session->WaitUntil([&] { return main->GetTitle().Contains("33333 unread"); },
+                                     30000)) << main->GetTitle();
+   MailFolderStatus status;
+   ASSERT_TRUE(MfStatusCache::Get()->GetStatus("Big", &status));
+   EXPECT_EQ(status.total, COUNT);
+   EXPECT_EQ(status.unread, 33333u);
+   EXPECT_EQ(status.flagged, 14285u);
+
+   // the rows were fetched before the flagged and the new were searched for
+   const std::vector<std::string> all = gs_relay->Commands();
+   const std::vector<std::string> cmds(all.begin() + long(before), all.end());
+   std::string dialogue;
+   for ( const std::string& c : cmds )
+      dialogue += c.substr(0, 80) + "\n";
+   const auto at = [&](const std::function<bool(const std::string&)>& is) {
+      for ( size_t i = 0; i < cmds.size(); i++ )
+         if ( is(cmds[i]) )
+            return long(i);
+      return -1L;
+   };
+   const long rows = at([](const std::string& c) { return c.find("FETCH") != std::string::npos; });
+   const long flagged = at([](const std::string& c) {
+      return c.find("SEARCH") != std::string::npos && c.find("FLAGGED") != std::string::npos &&
+             c.find(':') == std::string::npos; });
+   ASSERT_NE(rows, -1) << dialogue;
+   ASSERT_NE(flagged, -1) << dialogue;
+   EXPECT_LT(rows, flagged) << dialogue;
+   ms_session->Screenshot("bigfolder-counts", main);
+
+   main->GetFolderView()->SetFolder(nullptr);
+   ms_session->Settle();
+}
 
 TEST_F(NextUnreadCount, WheelStepsFasterThanPaintingScrollByTheirSumAtOnce)
 {

@@ -250,6 +250,44 @@ TEST_F(MailOpsTest, CountAllMessagesTellsWhetherAnythingIsNew)
    }
 }
 
+TEST_F(MailOpsTest, HeldCountsWaitForTheLastReleaseAndAreStoredThen)
+{
+   MfStatusCache::Get()->InvalidateStatus("Box");
+   WriteBox({ "Subject: a\nStatus: RO\n\nx\n", "Subject: b\nStatus: O\n\nx\n",
+              "Subject: c\nStatus: O\n\nx\n" });
+   MailFolder_obj box(Open("Box"));
+   ASSERT_TRUE(box);
+   MailFolderStatus status, cached;
+
+   // nothing asked while held: the release counts nothing
+   box->HoldCounts();
+   box->ReleaseCounts();
+   EXPECT_FALSE(MfStatusCache::Get()->GetStatus("Box", &cached));
+
+   box->HoldCounts();
+   box->HoldCounts();
+   EXPECT_FALSE(box->CountAllMessages(&status));
+   box->ReleaseCounts();
+   EXPECT_FALSE(box->CountAllMessages(&status));
+   EXPECT_FALSE(MfStatusCache::Get()->GetStatus("Box", &cached));
+
+   // the last release counts what was asked for, for those who asked
+   box->ReleaseCounts();
+   ASSERT_TRUE(MfStatusCache::Get()->GetStatus("Box", &cached));
+   EXPECT_EQ(cached.total, 3u);
+   EXPECT_EQ(cached.unread, 2u);
+   EXPECT_TRUE(box->CountAllMessages(&status));
+   EXPECT_EQ(status.unread, 2u);
+
+   // counts already known are given while held
+   box->HoldCounts();
+   EXPECT_TRUE(box->CountAllMessages(&status));
+   EXPECT_EQ(status.unread, 2u);
+   box->ReleaseCounts();
+   box.Attach(nullptr);
+   Close("Box");
+}
+
 TEST_F(MailOpsTest, FolderProgressThreshold)
 {
    EXPECT_EQ(MailFolderCmn::GetFolderProgressThreshold(nullptr), 20);
