@@ -322,7 +322,12 @@ TEST_F(NextUnreadCount, CountsOfTheOpenComeAfterItsFirstRows)
    wxFolderListCtrl *list = OpenBig(main);
    ASSERT_TRUE(list);
 
-   // the title shows them once they are there
+   // the first screen of rows and the title's counts
+   ASSERT_TRUE(ms_session->WaitUntil([&] {
+      const long top = list->GetTopItem();
+      return list->GetItemText(top, 1) != "..." &&
+             list->GetItemText(top + list->GetCountPerPage() - 1, 1) != "...";
+   }, 30000));
    ASSERT_TRUE(ms_session->WaitUntil([&] { return main->GetTitle().Contains("33333 unread"); },
                                      30000)) << main->GetTitle();
    MailFolderStatus status;
