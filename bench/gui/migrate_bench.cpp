@@ -5,8 +5,10 @@
 // the run's stop; and the listing of many folders as a ratio to a bare
 // mail_list. Prints the figures; asserts nothing.
 //
-//    migrate_bench [--big N] [--tree F M] [--folders L] [--reps R]
-//                                  100 000, 100 x 20, 20 000, 3 repetitions
+//    migrate_bench [--big N] [--tree F M] [--folders L] [--reps R] [--no-imap]
+//                                  100 000, 100 x 20, 20 000, 3 repetitions;
+//                                  --no-imap: the local files alone (a server's
+//                                  appends slow down as a folder grows)
 //    migrate_bench --ctest         a small run for ctest, once
 #include "../BenchApp.h"
 #include "../BenchFigures.h"
@@ -79,6 +81,7 @@ int main(int argc, char **argv)
 {
    long big = 100000, treeFolders = 100, treeMessages = 20, listFolders = 20000;
    int reps = 3;
+   bool withImap = true;
    for ( int i = 1; i < argc; i++ )
    {
       const std::string a = argv[i];
@@ -101,6 +104,8 @@ int main(int argc, char **argv)
          listFolders = atol(argv[++i]);
       else if ( a == "--reps" && i + 1 < argc )
          reps = std::max(1, atoi(argv[++i]));
+      else if ( a == "--no-imap" )
+         withImap = false;
    }
 
    const std::string home = MakeBenchHome("migrate-bench");
@@ -228,6 +233,8 @@ int main(int argc, char **argv)
    {
       for ( Road& road : roads )
       {
+         if ( road.imap && !withImap )
+            continue;
          const std::string n = std::to_string(r);
          bench::Figures f;
          const std::string bareRoot = road.imap ? "Bare" + n + "." : "bare" + n + "/";
@@ -258,6 +265,8 @@ int main(int argc, char **argv)
           treeFolders, treeMessages, reps);
    for ( const Road& road : roads )
    {
+      if ( road.ours.empty() )
+         continue;
       printf("%-34s ours %9.0f ms  bare %9.0f ms  ratio %.2f (target 1.5)\n", road.what,
              bench::Median(road.ours), bench::Median(road.bare), bench::Median(road.ratios));
    }
