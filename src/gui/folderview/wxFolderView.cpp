@@ -710,6 +710,10 @@ public:
 
    void Notify() override
    {
+      // counting asks the server: never while a command of the folder waits
+      // for its answer and the window turns meanwhile
+      if ( zApp && !zApp->AllowBgProcessing() )
+         return;
       // rows known before the open are read by nobody, and a screen that is
       // not painted (hidden, or its rows not read) waits no longer than this
       const long waited = long(wxGetLocalTimeMillis().GetValue()) - m_view->m_countsHeldSince;
@@ -749,7 +753,8 @@ bool wxFolderView::FirstRowsShown() const
 
 void wxFolderView::OnRowsFetched()
 {
-   if ( !m_countsHeldOn || !FirstRowsShown() )
+   // inside another command's wait the timer releases them later
+   if ( !m_countsHeldOn || !FirstRowsShown() || (zApp && !zApp->AllowBgProcessing()) )
       return;
    m_listCtrl->Update();
    // the status bar keeps the line of the fetch, which came after the view's

@@ -73,13 +73,38 @@ void SlowThread(cctest::ScriptConn& c)
    });
 }
 
+// a mailbox of three messages whose first rows the server takes 4 s to send,
+// longer than the counts of a folder just shown wait for them
+std::atomic<bool> gs_inFetch{ false }, gs_fetchHeld{ false };
+
+void SlowFetch(cctest::ScriptConn& c)
+{
+   cctest::ImapScript(c, CAPS, [](cctest::ScriptConn& conn, const std::string& tag,
+                                  const std::string& cmd) {
+      if ( cmd.compare(0, 6, "SELECT") == 0 )
+      {
+         gs_fetchHeld = false;
+         return conn.Send("* 3 EXISTS\r\n* 0 RECENT\r\n* OK [UIDVALIDITY 7] ok\r\n"
+                          "* OK [UIDNEXT 4] ok\r\n" + tag + " OK [READ-WRITE] done\r\n");
+      }
+      if ( cmd.find("FETCH") != std::string::npos && !gs_fetchHeld )
+      {
+         gs_fetchHeld = true;
+         gs_inFetch = true;
+         conn.Idle(4);
+         gs_inFetch = false;
+      }
+      return false;
+   });
+}
+
 // accepts and never says a word
 void Silent(cctest::ScriptConn& c)
 {
    c.Idle(60);
 }
 
-std::unique_ptr<cctest::ScriptServer> gs_slow, gs_thread, gs_silent;
+std::unique_ptr<cctest::ScriptServer> gs_slow, gs_thread, gs_silent, gs_fetch;
 
 // threads of ten: each message answers the one before it
 std::vector<std::string> LocalMessages(size_t count)
@@ -167,12 +192,15 @@ protected:
       gs_slow = std::make_unique<cctest::ScriptServer>(SlowSelect);
       gs_thread = std::make_unique<cctest::ScriptServer>(SlowThread);
       gs_silent = std::make_unique<cctest::ScriptServer>(Silent);
+      gs_fetch = std::make_unique<cctest::ScriptServer>(SlowFetch);
       StartSession([](AppSession& s) {
          s.Config().ImapFolder("Slow", "127.0.0.1:" + std::to_string(gs_slow->Port()),
                                "INBOX", "tester", "s3cret");
          s.Config().ImapFolder("Threads", "127.0.0.1:" + std::to_string(gs_thread->Port()),
                                "INBOX", "tester", "s3cret");
          s.Config().ImapFolder("Silent", "127.0.0.1:" + std::to_string(gs_silent->Port()),
+                               "INBOX", "tester", "s3cret");
+         s.Config().ImapFolder("Fetches", "127.0.0.1:" + std::to_string(gs_fetch->Port()),
                                "INBOX", "tester", "s3cret");
          s.Config().Set(GroupOf("Silent"), "TCPReadTimeout", 2L);
          // the same server with the default timeout of a minute and a half
@@ -190,11 +218,12 @@ protected:
       gs_slow.reset();
       gs_thread.reset();
       gs_silent.reset();
+      gs_fetch.reset();
    }
 
    void SetUp() override
    {
-      ASSERT_TRUE(gs_slow->Ok() && gs_thread->Ok() && gs_silent->Ok());
+      ASSERT_TRUE(gs_slow->Ok() && gs_thread->Ok() && gs_silent->Ok() && gs_fetch->Ok());
       m_main = MainOf(*ms_session);
       ASSERT_TRUE(m_main);
       m_main->SetSize(0, 0, 900, 650);
@@ -371,6 +400,23 @@ void FolderOpenWaitTest::CheckCancelledOpen(const char *name, const std::atomic<
    EXPECT_TRUE(mf);
    if ( mf )
       mf->DecRef();
+   m_main->GetFolderView()->SetFolder(nullptr);
+   ms_session->Settle();
+}
+
+TEST_F(FolderOpenWaitTest, CountsHeldForTheFirstRowsWaitForTheirSlowAnswer)
+{
+   // the counts, held for the first rows, are not asked for while the fetch of
+   // those rows waits on the same connection (c-client would end the program)
+   ASSERT_TRUE(Open("Fetches"));
+   EXPECT_TRUE(ms_session->WaitUntil([] { return gs_fetchHeld.load(); }, 10000));
+   EXPECT_TRUE(ms_session->WaitUntil([] { return gs_fetchHeld && !gs_inFetch; }, 15000));
+   ms_session->RunFor(500);
+   MailFolder *mf = m_main->GetFolderView()->GetMailFolder();
+   ASSERT_TRUE(mf);
+   EXPECT_EQ(mf->GetMessageCount(), 3u);
+   mf->DecRef();
+   EXPECT_TRUE(m_main->GetTitle().Contains("Fetches")) << m_main->GetTitle();
    m_main->GetFolderView()->SetFolder(nullptr);
    ms_session->Settle();
 }
