@@ -16,6 +16,7 @@
 #include "SearchCriterium.h"
 #include "SortParams.h"
 #include "ThreadParams.h"
+#include "ZAppBase.h"
 #include "ZFolder.h"
 #include "ZProgress.h"
 #include "ZUI.h"
@@ -185,10 +186,13 @@ void MailFolderCmn::ReleaseCounts()
    if ( --m_countsHeld || !m_countsWanted )
       return;
    m_countsWanted = false;
+   // counting asks the server, whose connection a command waiting for its
+   // answer holds while the window turns: then the next request counts
+   if ( !IsOpened() || (zApp && !zApp->AllowBgProcessing()) )
+      return;
    // storing the counts tells those who asked meanwhile
    MailFolderStatus status;
-   if ( IsOpened() )
-      CountAllMessages(&status);
+   CountAllMessages(&status);
 }
 
 long MailFolderCmn::GetFolderProgressThreshold(const Profile *profile)
