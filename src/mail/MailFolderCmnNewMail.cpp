@@ -134,7 +134,7 @@ struct CollectState
    std::vector<std::string> chosen;      // in their order, once each
    std::map<std::string, ProgressRecord::Line> chosenLines;
    std::set<std::string> copied;
-   std::vector<std::string> fresh;       // the "new" ones
+   std::set<std::string> fresh;          // the "new" ones
 
    explicit CollectState(const ProgressRecord& record)
    {
@@ -155,10 +155,7 @@ struct CollectState
                known = line;
          }
          else if ( line.size() == 2 && line[0] == "new" )
-         {
-            if ( std::find(fresh.begin(), fresh.end(), line[1]) == fresh.end() )
-               fresh.push_back(line[1]);
-         }
+            fresh.insert(line[1]);
          else if ( line.size() == 3 && line[0] == "copied" )
             copies.emplace_back(line[1], line[2]);
          else if ( line.size() == 2 && line[0] == "commit" )
@@ -291,16 +288,16 @@ void MailFolderCmn::ResumeCollection(UIdArray& pending, UIdArray& done)
       }
    }
 
+   // each once: a record can hold many thousands
    std::vector<std::string> keys(state.chosen);
-   for ( const std::string& key : state.copied )
+   std::set<std::string> listed(keys.begin(), keys.end());
+   for ( const std::set<std::string> *more : { &state.copied, &state.fresh } )
    {
-      if ( std::find(keys.begin(), keys.end(), key) == keys.end() )
-         keys.push_back(key);
-   }
-   for ( const std::string& key : state.fresh )
-   {
-      if ( std::find(keys.begin(), keys.end(), key) == keys.end() )
-         keys.push_back(key);
+      for ( const std::string& key : *more )
+      {
+         if ( listed.insert(key).second )
+            keys.push_back(key);
+      }
    }
    const std::map<std::string, UIdType> present = FindCollectKeys(keys);
 
@@ -438,8 +435,7 @@ bool MailFolderCmn::RecordNewMail(const UIdArray& uids)
       return false;
    for ( const std::string& key : keys )
    {
-      if ( state.validity != validity ||
-           std::find(state.fresh.begin(), state.fresh.end(), key) == state.fresh.end() )
+      if ( state.validity != validity || !state.fresh.count(key) )
          lines.push_back({ "new", key });
    }
    if ( lines.empty() )
