@@ -164,6 +164,10 @@ bool Xvfb::Start()
    gs_pid = pid;
    gs_display = ":" + std::to_string(num);
    setenv("DISPLAY", gs_display.c_str(), 1);
+   // no sound card here: the sound library would load ALSA for each sound
+   // and drop it again when it fails, and a library unloaded with thread
+   // storage has crashed the leak checker's tracer at the program's exit
+   setenv("CANBERRA_DRIVER", "none", 0);
    atexit(StopAtExit);
    return true;
 }
