@@ -243,7 +243,7 @@ ScriptedUI::Answer ScriptedUI::Next()
 bool ScriptedUI::Message(const wxString& message, wxWindow *, const wxString& title,
                          const ZMsgBoxName& box, int flags)
 {
-   m_calls.push_back({ "message", message, title, flags, box.GetName(), wxString() });
+   m_calls.push_back({ "message", message, title, flags, box.GetName(), wxString(), wxString() });
    // an information box needs no scripted answer unless it has a Cancel button
    if ( !(flags & ZDlg_WithCancel) )
       return true;
@@ -272,14 +272,14 @@ bool ScriptedUI::YesNo(const wxString& question, wxWindow *, const wxString& tit
    // a question switched off is not asked, as with the real boxes
    if ( const int remembered = RememberedAnswer(box) )
       return remembered == wxYES;
-   m_calls.push_back({ "yesno", question, title, flags, box.GetName(), folder });
+   m_calls.push_back({ "yesno", question, title, flags, box.GetName(), folder, wxString() });
    return Next().code == 1;
 }
 
 int ScriptedUI::YesNoCancel(const wxString& question, wxWindow *, const wxString& title,
                             int flags, const ZMsgBoxName& box)
 {
-   m_calls.push_back({ "yesnocancel", question, title, flags, box.GetName(), wxString() });
+   m_calls.push_back({ "yesnocancel", question, title, flags, box.GetName(), wxString(), wxString() });
    return Next().code;
 }
 
@@ -299,7 +299,7 @@ bool ScriptedUI::InputBox(wxString *result, const wxString& caption, const wxStr
 bool ScriptedUI::GetFolderPassword(const wxString& folder, wxString *login,
                                    wxString *password, wxWindow *)
 {
-   m_calls.push_back({ "folderpassword", *login, wxString(), 0, wxString(), folder });
+   m_calls.push_back({ "folderpassword", *login, wxString(), 0, wxString(), folder, wxString() });
    Answer a = Next();
    if ( a.code != 1 )
       return false;
@@ -311,7 +311,7 @@ bool ScriptedUI::GetFolderPassword(const wxString& folder, wxString *login,
 wxString ScriptedUI::SaveFileRequester(const wxString& filename, wxWindow *,
                                        const wxString& confpath, const wxString& title)
 {
-   m_calls.push_back({ "save", filename, title, 0, confpath, wxString() });
+   m_calls.push_back({ "save", filename, title, 0, confpath, wxString(), wxString() });
    Answer a = Next();
    return a.code == 1 ? a.text : wxString();
 }

@@ -107,7 +107,9 @@ inline DialogScript::Script NewRule(const wxString& name, const wxString& arg)
       s.WaitUntil([&] { return wxWindow::FindFocus() == one->GetNameField(); }, 3000, true);
       ASSERT_TRUE(TypeInto(s, one->GetNameField(), name));
       if ( !arg.empty() )
+      {
          ASSERT_TRUE(TypeInto(s, one->GetRow(0)->GetArgumentField(), arg));
+      }
       ClickButton(s, dlg, wxID_OK);
    });
 }

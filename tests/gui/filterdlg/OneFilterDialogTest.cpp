@@ -253,7 +253,9 @@ TEST_F(OneFilterDialog, EachTestShowsWhatItTakes)
          EXPECT_EQ(row->GetFlagChoice()->IsShown(), c.flag);
          EXPECT_EQ(row->GetUnitLabel()->IsShown(), *c.unit != '\0');
          if ( *c.unit )
+         {
             EXPECT_EQ(row->GetUnitLabel()->GetLabel(), c.unit);
+         }
          EXPECT_FALSE(row->GetHeaderField()->IsShown());
          // list messages count as sent to me, which the choice tells
          EXPECT_EQ(row->GetTestChoice()->GetToolTipText().Contains("List-Post"),

@@ -274,7 +274,9 @@ protected:
          EndWith(s, dlg, wxID_OK);
       }));
       if ( chooser )
+      {
          EXPECT_TRUE(chooser->Ran());
+      }
       EXPECT_TRUE(HasMessage(lines, "FakeA configuration settings imported successfully."))
          << wxJoin(wxArrayString(lines.size(), lines.data()), '\n');
       EXPECT_EQ(gs_fakeA.calls.size(), 1u);

@@ -245,7 +245,9 @@ TEST_F(InstallWizardPages, RouteFollowsImportersDialUpAndTheExpertBox)
          for ( size_t i = 1; i < route.size(); i++ )
          {
             if ( route[i - 1] == InstallPage_Operations )
+            {
                ASSERT_TRUE(ClickCheck(s, OnPage<wxCheckBox>(dlg, "useDialUp"), c.dialUp));
+            }
             ASSERT_TRUE(Press(s, dlg, wxID_FORWARD, route[i])) << "to " << route[i]
                                                      << ", at " << PageIdOf(dlg);
             ShotPage(s, dlg);

@@ -160,7 +160,9 @@ TEST(LayoutEdit, Table)
             len += obj->GetLength();
          EXPECT_EQ(line->GetLength(), len);
          if ( line->GetNextLine() )
+         {
             EXPECT_EQ(line->GetNextLine()->GetPreviousLine(), line);
+         }
       }
       EXPECT_EQ(list->GetNumberOfLines(), n);
       EXPECT_EQ(list->GetCursorLine(), list->GetLine(list->GetCursorPos().y));

@@ -180,7 +180,9 @@ TEST(LayoutParser, NumberTable)
    {
       EXPECT_EQ(wxLayoutFamilyFromRecord(f.record), f.toolkit) << f.record;
       if ( f.toolkit != -1 )
+      {
          EXPECT_EQ(wxLayoutFamilyToRecord(f.toolkit), f.written) << f.record;
+      }
    }
 
    const struct { int record; int toolkit; } styles[] =
@@ -192,7 +194,9 @@ TEST(LayoutParser, NumberTable)
    {
       EXPECT_EQ(wxLayoutStyleFromRecord(s.record), s.toolkit) << s.record;
       if ( s.toolkit != -1 )
+      {
          EXPECT_EQ(wxLayoutStyleToRecord(s.toolkit), s.record);
+      }
    }
 
    const struct { int record; int toolkit; } weights[] =
@@ -204,7 +208,9 @@ TEST(LayoutParser, NumberTable)
    {
       EXPECT_EQ(wxLayoutWeightFromRecord(w.record), w.toolkit) << w.record;
       if ( w.toolkit != -1 )
+      {
          EXPECT_EQ(wxLayoutWeightToRecord(w.toolkit), w.record);
+      }
    }
    // what real fonts report
    EXPECT_EQ(wxLayoutWeightToRecord(wxFONTWEIGHT_SEMIBOLD), 92);
@@ -262,7 +268,9 @@ TEST(LayoutParser, RecordsFromOutside)
       EXPECT_EQ(rec.type, c.type);
       EXPECT_LE(pos, text.length());
       if ( c.type == WXLO_RECORD_TEXT )
+      {
          EXPECT_EQ(rec.text, c.detail);
+      }
    }
 
    // out of range values are not taken

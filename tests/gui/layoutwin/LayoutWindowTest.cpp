@@ -637,7 +637,9 @@ TEST_F(LayoutWindowTest, APaintAfterScrollingMeasuresNoCleanLineAgain)
    for ( const auto& t : times )
    {
       if ( t.first != 0 )
+      {
          EXPECT_EQ(t.second, 1) << "line " << t.first;
+      }
    }
    // far from the whole text: what was not shown was not measured
    EXPECT_LT(times.size(), 200u);

@@ -40,13 +40,6 @@ std::string Message(const std::string& from, const std::string& subject,
           "MIME-Version: 1.0\nContent-Type: " + type + "\n\n" + body;
 }
 
-std::string Lf(std::string s)
-{
-   for ( size_t at; (at = s.find("\r\n")) != std::string::npos; )
-      s.erase(at, 1);
-   return s;
-}
-
 // the signed part, as the server gives it (CR LF) and as the mailbox has it
 struct Part
 {
@@ -491,7 +484,9 @@ TEST_F(MessageViewPGPTest, ARightClickOnTheItemOffersItsMenuAndDetailsShowTheLog
    for ( size_t n = 0; n < expected.size(); n++ )
    {
       if ( expected[n].second != "-" )
+      {
          EXPECT_EQ(watcher.items[n + 2].first, expected[n].first) << n;
+      }
       EXPECT_EQ(watcher.items[n + 2].second, expected[n].second) << n;
    }
 

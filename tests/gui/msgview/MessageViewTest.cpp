@@ -827,8 +827,10 @@ TEST_F(MessageViewTest, AFilterPickedFromTheViewMenuByKeysIsStoredAndRedrawn)
          ASSERT_TRUE(Session().WaitUntil([&] { return view->GetShowCount() > shown; }));
          wxTextCtrl *text = dynamic_cast<wxTextCtrl *>(view->GetWindow());
          if ( text )
+         {
             EXPECT_EQ(text->GetValue().Contains("[TagHigh70]"), expected == 1)
                << text->GetValue();
+         }
       }
       Session().Screenshot(inFrame ? "msgview-keys-frame" : "msgview-keys-preview", frame);
 

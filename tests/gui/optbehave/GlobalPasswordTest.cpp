@@ -273,7 +273,9 @@ TEST_F(GlobalPasswordTest, RefusedInputLeavesTheFileByteIdentical)
       config->Write("/Profiles/CryptAlgo", c.strong ? 1L : 0L);
       config->DeleteEntry("/Profiles/CryptData");
       if ( c.withCheck )
+      {
          ASSERT_TRUE(strutil_setpasswd("right-one"));
+      }
       StorePasswords();
       const std::string before = FileBytes(session.Config().Path());
 

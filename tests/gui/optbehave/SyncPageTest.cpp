@@ -204,8 +204,10 @@ TEST_F(SyncPageTest, ConfigFileExportsThenClearingImportsTheFileNamedBefore)
    for ( const auto& e : reg )
    {
       if ( e.first != "/Profiles/UseConfigFile" )
+      {
          EXPECT_EQ(exported.count(e.first) ? exported.at(e.first) : "<missing>", e.second)
             << e.first;
+      }
    }
    EXPECT_EQ(exported.at("/Profiles/PersonalName"), "Registry Name");
 

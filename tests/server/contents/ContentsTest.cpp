@@ -388,6 +388,8 @@ TEST_F(ContentsTest, CountsComeFromTheListedFlagsAndFromSearchesOtherwise)
       EXPECT_EQ(s.newmsgs, 1u);
       EXPECT_EQ(s.flagged, 2u);
       if ( c.listed )
+      {
          EXPECT_EQ(searches, 0u);
+      }
    }
 }

@@ -175,7 +175,9 @@ TEST_F(AdbModulesTest, OnlyExactNamesOfTheInterfaceAreFound)
       ModuleRef<AdbModule> m(AdbModule::GetModuleByName(c.interfaceName, c.name));
       EXPECT_EQ(bool(m), c.found);
       if ( m )
+      {
          EXPECT_EQ(m->GetName(), c.name);
+      }
    }
 }
 

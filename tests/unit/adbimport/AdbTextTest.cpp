@@ -133,7 +133,9 @@ TEST_F(AdbTextTest, TheDelimiterIsFoundOnlyWhenUsedConsistently)
       const wxString file = Write(c.bytes);
       EXPECT_EQ(importer->CanImport(file), c.recognised);
       if ( c.recognised )
+      {
          EXPECT_EQ(importer->GetDelimiter(), c.delimiter);
+      }
       importer->DecRef();
    }
 }

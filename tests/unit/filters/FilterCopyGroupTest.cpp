@@ -80,7 +80,9 @@ TEST(FilterCopyGroups, ManyMessagesOverFewDestinationsKeepEveryIndexOnce)
          ASSERT_TRUE(copy[i]);
          ASSERT_EQ(dests[i], groups[g].destination);
          if ( k )
+         {
             ASSERT_LT(groups[g].members[k - 1], i);
+         }
       }
       total += groups[g].members.size();
    }

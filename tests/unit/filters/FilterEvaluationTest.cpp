@@ -90,9 +90,13 @@ TEST(FilterEvaluation, ExpressionsYieldTheirValues)
       const Value v = EvaluateExpression(c.expr);
       ASSERT_EQ(v.GetKind(), c.kind) << v.ToString();
       if ( c.kind == Value::Number )
+      {
          EXPECT_EQ(v.GetNumber(), c.number);
+      }
       else if ( c.kind == Value::String )
+      {
          EXPECT_EQ(v.GetString(), c.text);
+      }
       EXPECT_FALSE(v.HasStop());
    }
    EXPECT_TRUE(ui.Calls().empty());

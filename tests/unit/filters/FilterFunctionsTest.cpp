@@ -191,7 +191,9 @@ TEST_F(FilterFunctionsTest, ActionsAreMarkedForLater)
       // the next message starts afresh
       holder->Evaluate(m_msg, nullptr, 8);
       if ( !c.stop || c.actions )
+      {
          EXPECT_EQ(holder->GetActionFlags(), c.actions);
+      }
    }
 }
 

@@ -64,7 +64,9 @@ TEST(MailboxBytes, FromCClient)
       // and back to the very bytes, as a listed name must open its mailbox (a
       // file name the conversion cannot read is the exception)
       if ( c.imap || name.IsAscii() || c.bytes == name.utf8_string() )
+      {
          EXPECT_EQ(CClient_MailboxNameBytes(name, c.imap), c.bytes);
+      }
    }
 
    EXPECT_EQ(CClient_SpecFromBytes("{h:143/imap/user=ann}Gr&APwA3w-e"),

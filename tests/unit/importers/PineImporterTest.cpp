@@ -111,7 +111,9 @@ TEST_F(PineImporterTest, MalformedLinesWriteNothing)
       LogCapture log;
       EXPECT_TRUE(Pine()->ImportSettings());
       if ( c.logged )
+      {
          EXPECT_TRUE(log.Contains(c.logged)) << log.All();
+      }
       EXPECT_FALSE(log.Contains("Imported")) << log.All();
       EXPECT_EQ(Flushed(), before);
    }

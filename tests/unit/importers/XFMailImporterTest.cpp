@@ -109,7 +109,9 @@ TEST_F(XFMailImporterTest, MalformedSettingsLinesWriteNothing)
       LogCapture log(TRACES);
       EXPECT_TRUE(XFMail()->ImportSettings());
       if ( c.logged )
+      {
          EXPECT_TRUE(log.Contains(c.logged)) << log.All();
+      }
       EXPECT_FALSE(log.Contains("Imported")) << log.All();
       EXPECT_EQ(Flushed(), before);
    }

@@ -75,7 +75,9 @@ TEST_F(Functions, AFailingScriptGivesItsTracebackThenItsPath)
    for ( const std::string& p : { m_dir.File("syntax.py"), m_dir.File("absent.py") } )
    {
       if ( p.find("syntax") != std::string::npos )
+      {
          ASSERT_TRUE(WriteFile(p, "def (:\n"));
+      }
       log.Clear();
       EXPECT_FALSE(PythonRunScript(p)) << p;
       ASSERT_EQ(Errors(log).size(), 2u) << log.All();

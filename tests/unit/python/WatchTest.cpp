@@ -27,7 +27,9 @@ protected:
       // answer yes: only the last test below has something to show then
       m_ring = m_news.Open(m_fd);
       if ( m_ring )
+      {
          EXPECT_FALSE(m_news.MayHaveNews());
+      }
    }
 
    void TearDown() override
