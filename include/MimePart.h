@@ -21,6 +21,20 @@ enum MimeXferEncoding
    MIME_ENC_INVALID = 10
 };
 
+/// How far a decoded size can be trusted.
+enum MimeSizeAccuracy
+{
+   MIME_SIZE_EXACT,     // counted from the data, or no encoding to undo
+   MIME_SIZE_ABOUT,     // base64 reckoned from the size as sent
+   MIME_SIZE_AT_MOST    // quoted-printable: the size as sent, which it never exceeds
+};
+
+/// The decoded size of content of that encoding and size as sent, reckoned
+/// without the data: base64 as lines of 76 characters, quoted-printable as its
+/// upper bound. Identity encodings give the size itself, exactly.
+unsigned long EstimateDecodedSize(MimeXferEncoding encoding, unsigned long sizeAsSent,
+                                  MimeSizeAccuracy *accuracy = nullptr);
+
 /// A parameter of a content type or disposition.
 struct MessageParameter
 {
@@ -78,6 +92,16 @@ public:
    virtual wxFontEncoding GetTextEncoding() const = 0;
    /// Size in lines.
    virtual unsigned long GetNumberOfLines() const = 0;
+
+   /// The size in bytes with the transfer encoding undone, as a save writes it.
+   /// Counted where the data is at hand without asking a server, or, with
+   /// fetch, after fetching it; otherwise reckoned from the size as sent.
+   virtual unsigned long GetDecodedSize(MimeSizeAccuracy *accuracy = nullptr,
+                                        bool fetch = false) const
+   {
+      (void)fetch;
+      return EstimateDecodedSize(GetTransferEncoding(), GetSize(), accuracy);
+   }
 
    /// Whether the disposition is "attachment" (in any case).
    bool IsAttachment() const { return GetDisposition().CmpNoCase("attachment") == 0; }

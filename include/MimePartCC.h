@@ -42,6 +42,8 @@ public:
    unsigned long GetSize() const override;
    wxFontEncoding GetTextEncoding() const override;
    unsigned long GetNumberOfLines() const override;
+   unsigned long GetDecodedSize(MimeSizeAccuracy *accuracy = nullptr,
+                                bool fetch = false) const override;
 
 protected:
    /// A part over the body, the n-th (from 1) of its parent's (null for the top).
@@ -54,6 +56,11 @@ protected:
 
    /// How deep this part is: 0 for the top part.
    size_t GetDepth() const;
+
+   /// Whether the content can be had without asking a server.
+   virtual bool IsContentAtHand() const { return true; }
+   /// The content as transported, read without marking the message seen.
+   virtual const void *PeekRawContent(unsigned long *len) const { return GetRawContent(len); }
 
    mail_bodystruct *m_body = nullptr;
    MimePartCCBase *m_parent = nullptr;
@@ -73,6 +80,15 @@ private:
    mutable unsigned long m_lenContent = 0;
    mutable bool m_ownsContent = false;
    mutable wxFontEncoding m_encoding = wxFONTENCODING_SYSTEM;
+   // counted once: a big attachment is not decoded again for each label
+   mutable unsigned long m_decodedSize = 0;
+   mutable bool m_hasDecodedSize = false;
+
+   // the raw content (lenRaw bytes fetched) decoded into a new c-client
+   // buffer; null when there is nothing to decode or it does not decode, with
+   // *len the length of the raw content that stands for itself then
+   void *Decode(const unsigned char *raw, unsigned long lenRaw, unsigned long *len,
+                bool quiet) const;
 
    MimePartCCBase(const MimePartCCBase&) = delete;
    MimePartCCBase& operator=(const MimePartCCBase&) = delete;

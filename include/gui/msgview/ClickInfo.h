@@ -24,6 +24,11 @@ public:
 
    /// "name : TYPE/SUBTYPE, N lines" or ", N bytes"; a multipart's type alone.
    static wxString GetLabelFor(const MimePart *part);
+   /// The size the label and the details give: "N lines" for text with a line
+   /// count, else the decoded size, "N bytes" when counted and "about N bytes"
+   /// or "at most N bytes" when reckoned from the size as sent. With fetch a
+   /// server is asked for the part where its data is not at hand.
+   static wxString GetSizeText(const MimePart *part, bool fetch = false);
 
    const MimePart *GetPart() const { return m_part; }
    /// The attachment menu (327 to 331) at the point of the window.

@@ -156,8 +156,9 @@ public:
    void MimeOpenAsMessage(const MimePart *part);
    void MimeViewText(const MimePart *part);
    void MimeInfo(const MimePart *part);
-   /// The text MimeInfo shows.
-   static wxString GetMimeInfoText(const MimePart *part);
+   /// The text MimeInfo shows; with fetch the size is counted also where the
+   /// part's data must come from a server.
+   static wxString GetMimeInfoText(const MimePart *part, bool fetch = false);
    void HandleProcessTermination(int pid, int exitcode);
    /// Forgets the programs still running and removes their files.
    void DetachAllProcesses();

@@ -42,15 +42,30 @@ wxString ClickableAttachment::GetLabelFor(const MimePart *part)
    label += type.GetFull();
 
    if ( type.GetPrimary() != MimeType::MULTIPART )
-   {
-      label += ", ";
-      const unsigned long lines = part->GetNumberOfLines();
-      if ( type.IsText() && lines != 0 )
-         label << lines << _(" lines");
-      else
-         label << part->GetSize() << _(" bytes");
-   }
+      label << ", " << GetSizeText(part);
    return label;
+}
+
+wxString ClickableAttachment::GetSizeText(const MimePart *part, bool fetch)
+{
+   wxCHECK_MSG( part, wxString(), "no part to size" );
+
+   const unsigned long lines = part->GetNumberOfLines();
+   if ( part->GetType().IsText() && lines != 0 )
+      return wxString() << lines << _(" lines");
+
+   MimeSizeAccuracy accuracy = MIME_SIZE_EXACT;
+   const unsigned long size = part->GetDecodedSize(&accuracy, fetch);
+   switch ( accuracy )
+   {
+      case MIME_SIZE_ABOUT:
+         return wxString::Format(_("about %lu bytes"), size);
+      case MIME_SIZE_AT_MOST:
+         return wxString::Format(_("at most %lu bytes"), size);
+      case MIME_SIZE_EXACT:
+         break;
+   }
+   return wxString() << size << _(" bytes");
 }
 
 namespace

@@ -16,6 +16,7 @@
 #include "ZUI.h"
 #include "strutil.h"
 #include "gui/dialogs/ZDialogs.h"
+#include "gui/msgview/ClickInfo.h"
 #include "gui/msgview/MimeOpenWith.h"
 #include "gui/msgview/wxMessageView.h"
 
@@ -480,7 +481,7 @@ void AppendParams(wxString *text, const MessageParameterList& params, const char
 
 } // anonymous namespace
 
-wxString MessageView::GetMimeInfoText(const MimePart *part)
+wxString MessageView::GetMimeInfoText(const MimePart *part, bool fetch)
 {
    const MimeType type = part->GetType();
    wxString text;
@@ -490,13 +491,7 @@ wxString MessageView::GetMimeInfoText(const MimePart *part)
    if ( !desc.empty() )
       text << '\n' << _("Description: ") << desc << '\n';
 
-   text << _("Size: ");
-   const unsigned long lines = part->GetNumberOfLines();
-   if ( type.IsText() && lines != 0 )
-      text << lines << _(" lines");
-   else
-      text << part->GetSize() << _(" bytes");
-   text << '\n';
+   text << _("Size: ") << ClickableAttachment::GetSizeText(part, fetch) << '\n';
 
    const MessageParameterList& params = part->GetParameters();
    if ( !params.empty() )
@@ -522,6 +517,11 @@ void MessageView::MimeInfo(const MimePart *part)
 {
    wxCHECK_RET( part, "no part to describe" );
 
-   ZDialog_Message(GetMimeInfoText(part), GetParentFrame(),
+   // the user asked: a part small enough to be shown inline is worth
+   // fetching for its exact size, a bigger one keeps the reckoned figure
+   const unsigned long limit =
+      (unsigned long)GetNumericOptionValue(GetProfileNoRef(), ZOPT_MaxMsgSize);
+   const bool fetch = part->GetSize() / 1024 <= limit;
+   ZDialog_Message(GetMimeInfoText(part, fetch), GetParentFrame(),
                    _("Attachment #") + part->GetPartSpec());
 }

@@ -129,6 +129,16 @@ wxString MimePartCC::GetHeaders() const
    return m_message->GetPartHeaders(*this);
 }
 
+bool MimePartCC::IsContentAtHand() const
+{
+   return m_message->IsPartDataAtHand(*this);
+}
+
+const void *MimePartCC::PeekRawContent(unsigned long *len) const
+{
+   return m_message->PeekRawPartData(*this, len);
+}
+
 // ----------------------------------------------------------------------------
 // creation
 // ----------------------------------------------------------------------------
@@ -677,7 +687,7 @@ const void *MessageCC::TextPartData(const MimePartCC& part, unsigned long *len,
 }
 
 const void *MessageCC::DoGetPartAny(const MimePartCC& part, unsigned long *len,
-                                    bool mimeHeader) const
+                                    bool mimeHeader, bool peek) const
 {
    if ( !m_folder )
       return TextPartData(part, len, mimeHeader);
@@ -700,13 +710,14 @@ const void *MessageCC::DoGetPartAny(const MimePartCC& part, unsigned long *len,
       return nullptr;
    }
 
-   // no FT_PEEK: reading a part marks the message seen
+   // without FT_PEEK reading a part marks the message seen
+   const long flags = peek ? FT_PEEK : 0;
    const std::string spec = ToBytes(part.GetPartSpec());
    unsigned long size = 0;
    const unsigned long msgno = MsgnoOf(m_folder, m_uid);
    const char *data = !msgno ? nullptr : mimeHeader
-      ? mail_fetch_mime(m_folder->GetStream(), msgno, (char *)spec.c_str(), &size, 0)
-      : mail_fetch_body(m_folder->GetStream(), msgno, (char *)spec.c_str(), &size, 0);
+      ? mail_fetch_mime(m_folder->GetStream(), msgno, (char *)spec.c_str(), &size, flags)
+      : mail_fetch_body(m_folder->GetStream(), msgno, (char *)spec.c_str(), &size, flags);
    m_folder->UnLock();
 
    if ( len )
@@ -718,6 +729,29 @@ const void *MessageCC::DoGetPartAny(const MimePartCC& part, unsigned long *len,
 const void *MessageCC::GetRawPartData(const MimePartCC& part, unsigned long *len) const
 {
    return DoGetPartAny(part, len, false);
+}
+
+const void *MessageCC::PeekRawPartData(const MimePartCC& part, unsigned long *len) const
+{
+   return DoGetPartAny(part, len, false, true);
+}
+
+bool MessageCC::IsPartDataAtHand(const MimePartCC& part) const
+{
+   if ( !m_folder )
+      return true;
+
+   if ( !m_folder->GetStream() || !m_folder->Lock() )
+      return false;
+
+   // c-client keeps a section it fetched from a server in the body record
+   const MAILSTREAM *stream = m_folder->GetStream();
+   const BODY *body = part.GetBody();
+   const bool atHand = (stream && stream->dtb && (stream->dtb->flags & DR_LOCAL)) ||
+                       (body && body->contents.text.data);
+   m_folder->UnLock();
+
+   return atHand;
 }
 
 wxString MessageCC::GetPartHeaders(const MimePartCC& part) const

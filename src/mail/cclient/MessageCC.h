@@ -40,6 +40,10 @@ public:
    /// The body record the part stands for.
    const mail_bodystruct *GetBody() const { return m_body; }
 
+protected:
+   bool IsContentAtHand() const override;
+   const void *PeekRawContent(unsigned long *len) const override;
+
 private:
    MimePartCC(MimePartCC *parent, mail_bodystruct *body, size_t n);
    void CreateNested();
@@ -86,6 +90,11 @@ public:
    // what the parts fetch through their message
    const void *GetRawPartData(const MimePartCC& part, unsigned long *len = nullptr) const;
    wxString GetPartHeaders(const MimePartCC& part) const;
+   /// The part's content read without marking the message seen.
+   const void *PeekRawPartData(const MimePartCC& part, unsigned long *len) const;
+   /// Whether the part's content can be had without asking a server: a
+   /// message made from text, one of a local file, or a section already fetched.
+   bool IsPartDataAtHand(const MimePartCC& part) const;
 
 protected:
    ~MessageCC() override;
@@ -104,7 +113,7 @@ private:
    // the closed-folder error; false when the folder is open
    bool ReportIfClosed() const;
    const void *DoGetPartAny(const MimePartCC& part, unsigned long *len,
-                            bool mimeHeader) const;
+                            bool mimeHeader, bool peek = false) const;
    // the same for a message made from text: a slice of that text
    const void *TextPartData(const MimePartCC& part, unsigned long *len,
                             bool mimeHeader) const;

@@ -256,31 +256,16 @@ wxString MimePartCCBase::GetFilename() const
 // content
 // ----------------------------------------------------------------------------
 
-const void *MimePartCCBase::GetContent(unsigned long *len) const
+void *MimePartCCBase::Decode(const unsigned char *raw, unsigned long lenRaw,
+                             unsigned long *len, bool quiet) const
 {
-   if ( m_ownsContent )
-   {
-      if ( len )
-         *len = m_lenContent;
-      return m_content;
-   }
-
-   unsigned long lenRaw = 0;
-   const unsigned char *raw =
-      static_cast<const unsigned char *>(GetRawContent(len ? len : &lenRaw));
-   if ( len )
-      lenRaw = *len;
-   if ( !raw || !lenRaw )
-      return nullptr;
-
    // the size the body record gives may be more than what was fetched: never
    // read behind the data
    unsigned long size = GetSize();
    if ( size > lenRaw || !size )
       size = lenRaw;
 
-   const void *content = raw;
-   unsigned long lenContent = lenRaw;
+   *len = lenRaw;
 
    switch ( GetTransferEncoding() )
    {
@@ -301,10 +286,11 @@ const void *MimePartCCBase::GetContent(unsigned long *len) const
             : nullptr;
          if ( !decoded )
          {
-            wxLogWarning("%s",
-               "Failed to decode binary message part, message could be corrupted.");
-            lenContent = lenEncoded;
-            break;
+            if ( !quiet )
+               wxLogWarning("%s",
+                  "Failed to decode binary message part, message could be corrupted.");
+            *len = lenEncoded;
+            return nullptr;
          }
 
          if ( lenTrailer )
@@ -319,12 +305,8 @@ const void *MimePartCCBase::GetContent(unsigned long *len) const
             lenDecoded += lenTrailer;
          }
 
-         m_content = decoded;
-         m_lenContent = lenDecoded;
-         m_ownsContent = true;
-         content = decoded;
-         lenContent = lenDecoded;
-         break;
+         *len = lenDecoded;
+         return decoded;
       }
 
       case MIME_ENC_QUOTEDPRINTABLE:
@@ -334,28 +316,88 @@ const void *MimePartCCBase::GetContent(unsigned long *len) const
          unsigned char *decoded =
             rfc822_qprint(reinterpret_cast<unsigned char *>(&encoded[0]), size,
                           &lenDecoded);
-         if ( !decoded )
-         {
-            lenContent = size;
-            break;
-         }
-
-         m_content = decoded;
-         m_lenContent = lenDecoded;
-         m_ownsContent = true;
-         content = decoded;
-         lenContent = lenDecoded;
-         break;
+         *len = decoded ? lenDecoded : size;
+         return decoded;
       }
 
       default:
-         break;
+         return nullptr;
+   }
+}
+
+const void *MimePartCCBase::GetContent(unsigned long *len) const
+{
+   if ( m_ownsContent )
+   {
+      if ( len )
+         *len = m_lenContent;
+      return m_content;
+   }
+
+   unsigned long lenRaw = 0;
+   const unsigned char *raw =
+      static_cast<const unsigned char *>(GetRawContent(len ? len : &lenRaw));
+   if ( len )
+      lenRaw = *len;
+   if ( !raw || !lenRaw )
+      return nullptr;
+
+   unsigned long lenContent = 0;
+   const void *content = raw;
+   if ( void *decoded = Decode(raw, lenRaw, &lenContent, false) )
+   {
+      m_content = decoded;
+      m_lenContent = lenContent;
+      m_ownsContent = true;
+      content = decoded;
    }
 
    if ( len )
       *len = lenContent;
 
    return content;
+}
+
+unsigned long MimePartCCBase::GetDecodedSize(MimeSizeAccuracy *accuracy, bool fetch) const
+{
+   const MimeXferEncoding encoding = GetTransferEncoding();
+   if ( encoding != MIME_ENC_BASE64 && encoding != MIME_ENC_QUOTEDPRINTABLE )
+      return EstimateDecodedSize(encoding, GetSize(), accuracy);
+
+   if ( m_ownsContent )
+   {
+      m_decodedSize = m_lenContent;
+      m_hasDecodedSize = true;
+   }
+   else if ( !m_hasDecodedSize && (fetch || IsContentAtHand()) )
+   {
+      unsigned long lenRaw = 0;
+      const unsigned char *raw =
+         static_cast<const unsigned char *>(PeekRawContent(&lenRaw));
+      if ( raw && lenRaw )
+      {
+         // counted and dropped: holding every attachment of a message shown
+         // decoded would cost far more than decoding again on a save
+         unsigned long len = 0;
+         void *decoded = Decode(raw, lenRaw, &len, true);
+         if ( decoded )
+            fs_give(&decoded);
+         m_decodedSize = len;
+         m_hasDecodedSize = true;
+      }
+      else if ( !GetSize() )
+      {
+         m_decodedSize = 0;
+         m_hasDecodedSize = true;
+      }
+   }
+
+   if ( !m_hasDecodedSize )
+      return EstimateDecodedSize(encoding, GetSize(), accuracy);
+
+   if ( accuracy )
+      *accuracy = MIME_SIZE_EXACT;
+   return m_decodedSize;
 }
 
 wxFontEncoding MimePartCCBase::GetTextEncoding() const

@@ -18,6 +18,7 @@
 #include "ZAppBase.h"
 #include "gui/compose/ComposeView.h"
 #include "gui/msgview/ClickInfo.h"
+#include "mail/cclient/CClientCallbacks.h"
 #include "gui/msgview/MIMETreeDialog.h"
 #include "gui/msgview/MimeOpenWith.h"
 #include "gui/msgview/wxMessageView.h"
@@ -31,6 +32,7 @@
 #include <wx/dirdlg.h>
 #include <wx/filename.h>
 #include <wx/menu.h>
+#include <wx/regex.h>
 #include <wx/timer.h>
 #include <wx/statbox.h>
 #include <wx/statusbr.h>
@@ -65,6 +67,31 @@ const std::string gs_pdf(gs_pdfBytes, sizeof gs_pdfBytes - 1);
 std::string B64(const std::string& bytes)
 {
    return std::string(wxBase64Encode(bytes.data(), bytes.size()).utf8_str());
+}
+
+// 1000 bytes of every value: base64 of 17 full lines of 76 and a short last one
+const std::string gs_sized = []
+{
+   std::string bytes(1000, '\0');
+   for ( size_t i = 0; i < bytes.size(); i++ )
+      bytes[i] = char((i * 131 + 7) % 256);
+   return bytes;
+}();
+
+// 300 bytes, each written as "=XX", in lines ended by soft line breaks
+const size_t gs_quotedLength = 300;
+std::string QuotedBody()
+{
+   std::string qp;
+   for ( size_t i = 0; i < gs_quotedLength; i++ )
+   {
+      char hex[4];
+      snprintf(hex, sizeof hex, "=%02X", unsigned((i * 37 + 200) % 256));
+      qp += hex;
+      if ( i % 24 == 23 && i + 1 < gs_quotedLength )
+         qp += "=\n";
+   }
+   return qp;
 }
 
 std::string MimeMessage(const std::string& subject, const std::vector<std::string>& parts)
@@ -226,6 +253,27 @@ protected:
          }),
       }));
       c.MboxFolder("Attach", home + "/mail/Attach");
+
+      // one message of three encoded files, in a local file and on the server
+      std::string b64 = B64(gs_sized);
+      for ( size_t at = 76; at < b64.size(); at += 77 )
+         b64.insert(at, "\n");
+      const std::string sizes = MimeMessage("sizes", {
+         "Content-Type: text/plain\n\nThree files.\n",
+         "Content-Type: application/x-zmsize; name=\"sample.bin\"\n"
+            "Content-Transfer-Encoding: base64\n\n" + b64,
+         "Content-Type: application/x-zmsize; name=\"quoted.bin\"\n"
+            "Content-Transfer-Encoding: quoted-printable\n\n" + QuotedBody(),
+         "Content-Type: application/x-zmsize; name=\"plain.bin\"\n\nseven bit data",
+      });
+      ASSERT_TRUE(zmtest::WriteMbox(home + "/mail/Sizes", std::vector<std::string>{ sizes }));
+      c.MboxFolder("Sizes", home + "/mail/Sizes");
+      c.Set("/Profiles/Sizes", "MsgViewer", "TextViewer");
+      ASSERT_TRUE(d.SeedMbox(gs_user, "Sizes", std::vector<std::string>{ sizes }));
+      c.ImapFolder("SizesImap", d.Host() + ":" + std::to_string(d.ImapPort()), "Sizes",
+                   gs_user, gs_password);
+      c.Set("/Profiles/SizesImap", "MsgViewer", "TextViewer");
+      c.Set("/Profiles/SizesImap", "MailDebug", 1L);
       c.Set("/Profiles/Attach", "MsgViewer", "TextViewer");
       c.ImapFolder("Saved", d.Host() + ":" + std::to_string(d.ImapPort()), "Saved", gs_user,
                    gs_password);
@@ -262,10 +310,11 @@ protected:
 
    zmtest::AppSession& Session() { return *gs_session; }
 
-   /// A view on "Attach" showing the message of that subject.
-   std::unique_ptr<ViewHarness> ShowMessage(const wxString& subject)
+   /// A view on the folder showing the message of that subject.
+   std::unique_ptr<ViewHarness> ShowMessage(const wxString& subject,
+                                            const wxString& folder = "Attach")
    {
-      auto h = std::make_unique<ViewHarness>(Session(), "Attach");
+      auto h = std::make_unique<ViewHarness>(Session(), folder);
       if ( !h->Ok() )
          return h;
       for ( UIdType uid : h->Uids() )
@@ -459,6 +508,110 @@ TEST_F(AttachmentsTest, TheDetailsKeepTheCaseOfNamesOnly)
              "\nParameters:\nCharset: utf-8\nName: Report.PDF\n"
              "\nDisposition: attachment\n"
              "\nDisposition parameters:\nFilename: Report.PDF\n");
+}
+
+// the text the view shows for the message
+wxString ShownText(ViewHarness& h)
+{
+   auto *window = dynamic_cast<TextViewerWindow *>(h.view->GetViewer()->GetWindow());
+   return window ? window->GetValue() : wxString();
+}
+
+// the details box MimeInfo shows for the part
+wxString InfoShown(zmtest::AppSession& s, ViewHarness& h, const MimePart *part)
+{
+   s.UI().ClearCalls();
+   h.view->MimeInfo(part);
+   const auto& calls = s.UI().Calls();
+   return calls.empty() ? wxString() : calls.back().text;
+}
+
+TEST_F(AttachmentsTest, ALocalMessageShowsTheDecodedSizesInLabelAndDetails)
+{
+   auto h = ShowMessage("sizes", "Sizes");
+   ASSERT_TRUE(h->Ok());
+   const struct
+   {
+      const char *name;
+      size_t decoded;
+   } cases[] =
+   {
+      { "sample.bin", gs_sized.size() },
+      { "quoted.bin", gs_quotedLength },
+      { "plain.bin", strlen("seven bit data") },
+   };
+   for ( const auto& c : cases )
+   {
+      SCOPED_TRACE(c.name);
+      const MimePart *part = PartNamed(h->view, c.name);
+      ASSERT_TRUE(part);
+      const wxString size = wxString::Format("%zu bytes", c.decoded);
+      EXPECT_TRUE(ShownText(*h).Contains(wxString("[Attachment: ") + c.name +
+                                         " : APPLICATION/X-ZMSIZE, " + size + "]"))
+         << ShownText(*h);
+      EXPECT_TRUE(InfoShown(Session(), *h, part).Contains("\nSize: " + size + "\n"));
+      // what a save writes is what was said
+      unsigned long len = 0;
+      ASSERT_TRUE(part->GetContent(&len));
+      EXPECT_EQ(len, c.decoded);
+   }
+   // sizing a part read nothing but its size: base64 is longer as sent
+   EXPECT_GT(PartNamed(h->view, "sample.bin")->GetSize(), gs_sized.size() + 300);
+}
+
+TEST_F(AttachmentsTest, OnImapTheLabelReckonsWithoutFetchingAndTheDetailsCount)
+{
+   zmtest::LogCapture log({"cccback"});
+   auto h = ShowMessage("sizes", "SizesImap");
+   ASSERT_TRUE(h->Ok()) << Session().AllLogged();
+   CClient_SetMailDebug(false);
+   const MimePart *sample = PartNamed(h->view, "sample.bin");
+   const MimePart *quoted = PartNamed(h->view, "quoted.bin");
+   ASSERT_TRUE(sample && quoted);
+   const wxString shown = ShownText(*h);
+   auto fetched = [&log](const MimePart *part)
+   {
+      const wxString spec = part->GetPartSpec();
+      return log.Contains("BODY[" + spec + "]") || log.Contains("BODY.PEEK[" + spec + "]") ||
+             log.Contains("BINARY[" + spec + "]") || log.Contains("BINARY.PEEK[" + spec + "]");
+   };
+
+   // base64 within two bytes, said to be about that; quoted-printable its
+   // size as sent as the most it can be; seven bits exactly
+   wxRegEx about("sample.bin : APPLICATION/X-ZMSIZE, about ([0-9]+) bytes\\]");
+   ASSERT_TRUE(about.Matches(shown)) << shown;
+   unsigned long reckoned = 0;
+   ASSERT_TRUE(about.GetMatch(shown, 1).ToULong(&reckoned));
+   EXPECT_LE(reckoned, gs_sized.size() + 2);
+   EXPECT_GE(reckoned + 2, gs_sized.size());
+   EXPECT_TRUE(shown.Contains(wxString::Format(
+      "[Attachment: quoted.bin : APPLICATION/X-ZMSIZE, at most %lu bytes]",
+      quoted->GetSize()))) << shown;
+   EXPECT_GT(quoted->GetSize(), gs_quotedLength * 3);
+   EXPECT_TRUE(shown.Contains("[Attachment: plain.bin : APPLICATION/X-ZMSIZE, 14 bytes]"))
+      << shown;
+   EXPECT_FALSE(fetched(sample)) << log.All();
+   EXPECT_FALSE(fetched(quoted)) << log.All();
+
+   // the details of a part bigger than the download limit keep the reckoning
+   h->asmf->GetProfile()->writeEntry("MaxMsgSize", 0L);
+   EXPECT_TRUE(InfoShown(Session(), *h, sample).Contains(
+      wxString::Format("\nSize: about %lu bytes\n", reckoned)));
+   h->asmf->GetProfile()->DeleteEntry("MaxMsgSize");
+   EXPECT_FALSE(fetched(sample)) << log.All();
+
+   // within it they fetch and count, and the label counts from then on
+   EXPECT_TRUE(InfoShown(Session(), *h, sample).Contains("\nSize: 1000 bytes\n"));
+   EXPECT_TRUE(InfoShown(Session(), *h, quoted).Contains(
+      wxString::Format("\nSize: %zu bytes\n", gs_quotedLength)));
+   EXPECT_TRUE(fetched(sample)) << log.All();
+   EXPECT_TRUE(ClickableAttachment::GetLabelFor(sample).EndsWith(", 1000 bytes"))
+      << ClickableAttachment::GetLabelFor(sample);
+   EXPECT_TRUE(ClickableAttachment::GetLabelFor(quoted).EndsWith(
+      wxString::Format(", %zu bytes", gs_quotedLength)));
+   unsigned long len = 0;
+   ASSERT_TRUE(sample->GetContent(&len));
+   EXPECT_EQ(len, gs_sized.size());
 }
 
 TEST_F(AttachmentsTest, AnAttachedMessageOpensInAFrameOfItsOwn)

@@ -505,8 +505,9 @@ TEST_F(MessageViewMimeTest, AnOctetStreamNamedJpgIsAnImageToTheMimeDatabase)
    ASSERT_TRUE(h.Ok());
    h.asmf->GetProfile()->writeEntry("InlineGraphicsSize", -1L);
    ASSERT_TRUE(h.Show(UidOf(h, "jpeg"), 15000));
-   // treated as an image: not an image after all, so its item is shown
-   EXPECT_TRUE(HasCall("Attachment:x.jpg : APPLICATION/OCTET-STREAM, 10 bytes")) << Joined();
+   // treated as an image: not an image after all, so its item is shown, with
+   // the size of the data it fetched
+   EXPECT_TRUE(HasCall("Attachment:x.jpg : APPLICATION/OCTET-STREAM, 5 bytes")) << Joined();
    h.asmf->GetProfile()->DeleteEntry("InlineGraphicsSize");
 }
 
@@ -568,7 +569,7 @@ TEST_F(MessageViewMimeTest, AnImageOfTheLimitInlinesAndOneByteMoreAsks)
 
    ASSERT_TRUE(h.Show(h.Uids().at(1), 15000));
    EXPECT_TRUE(Session().UI().Calls().empty());
-   EXPECT_TRUE(HasCallStarting("Image:4x3 IMAGE/PNG, 102400 bytes")) << Joined();
+   EXPECT_TRUE(HasCallStarting("Image:4x3 IMAGE/PNG, 74400 bytes")) << Joined();
 
    Session().UI().AnswerNo();
    ASSERT_TRUE(h.Show(h.Uids().at(2), 15000));
@@ -577,7 +578,8 @@ TEST_F(MessageViewMimeTest, AnImageOfTheLimitInlinesAndOneByteMoreAsks)
    EXPECT_EQ(calls[0].box, "GfxNotInlined");
    EXPECT_TRUE(calls[0].flags & ZDlg_NoDefault);
    EXPECT_TRUE(calls[0].text.Contains("100")) << calls[0].text;
-   EXPECT_TRUE(HasCall("Attachment:IMAGE/PNG, 102401 bytes")) << Joined();
+   // not fetched: its size reckoned from the one as sent
+   EXPECT_TRUE(HasCallStarting("Attachment:IMAGE/PNG, about ")) << Joined();
    h.asmf->GetProfile()->DeleteEntry("InlineGraphicsSize");
 }
 

@@ -33,6 +33,7 @@
 #include <sys/time.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -401,12 +402,14 @@ TEST_F(MessageViewProgram, AMixedMessagePickedByKeysShowsEachPartInTurn)
       "[Attachment: report.pdf : APPLICATION/PDF, ", " bytes]",
       line, "Subject: Inner news", wxString::FromUTF8("Sm\xc3\xb8rrebr\xc3\xb8" "d"), line };
    ASSERT_TRUE(ms_session->WaitUntil([&] { return inOrder(inline822, &why); }, 10000)) << why;
-   // the size is the one the server gives the part
+   // the size is reckoned from the one the server gives the part, which
+   // is not fetched for it: within two bytes of the 52 it decodes to
    const wxString shown = text->GetValue();
-   const size_t sizeAt = shown.find("APPLICATION/PDF, ") + 17;
+   const size_t sizeAt = shown.find("APPLICATION/PDF, about ") + 23;
    long size = 0;
-   EXPECT_TRUE(shown.Mid(sizeAt, shown.find(" bytes]", sizeAt) - sizeAt).ToLong(&size));
-   EXPECT_GT(size, 60);
+   EXPECT_TRUE(shown.Mid(sizeAt, shown.find(" bytes]", sizeAt) - sizeAt).ToLong(&size))
+      << shown;
+   EXPECT_LE(std::abs(size - 52), 2) << shown;
    ms_session->Screenshot("msgview-program-mixed-inline", main);
 
    // the embedded message as one item
