@@ -4,7 +4,10 @@
 // check, and M messages (100) sent from the outbox to an SMTP server that
 // keeps them, each next to c-client alone doing the same (collect_bench_bare;
 // for the outbox the same messages read from it, sent and expunged one by
-// one) in the same run. Prints the best of R runs (2) and the ratios; asserts
+// one) in the same run. Each repetition runs the two side by side, each first
+// in turn, each side on a user of its own seeded alike, so that both find the
+// server in the same state and share the disk's load; prints the median of R
+// repetitions (5) and the smallest and largest ratio of a pair; asserts
 // nothing.
 //
 //   collect_bench [--messages N] [--send M] [--repeat R]
@@ -29,8 +32,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 using namespace bench;
 
@@ -128,11 +133,53 @@ bool Queue(Profile *root, int count)
    return true;
 }
 
+// The figures of R repetitions of our road and of c-client alone.
+struct Pairs
+{
+   std::vector<double> road, bare, ratios;
+
+   // One repetition, the side that goes first taking turns: the shared disk's
+   // load moves from one moment to the next. False when a side failed.
+   bool Run(const std::function<double()>& ours, const std::function<double()>& theirs)
+   {
+      const bool oursFirst = road.size() % 2 == 0;
+      double r, b;
+      if ( oursFirst )
+      {
+         r = ours();
+         b = r < 0 ? -1 : theirs();
+      }
+      else
+      {
+         b = theirs();
+         r = b <= 0 ? -1 : ours();
+      }
+      if ( r < 0 || b <= 0 )
+         return false;
+      printf("  %-8s %8.1f %8.1f  %.2f\n", oursFirst ? "ours 1st" : "bare 1st", r, b, r / b);
+      fflush(stdout);
+      road.push_back(r);
+      bare.push_back(b);
+      ratios.push_back(r / b);
+      return true;
+   }
+
+   void Print(const std::string& ours, const std::string& theirs,
+              const std::string& ratio) const
+   {
+      printf("%s %.1f\n", ours.c_str(), Median(road));
+      printf("%s %.1f\n", theirs.c_str(), Median(bare));
+      printf("%s %.2f\n", ratio.c_str(), Median(ratios));
+      printf("%s_min %.2f\n", ratio.c_str(), *std::min_element(ratios.begin(), ratios.end()));
+      printf("%s_max %.2f\n", ratio.c_str(), *std::max_element(ratios.begin(), ratios.end()));
+   }
+};
+
 } // anonymous namespace
 
 int main(int argc, char **argv)
 {
-   int messages = 1000, send = 100, repeat = 2;
+   int messages = 1000, send = 100, repeat = 5;
    for ( int i = 1; i < argc; i++ )
    {
       if ( !strcmp(argv[i], "--messages") && i + 1 < argc )
@@ -140,7 +187,7 @@ int main(int argc, char **argv)
       else if ( !strcmp(argv[i], "--send") && i + 1 < argc )
          send = atoi(argv[++i]);
       else if ( !strcmp(argv[i], "--repeat") && i + 1 < argc )
-         repeat = atoi(argv[++i]);
+         repeat = std::max(1, atoi(argv[++i]));
       else if ( !strcmp(argv[i], "--ctest") )
       {
          messages = 100;
@@ -171,29 +218,31 @@ int main(int argc, char **argv)
    Set(target.Get(), "Path", wxString(Home() + "/newmail"));
    Set(target.Get(), "MailboxFileFormat", 1L);
 
-   printf("messages %d, sent %d, best of %d\n", messages, send, repeat);
+   printf("messages %d, sent %d, median of %d (ours, bare, ratio)\n", messages, send, repeat);
    for ( bool pop3 : { false, true } )
    {
-      double road = -1, bare = -1;
+      Pairs pairs;
       for ( int run = 0; run < repeat; run++ )
       {
-         unlink((Home() + "/newmail").c_str());
-         std::string user = NewUser(dovecot, size_t(messages));
-         const double r = user.empty() ? -1 : Collect(dovecot, user, pop3, run);
-         user = NewUser(dovecot, size_t(messages));
-         const double b = user.empty() ? -1 : CollectBare(dovecot, user, pop3, run);
-         if ( r < 0 || b < 0 )
+         auto ours = [&]()
+         {
+            unlink((Home() + "/newmail").c_str());
+            const std::string user = NewUser(dovecot, size_t(messages));
+            return user.empty() ? -1 : Collect(dovecot, user, pop3, run);
+         };
+         auto theirs = [&]()
+         {
+            const std::string user = NewUser(dovecot, size_t(messages));
+            return user.empty() ? -1 : CollectBare(dovecot, user, pop3, run);
+         };
+         if ( !pairs.Run(ours, theirs) )
          {
             fprintf(stderr, "the %s collection failed\n", pop3 ? "POP3" : "IMAP");
             return 1;
          }
-         road = road < 0 || r < road ? r : road;
-         bare = bare < 0 || b < bare ? b : bare;
       }
-      const char *p = pop3 ? "pop3" : "imap";
-      printf("collect_%s_ms %.1f\n", p, road);
-      printf("collect_%s_bare_ms %.1f\n", p, bare);
-      printf("ratio_collect_%s %.2f\n", p, road / bare);
+      const std::string p = pop3 ? "pop3" : "imap";
+      pairs.Print("collect_" + p + "_ms", "collect_" + p + "_bare_ms", "ratio_collect_" + p);
    }
 
    // the outbox
@@ -216,41 +265,40 @@ int main(int argc, char **argv)
    ZFolder_obj outbox(ZFolder::Create("Outbox", ZF_FILE, true));
    Set(outbox.Get(), "Path", wxString(Home() + "/outbox"));
 
-   double road = -1, bare = -1;
+   Pairs pairs;
    for ( int run = 0; run < repeat; run++ )
    {
-      if ( !Queue(root, send) )
+      // each side sends the same messages, queued anew for it
+      auto ours = [&]()
       {
-         fprintf(stderr, "queueing failed\n");
+         if ( !Queue(root, send) )
+            return -1.0;
+         const double t0 = Ms();
+         app.SendOutbox("Outbox", false);
+         MailFolder::CloseAll();
+         ZEventManager::DispatchPending();
+         return Ms() - t0;
+      };
+      auto theirs = [&]()
+      {
+         if ( !Queue(root, send) )
+            return -1.0;
+         // c-client alone on the same outbox (the name is in the home)
+         Figures f;
+         if ( !RunChild(SelfDir() + "/collect_bench_bare send " +
+                        std::string(server.utf8_str()) + " outbox", &f) ||
+              Get(f, "sent") != send )
+            return -1.0;
+         return Get(f, "send_ms");
+      };
+      if ( !pairs.Run(ours, theirs) )
+      {
+         fprintf(stderr, "sending the outbox failed\n");
          return 1;
       }
-      double t0 = Ms();
-      app.SendOutbox("Outbox", false);
-      MailFolder::CloseAll();
-      ZEventManager::DispatchPending();
-      const double r = Ms() - t0;
-      if ( !Queue(root, send) )
-      {
-         fprintf(stderr, "queueing failed\n");
-         return 1;
-      }
-      // the same messages queued again, for c-client alone (the name is in the home)
-      Figures f;
-      if ( !RunChild(SelfDir() + "/collect_bench_bare send " +
-                     std::string(server.utf8_str()) + " outbox", &f) ||
-           Get(f, "sent") != send )
-      {
-         fprintf(stderr, "the bare send failed\n");
-         return 1;
-      }
-      road = road < 0 || r < road ? r : road;
-      const double b = Get(f, "send_ms");
-      bare = bare < 0 || b < bare ? b : bare;
    }
    printf("received %zu\n", smtp.Received().size());
-   printf("outbox_send_ms %.1f\n", road);
-   printf("send_bare_ms %.1f\n", bare);
-   printf("ratio_outbox_send %.2f\n", road / bare);
+   pairs.Print("outbox_send_ms", "send_bare_ms", "ratio_outbox_send");
 
    MailFolder::CleanUp();
    MfStatusCache::CleanUp();
