@@ -596,6 +596,10 @@ bool MailFolderCmn::CollectNewMail(UIdArray& uidsNew, const wxString& newMailFol
    wxLogTrace(TRACE_NEW, "MF(%s)::CollectNewMail(%lu msgs) (%s)", GetName(),
               (unsigned long)uidsNew.size(), move ? "moving" : "copying");
 
+   // each copy reads its message's line of the listing: the new messages are
+   // the last ones, and their lines come in one request rather than a few a time
+   CacheLastMessages(uidsNew.size());
+
    // The record tells a next start, after a kill, which of these messages
    // have their local copy: those are not copied again, the others are
    // collected whatever their flags by then.

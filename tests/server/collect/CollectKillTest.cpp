@@ -536,6 +536,39 @@ TEST_P(CollectKillTest, FailedCollectionIsCollectedNextTime)
    CheckCollected("and not again");
 }
 
+TEST_P(CollectKillTest, NewMessagesAreListedInOneRequest)
+{
+   if ( GetParam() != Proto::Imap )
+      GTEST_SKIP() << "a POP3 server lists no envelopes";
+   Prepare(40);
+   {
+      ZFolder_obj f(ZFolder::Get(m_folder));
+      Set(f.Get(), "MailDebug", 1L);
+   }
+
+   size_t envelopes = 0;
+   {
+      zmtest::LogCapture log;
+      {
+         ZFolder_obj f(ZFolder::Get(m_folder));
+         ASSERT_TRUE(MailFolder::CheckFolder(f.Get(), nullptr));
+      }
+      ZEventManager::DispatchPending();
+      MailFolder::CloseAll();
+      ZEventManager::DispatchPending();
+      // the commands sent, not the server's answers
+      for ( const auto& r : log.Records() )
+      {
+         const int at = r.text.Find("Mail log: ");
+         if ( at != wxNOT_FOUND && !r.text.Mid(at + 10).StartsWith("*") &&
+              r.text.Contains(" FETCH ") && r.text.Contains("ENVELOPE") )
+            envelopes++;
+      }
+      EXPECT_EQ(envelopes, 1u) << log.All();
+   }
+   CheckCollected("listed in one request");
+}
+
 TEST_P(CollectKillTest, DamagedRecordLinesAreReadAsNothing)
 {
    Prepare(10);
