@@ -259,7 +259,14 @@ void MsgCmdProcImpl::RemoveAttachments(UIdType uid)
          label = part->GetFilename();
       if ( label.empty() )
          label = wxString::Format(_("Unnamed %s #%d"), part->GetType().GetFull(), n);
-      labels.push_back(label + " (" + SizeToString(part->GetSize(), 0, 1, 0) + ")");
+      // the size the file will have once saved; reckoned without fetching it
+      MimeSizeAccuracy accuracy = MIME_SIZE_EXACT;
+      wxString size = SizeToString(part->GetDecodedSize(&accuracy), 0, 1, 0);
+      if ( accuracy == MIME_SIZE_ABOUT )
+         size = wxString::Format(_("about %s"), size);
+      else if ( accuracy == MIME_SIZE_AT_MOST )
+         size = wxString::Format(_("at most %s"), size);
+      labels.push_back(label + " (" + size + ")");
       if ( part->IsAttachment() || part->GetType().GetPrimary() != MimeType::TEXT )
          ticked.push_back(int(labels.size() - 1));
    }

@@ -828,7 +828,13 @@ TEST_F(MsgCmdProcTest, RemoveAttachmentsKeepsTheFlagsAndDeletesOnlyTheOriginal)
    ASSERT_EQ(offered.size(), 1u);
    // the message's text is never offered
    ASSERT_EQ(offered[0].size(), 2u);
-   EXPECT_TRUE(offered[0][0].StartsWith("first.bin (")) << offered[0][0];
+   // the 9 bytes the file decodes to, reckoned from the server's size
+   // without fetching it
+   wxString sizeText;
+   unsigned long size = 0;
+   ASSERT_TRUE(offered[0][0].StartsWith("first.bin (about ", &sizeText)) << offered[0][0];
+   ASSERT_TRUE(sizeText.BeforeFirst(')').BeforeFirst(' ').ToULong(&size)) << offered[0][0];
+   EXPECT_TRUE(size >= 7 && size <= 11) << offered[0][0];
    ASSERT_EQ(preticked[0].size(), 2u);
    EXPECT_EQ(preticked[0][0], 0);
    EXPECT_EQ(preticked[0][1], 1);
