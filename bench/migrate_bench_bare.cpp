@@ -67,8 +67,11 @@ long CopyOne(const char *srcName, const char *dstName)
    // "#driver.mbx/name" makes a file of that format; it is opened by its name
    if ( dst.compare(0, 8, "#driver.") == 0 && dst.find('/') != std::string::npos )
       dst.erase(0, dst.find('/') + 1);
-   // one connection to the destination for all its appends
-   MAILSTREAM *out = mail_open(NIL, &dst[0], dst[0] == '{' ? OP_HALFOPEN : 0);
+   // one connection to the destination for all its appends, with the mailbox
+   // open on it as a client that copies into it keeps it: a server appending to a
+   // mailbox no one has open reads its whole state again for each message
+   // (dovecot's maildir: its list of UIDs), which grows with the mailbox
+   MAILSTREAM *out = mail_open(NIL, &dst[0], 0);
    NoDelayAll();
 
    // the flags and dates of all in one command, as a listing gets them

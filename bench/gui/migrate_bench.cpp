@@ -6,9 +6,13 @@
 // mail_list. Prints the figures; asserts nothing.
 //
 //    migrate_bench [--big N] [--tree F M] [--folders L] [--reps R] [--no-imap]
+//                  [--no-local] [--tls]
 //                                  100 000, 100 x 20, 20 000, 3 repetitions;
 //                                  --no-imap: the local files alone (a server's
-//                                  appends slow down as a folder grows)
+//                                  appends slow down as a folder grows);
+//                                  --no-local: A to B alone;
+//                                  --tls: the servers offer STARTTLS, which ours
+//                                  takes and the bare copy cannot
 //    migrate_bench --ctest         a small run for ctest, once
 #include "../BenchApp.h"
 #include "../BenchFigures.h"
@@ -81,7 +85,7 @@ int main(int argc, char **argv)
 {
    long big = 100000, treeFolders = 100, treeMessages = 20, listFolders = 20000;
    int reps = 3;
-   bool withImap = true;
+   bool withImap = true, withLocal = true, tls = false;
    for ( int i = 1; i < argc; i++ )
    {
       const std::string a = argv[i];
@@ -106,6 +110,10 @@ int main(int argc, char **argv)
          reps = std::max(1, atoi(argv[++i]));
       else if ( a == "--no-imap" )
          withImap = false;
+      else if ( a == "--no-local" )
+         withLocal = false;
+      else if ( a == "--tls" )
+         tls = true;
    }
 
    const std::string home = MakeBenchHome("migrate-bench");
@@ -113,12 +121,14 @@ int main(int argc, char **argv)
       return 1;
    wxInitializer init;
    wxLog::SetLogLevel(wxLOG_Warning);
-   // ours goes over STARTTLS, as a user's run does (the bare copy in clear:
-   // c-client's own TLS cannot talk to this dovecot)
+   // the bare copy goes in clear (c-client's own TLS cannot talk to this
+   // dovecot) and ours takes TLS wherever a server offers it: without --tls
+   // neither server offers it, so that both copies speak the same dialogue
    zmtest::TrustedTestCA trust;
 
    zmtest::DovecotOptions oa, ob;
    oa.maildir = ob.maildir = true;
+   oa.tls = ob.tls = tls;
    ob.separator = ".";
    zmtest::Dovecot a(oa), b(ob);
    if ( !a.Ok() || !b.Ok() || !a.AddUser(USER, PASSWORD) || !b.AddUser(USER, PASSWORD) )
@@ -153,6 +163,11 @@ int main(int argc, char **argv)
       return 1;
    printf("seeded %ld + %ld x %ld messages, %ld folders to list, in %.0f ms\n", big,
           treeFolders, treeMessages, listFolders, Ms() - tSeed);
+   // B as the bare copy and ours meet it: each appends through a connection
+   // with the folder open on it
+   printf("A and B: dovecot maildir, B with \".\"; %s\n",
+          tls ? "STARTTLS offered: ours over TLS, the bare copy in clear"
+              : "no TLS offered: both copies in clear");
    fflush(stdout);
 
    BenchApp app;
@@ -233,7 +248,7 @@ int main(int argc, char **argv)
    {
       for ( Road& road : roads )
       {
-         if ( road.imap && !withImap )
+         if ( road.imap ? !withImap : !withLocal )
             continue;
          const std::string n = std::to_string(r);
          bench::Figures f;

@@ -336,7 +336,7 @@ bool Dovecot::WriteConfig()
    conf += "log_path = " + d + "/dovecot.log\n";
    conf += "listen = 127.0.0.1\n";
    conf += "protocols = imap pop3\n";
-   conf += "ssl = yes\n";
+   conf += m_options.tls ? "ssl = yes\n" : "ssl = no\n";
    const bool own = !m_options.certFile.empty();
    conf += "ssl_cert = <" + (own ? m_options.certFile : TestCA::Shared().CertFile()) + "\n";
    conf += "ssl_key = <" + (own ? m_options.keyFile : TestCA::Shared().KeyFile()) + "\n";

@@ -126,6 +126,9 @@ struct DovecotOptions
    /// a mailbox, which may hold messages and children at once; with the "/"
    /// separator in directories nested as the names are, else in Maildir++ form.
    bool maildir = false;
+   /// STARTTLS on the plain ports and the two TLS ports; off, the server speaks
+   /// in clear alone.
+   bool tls = true;
 };
 
 /// dovecot with IMAP and POP3: STARTTLS on the plain ports, TLS on the other two,
