@@ -37,11 +37,6 @@ wxString GroupPath(const wxString& name)
    return path.empty() ? wxString("/") : path;
 }
 
-wxString Child(const wxString& path, const wxString& name)
-{
-   return path == "/" ? "/" + name : path + "/" + name;
-}
-
 bool IsBlank(wxUniChar c)
 {
    return c == ' ' || c == '\t';

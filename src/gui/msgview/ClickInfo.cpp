@@ -52,20 +52,20 @@ wxString ClickableAttachment::GetSizeText(const MimePart *part, bool fetch)
 
    const unsigned long lines = part->GetNumberOfLines();
    if ( part->GetType().IsText() && lines != 0 )
-      return wxString() << lines << _(" lines");
+      return wxString::Format(wxPLURAL("%lu line", "%lu lines", lines), lines);
 
    MimeSizeAccuracy accuracy = MIME_SIZE_EXACT;
    const unsigned long size = part->GetDecodedSize(&accuracy, fetch);
    switch ( accuracy )
    {
       case MIME_SIZE_ABOUT:
-         return wxString::Format(_("about %lu bytes"), size);
+         return wxString::Format(wxPLURAL("about %lu byte", "about %lu bytes", size), size);
       case MIME_SIZE_AT_MOST:
-         return wxString::Format(_("at most %lu bytes"), size);
+         return wxString::Format(wxPLURAL("at most %lu byte", "at most %lu bytes", size), size);
       case MIME_SIZE_EXACT:
          break;
    }
-   return wxString() << size << _(" bytes");
+   return wxString::Format(wxPLURAL("%lu byte", "%lu bytes", size), size);
 }
 
 namespace

@@ -81,7 +81,9 @@ TEST(AdbFormatsProgram, APineBookAndAVCardImportedByKeysShowInTheTree)
    {
       Pause(1000);
       if ( attempt == 0 )
+      {
          EXPECT_FALSE(Xvfb::Screenshot("adbformats-program-chooser").empty());
+      }
       run.Focus(shown());
       input.Key(XK_Return);
       Eventually([&] { return !shown(); }, 5);

@@ -64,7 +64,9 @@ protected:
          return false;
       Pause(500);
       if ( !shot.empty() )
+      {
          EXPECT_FALSE(zmtest::Xvfb::Screenshot(shot).empty());
+      }
       run.Focus(box);
       input.Key(key);
       return true;

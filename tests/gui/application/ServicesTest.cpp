@@ -261,7 +261,9 @@ TEST(Services, OutboxShowsItsQueueInTheStatusBarAndMenu)
       ASSERT_TRUE(bar);
       EXPECT_EQ(bar->GetFieldsCount(), c.field ? 2 : 1);
       if ( c.field )
+      {
          EXPECT_EQ(bar->GetStatusText(1), c.text);
+      }
       EXPECT_EQ(menuBar->IsEnabled(110), c.sendEnabled);
       session.Screenshot(c.shot, frame);
 
@@ -296,7 +298,9 @@ TEST(Services, SafeModeLoadsNoStartupModule)
    FailingModule::inits = 0;
 
    zmtest::AppSession session;
-   ASSERT_TRUE(session.Start(zmtest::AppOptions{ "", "", { "--safe" } }));
+   zmtest::AppOptions safe;
+   safe.args = { "--safe" };
+   ASSERT_TRUE(session.Start(safe));
    EXPECT_EQ(FailingModule::inits, 0);
    EXPECT_FALSE(session.Logged("TestStartupFails"));
    EXPECT_EQ(session.Close(), 0);

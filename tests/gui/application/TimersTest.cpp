@@ -181,7 +181,9 @@ TEST(Timers, StartAndStopByIdAndOption)
    config.SetGlobal("AutoSaveDelay", 0L);
    config.SetGlobal("AutoAway", 0L);
    // no start-up continuation: no folder monitor
-   ASSERT_TRUE(session.Start(zmtest::AppOptions{ "", "", { "--safe" } }));
+   zmtest::AppOptions safe;
+   safe.args = { "--safe" };
+   ASSERT_TRUE(session.Start(safe));
    wxZApp& app = session.App();
    zmtest::ClearAsserts();
 

@@ -504,7 +504,7 @@ TEST_F(AttachmentsTest, TheDetailsKeepTheCaseOfNamesOnly)
    const wxString info = MessageView::GetMimeInfoText(PartNamed(h->view, "Report.PDF"));
    EXPECT_EQ(info,
              "MIME type: TEXT/PLAIN\n"
-             "Size: 1 lines\n"
+             "Size: 1 line\n"
              "\nParameters:\nCharset: utf-8\nName: Report.PDF\n"
              "\nDisposition: attachment\n"
              "\nDisposition parameters:\nFilename: Report.PDF\n");
@@ -897,7 +897,9 @@ TEST_F(AttachmentsTest, ARightClickOnTheAttachmentLabelOffersItsMenuAndSaveWrite
    for ( size_t n = 0; n < expected.size(); n++ )
    {
       if ( expected[n].second != "-" )
+      {
          EXPECT_EQ(watcher.items[n].first, expected[n].first) << n;
+      }
       EXPECT_EQ(watcher.items[n].second, expected[n].second) << n;
    }
    EXPECT_EQ(Slurp(target), gs_pdf);

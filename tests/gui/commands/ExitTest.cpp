@@ -65,7 +65,9 @@ protected:
       *code = session.Close();
       EXPECT_EQ(watchdog.Ended(), 0) << "a box was left open";
       if ( script.Ran() )
+      {
          EXPECT_TRUE(text.Contains(QUESTION)) << text;
+      }
       return script.Ran();
    }
 

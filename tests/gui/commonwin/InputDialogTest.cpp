@@ -60,7 +60,9 @@ TEST_F(InputDialog, InputBoxRemembersTextsAndOffersTheLastOneSelected)
          long from = -1, to = -1;
          entry->GetSelection(&from, &to);
          if ( !shown.empty() )
+         {
             EXPECT_TRUE(from == 0 && to == long(shown.length())) << from << " " << to;
+         }
          TypeIn(s, entry, typed);   // replaces what is selected
          Shot(s, "inputbox-" + typed.ToStdString(), dlg);
          KeyInto(s, entry, WXK_RETURN);

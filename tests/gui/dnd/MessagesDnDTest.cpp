@@ -487,7 +487,9 @@ TEST_F(MessagesDnD, MoveDeletesExactlyTheCopiedInTheSourceWhicheverComesFirst)
       EXPECT_EQ(ServerUids(c.source).size(), 4u) << "marked, never expunged";
       EXPECT_EQ(ServerUids("Other", "deleted").size(), otherDeleted);
       if ( c.end == wxDragMove && !c.resultDuringDrag )
+      {
          EXPECT_TRUE(log.Has("Moved 2 message(s)."));
+      }
    }
 }
 

@@ -144,8 +144,10 @@ TEST_F(FolderDialog, RefusedNamesKeepTheDialogOpenAsTyped)
             NameOf(dlg)->SetValue(name);
          }
          if ( *c.parent )
+         {
             ASSERT_TRUE(TypeInto(s, dynamic_cast<wxFolderBaseDialog *>(dlg)->GetParentCtrl(),
                                  c.parent));
+         }
          ASSERT_TRUE(OkEnabled(s, dlg, true));
          ClickButton(s, dlg, wxID_OK);
          s.RunFor(300, true);
@@ -322,7 +324,9 @@ TEST_F(FolderDialog, EveryPageOfTheNotebookIsTheFolders)
          Shot(s, "folderdlg-page-" + std::to_string(n), dlg);
          // the option pages edit the folder's own profile
          if ( auto *page = PageOf(dlg, (int)n) )
+         {
             EXPECT_EQ(page->GetFolderName(), "Box");
+         }
       }
       ClickButton(s, dlg, wxID_CANCEL);
    });

@@ -202,7 +202,9 @@ TEST_F(IconManager, EveryBuiltinNameLoads)
       const wxBitmap bmp = icons.GetBitmap(wxString(names[n]).Lower());
       EXPECT_TRUE(bmp.IsOk()) << names[n];
       if ( wxString(names[n]).StartsWith("TB_") )
+      {
          EXPECT_EQ(bmp.GetSize(), wxSize(24, 24)) << names[n];
+      }
    }
    // the two namespaces are apart: a bitmap's name is no built-in icon
    EXPECT_FALSE(wxIconManager::GetBuiltinIcon("TB_MAIL_SEND").IsOk());
