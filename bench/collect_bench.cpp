@@ -5,10 +5,10 @@
 // keeps them, each next to c-client alone doing the same (collect_bench_bare;
 // for the outbox the same messages read from it, sent and expunged one by
 // one) in the same run. Each repetition runs the two side by side, each first
-// in turn, each side on a user of its own seeded alike, so that both find the
-// server in the same state and share the disk's load; prints the median of R
-// repetitions (5) and the smallest and largest ratio of a pair; asserts
-// nothing.
+// in turn, each side on a user of its own seeded alike and timed from a synced
+// disk, so that both find the server and the disk in the same state and share
+// the machine's load; prints the median of R repetitions (5) and the smallest
+// and largest ratio of a pair; asserts nothing.
 //
 //   collect_bench [--messages N] [--send M] [--repeat R]
 //   collect_bench --ctest        a small run for ctest
@@ -82,6 +82,9 @@ double Collect(zmtest::Dovecot& d, const std::string& user, bool pop3, int run)
    Set(folder.Get(), "NewMailFolder", wxString("NewMail"));
    Set(folder.Get(), "MoveNewMail", 1L);
 
+   // what the seeding and the side before wrote is on the disk before the clock
+   // starts: each side's syncs wait for its own writes alone
+   sync();
    const double t0 = Ms();
    if ( !MailFolder::CheckFolder(folder.Get(), nullptr) )
       return -1;
@@ -101,6 +104,7 @@ double CollectBare(zmtest::Dovecot& d, const std::string& user, bool pop3, int r
    const std::string file = "newmail-bare-" + std::to_string(run);
    Figures f;
    setenv("ZM_BENCH_PASSWORD", "pw", 1);
+   sync();
    if ( !RunChild(SelfDir() + "/collect_bench_bare collect '" + spec + "' " + file, &f) )
       return -1;
    unlink((Home() + "/" + file).c_str());
@@ -273,6 +277,7 @@ int main(int argc, char **argv)
       {
          if ( !Queue(root, send) )
             return -1.0;
+         sync();
          const double t0 = Ms();
          app.SendOutbox("Outbox", false);
          MailFolder::CloseAll();
@@ -285,6 +290,7 @@ int main(int argc, char **argv)
             return -1.0;
          // c-client alone on the same outbox (the name is in the home)
          Figures f;
+         sync();
          if ( !RunChild(SelfDir() + "/collect_bench_bare send " +
                         std::string(server.utf8_str()) + " outbox", &f) ||
               Get(f, "sent") != send )
