@@ -27,6 +27,8 @@ public:
    /// The msgnos with (or without) the flag; the caller deletes the array.
    virtual UIdArray *SearchByFlag(MailFolder::MessageStatus flag, int flags,
                                   MsgnoType last) const = 0;
+   /// See MailFolder::GetFirstUnseenBound().
+   virtual MsgnoType GetFirstUnseenBound() const { return 0; }
    /// Fills result (room for every message) with all msgnos in sorted order.
    virtual bool SortMessages(MsgnoType *result, const SortParams& params) = 0;
    /// Stores the thread tree in data.

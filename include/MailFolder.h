@@ -183,6 +183,12 @@ public:
    virtual UIdArray *SearchByFlag(MessageStatus flag,
                                   int flags = SEARCH_SET | SEARCH_UNDELETED,
                                   MsgnoType last = 0) const = 0;
+   /// No message numbered below the one returned is unseen, as the server said
+   /// when the folder was selected (kept in step with the changes since): the
+   /// first unread can then be found among a few messages rather than by a
+   /// search of the whole folder. 0 when nothing was said, or when that search
+   /// costs the server nothing.
+   virtual MsgnoType GetFirstUnseenBound() const { return 0; }
    virtual UIdArray *SearchMessages(const SearchCriterium *crit,
                                     int flags = SEARCH_UID) = 0;
    virtual bool SaveMessages(const UIdArray *selections, const wxString& folderName) = 0;

@@ -90,6 +90,7 @@ public:
    UIdArray *SearchByFlag(MailFolder::MessageStatus flag, int flags,
                           MsgnoType last) const override
       { return m_mf->SearchByFlag(flag, flags, last); }
+   MsgnoType GetFirstUnseenBound() const override { return m_mf->GetFirstUnseenBound(); }
    bool SortMessages(MsgnoType *result, const SortParams& params) override
       { return m_mf->SortMessages(result, params); }
    bool ThreadMessages(const ThreadParams& params, ThreadData *data) override
@@ -296,6 +297,7 @@ private:
    bool HoldsEntry(const HeaderInfo *hi) const;
 
    MsgnoType FindInArray(const UIdArray& msgnos, MsgnoType lo, MsgnoType hi) const;
+   MsgnoType FindFirstUnseenFromBound();
 
    // the batch of expunges
    MsgnoType RecordRemoval(MsgnoType n) const;
@@ -583,10 +585,65 @@ MsgnoType HeaderInfoListImpl::FindInArray(const UIdArray& msgnos,
    return best;
 }
 
+// The first unread line, found among the lines up to the first unseen message
+// the folder knows of: any line before that one shows a message numbered
+// below it (seen) or above it. Only those above are looked at, from their
+// headers, which the screen around the line needs anyway. NO_POS when they are
+// too many or none of them is unread: the whole folder's search decides then.
+MsgnoType HeaderInfoListImpl::FindFirstUnseenFromBound()
+{
+   const MsgnoType bound = m_mf->GetFirstUnseenBound();
+   if ( !bound || bound > m_count )
+      return NO_POS;
+   const MsgnoType last = GetPosFromIdx(bound - 1);
+   if ( last == NO_POS )
+      return NO_POS;
+
+   // as many as a few screens of rows fetch
+   const size_t most = 64;
+   UIdArray candidates;
+   for ( MsgnoType pos = 0; pos <= last; pos++ )
+   {
+      const MsgnoType idx = GetIdxFromPos(pos);
+      if ( idx >= m_count )
+         return NO_POS;
+      if ( idx + 1 < bound )
+         continue;
+      if ( candidates.size() == most )
+         return NO_POS;
+      candidates.push_back(idx + 1);
+   }
+   std::sort(candidates.begin(), candidates.end());
+   Sequence seq;
+   seq.AddArray(candidates);
+   Cache(seq);
+
+   // the fetch may have seen messages go: positions are read afterwards
+   MsgnoType best = NO_POS;
+   for ( UIdType m : candidates )
+   {
+      if ( m > m_count || m > m_headers.size() )
+         continue;
+      const HeaderInfo *hi = m_headers[m - 1];
+      if ( !hi || !hi->IsValid() ||
+           (hi->GetStatus() & (MailFolder::MSG_STAT_SEEN | MailFolder::MSG_STAT_DELETED)) )
+         continue;
+      best = std::min(best, GetPosFromIdx(MsgnoType(m - 1)));
+   }
+   return best;
+}
+
 MsgnoType HeaderInfoListImpl::FindHeaderByFlag(MailFolder::MessageStatus flag, bool set,
                                                long posStart)
 {
    ApplyRemovals();
+
+   if ( flag == MailFolder::MSG_STAT_SEEN && !set && posStart < 0 )
+   {
+      const MsgnoType first = FindFirstUnseenFromBound();
+      if ( first != NO_POS )
+         return first;
+   }
 
    std::unique_ptr<UIdArray> found(GetAllHeadersByFlag(flag, set));
    if ( !found )
@@ -600,6 +657,13 @@ MsgnoType HeaderInfoListImpl::FindHeaderByFlagWrap(MailFolder::MessageStatus fla
                                                    long posStart)
 {
    ApplyRemovals();
+
+   if ( flag == MailFolder::MSG_STAT_SEEN && !set && posStart < 0 )
+   {
+      const MsgnoType first = FindFirstUnseenFromBound();
+      if ( first != NO_POS )
+         return first;
+   }
 
    std::unique_ptr<UIdArray> found(GetAllHeadersByFlag(flag, set));
    if ( !found )

@@ -960,6 +960,14 @@ bool wxFolderListCtrl::SelectNextUnreadAfter(long start, int flag, bool set)
    const MsgnoType pos =
       m_headers->FindHeaderByFlagWrap(MailFolder::MessageStatus(flag), set, start);
    m_inListingCall = false;
+   // rows the search fetched change the listing: the rows painted while it
+   // waited were asked for under the old state, and are asked for again
+   if ( m_headers->HasChanged(m_listingStamp) )
+   {
+      m_listingStamp = m_headers->GetLastMod();
+      ClearHeaderCache();
+      Refresh();
+   }
    if ( pos >= m_headers->Count() )
       return false;
 

@@ -742,6 +742,8 @@ void MailFolderCC::mm_dlog(const wxString& textGiven)
 void MailFolderCC::mm_notify(MAILSTREAM *stream, const wxString& text, long level)
 {
    MailFolderCC *mf = LookupObject(stream);
+   if ( mf && level == NIL )
+      mf->NoteSelectAnswer(text);
    if ( mf && mf->IsOpened() && level == BYE )
    {
       const wxString name = mf->GetName();

@@ -303,7 +303,10 @@ bool MailFolderCC::Open(OpenMode mode)
             kept = RecordNewBeforeSelect(kept);
 
          wxLogTrace(TRACE_CALL, "Opening MailFolderCC '%s'.", m_ImapSpec);
+         m_firstUnseen = 0;
+         m_selecting = true;
          m_MailStream = CClient_Open(kept, m_ImapSpec, options);
+         m_selecting = false;
       }
 
       if ( m_MailStream && m_MailStream->halfopen && mode != HalfOpen )

@@ -122,6 +122,9 @@ public:
    /// them now, and an expunge; called whether or not the folder's events are on.
    void NoteFlagsOf(MsgnoType msgno);
    void NoteExpunged(MsgnoType msgno);
+   /// An untagged answer's text (c-client's notification) while the folder's
+   /// mailbox is selected: "[UNSEEN n]" names its first unseen message.
+   void NoteSelectAnswer(const wxString& text);
    /// A message found by the search under way.
    void AddSearchResult(unsigned long n);
    /// Whether the last search found the message although c-client keeps no
@@ -171,6 +174,7 @@ public:
    bool ExpungeSelected(const UIdArray& uids) override;
    UIdArray *SearchByFlag(MessageStatus flag, int flags = SEARCH_SET | SEARCH_UNDELETED,
                           MsgnoType last = 0) const override;
+   MsgnoType GetFirstUnseenBound() const override;
    UIdArray *SearchMessages(const SearchCriterium *crit, int flags = SEARCH_UID) override;
    /// Copies on the server when both folders are on one IMAP server, else appends.
    bool SaveMessages(const UIdArray *selections, ZFolder *folder) override;
@@ -185,6 +189,10 @@ public:
    bool Lock() const override;
    void UnLock() const override;
    bool IsLocked() const override { return m_lock > 0 || m_newMailLock; }
+
+   /// The new mail of an open held back while its first rows come (see
+   /// OnNewMail()) is looked for first.
+   void ReleaseCounts() override;
 
    // MailFolderCmn
    bool DoCountMessages(MailFolderStatus *status) const override;
@@ -243,6 +251,13 @@ private:
    const FlagSet *UpToDateFlagSet(int which) const;
    void ForgetFlagSets();
    mutable FlagSet m_flagSets[FlagSet_Max];
+   // the first unseen message the last select named (0: none named), moved
+   // with the flags and expunges since; only the select's own answers set it
+   MsgnoType m_firstUnseen = 0;
+   bool m_selecting = false;
+   // the new mail of the open waits for the counts' release (see OnNewMail())
+   bool m_newMailHeld = false;
+   bool m_releasingNewMail = false;
 
    ZFolder *m_folder;
    wxString m_ImapSpec;

@@ -80,6 +80,12 @@ void MailFolderCC::NoteFlagsOf(MsgnoType msgno)
       return;
 
    const MESSAGECACHE *elt = nullptr;
+   if ( msgno < m_firstUnseen )
+   {
+      elt = mail_elt(m_MailStream, msgno);
+      if ( !elt->seen )
+         m_firstUnseen = msgno;
+   }
    for ( FlagSet& set : m_flagSets )
    {
       if ( !set.valid || set.stream != m_MailStream || msgno > set.known )
@@ -102,6 +108,10 @@ void MailFolderCC::NoteFlagsOf(MsgnoType msgno)
 
 void MailFolderCC::NoteExpunged(MsgnoType msgno)
 {
+   // the messages below the first unseen stay seen; those above move down
+   if ( msgno >= 1 && msgno < m_firstUnseen )
+      m_firstUnseen--;
+
    for ( FlagSet& set : m_flagSets )
    {
       if ( !set.valid || msgno < 1 || msgno > set.known )
@@ -119,4 +129,25 @@ void MailFolderCC::ForgetFlagSets()
 {
    for ( FlagSet& set : m_flagSets )
       set = FlagSet();
+}
+
+void MailFolderCC::NoteSelectAnswer(const wxString& text)
+{
+   if ( !m_selecting )
+      return;
+   unsigned long n = 0;
+   wxString rest;
+   if ( text.StartsWith("[UNSEEN ", &rest) && rest.BeforeFirst(']').ToULong(&n) && n )
+      m_firstUnseen = MsgnoType(n);
+}
+
+MsgnoType MailFolderCC::GetFirstUnseenBound() const
+{
+   if ( !m_MailStream || !m_firstUnseen || m_firstUnseen > m_MailStream->nmsgs )
+      return 0;
+   // the kept set answers a search at no cost
+   const FlagSet& set = m_flagSets[FlagSet_Unseen];
+   if ( set.valid && set.stream == m_MailStream && set.known == m_MailStream->nmsgs )
+      return 0;
+   return m_firstUnseen;
 }

@@ -3,6 +3,9 @@
 // client, they are what the server's own search finds.
 #include "FolderServerTest.h"
 
+#include "mail/MfStatusCache.h"
+#include "ZEvent.h"
+
 #include <algorithm>
 #include <memory>
 
@@ -84,5 +87,85 @@ TEST_F(FlagSetTest, KeptSetsFollowChangesAsTheServerSeesThem)
    Check(mf.Get(), "another client");
 
    mf->Close(false);
+   EXPECT_TRUE(zmtest::TakeAsserts().empty());
+}
+
+// The first unseen message the server names on the select, kept as flags change
+// and messages go; once the unseen set is known the search needs no shortcut.
+TEST_F(FlagSetTest, FirstUnseenOfTheSelectFollowsTheChanges)
+{
+   zmtest::Dovecot& dc = zmtest::Dovecot::Shared();
+   const std::string user = NewUser("firstunseen", 12);
+   ASSERT_EQ(dc.Doveadm({ "flags", "add", "-u", user, "\\Seen", "mailbox", "INBOX",
+                          "uid", "1:4" }), 0);
+   ZFolder_obj folder(ImapFolder("First", user, "INBOX"));
+   ASSERT_TRUE(folder);
+   MailFolder_obj mf(MailFolder::OpenFolder(folder.Get()));
+   ASSERT_TRUE(mf);
+   EXPECT_EQ(mf->GetFirstUnseenBound(), 5u);
+
+   ASSERT_TRUE(mf->SetMessageFlag(3, MailFolder::MSG_STAT_SEEN, false));
+   EXPECT_EQ(mf->GetFirstUnseenBound(), 3u);
+   // an unseen message above it changes nothing
+   ASSERT_TRUE(mf->SetMessageFlag(5, MailFolder::MSG_STAT_SEEN, true));
+   EXPECT_EQ(mf->GetFirstUnseenBound(), 3u);
+
+   ASSERT_TRUE(mf->DeleteMessage(1));
+   mf->ExpungeMessages();
+   ASSERT_EQ(mf->GetMessageCount(), 11u);
+   EXPECT_EQ(mf->GetFirstUnseenBound(), 2u);
+
+   EXPECT_EQ(mf->CountUnseenMessages(), 8u);
+   EXPECT_EQ(mf->GetFirstUnseenBound(), 0u);
+   mf->Close(false);
+
+   // a mailbox read to its end names none
+   const std::string read = NewUser("allread", 3);
+   ASSERT_EQ(dc.Doveadm({ "flags", "add", "-u", read, "\\Seen", "mailbox", "INBOX",
+                          "uid", "1:*" }), 0);
+   ZFolder_obj readFolder(ImapFolder("AllRead", read, "INBOX"));
+   ASSERT_TRUE(readFolder);
+   MailFolder_obj readMf(MailFolder::OpenFolder(readFolder.Get()));
+   ASSERT_TRUE(readMf);
+   EXPECT_EQ(readMf->GetFirstUnseenBound(), 0u);
+   readMf->Close(false);
+   EXPECT_TRUE(zmtest::TakeAsserts().empty());
+}
+
+// The new mail of an open whose counts are held (a window waiting for its first
+// rows) is looked for when they are released, before they are counted; without
+// the hold it is looked for as it comes.
+TEST_F(FlagSetTest, NewMailOfAnOpenWaitsForTheCountsRelease)
+{
+   for ( bool held : { true, false } )
+   {
+      SCOPED_TRACE(held ? "held" : "not held");
+      const std::string user = NewUser(held ? "heldnew" : "freenew", 0);
+      ASSERT_TRUE(Dovecot().SeedMbox(user, "box", 5));
+      const wxString name = held ? "HeldNew" : "FreeNew";
+      ZFolder_obj folder(ImapFolder(name, user, "box"));
+      ASSERT_TRUE(folder);
+      MailFolder_obj mf(MailFolder::OpenFolder(folder.Get()));
+      ASSERT_TRUE(mf);
+      if ( held )
+         mf->HoldCounts();
+      ZEventManager::DispatchPending();
+      if ( held )
+      {
+         EXPECT_EQ(CC(mf.Get())->GetLastNewUId(), UID_ILLEGAL);
+         MailFolderStatus status;
+         EXPECT_FALSE(mf->CountAllMessages(&status));
+         mf->ReleaseCounts();
+      }
+      EXPECT_EQ(CC(mf.Get())->GetLastNewUId(), 5u);
+      if ( held )
+      {
+         // counted after the new mail was handled: the counts stay
+         MailFolderStatus status;
+         EXPECT_TRUE(MfStatusCache::Get()->GetStatus(name, &status));
+         EXPECT_EQ(status.total, 5u);
+      }
+      mf->Close(false);
+   }
    EXPECT_TRUE(zmtest::TakeAsserts().empty());
 }

@@ -75,6 +75,7 @@ public:
    UIdArray *SearchByFlag(MailFolder::MessageStatus flag, int flags,
                           MsgnoType) const override
    {
+      searches++;
       const bool wantSet = (flags & MailFolder::SEARCH_UNSET) == 0;
       UIdArray *found = new UIdArray;
       for ( size_t n = 0; n < m_msgs.size(); n++ )
@@ -123,6 +124,8 @@ public:
       return true;
    }
 
+   MsgnoType GetFirstUnseenBound() const override { return firstUnseenBound; }
+
    wxFrame *GetInteractiveFrame() const override { return frame; }
    Profile *GetProfile() const override { return nullptr; }
 
@@ -154,6 +157,8 @@ public:
    std::vector<wxString> fetches;
    std::vector<long> sorts;
    int threads = 0;
+   mutable int searches = 0;
+   MsgnoType firstUnseenBound = 0;      // as a server's select says it
    bool failFetch = false, failSort = false, failThread = false;
    std::function<void()> duringFetch, duringSort;
    wxFrame *frame = nullptr;

@@ -758,6 +758,60 @@ TEST(ListingFlags, FindHeaderByFlag)
    EXPECT_EQ(UIdArray({1, 4}), *all);
 }
 
+// The first unread line from the first unseen message the server named: a
+// reply to an earlier thread shows before that message, a deleted one doesn't
+// count, and too many lines to look at leave it to the search.
+TEST(ListingFlags, FirstUnreadFromTheServersFirstUnseen)
+{
+   const int SEEN = MailFolder::MSG_STAT_SEEN, DELETED = MailFolder::MSG_STAT_DELETED;
+   const struct
+   {
+      const char *what;
+      MsgnoType bound;
+      std::vector<int> status;         // of msgnos 1..6
+      MsgnoType expected;              // position
+      int searches;
+   } cases[] = {
+      // shown as 1 5 2 3 6 4
+      { "a reply in an earlier thread", 2, { SEEN, 0, SEEN, SEEN, 0, SEEN }, 1, 0 },
+      { "the named one itself", 2, { SEEN, 0, SEEN, SEEN, SEEN, SEEN }, 2, 0 },
+      { "the named one deleted", 2, { SEEN, DELETED, SEEN, SEEN, SEEN, 0 }, 4, 1 },
+      { "the named one read since", 2, { SEEN, SEEN, SEEN, SEEN, SEEN, 0 }, 4, 1 },
+      { "none named", 0, { SEEN, 0, SEEN, SEEN, 0, SEEN }, 1, 1 },
+      { "a number beyond the folder", 9, { SEEN, 0, SEEN, SEEN, 0, SEEN }, 1, 1 },
+   };
+   for ( const auto& c : cases )
+   {
+      SCOPED_TRACE(c.what);
+      std::vector<FakeMsg> msgs = ByDate({1, 2, 3, 4, 5, 6});
+      for ( size_t n = 0; n < msgs.size(); n++ )
+         msgs[n].status = c.status[n];
+      Listing l(msgs);
+      l.folder.tree = { {1, {{5, {}}}}, {2, {}}, {3, {{6, {}}}}, {4, {}} };
+      l.folder.firstUnseenBound = c.bound;
+      l.hil->SetThreadParameters(Threaded());
+      ASSERT_EQ(std::vector<MsgnoType>({1, 5, 2, 3, 6, 4}), l.Order());
+
+      EXPECT_EQ(c.expected, l.hil->FindHeaderByFlagWrap(MailFolder::MSG_STAT_SEEN, false, -1));
+      EXPECT_EQ(c.searches, l.folder.searches);
+   }
+
+   // newest first: before the first unseen come all the messages after it
+   std::vector<FakeMsg> msgs;
+   for ( int64_t d = 1; d <= 200; d++ )
+      msgs.push_back(ByDate({d})[0]);
+   msgs[189].status = 0;
+   for ( MsgnoType bound : { 190u, 1u } )
+   {
+      SCOPED_TRACE(bound);
+      Listing l(msgs);
+      l.folder.firstUnseenBound = bound;
+      l.hil->SetSortOrder(Sorted(MSO_DATE_REV));
+      EXPECT_EQ(10u, l.hil->FindHeaderByFlag(MailFolder::MSG_STAT_SEEN, false, -1));
+      EXPECT_EQ(bound == 1 ? 1 : 0, l.folder.searches);
+   }
+}
+
 // ----------------------------------------------------------------------------
 // the From column
 // ----------------------------------------------------------------------------
