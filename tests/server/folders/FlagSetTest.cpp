@@ -94,13 +94,16 @@ TEST_F(FlagSetTest, KeptSetsFollowChangesAsTheServerSeesThem)
 // and messages go; once the unseen set is known the search needs no shortcut.
 TEST_F(FlagSetTest, FirstUnseenOfTheSelectFollowsTheChanges)
 {
-   zmtest::Dovecot& dc = zmtest::Dovecot::Shared();
-   const std::string user = NewUser("firstunseen", 12);
-   ASSERT_EQ(dc.Doveadm({ "flags", "add", "-u", user, "\\Seen", "mailbox", "INBOX",
-                          "uid", "1:4" }), 0);
-   ZFolder_obj folder(ImapFolder("First", user, "INBOX"));
-   ASSERT_TRUE(folder);
-   MailFolder_obj mf(MailFolder::OpenFolder(folder.Get()));
+   // the INBOX of a new user of so many messages, those read marked seen
+   const auto openRead = [this](const char *name, size_t count, const char *read) {
+      const std::string user = NewUser(name, count);
+      EXPECT_EQ(zmtest::Dovecot::Shared().Doveadm({ "flags", "add", "-u", user, "\\Seen",
+                                                    "mailbox", "INBOX", "uid", read }), 0);
+      ZFolder_obj folder(ImapFolder(name, user, "INBOX"));
+      return MailFolder_obj(folder ? MailFolder::OpenFolder(folder.Get()) : nullptr);
+   };
+
+   MailFolder_obj mf(openRead("firstunseen", 12, "1:4"));
    ASSERT_TRUE(mf);
    EXPECT_EQ(mf->GetFirstUnseenBound(), 5u);
 
@@ -120,12 +123,7 @@ TEST_F(FlagSetTest, FirstUnseenOfTheSelectFollowsTheChanges)
    mf->Close(false);
 
    // a mailbox read to its end names none
-   const std::string read = NewUser("allread", 3);
-   ASSERT_EQ(dc.Doveadm({ "flags", "add", "-u", read, "\\Seen", "mailbox", "INBOX",
-                          "uid", "1:*" }), 0);
-   ZFolder_obj readFolder(ImapFolder("AllRead", read, "INBOX"));
-   ASSERT_TRUE(readFolder);
-   MailFolder_obj readMf(MailFolder::OpenFolder(readFolder.Get()));
+   MailFolder_obj readMf(openRead("allread", 3, "1:*"));
    ASSERT_TRUE(readMf);
    EXPECT_EQ(readMf->GetFirstUnseenBound(), 0u);
    readMf->Close(false);
