@@ -468,11 +468,22 @@ bool MailFolderCC::CreateIfNeeded(const ZFolder *folder, wxFrame *frame, MAILSTR
 
    std::unique_ptr<CCAllDisabler> quiet(pStream ? nullptr : new CCAllDisabler);
 
+   // a connection kept from a folder closed before serves, as an open does:
+   // a new one for each folder made would pile up kept connections until the
+   // server refuses the login (dovecot allows ten a user by default)
+   MAILSTREAM *kept = nullptr;
+   if ( IsReusableFolder(folder) )
+   {
+      if ( ServerInfoEntryCC *entry =
+               dynamic_cast<ServerInfoEntryCC *>(ServerInfoEntry::Get(folder)) )
+         kept = entry->TakeStream();
+   }
+
    wxLogTrace(TRACE_CALL, "Trying to open MailFolderCC '%s' first.", spec);
    MAILSTREAM *stream;
    {
       CCLogDisabler noLog;
-      stream = CClient_Open(nullptr, spec, NIL);
+      stream = CClient_Open(kept, spec, NIL);
    }
 
    if ( !stream || stream->halfopen )

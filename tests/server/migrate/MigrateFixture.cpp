@@ -186,4 +186,12 @@ void MigrateTest::List(MigrationSettings& s)
    ASSERT_EQ(size_t(s.folderCount), s.folderNames.size());
 }
 
+MigrationSettings MigrateTest::ListedToB(const std::string& user, const std::string& root)
+{
+   MigrationSettings s = SourceSettings(user);
+   List(s);
+   ToServerB(s, user, root);
+   return s;
+}
+
 } // namespace migtest

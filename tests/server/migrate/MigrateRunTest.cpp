@@ -73,9 +73,7 @@ TEST_F(MigrateTest, ServerThatCannotBeReachedLeavesTheCountUnknown)
 TEST_F(MigrateTest, ImapToImapKeepsBytesFlagsAndTheTree)
 {
    const std::string user = SeedUser("copy", true);
-   MigrationSettings s = SourceSettings(user);
-   List(s);
-   ToServerB(s, user, "Old");
+   MigrationSettings s = ListedToB(user, "Old");
 
    std::map<std::string, std::vector<std::string>> before;
    for ( const TreeFolder& f : TREE )
@@ -109,6 +107,29 @@ TEST_F(MigrateTest, ImapToImapKeepsBytesFlagsAndTheTree)
       EXPECT_EQ(Messages(A(), user, "Archive/" + f.first), f.second) << f.first;
 }
 
+// Each folder made at the destination is opened through a kept connection, so
+// that a tree of many folders does not leave as many logins open behind it
+// (dovecot refuses more than ten a user by default).
+TEST_F(MigrateTest, FoldersMadeAtTheDestinationShareTheKeptConnections)
+{
+   const std::string user = SeedUser("conns", false);
+   MigrationSettings s = ListedToB(user, "Kept");
+
+   zmtest::LogCapture log;
+   MigrationRun run(s, nullptr);
+   ASSERT_EQ(run.Run(), MigrationRun::Outcome_Completed) << log.All();
+   // six folders made: a.messages, a.b.messages, a.b.c, d, e.f, x.y
+   ASSERT_EQ(Count(B(), user, "Kept.Archive.x.y"), 1);
+
+   std::string out;
+   ASSERT_EQ(B().Doveadm({ "who", "-1", user }, &out), 0) << out;
+   size_t logins = 0;
+   for ( size_t pos = 0; (pos = out.find(user + " ", pos)) != std::string::npos; pos++ )
+      logins++;
+   EXPECT_GE(logins, 1u) << out;
+   EXPECT_LE(logins, 2u) << out;
+}
+
 // After 1 500 messages of big the connection to one side is cut.
 class MigrateDropTest : public MigrateTest, public ::testing::WithParamInterface<bool> { };
 
@@ -116,9 +137,7 @@ TEST_P(MigrateDropTest, DroppedConnectionLeavesACompletePrefix)
 {
    const bool dropSource = GetParam();
    const std::string user = SeedUser(dropSource ? "kicka" : "kickb", true);
-   MigrationSettings s = SourceSettings(user);
-   List(s);
-   ToServerB(s, user, "");
+   MigrationSettings s = ListedToB(user, "");
 
    const std::vector<std::string> big = Messages(A(), user, "Archive/big");
    ASSERT_EQ(big.size(), BIG_COUNT);
@@ -172,9 +191,7 @@ INSTANTIATE_TEST_SUITE_P(Side, MigrateDropTest, ::testing::Values(true, false),
 TEST_F(MigrateTest, AbortStopsBeforeTheNextMessageAndKeepsWhatWasCopied)
 {
    const std::string user = SeedUser("abort", true);
-   MigrationSettings s = SourceSettings(user);
-   List(s);
-   ToServerB(s, user, "Ab");
+   MigrationSettings s = ListedToB(user, "Ab");
 
    zmtest::LogCapture log;
    HookProgress progress;

@@ -82,6 +82,8 @@ protected:
    static void ToServerB(MigrationSettings& s, const std::string& user, const std::string& root);
    /// Lists, failing the test when that does not work.
    void List(MigrationSettings& s);
+   /// A's user below "Archive", listed, to B below the root.
+   MigrationSettings ListedToB(const std::string& user, const std::string& root);
 
    zmtest::TrustedTestCA m_trust;
    zmtest::ScratchDir m_dir{"migrate"};
