@@ -461,7 +461,9 @@ TEST_F(FolderViewTest, OneCachePositionsPerIdleEventForANewPageAndNoneFromAPaint
       EXPECT_FALSE(listing->calls[n].inPaint);
       EXPECT_GT(listing->calls[n].count, 0u);
       if ( n )
+      {
          EXPECT_GT(listing->calls[n].idle, listing->calls[n - 1].idle);
+      }
    }
 
    // scrolling back to what is fetched asks for nothing

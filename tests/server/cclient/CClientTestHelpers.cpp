@@ -219,17 +219,18 @@ bool ScriptConn::Send(const std::string& data)
    return done == data.size();
 }
 
-void ScriptConn::Idle(int seconds)
+bool ScriptConn::Idle(int seconds)
 {
    for ( int n = 0; n < seconds * 10 && !m_stop; n++ )
    {
       char buf[4096];
       const long got = Receive(buf, sizeof(buf));
       if ( got == 0 )
-         return;
+         return false;
       if ( got > 0 )
          m_received.append(buf, size_t(got));
    }
+   return true;
 }
 
 ScriptServer::ScriptServer(const Script& script, const std::string& address, bool tls)

@@ -73,8 +73,8 @@ public:
    /// All of it; false when the peer went away or the server stops first.
    bool Send(const std::string& data);
    /// Waits without answering until the peer goes away, the server stops or the
-   /// seconds are up.
-   void Idle(int seconds);
+   /// seconds are up; false when the peer went away.
+   bool Idle(int seconds);
    /// Everything that came in, line by line.
    const std::string& Received() const { return m_received; }
 

@@ -16,7 +16,6 @@
 #include <wx/log.h>
 
 #include <atomic>
-#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -193,14 +192,10 @@ protected:
          ASMailFolder_obj asmf(ASMailFolder::OpenFolder(folder));
          ASSERT_TRUE(asmf) << log.All();
          Lister lister(log, name);
-         const auto start = std::chrono::steady_clock::now();
          EXPECT_TRUE(lister.List(asmf.Get(), "*"));
-         const long tookMs = long(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                     std::chrono::steady_clock::now() - start).count());
          ZEventManager::DispatchPending();
 
-         // returned soon after the bound, not when the server stopped by itself
-         EXPECT_LT(tookMs, 10000);
+         // cut off by the bound, not ended when the server stopped by itself
          EXPECT_TRUE(log.ContainsAt(wxLOG_Error, CutOff(name))) << log.All();
          // what came before the bound, in order, and nothing after it
          ASSERT_FALSE(lister.names.empty()) << log.All();
