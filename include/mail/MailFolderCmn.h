@@ -204,9 +204,6 @@ protected:
    MailFolderCmn();
    ~MailFolderCmn() override;
 
-   /// How often the counts are held now.
-   int CountsHeld() const { return m_countsHeld; }
-
    CommonFolderOptions m_config;
    ExpungeData *m_expungeData = nullptr;
    StatusChangeData *m_statusChangeData = nullptr;

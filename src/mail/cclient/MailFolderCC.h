@@ -190,10 +190,6 @@ public:
    void UnLock() const override;
    bool IsLocked() const override { return m_lock > 0 || m_newMailLock; }
 
-   /// The new mail of an open held back while its first rows come (see
-   /// OnNewMail()) is looked for first.
-   void ReleaseCounts() override;
-
    // MailFolderCmn
    bool DoCountMessages(MailFolderStatus *status) const override;
    void ReadConfig(CommonFolderOptions& config) override;
@@ -255,9 +251,6 @@ private:
    // with the flags and expunges since; only the select's own answers set it
    MsgnoType m_firstUnseen = 0;
    bool m_selecting = false;
-   // the new mail of the open waits for the counts' release (see OnNewMail())
-   bool m_newMailHeld = false;
-   bool m_releasingNewMail = false;
 
    ZFolder *m_folder;
    wxString m_ImapSpec;

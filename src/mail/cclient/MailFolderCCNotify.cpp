@@ -7,11 +7,9 @@
 #include "mail/MfStatusCache.h"
 
 #include "CrashPoint.h"
-#include "FilterRule.h"
 #include "HeaderInfoList.h"
 #include "Options.h"
 #include "Profile.h"
-#include "ZAppBase.h"
 #include "ZEvent.h"
 #include "ZFolder.h"
 
@@ -105,26 +103,6 @@ void MailFolderCC::OnNewMail()
    if ( !m_MailStream )
       return;
    wxCHECK_RET( !m_MailStream->lock, "OnNewMail: folder is locked" );
-
-   // The messages of a folder just opened are all new to a session that never
-   // selected it (EXAMINE leaves them recent): looking for them while a window
-   // waits for its first rows would delay them by a search of the whole
-   // folder. Nothing is seen of new mail in a folder open in a window unless
-   // rules or a collection move it: without those it waits for the counts.
-   if ( CountsHeld() && !m_releasingNewMail && m_MailStream->recent && m_folder &&
-        !(m_folder->GetFlags() & ZF_FLAG_COLLECT) )
-   {
-      FilterRule *rule = GetFilterForFolder(m_folder);
-      if ( !rule )
-      {
-         wxLogTrace(TRACE_NEW, "Folder %s: new mail looked for after the first rows",
-                    GetName());
-         m_newMailHeld = true;
-         return;
-      }
-      rule->DecRef();
-   }
-   m_newMailHeld = false;
 
    const wxString name = GetName();
    wxLogTrace(TRACE_EVENT, "Got new mail notification for '%s'", name);
@@ -227,26 +205,4 @@ void MailFolderCC::OnNewMail()
    {
       RequestUpdateAfterExpunge();
    }
-}
-
-void MailFolderCC::ReleaseCounts()
-{
-   // the last release looks for the new mail held back before it counts: what
-   // the new mail changes is counted with the rest
-   if ( m_newMailHeld && CountsHeld() == 1 )
-   {
-      m_newMailHeld = false;
-      if ( IsOpened() && !m_MailStream->lock && (!zApp || zApp->AllowBgProcessing()) )
-      {
-         m_releasingNewMail = true;
-         OnNewMail();
-         m_releasingNewMail = false;
-      }
-      else if ( IsOpened() )
-      {
-         // a command of the folder waits for its answer: later, as it came
-         ZEventManager::Send(new ZEventFolderOnNewMailData(this));
-      }
-   }
-   MailFolderCmn::ReleaseCounts();
 }
