@@ -259,9 +259,10 @@ void MsgCmdProcImpl::RemoveAttachments(UIdType uid)
          label = part->GetFilename();
       if ( label.empty() )
          label = wxString::Format(_("Unnamed %s #%d"), part->GetType().GetFull(), n);
-      // the size the file will have once saved; reckoned without fetching it
+      // the size the file will have once saved, reckoned without fetching it,
+      // in automatic units with the short words ("9 bytes", "12Kb")
       MimeSizeAccuracy accuracy = MIME_SIZE_EXACT;
-      wxString size = SizeToString(part->GetDecodedSize(&accuracy), 0, 1, 0);
+      wxString size = SizeToString(part->GetDecodedSize(&accuracy), 0, 1, 1);
       if ( accuracy == MIME_SIZE_ABOUT )
          size = wxString::Format(_("about %s"), size);
       else if ( accuracy == MIME_SIZE_AT_MOST )

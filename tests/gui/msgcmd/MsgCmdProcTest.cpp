@@ -835,6 +835,7 @@ TEST_F(MsgCmdProcTest, RemoveAttachmentsKeepsTheFlagsAndDeletesOnlyTheOriginal)
    ASSERT_TRUE(offered[0][0].StartsWith("first.bin (about ", &sizeText)) << offered[0][0];
    ASSERT_TRUE(sizeText.BeforeFirst(')').BeforeFirst(' ').ToULong(&size)) << offered[0][0];
    EXPECT_TRUE(size >= 7 && size <= 11) << offered[0][0];
+   EXPECT_TRUE(sizeText.EndsWith(" bytes)")) << offered[0][0];
    ASSERT_EQ(preticked[0].size(), 2u);
    EXPECT_EQ(preticked[0][0], 0);
    EXPECT_EQ(preticked[0][1], 1);
