@@ -656,22 +656,18 @@ MsgnoType HeaderInfoListImpl::FindHeaderByFlag(MailFolder::MessageStatus flag, b
 MsgnoType HeaderInfoListImpl::FindHeaderByFlagWrap(MailFolder::MessageStatus flag, bool set,
                                                    long posStart)
 {
-   ApplyRemovals();
+   // from the top there is nothing to wrap to
+   if ( posStart < 0 )
+      return FindHeaderByFlag(flag, set, posStart);
 
-   if ( flag == MailFolder::MSG_STAT_SEEN && !set && posStart < 0 )
-   {
-      const MsgnoType first = FindFirstUnseenFromBound();
-      if ( first != NO_POS )
-         return first;
-   }
+   ApplyRemovals();
 
    std::unique_ptr<UIdArray> found(GetAllHeadersByFlag(flag, set));
    if ( !found )
       return NO_POS;
 
-   const MsgnoType lo = posStart < 0 ? 0 : (MsgnoType)posStart + 1;
-   MsgnoType pos = FindInArray(*found, lo, m_count);
-   if ( pos == NO_POS && posStart >= 0 )
+   MsgnoType pos = FindInArray(*found, (MsgnoType)posStart + 1, m_count);
+   if ( pos == NO_POS )
       pos = FindInArray(*found, 0, (MsgnoType)posStart);
 
    return pos;
