@@ -12,11 +12,11 @@
 
 namespace
 {
-void Check(bool ok, const char *what)
+void Check(bool ok, const char *what, const std::string& text)
 {
    if ( !ok )
    {
-      fprintf(stderr, "%s\n", what);
+      fprintf(stderr, "%s:\n%s\n", what, text.c_str());
       abort();
    }
 }
@@ -39,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
       std::string written;
       writeVObjectToString(written, card);
       VObject *again = Parse_MIME_FromString(written, "written.vcf");
-      Check(again && !nextVObjectInList(again), "a written card did not read back as one");
+      Check(again && !nextVObjectInList(again), "a written card did not read back as one", written);
       cleanVObject(again);
       cleanVObject(card);
       card = next;

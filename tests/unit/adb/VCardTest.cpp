@@ -218,6 +218,25 @@ TEST_F(VCardTest, WrittenCardsReadBackTheSame)
    EXPECT_EQ(second->GetPostOffice(), "PO 5");
 }
 
+TEST_F(VCardTest, GroupedBeginAndEndLinesNeitherCutNorSplitTheCard)
+{
+   const wxString file = Write("BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Ann\r\n"
+                               "item1.END:VCARD\r\nitem2.BEGIN:VCARD\r\n"
+                               "item3.BEGIN:TYPE=INTERNET:ann@example.org\r\n"
+                               "NOTE:kept\r\nEND:VCARD\r\n");
+   Cards cards(file);
+   ASSERT_EQ(cards.size(), 1u);
+   EXPECT_EQ(cards[0].GetFullName(), "Ann");
+   EXPECT_EQ(cards[0].GetComment(), "kept");
+
+   const wxString out = m_dir.File("out.vcf");
+   ASSERT_TRUE(cards[0].Write(out));
+   Cards back(out);
+   ASSERT_EQ(back.size(), 1u);
+   EXPECT_EQ(back[0].GetComment(), "kept");
+   EXPECT_EQ(back[0].ToString(), cards[0].ToString());
+}
+
 TEST_F(VCardTest, TextsCrossAsUTF8WhateverTheLocale)
 {
    const std::string old = setlocale(LC_ALL, nullptr);
