@@ -270,7 +270,7 @@ TEST_F(RemoteConfigProgramTest, SyncPageButtonsRetrieveAndStore)
    // store then replaced its message with ours, which holds them too
    EXPECT_EQ(Stored("/Filters/Theirs/Criterium"), "from them");
    EXPECT_EQ(Stored("/Profiles/Shared Lists/Path"), "lists");
-   EXPECT_EQ(OnServer(dc, user, &server), 1u) << server;
+   EXPECT_EQ(OnServer(dc, user, &server), 1u) << server << run.Output();
    EXPECT_FALSE(Contains(server, "other@example.invalid")) << server;
    // (the configuration text escapes the space of a group name)
    for ( const char *group : { "[Filters/Mine]", "[Filters/Theirs]",
