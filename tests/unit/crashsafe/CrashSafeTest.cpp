@@ -446,13 +446,20 @@ protected:
             << "the target's old messages changed at the name";
       }
 
-      // the next open puts things in order at once: no wait for a stale lock
-      const Clock::time_point t0 = Clock::now();
+      // the next open puts things in order at once: a lock the killed run left
+      // is taken over, not waited out
+      const bool locked = access((Path(m_source) + ".lock").c_str(), F_OK) == 0;
       bool opened = false;
-      const std::vector<std::string> texts = ReadTexts(m_sourceFolder, &opened);
-      const double openMs = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+      std::vector<std::string> texts;
+      {
+         LogCapture log({ "mflocal" });
+         texts = ReadTexts(m_sourceFolder, &opened);
+         if ( locked )
+         {
+            EXPECT_TRUE(log.Contains("Removed the stale lock")) << log.All();
+         }
+      }
       ASSERT_TRUE(opened);
-      EXPECT_LT(openMs, 20000.0);
 
       const std::string bytes = ReadFile(Path(m_source));
       const std::string source = Comparable(bytes);
@@ -848,12 +855,15 @@ TEST_P(CrashSafeTest, StaleLockIsTakenOverLiveOneRespected)
 
    // an empty lock nobody holds the file for, as c-client leaves it when killed
    ASSERT_TRUE(WriteFile(lock, ""));
-   const Clock::time_point t0 = Clock::now();
    bool opened = false;
-   const std::vector<std::string> texts = ReadTexts(m_sourceFolder, &opened);
-   EXPECT_TRUE(opened);
-   EXPECT_EQ(texts.size(), size_t(m_count));
-   EXPECT_LT(std::chrono::duration<double>(Clock::now() - t0).count(), 10.0);
+   {
+      LogCapture log({ "mflocal" });
+      const std::vector<std::string> texts = ReadTexts(m_sourceFolder, &opened);
+      EXPECT_TRUE(opened);
+      EXPECT_EQ(texts.size(), size_t(m_count));
+      // taken over at the open, not waited out
+      EXPECT_TRUE(log.Contains("Removed the stale lock")) << log.All();
+   }
    EXPECT_NE(access(lock.c_str(), F_OK), 0) << "the stale lock stayed";
 
    // a lock naming a process that is gone
@@ -870,8 +880,9 @@ TEST_P(CrashSafeTest, StaleLockIsTakenOverLiveOneRespected)
    for ( const bool withPid : { true, false } )
    {
       SCOPED_TRACE(withPid ? "pid in the lock, file locked" : "empty lock, file open");
-      int ready[2];
+      int ready[2], released[2];
       ASSERT_EQ(pipe(ready), 0);
+      ASSERT_EQ(pipe(released), 0);
       const pid_t holder = fork();
       if ( holder == 0 )
       {
@@ -884,20 +895,22 @@ TEST_P(CrashSafeTest, StaleLockIsTakenOverLiveOneRespected)
               write(ready[1], "x", 1) != 1 )
             _exit(1);
          sleep(3);
+         // told before the lock goes: an open that waited for it finds this
+         if ( write(released[1], "x", 1) != 1 )
+            _exit(1);
          unlink(lock.c_str());
          _exit(0);
       }
       char c;
       ASSERT_EQ(read(ready[0], &c, 1), 1);
-      const Clock::time_point t1 = Clock::now();
       EXPECT_EQ(ReadTexts(m_sourceFolder, &opened).size(), size_t(m_count));
-      const double waited = std::chrono::duration<double>(Clock::now() - t1).count();
-      EXPECT_GE(waited, 1.5) << "a live lock was not respected";
+      fcntl(released[0], F_SETFL, O_NONBLOCK);
+      EXPECT_EQ(read(released[0], &c, 1), 1) << "a live lock was not respected";
       int status;
       waitpid(holder, &status, 0);
       EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-      close(ready[0]);
-      close(ready[1]);
+      for ( int fd : { ready[0], ready[1], released[0], released[1] } )
+         close(fd);
    }
 }
 
