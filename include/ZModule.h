@@ -176,7 +176,8 @@ public: \
    static const ZModuleProperty ms_properties[]; \
    static ZModule *Create(int major, int minor, int release, \
                           ZInterface *zif, int *errorCode); \
-   static void Register()
+   /* the built-in list registers most modules through Create() */ \
+   [[maybe_unused]] static void Register()
 
 /// The common operations and the creation function of a module class whose
 /// property table is defined beside them; the creation refuses a program older

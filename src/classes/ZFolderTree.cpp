@@ -33,9 +33,6 @@ enum
    FilterAction_MoveTo = 2
 };
 
-// the test target that carries a header name
-const long FilterTarget_HeaderLine = 8;
-
 // An entry of the profile's own group as stored, neither inherited nor expanded.
 wxString ReadOwnText(const Profile *profile, const wxString& key)
 {
