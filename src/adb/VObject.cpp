@@ -166,8 +166,8 @@ bool ParseLine(VObject *card, const std::string& line, bool v3)
       name.erase(0, dot + 1);           // a group prefix
    if ( name.empty() )
       return false;
-   // a grouped BEGIN or END holds nothing of the card, and written back
-   // without its group it would begin or end a card
+   // a BEGIN or END behind a group or with parameters holds nothing of the
+   // card, and written back bare it would begin or end a card
    if ( name == "BEGIN" || name == "END" )
       return true;
 

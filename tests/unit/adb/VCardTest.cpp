@@ -218,10 +218,11 @@ TEST_F(VCardTest, WrittenCardsReadBackTheSame)
    EXPECT_EQ(second->GetPostOffice(), "PO 5");
 }
 
-TEST_F(VCardTest, GroupedBeginAndEndLinesNeitherCutNorSplitTheCard)
+TEST_F(VCardTest, BeginAndEndBehindAGroupOrWithParametersNeitherCutNorSplitTheCard)
 {
    const wxString file = Write("BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Ann\r\n"
                                "item1.END:VCARD\r\nitem2.BEGIN:VCARD\r\n"
+                               "END;X-A=1:VCARD\r\nBEGIN;X-B:VCARD\r\n"
                                "item3.BEGIN:TYPE=INTERNET:ann@example.org\r\n"
                                "NOTE:kept\r\nEND:VCARD\r\n");
    Cards cards(file);
