@@ -164,7 +164,12 @@ bool ParseLine(VObject *card, const std::string& line, bool v3)
    const size_t dot = name.rfind('.');
    if ( dot != std::string::npos )
       name.erase(0, dot + 1);           // a group prefix
-   if ( name.empty() )
+   // a name is a word: a blank or a control character in it would change
+   // what the line means once written back (a leading blank folds it)
+   const auto wordChar = [](char c) {
+      return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
+   };
+   if ( name.empty() || !std::all_of(name.begin(), name.end(), wordChar) )
       return false;
    // a BEGIN or END behind a group or with parameters holds nothing of the
    // card, and written back bare it would begin or end a card

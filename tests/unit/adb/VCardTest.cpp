@@ -296,6 +296,8 @@ TEST_F(VCardTest, MalformedCardsFailCleanly)
    {
       { "no END", "BEGIN:VCARD\r\nFN:Lost\r\n" },
       { "no colon", "BEGIN:VCARD\r\nFN Lost\r\nEND:VCARD\r\n" },
+      { "blank before a name", "BEGIN:VCARD\r\nFN:Lost\r\n\r\n  NOTE:x\r\nEND:VCARD\r\n" },
+      { "CR in a name", "BEGIN:VCARD\r\nFN:Lost\r\nNO\rTE:x\r\nEND:VCARD\r\n" },
       { "bad escape", "BEGIN:VCARD\r\nNOTE;QUOTED-PRINTABLE:=G1\r\nEND:VCARD\r\n" },
       { "cut escape", "BEGIN:VCARD\r\nNOTE;QUOTED-PRINTABLE:ab=\r\nEND:VCARD\r\n" },
       { "NUL", std::string("BEGIN:VCARD\r\nFN:a\0b\r\nEND:VCARD\r\n", 32) },
