@@ -103,6 +103,31 @@ bool MakeTextSevenBit(unsigned char **data, unsigned long *len)
    return true;
 }
 
+// Whether bytes can go out 7bit unchanged: ASCII without NUL, every line end
+// already CR LF and no line longer than we may send as 7bit.
+bool CanGoAsTheyStand(const unsigned char *p, unsigned long len)
+{
+   size_t line = 0;
+   for ( unsigned long i = 0; i < len; i++ )
+   {
+      const unsigned char c = p[i];
+      if ( c == 0 || c >= 128 )
+         return false;
+      if ( c == '\r' )
+      {
+         if ( i + 1 >= len || p[i + 1] != '\n' )
+            return false;
+         i++;
+         line = 0;
+      }
+      else if ( c == '\n' )
+         return false;
+      else if ( ++line > MAX_7BIT_LINE )
+         return false;
+   }
+   return true;
+}
+
 PARAMETER *NewParameter(const wxString& name, const wxString& value)
 {
    PARAMETER *par = mail_newbody_parameter();
@@ -684,7 +709,9 @@ void SendMessageCC::AddPart(MimeType::Primary type, const void *data, size_t len
          break;
 
       default:
-         body->encoding = MakeTextSevenBit(&content, &size) ? ENC7BIT : ENCBINARY;
+         // the bytes of a file must arrive as they are: sent as they stand
+         // only where nothing on the way would change them, else base64
+         body->encoding = CanGoAsTheyStand(content, size) ? ENC7BIT : ENCBINARY;
    }
 
    body->contents.text.data = content;

@@ -774,7 +774,13 @@ bool SendMessageCC::Sign()
    top->body.nested.part = m_Body;
    m_Body = top;
 
-   const std::string sig = SendCC_To7Bit(signature);
+   // armoured text: CR LF ends keep it readable as it stands on the wire
+   std::string sig = SendCC_To7Bit(signature);
+   unsigned char *crlf = (unsigned char *)SendCC_CopyBytes(sig);
+   unsigned long crlfSize = sig.size();
+   SendCC_MakeCRLF(&crlf, &crlfSize);
+   sig.assign((const char *)crlf, crlfSize);
+   fs_give((void **)&crlf);
    AddPart(MimeType::APPLICATION, sig.data(), sig.size(), "PGP-SIGNATURE", wxString(),
            nullptr, nullptr, wxFONTENCODING_SYSTEM);
    return true;
