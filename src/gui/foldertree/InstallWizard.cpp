@@ -13,6 +13,7 @@
 #include "ZImporter.h"
 #include "ZUI.h"
 #include "strutil.h"
+#include "gui/app/LogBoxes.h"
 #include "gui/dialogs/DialogBase.h"
 #include "gui/dialogs/EnhancedPanel.h"
 #include "gui/dialogs/ZDialogs.h"
@@ -29,6 +30,7 @@
 #include <wx/textctrl.h>
 
 #include <ctime>
+#include <vector>
 
 namespace
 {
@@ -40,6 +42,16 @@ InstallWizardAnswers gs_answers;
 bool gs_identityTaken = false;
 
 bool gs_running = false;
+
+// the servers an import named: they are the user's, not guesses to qualify
+enum
+{
+   Imported_Pop = 1,
+   Imported_Imap = 2,
+   Imported_Smtp = 4,
+   Imported_Nntp = 8
+};
+int gs_imported = 0;
 
 // the sender of the welcome message, where replies reach the users' list
 const char *const WELCOME_FROM = "Zelmarin Users <zelmarin-users@zelmarin.invalid>";
@@ -58,6 +70,15 @@ wxString CurrentText(const ZOption& option)
 wxStaticText *PageText(wxWindow *page, const wxString& text)
 {
    return new wxStaticText(page, wxID_ANY, text);
+}
+
+// A page's refusal told at once, over the wizard: the log's own boxes wait
+// until no modal dialog is up, which here is after the wizard's end.
+void Refuse(wxWindow *page, const wxString& text)
+{
+   wxLogError("%s", text);
+   const wxString pending = ZLogBoxes_TakePending();
+   ZDialog_ErrorMessage(pending.empty() ? text : pending, wxGetTopLevelParent(page));
 }
 
 long WidestOf(std::initializer_list<wxString> labels, wxWindow *win)
@@ -148,7 +169,41 @@ public:
    }
 
 private:
-   void OnImportButton(wxCommandEvent&) { ShowImportDialog(this); }
+   void OnImportButton(wxCommandEvent&)
+   {
+      // what the import writes wins over what the wizard had from before
+      const struct
+      {
+         const ZOption& option;
+         wxString InstallWizardAnswers::*answer;
+         int imported;
+      } settings[] =
+      {
+         { ZOPT_Pop3Host, &InstallWizardAnswers::popServer, Imported_Pop },
+         { ZOPT_Imap4Host, &InstallWizardAnswers::imapServer, Imported_Imap },
+         { ZOPT_MailHost, &InstallWizardAnswers::smtpServer, Imported_Smtp },
+         { ZOPT_NewsHost, &InstallWizardAnswers::nntpServer, Imported_Nntp },
+         { ZOPT_PersonalName, &InstallWizardAnswers::personalName, 0 },
+         { ZOPT_Organization, &InstallWizardAnswers::organization, 0 },
+         { ZOPT_UserName, &InstallWizardAnswers::userName, 0 },
+         { ZOPT_ReturnAddress, &InstallWizardAnswers::email, 0 },
+      };
+      std::vector<wxString> before;
+      for ( const auto& s : settings )
+         before.push_back(CurrentText(s.option));
+
+      ShowImportDialog(this);
+
+      InstallWizardAnswers& a = gs_answers;
+      for ( size_t n = 0; n < WXSIZEOF(settings); n++ )
+      {
+         const wxString now = CurrentText(settings[n].option);
+         if ( now == before[n] )
+            continue;
+         a.*settings[n].answer = now;
+         gs_imported |= settings[n].imported;
+      }
+   }
 };
 
 class InstallWizardIdentityPage : public InstallWizardPage
@@ -208,7 +263,7 @@ public:
       a.email = m_email->GetValue();
       if ( a.email.empty() )
       {
-         wxLogError(_("Please specify a valid email address."));
+         Refuse(this, _("Please specify a valid email address."));
          m_email->SetFocus();
          return false;
       }
@@ -559,8 +614,10 @@ InstallWizardServersPage::InstallWizardServersPage(ZWizard *wizard)
 
 void InstallWizardServersPage::QualifyHostName(wxString& host, const wxString& domain)
 {
-   if ( !domain.empty() && !host.empty() && host.Find('.') == wxNOT_FOUND )
-      host << '.' << domain;
+   // the domain goes to the name, before a port that follows it
+   const wxString name = host.BeforeFirst(':');
+   if ( !domain.empty() && !name.empty() && name.Find('.') == wxNOT_FOUND )
+      host = name + '.' + domain + host.Mid(name.length());
 }
 
 bool InstallWizardServersPage::TransferDataToWindow()
@@ -570,10 +627,20 @@ bool InstallWizardServersPage::TransferDataToWindow()
    const wxString domain = at == wxNOT_FOUND ? wxString() : a.email.Mid(at + 1);
    if ( !domain.empty() )
    {
-      QualifyHostName(a.popServer, domain);
-      QualifyHostName(a.imapServer, domain);
-      QualifyHostName(a.smtpServer, domain);
-      QualifyHostName(a.nntpServer, domain);
+      const struct
+      {
+         wxString *host;
+         int imported;
+      } hosts[] =
+      {
+         { &a.popServer, Imported_Pop }, { &a.imapServer, Imported_Imap },
+         { &a.smtpServer, Imported_Smtp }, { &a.nntpServer, Imported_Nntp },
+      };
+      for ( const auto& h : hosts )
+      {
+         if ( !(gs_imported & h.imported) )
+            QualifyHostName(*h.host, domain);
+      }
    }
    m_pop->SetValue(a.popServer);
    m_imap->SetValue(a.imapServer);
@@ -592,8 +659,9 @@ bool InstallWizardServersPage::TransferDataFromWindow()
    a.nntpServer = m_nntp->GetValue();
    if ( a.smtpServer.empty() )
    {
-      wxLogError(_("You need to specify the SMTP server to be able to send email, "
-                   "please do it!"));
+      Refuse(this, _("You need to specify the SMTP server to be able to send email, "
+                     "please do it!"));
+      m_smtp->SetFocus();
       return false;
    }
    return true;
@@ -640,6 +708,7 @@ bool RunInstallWizardDialog()
    // settled before the wizard shows: the route must not change under it
    a.haveImporters = AnyImporterApplies() ? 1 : 0;
    gs_identityTaken = false;
+   gs_imported = 0;
 
    {
       auto *wizard = new InstallWizard;

@@ -21,10 +21,15 @@
 #include "gui/foldertree/InstallWizard.h"
 
 #include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/checklst.h>
+#include <wx/listbox.h>
 #include <wx/config.h>
 #include <wx/wizard.h>
 
+#include <algorithm>
 #include <ctime>
+#include <sys/stat.h>
 #include <set>
 
 // last: it brings in Xlib, whose macros clash with names above
@@ -159,6 +164,20 @@ bool AllCrlf(const wxString& text)
    return true;
 }
 
+// the first window of the kind at any depth below the parent
+template <class T>
+T *FirstBelow(wxWindow *parent)
+{
+   for ( wxWindow *child : parent->GetChildren() )
+   {
+      if ( T *w = dynamic_cast<T *>(child) )
+         return w;
+      if ( T *w = FirstBelow<T>(child) )
+         return w;
+   }
+   return nullptr;
+}
+
 bool FolderExists(const wxString& name)
 {
    ZFolder_obj folder(ZFolder::Get(name));
@@ -280,6 +299,8 @@ TEST_F(InstallWizardPages, HostNamesGetTheDomainOfTheAddress)
       { "", "example.org", "" },
       { "imap", "", "imap" },
       { "127.0.0.1:2525", "example.org", "127.0.0.1:2525" },
+      // the domain before the port, not after it
+      { "mail:587", "example.org", "mail.example.org:587" },
    };
    for ( const Case& c : cases )
    {
@@ -619,4 +640,111 @@ TEST_F(InstallWizardRun, TestMessageReportsWhatBecameOfIt)
    ASSERT_EQ(again.Received().size(), 1u);
    EXPECT_EQ(again.Received()[0].rcpts, std::vector<std::string>({ "me@example.test" }));
    wxPMessageBoxEnable("TestMailSent");
+}
+
+// The settings of PINE imported from the Import page: the servers it names
+// are taken as they stand, the guesses of before do not come back; an empty
+// SMTP server is refused in a box shown at once, over the wizard.
+TEST_F(InstallWizardRun, ImportedServersWinOverTheGuesses)
+{
+   session.Config().SetGlobal("MailHost", "localhost");
+   const std::string home = session.File("home");
+   mkdir(home.c_str(), 0700);
+   ASSERT_TRUE(WriteFile(home + "/.pinerc", "personal-name=Pine User\n"
+                                            "smtp-server=" + MailHost() + "\n"
+                                            "nntp-server=newshost\n"));
+   ASSERT_TRUE(session.Start(Options(session))) << session.AllLogged();
+
+   const wxString refusal = "You need to specify the SMTP server to be able to send email, "
+                            "please do it!";
+   RunWizard(session, [&](AppSession& s, wxDialog *dlg) {
+      ASSERT_TRUE(Press(s, dlg, wxID_FORWARD, InstallPage_Import));
+
+      bool chosen = false, imported = false;
+      wxArrayString importLog;
+      DialogScript choice(s, "Zelmarin: Import Settings", [&](AppSession& s, wxDialog *d) {
+         auto *list = FindChildOf<wxCheckListBox>(d);
+         ASSERT_TRUE(list);
+         ASSERT_EQ(list->GetCount(), 1u);
+         EXPECT_EQ(list->GetString(0), "Pine");
+         ASSERT_TRUE(KeyInto(s, list, ' '));
+         s.WaitUntil([list] { return list->IsChecked(0); }, 3000, true);
+         chosen = list->IsChecked(0);
+         ClickButton(s, d, wxID_OK);
+         s.WaitUntil([d] { return !d->IsModal(); }, 3000, true);
+      });
+      DialogScript pine(s, "Zelmarin: Import Dialog for Pine", [&](AppSession& s, wxDialog *d) {
+         // the settings alone
+         for ( const char *label : { "import &address books", "import &folders",
+                                     "import filter &rules" } )
+         {
+            auto *box = dynamic_cast<wxCheckBox *>(wxWindow::FindWindowByLabel(label, d));
+            if ( box && box->IsEnabled() && box->GetValue() )
+            {
+               ASSERT_TRUE(KeyInto(s, box, ' '));
+               s.WaitUntil([box] { return !box->GetValue(); }, 3000, true);
+            }
+         }
+         wxWindow *ok = d->FindWindow(wxID_OK);
+         ASSERT_TRUE(ok);
+         ClickButton(s, d, wxID_OK);
+         imported = s.WaitUntil([ok] { return ok->GetLabel() == "Ok"; }, 10000, true);
+         if ( auto *log = FirstBelow<wxListBox>(d) )
+            importLog = log->GetStrings();
+         Shot(s, "install-wizard-pine-imported", d);
+         ClickButton(s, d, wxID_OK);
+         s.WaitUntil([d] { return !d->IsModal(); }, 3000, true);
+      });
+      wxWindow *button = wxWindow::FindWindowByName("importButton", dlg);
+      ASSERT_TRUE(button);
+      ASSERT_TRUE(Click(s, button));
+      ASSERT_TRUE(s.WaitUntil([&] { return pine.Ran() && !FindTopLevelByTitle(
+                                    "Zelmarin: Import Dialog for Pine"); }, 20000, true));
+      ASSERT_TRUE(chosen && imported);
+      const wxString line = "Imported SMTP server setting from PINE: " + MailHost();
+      EXPECT_TRUE(std::any_of(importLog.begin(), importLog.end(),
+                              [&](const wxString& l) { return l.Contains(line); }))
+         << wxJoin(importLog, '\n');
+
+      ASSERT_TRUE(Press(s, dlg, wxID_FORWARD, InstallPage_Identity));
+      EXPECT_EQ(OnPage<wxTextCtrl>(dlg, "personalName")->GetValue(), "Pine User");
+      // the address's domain would make "localhost" a guess at a host
+      EXPECT_EQ(OnPage<wxTextCtrl>(dlg, "email")->GetValue(), "tester@example.test");
+      ASSERT_TRUE(Press(s, dlg, wxID_FORWARD, InstallPage_Servers));
+      auto *smtpField = OnPage<wxTextCtrl>(dlg, "smtpServer");
+      EXPECT_EQ(smtpField->GetValue(), MailHost());
+      EXPECT_EQ(OnPage<wxTextCtrl>(dlg, "nntpServer")->GetValue(), "newshost");
+      Shot(s, "install-wizard-servers-imported", dlg);
+
+      // emptied: refused at once, in a box over the wizard
+      ASSERT_TRUE(TypeInto(s, smtpField, ""));
+      s.UI().ClearCalls();
+      ClickButton(s, dlg, wxID_FORWARD);
+      s.RunFor(300, true);
+      EXPECT_EQ(PageIdOf(dlg), InstallPage_Servers);
+      ASSERT_EQ(s.UI().Calls().size(), 1u);
+      EXPECT_EQ(s.UI().Calls()[0].kind, "message");
+      EXPECT_EQ(s.UI().Calls()[0].text, refusal);
+      EXPECT_TRUE(s.LoggedAt(wxLOG_Error, refusal));
+      EXPECT_EQ(wxWindow::FindFocus(), smtpField);
+
+      ASSERT_TRUE(TypeInto(s, smtpField, MailHost()));
+      ASSERT_TRUE(Press(s, dlg, wxID_FORWARD, InstallPage_Operations));
+      ASSERT_TRUE(Press(s, dlg, wxID_FORWARD, InstallPage_Final));
+      ASSERT_TRUE(Press(s, dlg, wxID_FORWARD, -1));
+   });
+   EXPECT_TRUE(InstallWizard_Answers().completed);
+   EXPECT_EQ(Setting("MailHost"), MailHost());
+   EXPECT_EQ(Setting("NewsHost"), "newshost");
+   EXPECT_EQ(Setting("PersonalName"), "Pine User");
+   ASSERT_TRUE(session.WaitUntil([&] { return !smtp.Received().empty(); }, 10000));
+   EXPECT_EQ(smtp.Received().size(), 1u);
+   // the refusal was told once, not again after the end
+   session.RunFor(500);
+   size_t told = 0;
+   for ( const UICall& c : session.UI().Calls() )
+      told += c.text.Contains(refusal) ? 1 : 0;
+   for ( const SystemBoxCall& c : session.Dialogs().LogBoxes() )
+      told += c.text.Contains(refusal) ? 1 : 0;
+   EXPECT_EQ(told, 1u);
 }
