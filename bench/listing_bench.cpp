@@ -5,6 +5,7 @@
 
 #include <wx/init.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -173,6 +174,35 @@ int main()
       const double ms = Resort(s.hil, MSO_SUBJECT);
       std::printf("    n = %6lu: %8.1f ms, %6.2f ns\n", (unsigned long)n, ms,
                   ms * 1e6 / (n * std::log2((double)n)));
+   }
+
+   // the growth of a sort from 100 000 to 1 000 000 entries: n log n gives
+   // 12.0 (best of three sorts of each size, each from another order)
+   {
+      const MsgnoType sizes[2] = { N, 10 * N };
+      Setup small(sizes[0], 7), large(sizes[1], 7);
+      Setup *setups[2] = { &small, &large };
+      const struct { long order; const char *what; } orders[] = {
+         { MSO_DATE, "date" }, { MSO_SUBJECT, "subject" }, { MSO_AUTHOR, "sender" },
+      };
+      std::printf("  sort of %lu against %lu entries (n log n: %.1f, at most 12):\n",
+                  (unsigned long)sizes[1], (unsigned long)sizes[0],
+                  10 * std::log2(10.0 * N) / std::log2((double)N));
+      for ( const auto& o : orders )
+      {
+         double ms[2];
+         for ( int i = 0; i < 2; i++ )
+         {
+            ms[i] = 1e300;
+            for ( int round = 0; round < 3; round++ )
+            {
+               Resort(setups[i]->hil, MSO_SIZE);
+               ms[i] = std::min(ms[i], Resort(setups[i]->hil, o.order));
+            }
+         }
+         std::printf("    by %-8s %8.1f ms against %8.1f ms, ratio %5.1f\n", o.what, ms[1],
+                     ms[0], ms[1] / ms[0]);
+      }
    }
 
    // expunges: k removals reported one by one, then the view reads again

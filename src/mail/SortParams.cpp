@@ -9,6 +9,8 @@
 #include <wx/log.h>
 
 #include <algorithm>
+#include <cstring>
+#include <string>
 
 // ----------------------------------------------------------------------------
 // SortParams
@@ -234,30 +236,283 @@ int CompareHeaderInfos(const HeaderInfo *a, const HeaderInfo *b, const SortParam
                       params.sortOrder);
 }
 
+namespace
+{
+
+// The strings of one criterion in UTF-8, one after the other: bytes compare in
+// the order of the code points, as the wide strings do.
+class StringPool
+{
+public:
+   void Add(const wxString& s)
+   {
+      m_offsets.push_back(uint32_t(m_bytes.size()));
+      for ( wxString::const_iterator i = s.begin(); i != s.end(); ++i )
+      {
+         const unsigned long c = (unsigned long)(wxUniChar(*i).GetValue());
+         if ( c < 0x80 )
+            m_bytes += char(c);
+         else if ( c < 0x800 )
+         {
+            m_bytes += char(0xC0 | (c >> 6));
+            m_bytes += char(0x80 | (c & 0x3F));
+         }
+         else if ( c < 0x10000 )
+         {
+            m_bytes += char(0xE0 | (c >> 12));
+            m_bytes += char(0x80 | ((c >> 6) & 0x3F));
+            m_bytes += char(0x80 | (c & 0x3F));
+         }
+         else
+         {
+            m_bytes += char(0xF0 | (c >> 18));
+            m_bytes += char(0x80 | ((c >> 12) & 0x3F));
+            m_bytes += char(0x80 | ((c >> 6) & 0x3F));
+            m_bytes += char(0x80 | (c & 0x3F));
+         }
+      }
+   }
+
+   // The rank of each string among all of them: equal strings share one, a
+   // smaller string has a smaller one.
+   std::vector<uint32_t> Ranks() const
+   {
+      const size_t count = m_offsets.size();
+      struct Ref { uint64_t high, low; uint32_t off, len, index; };
+      std::vector<Ref> refs(count);
+      for ( size_t n = 0; n < count; n++ )
+      {
+         const size_t off = m_offsets[n];
+         const size_t len = (n + 1 < count ? m_offsets[n + 1] : m_bytes.size()) - off;
+         // the first bytes decide most comparisons without a look at the pool
+         uint64_t high = 0, low = 0;
+         for ( size_t k = 0; k < 8; k++ )
+         {
+            high = (high << 8) | (k < len ? (unsigned char)m_bytes[off + k] : 0);
+            low = (low << 8) | (k + 8 < len ? (unsigned char)m_bytes[off + k + 8] : 0);
+         }
+         refs[n] = { high, low, uint32_t(off), uint32_t(len), uint32_t(n) };
+      }
+
+      const char *bytes = m_bytes.data();
+      auto cmp = [bytes](const Ref& a, const Ref& b)
+      {
+         if ( a.high != b.high )
+            return a.high < b.high ? -1 : 1;
+         if ( a.low != b.low )
+            return a.low < b.low ? -1 : 1;
+         const uint32_t len = std::min(a.len, b.len);
+         const int rc = len > 16 ? memcmp(bytes + a.off + 16, bytes + b.off + 16, len - 16)
+                                 : 0;
+         if ( rc )
+            return rc;
+         return a.len < b.len ? -1 : (a.len > b.len ? 1 : 0);
+      };
+      std::sort(refs.begin(), refs.end(),
+                [&cmp](const Ref& a, const Ref& b) { return cmp(a, b) < 0; });
+
+      std::vector<uint32_t> ranks(count);
+      uint32_t rank = 0;
+      for ( size_t n = 0; n < count; n++ )
+      {
+         if ( n && cmp(refs[n - 1], refs[n]) )
+            rank++;
+         ranks[refs[n].index] = rank;
+      }
+      return ranks;
+   }
+
+private:
+   std::string m_bytes;
+   std::vector<uint32_t> m_offsets;
+};
+
+// One message in the sort: 32 bits of the key sorted on now, beside the
+// message's index. Eight bytes: the passes over a million of them move little.
+struct SortRecord
+{
+   uint32_t key;
+   uint32_t index;   // of the entry among the valid ones
+};
+
+// A stable sort on the keys, eleven bits at a time from the lowest: linear in
+// the number of records, each pass a sweep over them; no pass for the bits
+// above the largest key.
+void RadixSort(std::vector<SortRecord>& records, std::vector<SortRecord>& spare)
+{
+   const int BITS = 11, BUCKETS = 1 << BITS;
+   uint32_t all = 0;
+   for ( const SortRecord& r : records )
+      all |= r.key;
+
+   spare.resize(records.size());
+   std::vector<uint32_t> bucket(BUCKETS);
+   for ( int shift = 0; shift < 32 && (all >> shift); shift += BITS )
+   {
+      std::fill(bucket.begin(), bucket.end(), 0);
+      for ( const SortRecord& r : records )
+         bucket[(r.key >> shift) & (BUCKETS - 1)]++;
+      uint32_t at = 0;
+      for ( uint32_t& b : bucket )
+      {
+         const uint32_t n = b;
+         b = at;
+         at += n;
+      }
+      for ( const SortRecord& r : records )
+         spare[bucket[(r.key >> shift) & (BUCKETS - 1)]++] = r;
+      records.swap(spare);
+   }
+}
+
+// Sorts the records stably by the keys of a column (indexed by the records'
+// indices): their distance from the smallest, the upper half of it first
+// where it has one.
+void SortByColumn(std::vector<SortRecord>& records, std::vector<SortRecord>& spare,
+                  const std::vector<uint64_t>& column)
+{
+   if ( column.empty() )
+      return;
+   const uint64_t least = *std::min_element(column.begin(), column.end());
+   const uint64_t span = *std::max_element(column.begin(), column.end()) - least;
+   if ( span >> 32 )
+   {
+      for ( SortRecord& r : records )
+         r.key = uint32_t(column[r.index] - least);
+      RadixSort(records, spare);
+      for ( SortRecord& r : records )
+         r.key = uint32_t((column[r.index] - least) >> 32);
+   }
+   else
+   {
+      for ( SortRecord& r : records )
+         r.key = uint32_t(column[r.index] - least);
+   }
+   RadixSort(records, spare);
+}
+
+} // anonymous namespace
+
 void SortHeaderInfos(const std::vector<const HeaderInfo *>& entries,
                      const SortParams& params, MsgnoType *result)
 {
    wxCHECK_RET( result || entries.empty(), "no table to sort into" );
 
-   const KeyNeeds needs(params);
-   std::vector<SortKey> keys;
-   keys.reserve(entries.size());
-   for ( const HeaderInfo *hi : entries )
-      keys.push_back(MakeKey(hi, params, needs));
+   // the criteria that tell messages apart, each with its direction
+   std::vector<long> criteria;
+   for ( unsigned long so = (unsigned long)params.sortOrder; so; so >>= 4 )
+   {
+      switch ( GetSortCrit((long)so) )
+      {
+         case MSO_DATE:
+         case MSO_SUBJECT:
+         case MSO_AUTHOR:
+         case MSO_STATUS:
+         case MSO_SIZE:
+            criteria.push_back(long(so & 0xF));
+            break;
 
-   std::vector<MsgnoType> order(entries.size());
-   for ( size_t n = 0; n < order.size(); n++ )
-      order[n] = n + 1;
+         default:
+            break;
+      }
+   }
 
-   const long sortOrder = params.sortOrder;
-   std::sort(order.begin(), order.end(),
-             [&keys, sortOrder](MsgnoType m1, MsgnoType m2)
-             {
-                const int rc = CompareKeys(keys[m1 - 1], keys[m2 - 1], sortOrder);
-                return rc ? rc < 0 : m1 < m2;
-             });
+   // entries that could not be had go first, in msgno order; the others by
+   // integer keys computed once per message (a text by its rank among the
+   // texts), in passes that sweep contiguous arrays: the time stays linear
+   // where comparisons fetching through the entries lost it to the cache.
+   // The numbers come in one sweep over the entries, with their validity.
+   const size_t ncrit = criteria.size();
+   std::vector<std::vector<uint64_t>> columns(ncrit);
+   std::vector<size_t> numeric;
+   for ( size_t c = 0; c < ncrit; c++ )
+   {
+      const MessageSortOrder crit = GetSortCrit(criteria[c]);
+      if ( crit != MSO_SUBJECT && crit != MSO_AUTHOR )
+      {
+         numeric.push_back(c);
+         columns[c].reserve(entries.size());
+      }
+   }
 
-   std::copy(order.begin(), order.end(), result);
+   std::vector<MsgnoType> valid;
+   valid.reserve(entries.size());
+   MsgnoType *out = result;
+   for ( size_t n = 0; n < entries.size(); n++ )
+   {
+      const HeaderInfo *hi = entries[n];
+      if ( !hi || !hi->IsValid() )
+      {
+         *out++ = MsgnoType(n + 1);
+         continue;
+      }
+      valid.push_back(MsgnoType(n + 1));
+      for ( size_t c : numeric )
+      {
+         int64_t key = 0;
+         switch ( GetSortCrit(criteria[c]) )
+         {
+            case MSO_DATE:
+               key = hi->GetDate();
+               break;
+
+            case MSO_SIZE:
+               key = int64_t(hi->GetSize());
+               break;
+
+            case MSO_STATUS:
+               // deleted before all others, then by rank
+               key = ((hi->GetStatus() & MailFolder::MSG_STAT_DELETED) ? 0 : 1) *
+                        (int64_t(1) << 32) + GetStatusRank(hi->GetStatus());
+               break;
+
+            default:
+               break;
+         }
+         // signed to unsigned in the same order
+         columns[c].push_back(uint64_t(key) ^ (uint64_t(1) << 63));
+      }
+   }
+
+   const size_t count = valid.size();
+   for ( size_t c = 0; c < ncrit; c++ )
+   {
+      const MessageSortOrder crit = GetSortCrit(criteria[c]);
+      if ( crit == MSO_SUBJECT || crit == MSO_AUTHOR )
+      {
+         StringPool pool;
+         wxString text;
+         for ( MsgnoType m : valid )
+         {
+            const HeaderInfo *hi = entries[m - 1];
+            if ( crit == MSO_SUBJECT )
+               text = NormalizeSubject(hi->GetSubject());
+            else
+               HeaderInfo::GetFromOrTo(hi, params.detectOwnAddresses, params.ownAddresses,
+                                       &text);
+            pool.Add(text.MakeLower());
+         }
+         const std::vector<uint32_t> ranks = pool.Ranks();
+         columns[c].assign(ranks.begin(), ranks.end());
+      }
+      if ( IsSortCritReversed(criteria[c]) )
+      {
+         for ( uint64_t& key : columns[c] )
+            key = ~key;
+      }
+   }
+
+   // the criteria from the last to the first, each sorted on stably: the
+   // first decides, ties go to the next, and entries equal under all of them
+   // stay in msgno order
+   std::vector<SortRecord> records(count), spare;
+   for ( size_t i = 0; i < count; i++ )
+      records[i] = { 0, uint32_t(i) };
+   for ( size_t c = ncrit; c-- > 0; )
+      SortByColumn(records, spare, columns[c]);
+
+   for ( const SortRecord& r : records )
+      *out++ = valid[r.index];
 }
 
 bool GetServerSortKeys(const SortParams& params, std::vector<ServerSortKey> *keys)

@@ -176,8 +176,16 @@ TEST(Compare, AuthorShowsRecipientsOfOwnMessages)
 TEST(Compare, IsStrictWeakOrder)
 {
    std::mt19937 rng(12345);
-   const char *subjects[] = { "x", "X", "Re: x", "re[2]: X", "y", "Re: Re: x", "", "Re:" };
-   const char *froms[] = { "a@example.org", "A@example.org", "b@example.org", "Me <me@x.org>" };
+   // texts beyond ASCII and the same first bytes with different ends, which
+   // the sort must order as the comparison of the wide strings does
+   const wxString subjects[] = { "x", "X", "Re: x", "re[2]: X", "y", "Re: Re: x", "", "Re:",
+                                 wxString::FromUTF8("\xc3\xa9t\xc3\xa9"),
+                                 wxString::FromUTF8("\xf0\x9f\x98\x80"),
+                                 wxString::FromUTF8("\xe2\x82\xac"), "z",
+                                 "a long common beginning 1", "a long common beginning",
+                                 "a long common beginning 2" };
+   const wxString froms[] = { "a@example.org", "A@example.org", "b@example.org",
+                              "Me <me@x.org>", wxString::FromUTF8("\xc3\x9cnal <u@x.org>") };
    const int statuses[] = { 0, 1, 2, 3, 4, 8, 9, 0x40, 0x41, 0x4d };
 
    std::vector<HeaderInfo> pool(30);
@@ -238,6 +246,10 @@ TEST(Compare, IsStrictWeakOrder)
       // the local sort agrees with the comparison and breaks ties by msgno
       std::vector<MsgnoType> result(items.size());
       SortHeaderInfos(items, p, result.data());
+      std::vector<MsgnoType> each(result);
+      std::sort(each.begin(), each.end());
+      for ( size_t n = 0; n < each.size(); n++ )
+         ASSERT_EQ(each[n], n + 1) << "not every msgno once";
       for ( size_t n = 0; n + 1 < result.size(); n++ )
       {
          const int rc = CompareHeaderInfos(items[result[n] - 1], items[result[n + 1] - 1], p);
