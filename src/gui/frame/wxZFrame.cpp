@@ -96,11 +96,13 @@ public:
          m_config->Write(Key(opt), newValue);
    }
 
-   // what reads as the value already is not written again: a configuration
-   // that cannot be saved is not made dirty by a frame left where it was
+   // what is stored already is not written again: a configuration that
+   // cannot be saved is not made dirty by a frame left where it was; but a
+   // value equal to the default is written all the same, as a stored place
+   // is told by its entry
    void StoreNumber(const ZOption& opt, long value)
    {
-      if ( Read(opt) != value )
+      if ( !Has(opt) || Read(opt) != value )
          m_config->Write(Key(opt), value);
    }
 

@@ -210,14 +210,16 @@ TEST_F(FrameState, CloseAsksTheFrameUnlessTheApplicationAgreed)
    EXPECT_FALSE(destroyed);
 
    // agreed to close already: not asked again
+   const wxPoint pos = frame->GetPosition();
    zApp->AddToFramesOkToClose(frame);
    EXPECT_TRUE(frame->Close());
    ms_session->Settle();
    EXPECT_TRUE(destroyed);
    zApp->ResetFramesOkToClose();
-   // left where it opened: nothing to write
-   EXPECT_EQ(Stored("XPos"), "(none)");
-   EXPECT_FALSE(wxConfigBase::Get()->HasGroup("/Frames/StateTest"));
+   // left where it opened, at the defaults: the place is stored all the
+   // same, as only a stored place is taken at the next opening
+   EXPECT_EQ(Stored("XPos"), wxString::Format("%d", pos.x));
+   EXPECT_EQ(Stored("YPos"), wxString::Format("%d", pos.y));
 }
 
 TEST_F(FrameState, LeftInFullScreenOpensInFullScreen)
