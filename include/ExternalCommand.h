@@ -57,7 +57,9 @@ wxString PercentEncodeUrl(const wxString& url);
 
 /// Hands the URL to the desktop's opener (xdg-open, as one argument, without a
 /// shell); false when it is not of an allowed scheme or could not be started.
-/// The desktop decides about windows, so newWindow is only a wish.
-bool ZOpenUrlWithSystem(const wxString& url, bool newWindow);
+/// The desktop decides about windows, so newWindow is only a wish. A process
+/// given is told when the opener ends (its exit code says whether a program
+/// took the URL); it is the caller's when false is returned.
+bool ZOpenUrlWithSystem(const wxString& url, bool newWindow, wxProcess *process = nullptr);
 
 #endif // EXTERNALCOMMAND_H

@@ -244,6 +244,7 @@ int InteractivelyCollectAddresses(const wxArrayString& addresses, const wxString
          entry->DecRef();
       }
    }
-   AdbStatus(frame, wxString::Format(_("Saved %u addresses."), saved));
+   AdbStatus(frame, wxString::Format(wxPLURAL("Saved %u address.", "Saved %u addresses.", saved),
+                                     saved));
    return int(chosen.size());
 }

@@ -284,15 +284,32 @@ bool FolderMonitorImpl::CheckNewMail(int flags)
 
    const int64_t now = int64_t(time(nullptr));
 
+   unsigned long checked = 0;
    for ( const EntryPtr& entry : Snapshot() )
    {
       if ( !(flags & Interactive) && entry->m_nextCheck > now )
          continue;
 
+      checked++;
       if ( !CheckOneFolder(*entry, progress.get()) )
          result = false;
 
       entry->UpdateCheckTime();
+   }
+
+   // the user who asked is told how it went even when nothing arrived; new
+   // mail and failures speak for themselves
+   if ( flags & Interactive )
+   {
+      progress.reset();
+      if ( !checked )
+         wxLogGeneric(wxLOG_Status, _("No folders are monitored for new mail."));
+      else if ( result )
+         wxLogGeneric(wxLOG_Status, wxPLURAL("Checked %lu folder for new mail.",
+                                             "Checked %lu folders for new mail.", checked),
+                      checked);
+      else
+         wxLogGeneric(wxLOG_Status, _("Checking for new mail failed."));
    }
 
    return result;

@@ -222,6 +222,11 @@ int GetQuoteLevel(const wxChar *line, const wxChar *end, int maxWhite, int maxAl
          }
       }
 
+      // the neighbours tell a quote from prose starting with a mark; inside a
+      // quote a further '>' is the next level even on a line of its own
+      if ( !accepted && level > 0 && mark == '>' )
+         accepted = true;
+
       if ( !accepted )
          return level;
 

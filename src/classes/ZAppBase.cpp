@@ -593,8 +593,11 @@ wxString ZAppBase::GetAbnormalEndText(int composersSaved)
    }
    else if ( composersSaved > 0 )
    {
-      text << wxString::Format(_("%d unsaved messages were saved,\n"
-                                 "they will be restored on the next program startup."),
+      text << wxString::Format(wxPLURAL("%d unsaved message was saved,\n"
+                                          "it will be restored on the next program startup.",
+                                          "%d unsaved messages were saved,\n"
+                                          "they will be restored on the next program startup.",
+                                          composersSaved),
                                composersSaved)
            << '\n';
    }
@@ -909,7 +912,8 @@ void ZAppBase::SendOutbox(const wxString& outboxName, bool checkOnline)
 
    if ( sent > 0 )
    {
-      wxLogGeneric(wxLOG_Status, _("Sent %lu messages from outbox \"%s\"."),
+      wxLogGeneric(wxLOG_Status, wxPLURAL("Sent %lu message from outbox \"%s\".",
+                            "Sent %lu messages from outbox \"%s\".", sent),
                    sent, mf->GetName());
    }
 

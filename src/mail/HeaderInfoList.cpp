@@ -886,7 +886,9 @@ void HeaderInfoListImpl::BuildTables() const
    {
       status = std::make_unique<StatusIndicator>(
                   frame,
-                  wxString::Format(_("Sorting %lu messages..."), (unsigned long)m_countTables),
+                  wxString::Format(wxPLURAL("Sorting %lu message...", "Sorting %lu messages...",
+                                            m_countTables),
+                                   (unsigned long)m_countTables),
                   m_mf->GetProfile());
       if ( !SortStep() )
          status->SetFinalText(_("Sorting failed!"));
@@ -899,7 +901,9 @@ void HeaderInfoListImpl::BuildTables() const
    {
       if ( !m_thrData || !m_thrData->m_tree )
       {
-         const wxString text = wxString::Format(_("Threading %lu messages..."),
+         const wxString text = wxString::Format(wxPLURAL("Threading %lu message...",
+                                                         "Threading %lu messages...",
+                                                         m_countTables),
                                                 (unsigned long)m_countTables);
          if ( status )
             status->SetProgressLabel(text);

@@ -744,8 +744,16 @@ void MailFolderCmn::ReportNewMail(const ZFolder *folder, const UIdArray *uidsNew
       const wxString sound = Text(profile.Get(), ZOPT_NewMailSound);
       const bool played = sound.empty() ? ZPlaySound("MailBeep", true)
                                         : ZPlaySound(sound, false);
-      if ( !played )
-         wxLogWarning(_("Failed to play new mail sound."));
+      // a machine without a sound device fails every time: told once, in the
+      // log, until a sound plays again
+      static bool s_failureTold = false;
+      if ( played )
+         s_failureTold = false;
+      else if ( !s_failureTold )
+      {
+         s_failureTold = true;
+         wxLogMessage(_("Failed to play new mail sound."));
+      }
    }
 
    if ( PythonCallHook("FolderNewMailHook", 0, const_cast<ZFolder *>(folder), "ZFolder",
@@ -757,7 +765,9 @@ void MailFolderCmn::ReportNewMail(const ZFolder *folder, const UIdArray *uidsNew
    if ( !Number(profile.Get(), ZOPT_ShowNewMail) )
       return;
 
-   wxString text = wxString::Format(_("You have received %lu new messages in the folder '%s'"),
+   wxString text = wxString::Format(wxPLURAL("You have received %lu new message in the folder '%s'",
+                                             "You have received %lu new messages in the folder '%s'",
+                                             count),
                                     (unsigned long)count, name);
 
    const long threshold = uidsNew && mf ? Number(profile.Get(), ZOPT_ShowNewMailInfo) : 0;

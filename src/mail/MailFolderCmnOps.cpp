@@ -368,7 +368,9 @@ bool MailFolderCmn::SaveMessages(const UIdArray *selections, ZFolder *folder)
    if ( NeedsProgress(GetFolderProgressThreshold(target->GetProfile()), count) )
    {
       progress.Show(target->GetName(),
-                    wxString::Format(_("Saving %d messages to the folder '%s'..."),
+                    wxString::Format(wxPLURAL("Saving %d message to the folder '%s'...",
+                                              "Saving %d messages to the folder '%s'...",
+                                              count),
                                      int(count), folder->GetName()),
                     int(2 * count), nullptr);
    }
@@ -465,7 +467,9 @@ bool MailFolderCmn::SaveMessagesToFile(const UIdArray *selections, const wxStrin
    if ( NeedsProgress(GetFolderProgressThreshold(GetProfile()), count) )
    {
       progress.Show(GetName(),
-                    wxString::Format(_("Saving %d messages to the file '%s'..."),
+                    wxString::Format(wxPLURAL("Saving %d message to the file '%s'...",
+                                              "Saving %d messages to the file '%s'...",
+                                              count),
                                      int(count), name),
                     int(2 * count), parent);
    }
@@ -526,7 +530,8 @@ UIdArray *MailFolderCmn::SearchMessages(const SearchCriterium *crit, int flags)
    UIdArray *results = new UIdArray;
    const MsgnoType count = GetMessageCount();
 
-   const wxString what = wxString::Format(_("Searching in %lu messages..."),
+   const wxString what = wxString::Format(wxPLURAL("Searching in %lu message...",
+                                                   "Searching in %lu messages...", count),
                                           (unsigned long)count);
    OptionalProgress progress;
    // a negative threshold, taken as unsigned, never shows the window

@@ -328,7 +328,7 @@ wxString PercentEncodeUrl(const wxString& url)
    return out;
 }
 
-bool ZOpenUrlWithSystem(const wxString& url, bool newWindow)
+bool ZOpenUrlWithSystem(const wxString& url, bool newWindow, wxProcess *process)
 {
    if ( !IsUrlSchemeAllowed(url) )
    {
@@ -345,5 +345,5 @@ bool ZOpenUrlWithSystem(const wxString& url, bool newWindow)
    wxArrayString words;
    words.push_back("xdg-open");
    words.push_back(PercentEncodeUrl(url));
-   return ExecuteCommandArgs(words) != 0;
+   return ExecuteCommandArgs(words, process) != 0;
 }

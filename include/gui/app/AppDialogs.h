@@ -15,6 +15,11 @@ int ZSystemMessageBox(const wxString& text, const wxString& title, long style);
 /// works in; it does not wait for its OK.
 void ZLogMessageBox(const wxString& text, const wxString& title, long style);
 
+/// The same box belonging to whoever asked for it, who may close it: always a
+/// real window (the hooks don't take it), null when it could not be made.
+wxWindow *ZOwnedMessageBox(wxWindow *parent, const wxString& text, const wxString& title,
+                           long style);
+
 /// A directory chosen by the user, empty when cancelled; with a configuration
 /// name the last choice is offered when no default is given.
 wxString ZDialog_DirRequester(const wxString& prompt, const wxString& def = wxString(),

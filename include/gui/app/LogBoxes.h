@@ -30,6 +30,11 @@ protected:
 private:
    friend wxString ZLogBoxes_TakePending();
 
+/// Takes the message back from those waiting for the next box: it is shown in
+/// a box of its own (it stays in the log).
+void ZLogBoxes_Withdraw(const wxString& text);
+   friend void ZLogBoxes_Withdraw(const wxString& text);
+
    std::vector<wxString> m_pending;
    wxLogLevel m_worst = wxLOG_Warning;
    bool m_showing = false;
@@ -49,5 +54,9 @@ public:
 /// The errors and warnings collected since the last box, one paragraph each,
 /// which are then not shown by themselves; empty when there are none.
 wxString ZLogBoxes_TakePending();
+
+/// Takes the message back from those waiting for the next box: it is shown in
+/// a box of its own (it stays in the log).
+void ZLogBoxes_Withdraw(const wxString& text);
 
 #endif // GUI_LOGBOXES_H

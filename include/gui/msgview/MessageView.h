@@ -15,6 +15,8 @@
 #include <wx/fontenc.h>
 #include <wx/gdicmn.h>
 #include <wx/string.h>
+#include <wx/weakref.h>
+#include <wx/window.h>
 
 #include <functional>
 #include <vector>
@@ -120,6 +122,11 @@ public:
    wxString GetFolderName() const;
    /// A message in the status bar of the view's frame.
    void ShowStatus(const wxString& text) const;
+   /// A warning about the message shown (a signature's verdict): logged, and
+   /// in a box that goes when the view shows another message or none.
+   void ShowMessageWarning(const wxString& text);
+   /// The boxes of those warnings still open.
+   size_t GetWarningBoxCount() const;
 
    bool LineDown();
    bool LineUp();
@@ -311,6 +318,16 @@ protected:
    ProcessEvtHandler *m_evtHandlerProc;
 
 private:
+   void CloseWarningBoxes();
+
+   // the boxes of the message shown (null once closed) and their texts
+   struct WarningBox
+   {
+      wxWeakRef<wxWindow> box;
+      wxString text;
+   };
+   std::vector<WarningBox> m_warningBoxes;
+
    MessageView(const MessageView&) = delete;
    MessageView& operator=(const MessageView&) = delete;
 };

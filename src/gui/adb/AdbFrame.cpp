@@ -741,7 +741,9 @@ void wxAdbEditFrame::AdvanceToNextFound()
    if ( m_foundIndex == -1 )
    {
       m_foundIndex = 0;
-      wxLogStatus(this, _("Search for '%s' found %d entries."), m_findText,
+      wxLogStatus(this, wxPLURAL("Search for '%s' found %d entry.",
+                                 "Search for '%s' found %d entries.", m_found.size()),
+                  m_findText,
                   int(m_found.size()));
    }
    else if ( size_t(++m_foundIndex) == m_found.size() )

@@ -98,6 +98,16 @@ void ZLogMessageBox(const wxString& text, const wxString& title, long style)
    box->ShowWithoutActivating();
 }
 
+wxWindow *ZOwnedMessageBox(wxWindow *parent, const wxString& text, const wxString& title,
+                           long style)
+{
+   CloseSplash();
+   LogBoxDialog *box = new LogBoxDialog(parent ? wxGetTopLevelParent(parent) : nullptr,
+                                        text, title, style);
+   box->ShowWithoutActivating();
+   return box;
+}
+
 wxString ZDialog_DirRequester(const wxString& prompt, const wxString& def,
                               wxWindow *parent, const wxString& configName)
 {

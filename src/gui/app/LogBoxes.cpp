@@ -81,6 +81,16 @@ wxString ZLogBoxes_TakePending()
    return text;
 }
 
+void ZLogBoxes_Withdraw(const wxString& text)
+{
+   if ( !gs_logBoxes )
+      return;
+   std::vector<wxString>& pending = gs_logBoxes->m_pending;
+   pending.erase(std::remove(pending.begin(), pending.end(), text), pending.end());
+   if ( pending.empty() )
+      gs_logBoxes->m_worst = wxLOG_Warning;
+}
+
 void ZLogBoxes::DoLogRecord(wxLogLevel level, const wxString& msg, const wxLogRecordInfo&)
 {
    if ( level > wxLOG_Warning || msg.empty() )

@@ -90,7 +90,9 @@ wxString GetAboutPageText()
 // ----------------------------------------------------------------------------
 
 wxAboutFrame::wxAboutFrame(bool closeOnTimeout)
-   : wxFrame(nullptr, wxID_ANY, _("Welcome"), wxDefaultPosition, wxDefaultSize,
+   // the splash greets; asked for from the menu it is the about box
+   : wxFrame(nullptr, wxID_ANY, closeOnTimeout ? _("Welcome") : _("About Zelmarin"),
+             wxDefaultPosition, wxDefaultSize,
              wxSTAY_ON_TOP, "frame")
 {
    wxCHECK_RET( g_pSplashScreen == nullptr, "one splash is more than enough" );

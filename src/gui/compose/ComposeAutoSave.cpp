@@ -274,7 +274,9 @@ bool ComposeView_RestoreAll()
    }
 
    if ( restored > 0 )
-      wxLogMessage(_("%d previously interrupted composer windows have been restored"),
+      wxLogMessage(wxPLURAL("%d previously interrupted composer window has been restored",
+                            "%d previously interrupted composer windows have been restored",
+                            restored),
                    restored);
    return true;
 }

@@ -488,16 +488,19 @@ wxString VarExpander::GetSignature() const
    if ( !lines.empty() && lines.Last().empty() )
       lines.pop_back();
 
+   // a file that starts with its own separator keeps it as the only one
+   const bool separated = !lines.empty() && wxString(lines[0]).Trim() == "--";
    wxString signature;
-   if ( GetNumericOptionValue(m_profile, ZOPT_ComposeSeparateSignature) )
+   if ( GetNumericOptionValue(m_profile, ZOPT_ComposeSeparateSignature) && !separated )
       signature = "-- \n";
    signature += wxJoin(lines, '\n', '\0');
 
    const int maxLines = 4;
-   if ( lines.size() > static_cast<size_t>(maxLines) )
+   const size_t bodyLines = lines.size() - (separated ? 1 : 0);
+   if ( bodyLines > static_cast<size_t>(maxLines) )
    {
       wxString warning;
-      if ( lines.size() <= 10 )
+      if ( bodyLines <= 10 )
          warning.Printf(_("Your signature is too long: it should not be more than %d "
                           "lines."), maxLines);
       else

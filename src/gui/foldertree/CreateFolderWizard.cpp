@@ -14,6 +14,7 @@
 
 #include <wx/checkbox.h>
 #include <wx/choice.h>
+#include <wx/filename.h>
 #include <wx/log.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
@@ -163,6 +164,8 @@ public:
                                      GetMaxLabelWidth(wxArrayString(1, widest), panel),
                                      nullptr);
       m_choice->SetName("entryType");
+      // the first kind is what Next takes without a choice: shown as chosen
+      m_choice->SetSelection(0);
       panel->Layout();
    }
 
@@ -343,6 +346,19 @@ bool ServerPage::TransferDataFromWindow()
       path = path.Mid(root.length());
       while ( path.StartsWith("/") )
          path.erase(0, 1);
+   }
+   else if ( m_kind == Kind_File && !path.empty() )
+   {
+      // the file may be made later, its directory is not: a mistyped one
+      // would only show as a folder that never opens
+      const wxString dir = wxFileName(strutil_expandfoldername(path, ZF_FILE)).GetPath();
+      if ( !dir.empty() && !wxFileName::DirExists(dir) )
+      {
+         wxLogError(_("The directory '%s' of the mailbox file '%s' doesn't exist."),
+                    dir, path);
+         wxLog::FlushActive();
+         return false;
+      }
    }
 
    params.name = m_name->GetValue();

@@ -508,7 +508,8 @@ void wxFolderTree::OnClear(ZFolder *folder)
    if ( count < 0 )
       wxLogError(_("Failed to delete messages from folder '%s'."), folder->GetFullName());
    else
-      wxLogStatus(FrameOf(m_tree), _("%lu messages were deleted from folder '%s'."),
+      wxLogStatus(FrameOf(m_tree), wxPLURAL("%lu message was deleted from folder '%s'.",
+                           "%lu messages were deleted from folder '%s'.", count),
                   (unsigned long)count, folder->GetFullName());
 }
 
@@ -535,7 +536,8 @@ void wxFolderTree::OnUpdate(ZFolder *folder)
       if ( count < 0 )
          wxLogError(_("Failed to update the status"));
       else
-         wxLogStatus(FrameOf(m_tree), _("Updated status of %d folders."), count);
+         wxLogStatus(FrameOf(m_tree), wxPLURAL("Updated status of %d folder.", "Updated status of %d folders.", count),
+                     count);
       return;
    }
 

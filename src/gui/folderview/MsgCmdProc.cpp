@@ -1,6 +1,7 @@
 // The command processor: dispatch, the ticketed commands and their results.
 #include "MsgCmdProcImpl.h"
 
+#include "FilterRule.h"
 #include "Message.h"
 #include "Options.h"
 #include "Profile.h"
@@ -349,6 +350,19 @@ void MsgCmdProcImpl::EditMessages(const UIdArray& uids)
 
 void MsgCmdProcImpl::ApplyFilters(const UIdArray& uids)
 {
+   // without rules nothing is applied: said where the user looks, not only in
+   // the log behind a "done"
+   {
+      ZFolder_obj folder(ZFolder::Get(GetFolderName()));
+      FilterRule *rule = folder ? GetFilterForFolder(folder.Get()) : nullptr;
+      if ( !rule )
+      {
+         ShowStatus(_("No filters configured for this folder."));
+         return;
+      }
+      rule->DecRef();
+   }
+
    const unsigned long n = uids.size();
    AsyncStatusHandler *h = new AsyncStatusHandler(
       this, wxString::Format(_("Applying filter rules to %lu message(s)..."), n));

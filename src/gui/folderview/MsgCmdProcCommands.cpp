@@ -110,7 +110,8 @@ void MsgCmdProcImpl::BounceMessages(const UIdArray& uids)
          bounced++;
       msg->DecRef();
    }
-   ShowStatus(wxString::Format(_("Bounced %lu messages."), bounced));
+   ShowStatus(wxString::Format(wxPLURAL("Bounced %lu message.", "Bounced %lu messages.", bounced),
+                               bounced));
 }
 
 void MsgCmdProcImpl::ResendMessages(const UIdArray& uids)
@@ -152,13 +153,15 @@ void MsgCmdProcImpl::ResendMessages(const UIdArray& uids)
          wxLogError(_("Failed to resend the message %lu."), (unsigned long)i);
       }
    }
-   ShowStatus(wxString::Format(_("Resent %lu messages."), resent));
+   ShowStatus(wxString::Format(wxPLURAL("Resent %lu message.", "Resent %lu messages.", resent), resent));
 }
 
 void MsgCmdProcImpl::CheckIfSpam(const UIdArray& uids)
 {
    const wxString status = _("Checking message using spam filters...");
    ShowStatus(status);
+   unsigned long checked = 0, spams = 0;
+   wxString verdict;
    for ( UIdType uid : uids )
    {
       Message *msg = GetMessage(uid);
@@ -172,12 +175,36 @@ void MsgCmdProcImpl::CheckIfSpam(const UIdArray& uids)
       wxString result;
       const wxString intro = wxString::Format(_("The message with subject \"%s\" from \"%s\"\n"),
                                               msg->Subject(), msg->From());
+      checked++;
       if ( SpamFilter::CheckIfSpam(*msg, wxString(), &result) )
-         wxLogWarning("%s", intro + wxString::Format(_("seems to be a spam (%s)."), result));
+      {
+         spams++;
+         verdict = intro + wxString::Format(_("seems to be a spam (%s)."), result);
+         wxLogWarning("%s", verdict);
+      }
       else
-         wxLogMessage("%s", intro + _("doesn't seem to be a spam."));
+      {
+         verdict = intro + _("doesn't seem to be a spam.");
+         wxLogMessage("%s", verdict);
+      }
    }
-   ShowStatus(status + _("done"));
+
+   // the verdict goes to the status bar too: a message that is not spam is
+   // otherwise only a line of the log
+   if ( checked == 1 )
+   {
+      verdict.Replace("\n", " ");
+      ShowStatus(verdict);
+   }
+   else if ( checked )
+   {
+      ShowStatus(wxString::Format(wxPLURAL("Checked %lu message, spam found in %lu.",
+                                           "Checked %lu messages, spam found in %lu.",
+                                           checked),
+                                  checked, spams));
+   }
+   else
+      ShowStatus(status + _("done"));
 }
 
 void MsgCmdProcImpl::ReclassifyAsSpam(const UIdArray& uids, bool spam)

@@ -394,7 +394,7 @@ void wxMainFrame::OnFolderCommand(int id)
             if ( closed < 0 )
                wxLogError(_("Failed to close all opened folders."));
             else
-               wxLogStatus(this, _("Closed %d folders."), closed);
+               wxLogStatus(this, wxPLURAL("Closed %d folder.", "Closed %d folders.", closed), closed);
          }
          break;
 
@@ -408,7 +408,8 @@ void wxMainFrame::OnFolderCommand(int id)
          {
             ZFolder_obj start(folder ? nullptr : ZFolder::Get(wxString()));
             const int count = UpdateFolderStatus(folder ? folder : start.Get(), this);
-            wxLogStatus(this, _("Updated status of %d folders."), count);
+            wxLogStatus(this, wxPLURAL("Updated status of %d folder.", "Updated status of %d folders.", count),
+                        count);
          }
          break;
 
@@ -423,7 +424,9 @@ void wxMainFrame::OnFolderCommand(int id)
             ZFolder *parent = folder ? folder : root.Get();
             const int created = CreateMboxSubtree(parent, dir);
             if ( created > 0 )
-               wxLogStatus(this, _("Created %u folders under '%s'."), unsigned(created),
+               wxLogStatus(this, wxPLURAL("Created %u folder under '%s'.",
+                                          "Created %u folders under '%s'.", created),
+                           unsigned(created),
                            parent->GetPath());
          }
          break;

@@ -70,7 +70,7 @@ bool ShowImportDialog(wxWindow *parent)
    wxArrayString names;
    if ( !FindAllImporters(&importers, &names) )
    {
-      wxLogWarning(_("None of Zelmarin importers can be used, sorry."));
+      wxLogWarning(_("None of Zelmarin's importers can be used, sorry."));
       return false;
    }
 
@@ -213,7 +213,7 @@ void wxImportDialog::RunFoldersStep()
    ZFolder *parent = nullptr;
    if ( ZDialog_YesNoDialog(wxString::Format(
            _("Would you like to put %s folders under a subgroup\n"
-             "(otherwise they will be created at the tree root level?"), progName),
+             "(otherwise they will be created at the tree root level)?"), progName),
            this, _("Import Folders"), 0, M_MSGBOX_IMPORT_UNDER_ROOT) )
    {
       parent = ZDialog_ChooseFolder(this, nullptr, 0);
@@ -278,9 +278,12 @@ void wxImportDialog::OnOk(wxCommandEvent& event)
 // wxImportDialogLog
 // ----------------------------------------------------------------------------
 
-void wxImportDialogLog::DoLogRecord(wxLogLevel, const wxString& msg,
+void wxImportDialogLog::DoLogRecord(wxLogLevel level, const wxString& msg,
                                     const wxLogRecordInfo& info)
 {
+   // traces are for whoever debugs an importer, not for the user's log
+   if ( level > wxLOG_Info )
+      return;
    const wxDateTime when(wxLongLong(info.timestampMS));
    m_dialog->AddLogLine(wxString::Format("%s:\t%s", when.Format("%X"), msg));
 }

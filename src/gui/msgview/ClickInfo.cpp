@@ -23,6 +23,10 @@
 #include <wx/menu.h>
 #include <wx/window.h>
 #include <wx/log.h>
+#include <wx/process.h>
+#include <wx/timer.h>
+
+#include <memory>
 
 #define TRACE_MSGVIEW "msgview"
 
@@ -232,6 +236,53 @@ void ClickableURL::OnRightClick(const wxPoint& pt) const
    window->PopupMenu(&menu, pt);
 }
 
+namespace
+{
+
+// The desktop's opener ends with an error when no program takes the URL: the
+// outcome is told when it ends, or, while it waits for the browser it
+// started, after a moment.
+class UrlOpenWatch : public wxProcess
+{
+public:
+   UrlOpenWatch(MessageView *view, const wxString& url)
+      : m_view(view), m_alive(view ? view->GetAliveFlag() : nullptr), m_url(url),
+        m_timer(this)
+   {
+      Bind(wxEVT_TIMER, [this](wxTimerEvent&) { Tell(true); });
+   }
+
+   void Start() { m_timer.StartOnce(3000); }
+
+   void OnTerminate(int, int status) override
+   {
+      m_timer.Stop();
+      Tell(status == 0);
+      if ( status != 0 )
+         wxLogTrace("msgview", "the desktop's opener failed with %d for '%s'", status, m_url);
+      delete this;
+   }
+
+private:
+   void Tell(bool ok)
+   {
+      if ( m_told )
+         return;
+      m_told = true;
+      if ( m_view && m_alive && *m_alive )
+         m_view->ShowStatus(wxString::Format(ok ? _("Opening URL '%s'... done.")
+                                                : _("Opening URL '%s' failed."), m_url));
+   }
+
+   MessageView *m_view;
+   std::shared_ptr<bool> m_alive;
+   wxString m_url;
+   wxTimer m_timer;
+   bool m_told = false;
+};
+
+} // anonymous namespace
+
 void ClickableURL::OpenInBrowser(bool newWindow) const
 {
    MessageView *view = GetMessageView();
@@ -255,7 +306,17 @@ void ClickableURL::OpenInBrowser(bool newWindow) const
       const wxString browser = GetOptionValue(GetProfile(), ZOPT_Browser).GetText();
       if ( browser.empty() )
       {
-         ok = ZOpenUrlWithSystem(url, newWindow);
+         UrlOpenWatch *watch = new UrlOpenWatch(view, text);
+         if ( !ZOpenUrlWithSystem(url, newWindow, watch) )
+         {
+            delete watch;
+         }
+         else
+         {
+            // the watch tells the outcome
+            watch->Start();
+            return;
+         }
       }
       else if ( view )
       {
@@ -494,9 +555,15 @@ ClickablePGPInfo *ClickablePGPInfo::CreateFromSigStatusCode(ZCryptoEngine *engin
       case ZCryptoEngine::SIGNATURE_UNTRUSTED:
          return new PGPInfoUntrustedSig(msgView, userId);
       default:
-         wxLogWarning(_("This message is cryptographically signed but its signature "
-                        "is invalid!"));
+      {
+         const wxString warning = _("This message is cryptographically signed but its "
+                                    "signature is invalid!");
+         if ( msgView )
+            msgView->ShowMessageWarning(warning);
+         else
+            wxLogWarning("%s", warning);
          return new PGPInfoBadSig(msgView, userId);
+      }
    }
 }
 

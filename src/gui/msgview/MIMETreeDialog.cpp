@@ -126,7 +126,8 @@ wxMIMETreeDialog::wxMIMETreeDialog(const MimePart *part, wxWindow *parent, Messa
    if ( root.IsOk() )
       m_treectrl->Expand(root);
 
-   box->SetLabel(wxString::Format(_("%lu MIME parts"), m_countParts));
+   box->SetLabel(wxString::Format(wxPLURAL("%lu MIME part", "%lu MIME parts", m_countParts),
+                                    m_countParts));
 
    m_treectrl->Bind(wxEVT_TREE_ITEM_RIGHT_CLICK, &wxMIMETreeDialog::OnItemRightClick, this);
 

@@ -18,6 +18,8 @@
 #include "ZAppBase.h"
 #include "ZModuleListing.h"
 #include "ZUI.h"
+#include "gui/app/AppDialogs.h"
+#include "gui/app/LogBoxes.h"
 #include "gui/dialogs/Colour.h"
 #include "gui/dialogs/FontFamily.h"
 #include "gui/frame/MenuDefs.h"
@@ -431,6 +433,7 @@ MessageView::~MessageView()
    // a display still running under a question unwinds without touching us
    MarkGone();
 
+   CloseWarningBoxes();
    DetachAllProcesses();
    DeleteProcessHandler();
 
@@ -950,8 +953,46 @@ void MessageView::ShowMessage(UIdType uid)
       frame->SetStatusText(wxString(), 0);
 }
 
+void MessageView::ShowMessageWarning(const wxString& text)
+{
+   wxLogWarning("%s", text);
+   // not the box of whatever runs now: this one goes with the message
+   ZLogBoxes_Withdraw(text);
+   // shown again, the message says it again in the box still open
+   for ( const WarningBox& open : m_warningBoxes )
+      if ( open.box && open.text == text )
+         return;
+   wxWindow *box = ZOwnedMessageBox(GetWindow(), text, _("Warning"),
+                                    wxOK | wxICON_WARNING);
+   if ( box )
+      m_warningBoxes.push_back({ box, text });
+}
+
+size_t MessageView::GetWarningBoxCount() const
+{
+   size_t count = 0;
+   for ( const WarningBox& w : m_warningBoxes )
+      if ( w.box && !wxPendingDelete.Member(w.box.get()) )
+         count++;
+   return count;
+}
+
+void MessageView::CloseWarningBoxes()
+{
+   for ( WarningBox& w : m_warningBoxes )
+   {
+      if ( w.box )
+      {
+         w.box->Hide();
+         w.box->Destroy();
+      }
+   }
+   m_warningBoxes.clear();
+}
+
 void MessageView::Clear()
 {
+   CloseWarningBoxes();
    ClearMIMEPartData();
    ClearVirtualMimeParts();
    if ( m_viewer )
@@ -986,6 +1027,10 @@ void MessageView::DoShowMessage(Message *msg)
       RunDeferred();
       return;
    }
+
+   // what was said of the message before goes with it
+   if ( !m_mailMessage || m_mailMessage->GetUId() != msg->GetUId() )
+      CloseWarningBoxes();
 
    msg->IncRef();
    if ( m_mailMessage )

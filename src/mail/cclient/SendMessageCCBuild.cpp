@@ -441,8 +441,11 @@ bool SendMessageCC::BuildCustomHeaders()
    if ( !hasXMailer )
    {
       m_headerNames.push_back("X-Mailer");
+      // the system's name only: its kernel version tells strangers which
+      // holes the machine may have
       m_headerValues.push_back(SendCC_To7Bit(
-         "Zelmarin " "0.68.0 'Tavinia'" ", running under " + wxGetOsDescription()));
+         "Zelmarin " "0.68.0 'Tavinia'" ", running under " +
+         wxGetOsDescription().BeforeFirst(' ')));
    }
 
    // the reply address written as an address list: its names encoded, not mangled
@@ -517,10 +520,17 @@ bool SendMessageCC::Build(bool forStorage)
    {
       m_Envelope->message_id = SendCC_CopyBytes(SendCC_To7Bit(m_queuedMessageId));
    }
-   else if ( m_DefaultHost.find('.') != wxString::npos )
+   else
    {
-      const std::string host = SendCC_To7Bit(m_DefaultHost);
-      m_Envelope->message_id = SendCC_CopyBytes(SendCC_To7Bit(BuildMessageId(host.c_str())));
+      // a machine named without its domain still sends from a domain: the
+      // sender's, so that every message has its Message-ID
+      std::string host = SendCC_To7Bit(m_DefaultHost);
+      if ( host.find('.') == std::string::npos && m_Envelope->from && m_Envelope->from->host &&
+           strchr(m_Envelope->from->host, '.') && m_Envelope->from->host[0] != '.' )
+         host = m_Envelope->from->host;
+      if ( host.find('.') != std::string::npos )
+         m_Envelope->message_id =
+            SendCC_CopyBytes(SendCC_To7Bit(BuildMessageId(host.c_str())));
    }
 
    if ( resent )

@@ -135,7 +135,8 @@ void FilterRuleApply::CreateProgressDialog()
 
    const size_t n = m_uids.size();
    m_dialog.reset(new ZProgressDialog(
-      wxString::Format(_("Filtering %lu messages in folder \"%s\":"),
+      wxString::Format(wxPLURAL("Filtering %lu message in folder \"%s\":",
+                                "Filtering %lu messages in folder \"%s\":", n),
                        (unsigned long)n, m_mf->GetName()),
       wxString::Format("%s\n    %s%s\n    %s%s\n",
                        _("Preparing to filter the messages, please wait ..."),

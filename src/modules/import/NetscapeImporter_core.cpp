@@ -440,7 +440,7 @@ bool ZNetscapeImporter::ImportSettingList(Mapping *table, const NetscapePrefTabl
       const wxString target = row->target;
       if ( target == NOT_MAPPED )
       {
-         wxLogMessage(_("Key '%s' hasn't been mapped yet"), row->key);
+         wxLogTrace(TRACE_NETSCAPE, "Key '%s' hasn't been mapped yet", row->key);
          row->imported = true;
          continue;
       }
@@ -504,7 +504,7 @@ bool ZNetscapeImporter::ImportGroup(int group, NetscapePrefTable& prefs)
       ">>>>>>>>>> Import compose settings", ">>>>>>>>>> Import folder settings",
       ">>>>>>>>>> Import viewer settings", ">>>>>>>>>> Import remaining settings",
    };
-   wxLogMessage("%s", headings[group]);
+   wxLogTrace(TRACE_NETSCAPE, "%s", headings[group]);
 
    wxString text;
    bool flag;

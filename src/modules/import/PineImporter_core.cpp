@@ -221,7 +221,9 @@ bool ZPineImporter::ImportFolders(ZFolder *parent, int flags)
       return false;
    }
    ImportAnnounceFolders(where);
-   wxLogMessage(_("Successfully imported %u %s folders."), count, PINE);
+   wxLogMessage(wxPLURAL("Successfully imported %u %s folder.",
+                         "Successfully imported %u %s folders.", count),
+                count, PINE);
    return true;
 }
 

@@ -292,7 +292,9 @@ bool ZXFMailImporter::ImportFilters()
       wxLogMessage(_("No filters were imported."));
       return false;
    }
-   wxLogMessage(_("Successfully imported %u filters."), count);
+   wxLogMessage(wxPLURAL("Successfully imported %u filter.",
+                         "Successfully imported %u filters.", count),
+                count);
    return true;
 }
 
@@ -435,7 +437,9 @@ bool ZXFMailImporter::ImportFolders(ZFolder *parent, int flags)
    if ( count )
    {
       ImportAnnounceFolders((flags & 6) && parent ? parent : nullptr);
-      wxLogMessage(_("Successfully imported %u %s folders."), count, XFMAIL);
+      wxLogMessage(wxPLURAL("Successfully imported %u %s folder.",
+                            "Successfully imported %u %s folders.", count),
+                   count, XFMAIL);
       return true;
    }
    if ( failed )

@@ -114,7 +114,7 @@ TEST(AutoSaveKillProgramTest, KilledComposerComesBackAndIsSent)
       }, 20));
    }
    EXPECT_TRUE(zmtest::Eventually([&] {
-      return run.Output().find("1 previously interrupted composer windows have been restored") !=
+      return run.Output().find("1 previously interrupted composer window has been restored") !=
              std::string::npos;
    }, 30)) << run.Output();
    run.Focus(cv);

@@ -12,7 +12,7 @@
 namespace
 {
 
-const char *const NONE_APPLIES = "None of Zelmarin importers can be used, sorry.";
+const char *const NONE_APPLIES = "None of Zelmarin's importers can be used, sorry.";
 
 void Pause(int ms)
 {

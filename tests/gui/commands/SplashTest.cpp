@@ -59,6 +59,7 @@ TEST_F(Splash, ShownAtTheStartWithItsPictureAndGoneAfterItsDelay)
    ASSERT_TRUE(g_pSplashScreen) << "no splash";
    wxWeakRef<wxFrame> splash(g_pSplashScreen);
    EXPECT_TRUE(splash->IsShown());
+   EXPECT_EQ(splash->GetTitle(), "Welcome");
    EXPECT_NE(session.App().GetTopWindow(), splash.get()) << "the splash became the top window";
    auto *picture = FindByName<wxStaticBitmap>("staticBitmap", splash);
    ASSERT_TRUE(picture);
@@ -109,6 +110,7 @@ TEST_F(Splash, AboutBoxScrollsWithArrowAndPageKeysAndClosesOnOthers)
    About();
    ASSERT_TRUE(g_pSplashScreen);
    EXPECT_FALSE(g_pSplashScreen->GetAboutWindow()->HasTimer()) << "the about box closes by itself";
+   EXPECT_EQ(g_pSplashScreen->GetTitle(), "About Zelmarin");
    wxHtmlWindow *html = g_pSplashScreen->GetAboutWindow()->GetHtmlWindow();
    ASSERT_TRUE(html);
    const wxString page = GetAboutPageText();

@@ -174,7 +174,7 @@ TEST_F(AutoSaveTest, RestoreBringsBackTheLastStateAndTheFileGoesWithIt)
              "Old text.\nFrom the start, this line.\n>From quoted already.\n");
    EXPECT_TRUE(cv->IsModified());
    EXPECT_TRUE(cv->GetDraft());
-   EXPECT_TRUE(Session().Logged("1 previously interrupted composer windows have been "
+   EXPECT_TRUE(Session().Logged("1 previously interrupted composer window has been "
                                 "restored"));
 
    // the file stays while the composer needs it, and goes with it

@@ -64,10 +64,10 @@ ZModule *RefuseCreation(int, int, int, ZInterface *, int *errorCode)
 }
 
 const char *const CHOICE_TITLE = "Zelmarin: Import Settings";
-const char *const NONE_APPLIES = "None of Zelmarin importers can be used, sorry.";
+const char *const NONE_APPLIES = "None of Zelmarin's importers can be used, sorry.";
 const char *const FOLDER_QUESTION =
    "Would you like to put FakeA folders under a subgroup\n"
-   "(otherwise they will be created at the tree root level?";
+   "(otherwise they will be created at the tree root level)?";
 const char *const GROUP = "FakeA System Folders";
 
 wxString DialogTitle(const wxString& prog)

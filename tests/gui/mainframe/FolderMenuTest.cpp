@@ -224,7 +224,7 @@ TEST_F(FolderMenu, UpdateAsksAfterAFailureAndNoStopsWithTheCountSoFar)
    EXPECT_TRUE(Asked("Checking status of the folder \"Bad/b\" failed, do you\n"
                      "want to continue updating the other folders?"))
       << ms_session->AllLogged();
-   EXPECT_TRUE(ms_session->Logged("Updated status of 1 folders."));
+   EXPECT_TRUE(ms_session->Logged("Updated status of 1 folder."));
    EXPECT_EQ(ms_session->UI().Calls().back().box, "ContUpdateAfterError");
 }
 

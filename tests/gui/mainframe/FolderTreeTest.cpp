@@ -195,7 +195,7 @@ TEST_F(FolderTree, NewMailBelowACollapsedGroupColoursItWhilePropagated)
    wxCommandEvent update(wxEVT_MENU, 140);
    main->ProcessWindowEvent(update);
    Deliver(*ms_session);
-   EXPECT_TRUE(ms_session->Logged("Updated status of 1 folders."));
+   EXPECT_TRUE(ms_session->Logged("Updated status of 1 folder."));
    EXPECT_FALSE(tree->IsExpanded(group));
    EXPECT_EQ(tree->GetItemTextColour(group), Colour("orange"));
    EXPECT_EQ(tree->GetItemTextColour(Item("Srv/Mid/Leaf")), Colour("orange"));

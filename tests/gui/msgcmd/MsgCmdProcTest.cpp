@@ -572,7 +572,7 @@ TEST_F(MsgCmdProcTest, OpenShowsEachMessageInOrderAndRawTextTakesTheFirst)
    });
    EXPECT_TRUE(h.proc->ProcessCommand(234, uids));
    EXPECT_TRUE(tree.Ran());
-   EXPECT_EQ(boxLabel, "1 MIME parts");
+   EXPECT_EQ(boxLabel, "1 MIME part");
    EXPECT_TRUE(MsgCmdSeamCalls().empty());
 }
 
@@ -890,7 +890,7 @@ TEST_F(MsgCmdProcTest, BounceSendsTheMessageToTheAddressEntered)
    StatusRecorder status;
    ms_session->UI().AnswerText("elsewhere@example.net");
    EXPECT_TRUE(h.proc->ProcessCommand(197, First(h.Uids(), 1)));
-   EXPECT_TRUE(status.Has("Bounced 1 messages.")) << ms_session->AllLogged();
+   EXPECT_TRUE(status.Has("Bounced 1 message.")) << ms_session->AllLogged();
    const auto received = ms_smtp->Received();
    ASSERT_EQ(received.size(), 1u) << ms_session->AllLogged();
    EXPECT_EQ(received[0].rcpts, std::vector<std::string>{ "elsewhere@example.net" });
@@ -1004,6 +1004,19 @@ TEST_F(MsgCmdProcTest, ApplyFiltersFailsWhenARuleFailsAlthoughOthersRan)
       ms_session->Settle(true);
       EXPECT_EQ(ServerCount("FltDst"), before + c.copied) << c.program << ms_session->AllLogged();
    }
+}
+
+TEST_F(MsgCmdProcTest, ApplyFiltersWithoutRulesSaysSoInTheStatusBar)
+{
+   CmdHarness h("Filtered");
+   ASSERT_TRUE(h.Ok());
+   ms_session->Settle(true);
+   StatusRecorder status;
+   ASSERT_TRUE(h.proc->ProcessCommand(200, First(h.Uids(), 2)));
+   ms_session->Settle(true);
+   EXPECT_TRUE(status.Has("No filters configured for this folder.")) << ms_session->AllLogged();
+   for ( const wxString& t : status.texts )
+      EXPECT_FALSE(t.Contains("see log window")) << t;
 }
 
 TEST_F(MsgCmdProcTest, ToggleOfAThousandMixedMessagesIsTwoStores)
@@ -1151,7 +1164,8 @@ TEST_F(MsgCmdProcTest, SpamCheckReportsEachVerdictAndAMissingMessage)
    EXPECT_TRUE(h.proc->ProcessCommand(222, uids));
    ASSERT_EQ(log.texts.size(), 2u);
    EXPECT_EQ(log.texts[0], "Checking message using spam filters...");
-   EXPECT_EQ(log.texts[1], "Checking message using spam filters...done");
+   // the outcome where the user looks, not only in the log
+   EXPECT_EQ(log.texts[1], "Checked 3 messages, spam found in 1.");
 
    const wxString from = "\" from \"Writer 1 <w1@example.org>\"\n";
    std::vector<wxString> spamWarnings;
@@ -1168,6 +1182,13 @@ TEST_F(MsgCmdProcTest, SpamCheckReportsEachVerdictAndAMissingMessage)
    EXPECT_TRUE(log.HasMessage("The message with subject \"Spam 2\" from \"Writer 2 "
                               "<w2@example.org>\"\ndoesn't seem to be a spam."));
    EXPECT_TRUE(log.HasError("Failed to retrieve the message to check in spam filter."));
+
+   // one message: its verdict itself, on one line of the status bar
+   StatusRecorder one;
+   EXPECT_TRUE(h.proc->ProcessCommand(222, First(h.Uids(), 1)));
+   ASSERT_EQ(one.texts.size(), 2u);
+   EXPECT_EQ(one.texts[1], "The message with subject \"Spam 0\" from \"Writer 0 "
+                           "<w0@example.org>\" doesn't seem to be a spam.");
 }
 
 TEST_F(MsgCmdProcTest, ReclassifyingAsHamNeverAsksAndAsSpamOffersTheZap)

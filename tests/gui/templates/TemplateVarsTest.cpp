@@ -292,6 +292,8 @@ TEST_F(TemplateVars, SignatureTable)
    ASSERT_TRUE(WriteFile(UserFile("sig1"), "-- \nJust me\r\n"));
    ASSERT_TRUE(WriteFile(UserFile("sig5"), five));
    ASSERT_TRUE(WriteFile(UserFile("sig11"), eleven));
+   // its own separator and four lines: within the limit
+   ASSERT_TRUE(WriteFile(UserFile("sig4"), "--\na\nb\nc\nd\n"));
 
    const std::string tooLong =
       "Your signature is too long: it should not be more than 4 lines.";
@@ -300,7 +302,9 @@ TEST_F(TemplateVars, SignatureTable)
       "it as it it risks to be unreadable for the others.";
    struct { const char *file; long separate; std::string text, box; } cases[] =
    {
-      { "sig1", 1, "-- \n-- \nJust me", "" },
+      // a file with its own separator gets no second one
+      { "sig1", 1, "-- \nJust me", "" },
+      { "sig4", 1, "--\na\nb\nc\nd", "" },
       { "sig1", 0, "-- \nJust me", "" },
       { "sig5", 1, "-- \nline1\nline2\nline3\nline4\nline5", tooLong },
       { "sig11", 0, eleven.substr(0, eleven.size() - 1), wayTooLong },
@@ -343,7 +347,7 @@ TEST_F(TemplateVars, SignatureTable)
    m_profile->writeEntry("SignatureFile", "sig1");
    m_profile->writeEntry("ComposeSeparateSignature", 1L);
    EXPECT_EQ(Expand("$CURSOR\n$SIGNATURE"),
-             (Calls{ "Text \n-- \n-- \nJust me", "Cursor 0,0", "Clean" }));
+             (Calls{ "Text \n-- \nJust me", "Cursor 0,0", "Clean" }));
 }
 
 TEST_F(TemplateVars, NoSignatureAskedForAndDeclined)

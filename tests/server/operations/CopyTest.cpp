@@ -148,7 +148,7 @@ TEST_F(CopyTest, ServerCopyIsOneCommandAndTheTargetCountsGrow)
 
       // the unseen copy went down the new-mail road of the closed target
       ZEventManager::DispatchPending();
-      EXPECT_TRUE(log.Contains("You have received 1 new messages in the folder 'Archive':\n"
+      EXPECT_TRUE(log.Contains("You have received 1 new message in the folder 'Archive':\n"
                                "\tFrom: carol@example.org about 'Minutes'")) << log.All();
    }
 }

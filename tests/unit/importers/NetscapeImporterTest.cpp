@@ -73,33 +73,44 @@ TEST_F(NetscapeImporterTest, PreferencesBecomeOptionsWithTheirLogLines)
              Pref("print.print_command", "\"lpr $SECRET/x\"") +
              Pref("print.print_paper_size", "\"A4\""));
    EXPECT_TRUE(Netscape()->Applies());
-   LogCapture log;
+   LogCapture log({ "importnetscape" });
    EXPECT_TRUE(Netscape()->ImportSettings());
 
+   // what the user reads in the import log: no headings, no unmapped keys
    const wxString home = wxString::FromUTF8(Home());
    EXPECT_EQ(Messages(log), (std::vector<wxString>{
-      ">>>>>>>>>> Import identity settings",
       "Imported 'user's full name' setting from Netscape: Doe, John.",
       "Imported 'e-mail address' setting from Netscape: jd@x.org.",
-      "Key 'mail.identity.organization' hasn't been mapped yet",
       "Imported 'use default domain' setting from Netscape: 0.",
-      ">>>>>>>>>> Import network settings",
       "Imported 'SMTP login name' setting from Netscape: jd.",
       "Imported 'NNTP login name' setting from Netscape: jd.",
-      "Key 'mail.imap.root_dir' hasn't been mapped yet",
-      ">>>>>>>>>> Import compose settings",
       "Imported 'sent mail folder' setting from Netscape: Sent.",
       "Imported 'filename of signature file' setting from Netscape: " + home + "/.sig.",
       "Imported 'blind copy addresses' setting from Netscape: jd@x.org.",
       "Imported 'use signature file' setting from Netscape: 1.",
-      ">>>>>>>>>> Import folder settings",
       "Imported 'send messages later' setting from Netscape: 1.",
       "Imported 'interval between checks for incoming mail' setting from Netscape: 600.",
       "Imported 'new mail polling delay' setting from Netscape: 30000.",
       "Imported 'Outgoing mail folder' setting from Netscape: Outbox.",
+      "Imported 'print command' setting from Netscape: lpr $SECRET/x.",
+   })) << log.All();
+   // they are traces for whoever debugs the importer
+   std::vector<wxString> traces;
+   for ( const CapturedLog& r : log.Records() )
+   {
+      wxString text;
+      if ( r.level > wxLOG_Info && r.text.StartsWith("(importnetscape) ", &text) )
+         traces.push_back(text);
+   }
+   EXPECT_EQ(traces, (std::vector<wxString>{
+      ">>>>>>>>>> Import identity settings",
+      "Key 'mail.identity.organization' hasn't been mapped yet",
+      ">>>>>>>>>> Import network settings",
+      "Key 'mail.imap.root_dir' hasn't been mapped yet",
+      ">>>>>>>>>> Import compose settings",
+      ">>>>>>>>>> Import folder settings",
       ">>>>>>>>>> Import viewer settings",
       ">>>>>>>>>> Import remaining settings",
-      "Imported 'print command' setting from Netscape: lpr $SECRET/x.",
       "Key 'print.print_paper_size' hasn't been mapped yet",
    })) << log.All();
 

@@ -36,7 +36,9 @@ protected:
 
    static wxString Short(unsigned long n)
    {
-      return wxString::Format("You have received %lu new messages in the folder 'INBOX'.", n);
+      return wxString::Format(n == 1 ? "You have received %lu new message in the folder 'INBOX'."
+                                     : "You have received %lu new messages in the folder 'INBOX'.",
+                              n);
    }
 };
 
@@ -50,7 +52,7 @@ TEST_F(ClosedTest, DeliveredMailIsAnnouncedOnce)
    Set("INBOX", "ShowNewMailInfo", 0L);
 
    Deliver("incoming", Messages(1, false, 3));
-   EXPECT_EQ(Ping(mf.Get()), std::vector<wxString>{ "You have received 1 new messages in the "
+   EXPECT_EQ(Ping(mf.Get()), std::vector<wxString>{ "You have received 1 new message in the "
                                                    "folder 'INBOX'." });
    EXPECT_TRUE(Ping(mf.Get()).empty());
 

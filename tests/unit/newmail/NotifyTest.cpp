@@ -107,7 +107,9 @@ TEST_F(NotifyTest, ThresholdDecidesBetweenListAndShortText)
       const wxString text = Report(&uids, 0, c.withFolder, &log);
 
       const wxString head = wxString::Format(
-         "You have received %lu new messages in the folder 'INBOX'", (unsigned long)c.uids);
+         c.uids == 1 ? "You have received %lu new message in the folder 'INBOX'"
+                     : "You have received %lu new messages in the folder 'INBOX'",
+         (unsigned long)c.uids);
       if ( c.lines < 0 )
       {
          EXPECT_EQ(text, head + ".");
@@ -204,13 +206,35 @@ TEST_F(NotifyTest, SettingsChooseWhatIsAnnounced)
    m_app->SetAwayMode(false);
 }
 
-TEST_F(NotifyTest, FailedSoundIsAWarningAndTheRoadGoesOn)
+TEST_F(NotifyTest, FailedSoundIsOneLogLineAndTheRoadGoesOn)
 {
-   SoundRecorder::Result() = false;
-   zmtest::LogCapture log;
    const UIdArray uids = First(3);
-   EXPECT_EQ(Report(&uids, 0, true, &log), THREE_LINES);
-   EXPECT_TRUE(log.ContainsAt(wxLOG_Warning, "Failed to play new mail sound.")) << log.All();
+   // the times the failure was told in one report, checking its level
+   auto toldIn = [&](bool played) {
+      SoundRecorder::Result() = played;
+      zmtest::LogCapture log;
+      EXPECT_EQ(Report(&uids, 0, true, &log), THREE_LINES);
+      int told = 0;
+      for ( const auto& r : log.Records() )
+      {
+         if ( !r.text.Contains("Failed to play new mail sound.") )
+            continue;
+         told++;
+         // a line of the log, not a warning that becomes a box
+         EXPECT_EQ(r.level, wxLOG_Message);
+      }
+      return told;
+   };
+
+   // a sound that plays clears what an earlier failure left
+   EXPECT_EQ(toldIn(true), 0);
+   EXPECT_EQ(toldIn(false), 1);
+   EXPECT_EQ(toldIn(false), 0);
+   EXPECT_EQ(toldIn(false), 0);
+   // played again, a later failure is told again
+   EXPECT_EQ(toldIn(true), 0);
+   EXPECT_EQ(toldIn(false), 1);
+   SoundRecorder::Result() = true;
 }
 
 TEST_F(NotifyTest, CommandRunsWithoutAShell)

@@ -58,6 +58,10 @@ INSTANTIATE_TEST_SUITE_P(Texts, QuoteLevelCases, ::testing::Values(
    LevelCase{ "too many blanks", "   > word", { 0 } },
    LevelCase{ "two blanks are allowed", "  > word", { 1 } },
    LevelCase{ "nested", "> > x", { 2 } },
+   LevelCase{ "a deeper line of its own inside a quote",
+              "> a\n> > b\n> > > c\n> > d\n> e", { 1, 2, 3, 2, 1 } },
+   LevelCase{ "a second level line between first level ones",
+              "> a\n> > b\n> c", { 1, 2, 1 } },
    LevelCase{ "a quote block between text",
               "Hello\n> first\n> second\nBye", { 0, 1, 1, 0 } },
    LevelCase{ "a lone short quote line between text",
@@ -132,3 +136,4 @@ TEST(StripQuotedText, KeepsOnlyTheUnquotedLinesInOrder)
    EXPECT_EQ(StripQuotedText("ab> x\nab> y\nz", profile), "ab> x\nab> y\nz");
    profile->DecRef();
 }
+

@@ -137,8 +137,8 @@ print(m.get_content_type(), len(m.get_payload()), m.defects == [])
    ASSERT_TRUE(id.Matches(lines[1])) << lines[1];
    EXPECT_EQ(id.GetMatch(lines[1], 1), wxString::Format("%lu", (unsigned long)getpid()));
 
-   EXPECT_EQ(lines[2], std::string("Zelmarin 0.68.0 'Tavinia', running under ") +
-                       std::string(wxGetOsDescription().utf8_str()));
+   // the system's name, without its kernel version
+   EXPECT_EQ(lines[2], "Zelmarin 0.68.0 'Tavinia', running under Linux");
    // the name of the reply address is encoded, not mangled
    EXPECT_EQ(lines[3], "Jörg <reply@example.invalid>");
    EXPECT_EQ(lines[4], "multipart/mixed 2 True");
@@ -254,14 +254,38 @@ TEST(SendBuild, MessageIds)
    EXPECT_TRUE(first.EndsWith(".00@h.example>")) << first;
    EXPECT_TRUE(second.EndsWith(".01@h.example>")) << second;
 
-   Settings s;
-   s.profile->writeEntry("HostName", "nodot");
-   auto msg = s.New();
-   msg->SetAddresses("to@example.invalid");
-   msg->AddPart(MimeType::TEXT, "x", 1);
-   wxString text;
-   ASSERT_TRUE(msg->WriteToString(text));
-   EXPECT_EQ(Bytes(text).find("Message-ID"), std::string::npos);
+   // a host without a dot takes the sender's domain; with neither there is none
+   const struct
+   {
+      const char *from;
+      const char *id;     // the end of the Message-ID, null for none
+   } cases[] =
+   {
+      { "me@example.invalid", "@example.invalid>" },
+      { "me@nodot", nullptr },
+   };
+   for ( const auto& c : cases )
+   {
+      SCOPED_TRACE(c.from);
+      Settings s;
+      s.profile->writeEntry("HostName", "nodot");
+      s.profile->writeEntry("ReturnAddress", c.from);
+      auto msg = s.New();
+      msg->SetAddresses("to@example.invalid");
+      msg->AddPart(MimeType::TEXT, "x", 1);
+      wxString text;
+      ASSERT_TRUE(msg->WriteToString(text));
+      const std::string header = HeaderOf(Bytes(text));
+      const size_t at = header.find("Message-ID: <Zelmarin-");
+      if ( !c.id )
+      {
+         EXPECT_EQ(header.find("Message-ID"), std::string::npos) << header;
+         continue;
+      }
+      ASSERT_NE(at, std::string::npos) << header;
+      const std::string line = header.substr(at, header.find('\r', at) - at);
+      EXPECT_NE(line.find(c.id), std::string::npos) << line;
+   }
 }
 
 TEST(SendBuild, WriteToFile)
