@@ -7,6 +7,7 @@
 #include "gui/dialogs/BrowseButtons.h"
 
 #include <wx/checkbox.h>
+#include <wx/config.h>
 #include <wx/intl.h>
 #include <wx/layout.h>
 #include <wx/log.h>
@@ -16,26 +17,29 @@
 
 namespace
 {
-const char FileKey[] = "Settings/AdbPalmExportFile",
-           CategoryKey[] = "Settings/AdbPalmExportCategory",
-           IncludeEmptyKey[] = "Settings/AdbPalmExportIncludeEmpty",
-           IncludeCommentsKey[] = "Settings/AdbPalmExportIncludeComments";
+// the last choices, in the global settings: a group below the profiles would
+// be taken for a folder
+const char FileKey[] = "/Settings/AdbPalmExportFile",
+           CategoryKey[] = "/Settings/AdbPalmExportCategory",
+           IncludeEmptyKey[] = "/Settings/AdbPalmExportIncludeEmpty",
+           IncludeCommentsKey[] = "/Settings/AdbPalmExportIncludeComments";
 
-Profile *AppProfile()
+wxConfigBase *Settings()
 {
-   return zApp ? zApp->GetProfile() : nullptr;
+   Profile *profile = zApp ? zApp->GetProfile() : nullptr;
+   return profile ? profile->GetConfig() : nullptr;
 }
 
 wxString ReadText(const char *key, const char *def)
 {
-   Profile *profile = AppProfile();
-   return profile ? profile->readEntry(key, def) : wxString(def);
+   wxConfigBase *config = Settings();
+   return config ? config->Read(key, def) : wxString(def);
 }
 
 bool ReadFlag(const char *key, long def)
 {
-   Profile *profile = AppProfile();
-   return (profile ? profile->readEntry(key, def) : def) != 0;
+   wxConfigBase *config = Settings();
+   return (config ? config->ReadLong(key, def) : def) != 0;
 }
 
 class AdbPalmExporterWithDialog : public AdbPalmExporter
@@ -138,15 +142,15 @@ wxAdbPalmExporterConfigDialog::wxAdbPalmExporterConfigDialog(wxWindow *parent,
 
 bool wxAdbPalmExporterConfigDialog::TransferDataFromWindow()
 {
-   Profile *profile = AppProfile();
+   wxConfigBase *config = Settings();
    m_options.filename = m_file->GetValue();
    if ( m_options.filename.empty() )
    {
       wxLogError(_("Please specify the file name!"));
       return false;
    }
-   if ( profile )
-      profile->writeEntry(FileKey, m_options.filename);
+   if ( config )
+      config->Write(FileKey, m_options.filename);
 
    m_options.category = m_category->GetValue();
    if ( m_options.category.empty() )
@@ -156,11 +160,11 @@ bool wxAdbPalmExporterConfigDialog::TransferDataFromWindow()
    }
    m_options.includeEmpty = m_includeEmpty->GetValue();
    m_options.includeComments = m_includeComments->GetValue();
-   if ( profile )
+   if ( config )
    {
-      profile->writeEntry(CategoryKey, m_options.category);
-      profile->writeEntry(IncludeEmptyKey, long(m_options.includeEmpty));
-      profile->writeEntry(IncludeCommentsKey, long(m_options.includeComments));
+      config->Write(CategoryKey, m_options.category);
+      config->Write(IncludeEmptyKey, long(m_options.includeEmpty));
+      config->Write(IncludeCommentsKey, long(m_options.includeComments));
    }
    return true;
 }

@@ -12,19 +12,27 @@
 #include <wx/layout.h>
 #include <wx/log.h>
 #include <wx/radiobox.h>
+#include <wx/config.h>
 #include <wx/statbox.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
 namespace
 {
-const char ExportFileKey[] = "Settings/AdbTextExportFile";
+// in the global settings: a group below the profiles would be taken for a
+// folder
+const char ExportFileKey[] = "/Settings/AdbTextExportFile";
+
+wxConfigBase *Settings()
+{
+   Profile *profile = zApp ? zApp->GetProfile() : nullptr;
+   return profile ? profile->GetConfig() : nullptr;
+}
 
 wxString ReadExportFile()
 {
-   Profile *profile = zApp ? zApp->GetProfile() : nullptr;
-   return profile ? profile->readEntry(ExportFileKey, "zelmarin.csv")
-                  : wxString("zelmarin.csv");
+   wxConfigBase *config = Settings();
+   return config ? config->Read(ExportFileKey, "zelmarin.csv") : wxString("zelmarin.csv");
 }
 
 class AdbTextExporterWithDialog : public AdbTextExporter
@@ -139,8 +147,8 @@ bool wxAdbTextExporterConfigDialog::TransferDataFromWindow()
       wxLogError(_("Please specify the file name!"));
       return false;
    }
-   if ( zApp && zApp->GetProfile() )
-      zApp->GetProfile()->writeEntry(ExportFileKey, m_filename);
+   if ( wxConfigBase *config = Settings() )
+      config->Write(ExportFileKey, m_filename);
 
    m_choice = m_radio->GetSelection();
    switch ( m_choice )

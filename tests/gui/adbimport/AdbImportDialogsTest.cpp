@@ -5,6 +5,7 @@
 #include "../commonwin/CommonWinTest.h"
 
 #include "Profile.h"
+#include "ZFolder.h"
 #include "gui/adb/AdbImportDialogs.h"
 #include "gui/dialogs/ZDialogs.h"
 #include "gui/adb/AdbTree.h"
@@ -12,6 +13,7 @@
 #include "modules/adb/AdbTextDialog.h"
 
 #include <wx/checkbox.h>
+#include <wx/config.h>
 #include <wx/listbox.h>
 #include <wx/radiobox.h>
 #include <wx/stattext.h>
@@ -28,6 +30,16 @@ const char CSV[] =
    "\"Smith, John\",,John,note,,,john@example.org\n"
    "\n"
    "Ann Lee,,Ann,,,,ann@example.org,\n";
+
+// whether the folder tree has a folder of the name at its top
+bool InFolderTree(const wxString& name)
+{
+   ZFolder_obj root(ZFolder::Get(wxString()));
+   if ( !root )
+      return false;
+   ZFolder_obj sub(root->GetSubfolder(name));
+   return sub.Get() != nullptr;
+}
 
 void *ShownFileChooser()
 {
@@ -249,7 +261,8 @@ TEST_F(AdbBookCommandsTest, TextExportRefusesAnEmptyNameOrDelimiter)
       << session.AllLogged();
    const std::string text = ReadFile(out);
    EXPECT_EQ(text.rfind("Work/erin::Erin Green::Erin::Green::", 0), 0u) << text;
-   EXPECT_EQ(zApp->GetProfile()->readEntry("Settings/AdbTextExportFile", ""), wxString(out));
+   EXPECT_EQ(wxConfigBase::Get()->Read("/Settings/AdbTextExportFile", ""), wxString(out));
+   EXPECT_FALSE(InFolderTree("Settings"));
 }
 
 TEST_F(AdbBookCommandsTest, CreateOffersTheProvidersAndAReopenedBookIsRefused)
@@ -383,11 +396,12 @@ TEST_F(AdbBookCommandsTest, APalmExportNeedsACategoryAndWritesTheBook)
    EXPECT_EQ(ReadFile(out), "\"Green\",\"Erin\",\"\",\"ACME\",\"\",\"E-mail\";\"erin@acme.test\","
                             "\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"erin\","
                             "\"\",\"0\"\n");
-   Profile *profile = zApp->GetProfile();
-   EXPECT_EQ(profile->readEntry("Settings/AdbPalmExportFile", ""), wxString(out));
-   EXPECT_EQ(profile->readEntry("Settings/AdbPalmExportCategory", ""), "Business");
-   EXPECT_EQ(profile->readEntry("Settings/AdbPalmExportIncludeEmpty", -1L), 0);
-   EXPECT_EQ(profile->readEntry("Settings/AdbPalmExportIncludeComments", -1L), 0);
+   wxConfigBase *config = wxConfigBase::Get();
+   EXPECT_EQ(config->Read("/Settings/AdbPalmExportFile", ""), wxString(out));
+   EXPECT_EQ(config->Read("/Settings/AdbPalmExportCategory", ""), "Business");
+   EXPECT_EQ(config->ReadLong("/Settings/AdbPalmExportIncludeEmpty", -1L), 0);
+   EXPECT_EQ(config->ReadLong("/Settings/AdbPalmExportIncludeComments", -1L), 0);
+   EXPECT_FALSE(InFolderTree("Settings"));
 }
 
 TEST_F(AdbBookCommandsTest, AVCardExportOfABookFillsTheChosenDirectory)
