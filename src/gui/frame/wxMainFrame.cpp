@@ -420,14 +420,28 @@ void wxMainFrame::OnFolderCommand(int id)
                zApp ? zApp->GetLocalDir() : wxString(), this);
             if ( dir.empty() )
                break;
-            ZFolder_obj root(folder ? nullptr : ZFolder::Get(wxString()));
-            ZFolder *parent = folder ? folder : root.Get();
+            // the files become folders of the selected group: below a mailbox
+            // (the IMAP inbox, say) they would read as its subfolders, so
+            // they go to the group that holds it, or to the root
+            SafeIncRef(folder);
+            ZFolder_obj target(folder ? folder : ZFolder::Get(wxString()));
+            while ( target && target->GetType() != ZF_GROUP &&
+                    target->GetType() != ZF_ROOT )
+               target.Attach(target->GetParent());
+            if ( !target )
+               target.Attach(ZFolder::Get(wxString()));
+            ZFolder *parent = target.Get();
+            if ( !parent )
+               break;
             const int created = CreateMboxSubtree(parent, dir);
             if ( created > 0 )
                wxLogStatus(this, wxPLURAL("Created %u folder under '%s'.",
                                           "Created %u folders under '%s'.", created),
                            unsigned(created),
-                           parent->GetPath());
+                           // a group has no path of its own: its name tells where
+                           !parent->GetPath().empty() ? parent->GetPath()
+                           : !parent->GetFullName().empty() ? parent->GetFullName()
+                           : wxString(_("All folders")));
          }
          break;
 

@@ -48,14 +48,15 @@ private:
    ImportLogScope& operator=(const ImportLogScope&) = delete;
 };
 
-// The program's own group for its folders, made at the root the first time;
-// null when it could not be made.
-ZFolder *SystemFoldersGroup(const wxString& progName)
+// The program's own group for its folders below the folder (none: the root),
+// made the first time; null when it could not be made.
+ZFolder *SystemFoldersGroup(const wxString& progName, ZFolder *where)
 {
    const wxString name = wxString::Format(_("%s System Folders"), progName);
-   if ( ZFolder *group = ZFolder::Get(name) )
+   const wxString above = where ? where->GetFullName() : wxString();
+   if ( ZFolder *group = ZFolder::Get(above.empty() ? name : above + "/" + name) )
       return group;
-   return CreateFolderTreeEntry(nullptr, name, ZF_GROUP, 0, wxString(), false);
+   return CreateFolderTreeEntry(where, name, ZF_GROUP, 0, wxString(), false);
 }
 
 } // anonymous namespace
@@ -209,26 +210,22 @@ void wxImportDialog::RunFoldersStep()
 
    const wxString progName = m_importer->GetProgName();
 
-   // asked before the step's busy cursor
+   // asked before the step's busy cursor. Yes puts them all into a subgroup
+   // of their own, made where the user picks (the root when none is
+   // picked); No puts them at the root of the tree, as the question says
    ZFolder *parent = nullptr;
+   int flags = ImportFolders_System;
    if ( ZDialog_YesNoDialog(wxString::Format(
            _("Would you like to put %s folders under a subgroup\n"
              "(otherwise they will be created at the tree root level)?"), progName),
            this, _("Import Folders"), 0, M_MSGBOX_IMPORT_UNDER_ROOT) )
    {
-      parent = ZDialog_ChooseFolder(this, nullptr, 0);
-   }
-
-   int flags;
-   if ( parent )
-   {
-      flags = ImportFolders_System | ImportFolders_SystemUnderParent |
-              ImportFolders_OthersUnderParent;
-   }
-   else
-   {
-      flags = ImportFolders_System | ImportFolders_SystemUnderParent;
-      parent = SystemFoldersGroup(progName);
+      ZFolder *where = ZDialog_ChooseFolder(this, nullptr, 0);
+      parent = SystemFoldersGroup(progName, where);
+      SafeDecRef(where);
+      if ( parent )
+         flags = ImportFolders_System | ImportFolders_SystemUnderParent |
+                 ImportFolders_OthersUnderParent;
    }
 
    DoStep(_("folders"), [this, parent, flags] {

@@ -506,7 +506,7 @@ TEST_F(ImportDialog, StartRunsEveryStepAndShowsTheLog)
 
    // a failed step does not stop the later ones
    EXPECT_EQ(gs_fakeA.calls, (std::vector<std::string>{
-      "settings", "adb", std::string("folders ") + GROUP + " 3", "filters" }));
+      "settings", "adb", "folders (none) 1", "filters" }));
 
    ASSERT_GE(lines.size(), 6u);
    wxRegEx first("^[0-9]{2}:[0-9]{2}:[0-9]{2}:\tImporting FakeA settings$");
@@ -568,11 +568,13 @@ TEST_F(ImportDialog, FolderStepPutsTheFoldersWhereTheUserSaid)
       const char *shot;
    } cases[] =
    {
-      { false, "-", std::string("folders ") + GROUP + " 3", "import-folders-no" },
-      { true, "Archive", "folders Archive 7", nullptr },
-      { true, "", std::string("folders ") + GROUP + " 3", nullptr },
-      // the group made by the first run is used again
-      { false, "-", std::string("folders ") + GROUP + " 3", nullptr },
+      // No: at the root of the tree, as the question says
+      { false, "-", "folders (none) 1", "import-folders-no" },
+      // Yes: all in a subgroup of their own, where the user picks
+      { true, "Archive", std::string("folders Archive/") + GROUP + " 7", nullptr },
+      { true, "", std::string("folders ") + GROUP + " 7", nullptr },
+      // the group made by the run before is used again
+      { true, "", std::string("folders ") + GROUP + " 7", nullptr },
    };
    for ( const auto& c : cases )
    {
@@ -615,7 +617,7 @@ TEST_F(ImportDialog, RememberedAnswerIsUsedWithoutAsking)
    const wxString key = zApp->GetPersistentConfigRoot() + "MessageBox/ImportUnderRoot";
    Config()->Write(key, long(wxYES));
    const size_t windows = wxTopLevelWindows.size();
-   EXPECT_EQ(FolderStep("Archive", nullptr), "folders Archive 7");
+   EXPECT_EQ(FolderStep("Archive", nullptr), std::string("folders Archive/") + GROUP + " 7");
    Config()->DeleteEntry(key);
    EXPECT_EQ(wxTopLevelWindows.size(), windows);
 }

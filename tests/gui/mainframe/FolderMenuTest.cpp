@@ -348,3 +348,58 @@ TEST_F(FolderMenu, FolderDialogsAreReachedFromTheMenu)
    EXPECT_TRUE(cancelled("Zelmarin: Program options", [] { Command(158); }));
    EXPECT_TRUE(cancelled("Import existing mail folders", [] { Command(143); }));
 }
+
+// "&Import file folders..." makes the files folders of the selected group; with
+// a mailbox selected, of the group that holds it: under an IMAP folder they
+// would read as its subfolders ("INBOX/INBOX")
+TEST_F(FolderMenu, ImportedFileFoldersGoToTheGroupOfTheSelection)
+{
+   const struct
+   {
+      const char *selected, *parent, *tag;
+   } cases[] =
+   {
+      { "Stays", "", "impa" },
+      { "Dove/INBOX", "Dove", "impb" },
+      { "Dove", "Dove", "impc" },
+   };
+   wxFolderTreeImpl *tree = TreeOf(*ms_session);
+   ASSERT_TRUE(tree);
+   for ( const auto& c : cases )
+   {
+      SCOPED_TRACE(c.selected);
+      const std::string dir = ms_session->File(std::string("import-") + c.tag);
+      ASSERT_TRUE(fixture::MakeDirs(dir, 0700));
+      for ( const char *n : { "1", "2" } )
+         ASSERT_TRUE(fixture::WriteFileMode(dir + "/" + c.tag + n, std::string(), 0600));
+
+      const wxTreeItemId item = tree->GetTreeItemFromName(c.selected);
+      ASSERT_TRUE(item.IsOk());
+      tree->EnsureVisible(item);
+      ms_session->Settle();
+      ASSERT_TRUE(PointAtItem(*ms_session, tree, item));
+      wxUIActionSimulator sim;
+      sim.MouseClick();
+      ASSERT_TRUE(ms_session->WaitUntil([&] { return tree->GetSelection() == item; }));
+
+      ms_session->Dialogs().AnswerDirectory(wxString::FromUTF8(dir));
+      Command(144);
+      EXPECT_TRUE(ms_session->LoggedAt(wxLOG_Status, wxString::Format(
+         "Created 2 folders under '%s'.", *c.parent ? c.parent : "All folders")));
+      const wxString prefix = *c.parent ? wxString(c.parent) + "/" : wxString();
+      for ( const char *n : { "1", "2" } )
+      {
+         const wxString name = wxString(c.tag) + n;
+         ZFolder_obj made(ZFolder::Get(prefix + name));
+         ASSERT_TRUE(made) << prefix + name;
+         EXPECT_EQ(made->GetType(), ZF_FILE);
+         EXPECT_EQ(made->GetPath(), wxString::FromUTF8(dir + "/") + name);
+         if ( wxString(c.selected) != c.parent )
+         {
+            ZFolder_obj under(ZFolder::Get(wxString(c.selected) + "/" + name));
+            EXPECT_FALSE(under);
+         }
+      }
+   }
+   ms_session->Screenshot("mainframe-import-file-folders", Main());
+}
