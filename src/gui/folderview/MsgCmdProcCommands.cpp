@@ -161,6 +161,7 @@ void MsgCmdProcImpl::CheckIfSpam(const UIdArray& uids)
    const wxString status = _("Checking message using spam filters...");
    ShowStatus(status);
    unsigned long checked = 0, spams = 0;
+   // the status bar's short form of the last verdict: the log has it all
    wxString verdict;
    for ( UIdType uid : uids )
    {
@@ -179,30 +180,25 @@ void MsgCmdProcImpl::CheckIfSpam(const UIdArray& uids)
       if ( SpamFilter::CheckIfSpam(*msg, wxString(), &result) )
       {
          spams++;
-         verdict = intro + wxString::Format(_("seems to be a spam (%s)."), result);
-         wxLogWarning("%s", verdict);
+         wxLogWarning("%s", intro + wxString::Format(_("seems to be a spam (%s)."), result));
+         verdict = wxString::Format(_("\"%s\" seems to be a spam (%s)."), msg->Subject(),
+                                    result);
       }
       else
       {
-         verdict = intro + _("doesn't seem to be a spam.");
-         wxLogMessage("%s", verdict);
+         wxLogMessage("%s", intro + _("doesn't seem to be a spam."));
+         verdict = wxString::Format(_("\"%s\" doesn't seem to be a spam."), msg->Subject());
       }
    }
 
-   // the verdict goes to the status bar too: a message that is not spam is
-   // otherwise only a line of the log
+   // a message that is not spam is otherwise only a line of the log
    if ( checked == 1 )
-   {
-      verdict.Replace("\n", " ");
       ShowStatus(verdict);
-   }
    else if ( checked )
-   {
       ShowStatus(wxString::Format(wxPLURAL("Checked %lu message, spam found in %lu.",
                                            "Checked %lu messages, spam found in %lu.",
                                            checked),
                                   checked, spams));
-   }
    else
       ShowStatus(status + _("done"));
 }

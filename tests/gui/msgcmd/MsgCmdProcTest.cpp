@@ -1187,8 +1187,7 @@ TEST_F(MsgCmdProcTest, SpamCheckReportsEachVerdictAndAMissingMessage)
    StatusRecorder one;
    EXPECT_TRUE(h.proc->ProcessCommand(222, First(h.Uids(), 1)));
    ASSERT_EQ(one.texts.size(), 2u);
-   EXPECT_EQ(one.texts[1], "The message with subject \"Spam 0\" from \"Writer 0 "
-                           "<w0@example.org>\" doesn't seem to be a spam.");
+   EXPECT_EQ(one.texts[1], "\"Spam 0\" doesn't seem to be a spam.");
 }
 
 TEST_F(MsgCmdProcTest, ReclassifyingAsHamNeverAsksAndAsSpamOffersTheZap)

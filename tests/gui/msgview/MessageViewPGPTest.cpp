@@ -537,3 +537,49 @@ TEST_F(MessageViewPGPTest, AMessageAskedForWhileGpgRunsIsShownAfterwards)
    EXPECT_NE(CallIndex("Text:line 1\n"), -1) << Joined();
    EXPECT_EQ(CallIndex("Clickable:"), -1) << Joined();
 }
+
+TEST_F(MessageViewPGPTest, TheBadSignatureBoxGoesWithItsMessage)
+{
+   ViewHarness h(Session(), "SignedText");
+   ASSERT_TRUE(h.Ok());
+   const wxString warning = "This message is cryptographically signed but its signature "
+                            "is invalid!";
+   // the box of the view, over its frame
+   auto boxes = [] {
+      std::vector<wxWindow *> found;
+      for ( wxWindow *w : wxTopLevelWindows )
+         if ( w->GetName() == "logBox" && w->IsShown() && !wxPendingDelete.Member(w) )
+            found.push_back(w);
+      return found;
+   };
+
+   Session().Dialogs().ClearLogBoxes();
+   ASSERT_TRUE(h.Show(UidOf(h, "mime-tampered"), 15000));
+   ASSERT_TRUE(Session().WaitUntil([&] { return boxes().size() == 1; }, 5000));
+   wxWindow *box = boxes()[0];
+   EXPECT_EQ(box->GetParent(), h.frame);
+   EXPECT_EQ(h.view->GetWarningBoxCount(), 1u);
+   EXPECT_TRUE(box->GetScreenRect().Intersects(h.frame->GetScreenRect()));
+   Session().Settle();
+   Session().Screenshot("pgp-bad-signature-box");
+   // told in its own box only, not again in the box of what went wrong
+   for ( const zmtest::SystemBoxCall& b : Session().Dialogs().LogBoxes() )
+      EXPECT_FALSE(b.text.Contains(warning)) << b.text;
+
+   // shown again, the same box stays alone
+   h.view->Update();
+   Session().Settle();
+   EXPECT_EQ(boxes().size(), 1u);
+
+   // the next, validly signed message takes it away
+   ASSERT_TRUE(h.Show(UidOf(h, "mime-good"), 15000));
+   EXPECT_TRUE(Session().WaitUntil([&] { return boxes().empty(); }, 3000));
+   EXPECT_EQ(h.view->GetWarningBoxCount(), 0u);
+   Session().Screenshot("pgp-good-signature-after-bad");
+
+   // and so does a view that shows nothing any more
+   ASSERT_TRUE(h.Show(UidOf(h, "inline-tampered"), 15000));
+   ASSERT_TRUE(Session().WaitUntil([&] { return boxes().size() == 1; }, 5000));
+   h.view->Clear();
+   EXPECT_TRUE(Session().WaitUntil([&] { return boxes().empty(); }, 3000));
+}
