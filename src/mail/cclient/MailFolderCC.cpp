@@ -277,6 +277,7 @@ bool MailFolderCC::Open(OpenMode mode)
                      CCAllDisabler quiet;
                      mail_close_full(examined, NIL);
                   }
+                  ForgetFlagSets();
                }
                tryOpen = CreateIfNeeded(m_folder, GetInteractiveFrame(), &m_MailStream);
             }
@@ -339,7 +340,11 @@ bool MailFolderCC::Open(OpenMode mode)
 
    if ( m_MailStream )
    {
-      ForgetFlagSets();
+      // what the look before the select found serves the select of the same
+      // connection while the mailbox is as it was
+      if ( !m_examinedSets || !FlagSetsStillHold() )
+         ForgetFlagSets();
+      m_examinedSets = false;
       NoteLocalFile();
 
       if ( m_LastNewUId != UID_ILLEGAL && m_MailStream->uid_validity != m_uidValidity )
@@ -412,7 +417,7 @@ MAILSTREAM *MailFolderCC::RecordNewBeforeSelect(MAILSTREAM *kept)
                                                 SEARCH_SET | SEARCH_UNDELETED | SEARCH_UID,
                                                 after));
    const bool ok = found && RecordNewMail(*found);
-   ForgetFlagSets();
+   m_examinedSets = true;
    m_MailStream = nullptr;
    if ( ok )
       ZCrashPoint("new-recorded");

@@ -238,6 +238,7 @@ private:
       const mail_stream *stream = nullptr;
       unsigned long uidValidity = 0;
       MsgnoType known = 0;               // messages 1..known are covered
+      unsigned long uidLast = 0, recent = 0;   // the stream's when first found
       std::vector<MsgnoType> msgnos;     // ascending
    };
    enum { FlagSet_Unseen, FlagSet_Flagged, FlagSet_New, FlagSet_Max };
@@ -245,7 +246,17 @@ private:
    static int FlagSetFor(MessageStatus flag, int flags, MsgnoType last);
    /// The set brought up to date, or null when the server could not be asked.
    const FlagSet *UpToDateFlagSet(int which) const;
+   /// The new set of the whole folder from the unseen one and the recent
+   /// count; false when the server could not be asked.
+   bool DeriveNewSet(FlagSet& set) const;
+   /// The UIDs of the messages, ascending; null when the server could not be
+   /// asked.
+   UIdArray *UIdsOf(const std::vector<MsgnoType>& msgnos) const;
    void ForgetFlagSets();
+   /// Whether the sets found on the stream before it selected the mailbox
+   /// again describe it still: no message came or went, the same are recent.
+   bool FlagSetsStillHold() const;
+   bool m_examinedSets = false;
    mutable FlagSet m_flagSets[FlagSet_Max];
    // the first unseen message the last select named (0: none named), moved
    // with the flags and expunges since; only the select's own answers set it

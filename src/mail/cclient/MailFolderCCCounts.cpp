@@ -301,6 +301,22 @@ UIdArray *MailFolderCC::SearchByFlag(MessageStatus flag, int flags, MsgnoType la
       }
    }
 
+   // the new mail of the whole folder by UID: the kept set knows which
+   // messages, and their UIDs take no second search of their flags
+   if ( flag == MSG_STAT_NEW && !(flags & SEARCH_UNSET) && (flags & SEARCH_UNDELETED) &&
+        (flags & SEARCH_UID) && (last == 0 || last == UID_ILLEGAL) && m_MailStream )
+   {
+      if ( const FlagSet *set = UpToDateFlagSet(FlagSet_New) )
+      {
+         if ( count )
+         {
+            *count = set->msgnos.size();
+            return new UIdArray;
+         }
+         return UIdsOf(set->msgnos);
+      }
+   }
+
    SEARCHPGM *pgm = mail_newsearchpgm();
    if ( !SetCriterion(pgm, flag, !(flags & SEARCH_UNSET)) )
    {
@@ -343,6 +359,50 @@ UIdArray *MailFolderCC::SearchByFlag(MessageStatus flag, int flags, MsgnoType la
    }
 
    return DoSearch(pgm, flags & SEARCH_UID, nullptr, count);
+}
+
+UIdArray *MailFolderCC::UIdsOf(const std::vector<MsgnoType>& msgnos) const
+{
+   wxCHECK_MSG( m_MailStream, nullptr, "UIdsOf: folder is closed" );
+
+   // those c-client holds, else one search by number answers with them all
+   const ExistingElts elts(m_MailStream);
+   std::unique_ptr<UIdArray> uids(new UIdArray);
+   uids->reserve(msgnos.size());
+   for ( MsgnoType msgno : msgnos )
+   {
+      const MESSAGECACHE *elt = elts(msgno);
+      if ( !elt || !elt->cclientPrivate.uid )
+      {
+         uids.reset();
+         break;
+      }
+      uids->push_back(elt->cclientPrivate.uid);
+   }
+   if ( uids )
+      return uids.release();
+
+   // (with a criterion beside the numbers c-client asks with SEARCH: bare
+   // numbers it fetches, an answer of a line per message)
+   SEARCHPGM *pgm = mail_newsearchpgm();
+   pgm->undeleted = 1;
+   SEARCHSET **tail = &pgm->msgno;
+   for ( size_t i = 0; i < msgnos.size(); )
+   {
+      size_t j = i;
+      while ( j + 1 < msgnos.size() && msgnos[j + 1] == msgnos[j] + 1 )
+         j++;
+      SEARCHSET *range = mail_newsearchset();
+      range->first = msgnos[i];
+      range->last = j > i ? msgnos[j] : 0;
+      *tail = range;
+      tail = &range->next;
+      i = j + 1;
+   }
+   UIdArray *found = DoSearch(pgm, SEARCH_UID);
+   if ( found )
+      std::sort(found->begin(), found->end());
+   return found;
 }
 
 MsgnoType MailFolderCC::GetMsgnoFromUID(UIdType uid) const

@@ -4,6 +4,7 @@
 #include "mail/cclient/MailFolderCC.h"
 
 #include <algorithm>
+#include <iterator>
 
 // after the toolkit: c-client's macros clash with its headers
 #include <c-client/c-client.h>
@@ -33,8 +34,13 @@ const MailFolderCC::FlagSet *MailFolderCC::UpToDateFlagSet(int which) const
       set = FlagSet();
       set.stream = m_MailStream;
       set.uidValidity = m_MailStream->uid_validity;
+      set.uidLast = m_MailStream->uid_last;
+      set.recent = m_MailStream->recent;
    }
    if ( set.valid && set.known == count )
+      return &set;
+
+   if ( which == FlagSet_New && !set.known && DeriveNewSet(set) )
       return &set;
 
    // the messages not covered yet: all of them once, then those that arrived
@@ -72,6 +78,44 @@ const MailFolderCC::FlagSet *MailFolderCC::UpToDateFlagSet(int which) const
    set.known = count;
    set.valid = true;
    return &set;
+}
+
+bool MailFolderCC::DeriveNewSet(FlagSet& set) const
+{
+   // The new messages are the unseen ones that are recent: the select counted
+   // the recent ones, and when none or all are, the unseen set, searched for
+   // anyway for the counts, tells the rest; else a search for the recent ones
+   // alone answers with no more numbers than that count.
+   const MsgnoType count = m_MailStream->nmsgs;
+   const unsigned long recent = m_MailStream->recent;
+   const FlagSet *unseen = UpToDateFlagSet(FlagSet_Unseen);
+   if ( !unseen || !m_MailStream || m_MailStream->nmsgs != count )
+      return false;
+
+   set.msgnos.clear();
+   if ( recent >= count )
+   {
+      set.msgnos = unseen->msgnos;
+   }
+   else if ( recent )
+   {
+      SEARCHPGM *pgm = mail_newsearchpgm();
+      pgm->recent = 1;
+      UIdArray *found = DoSearch(pgm, SEARCH_MSGNO);
+      if ( !found || !m_MailStream )
+      {
+         delete found;
+         return false;
+      }
+      std::sort(found->begin(), found->end());
+      std::set_intersection(found->begin(), found->end(),
+                            unseen->msgnos.begin(), unseen->msgnos.end(),
+                            std::back_inserter(set.msgnos));
+      delete found;
+   }
+   set.known = count;
+   set.valid = true;
+   return true;
 }
 
 void MailFolderCC::NoteFlagsOf(MsgnoType msgno)
@@ -129,6 +173,20 @@ void MailFolderCC::ForgetFlagSets()
 {
    for ( FlagSet& set : m_flagSets )
       set = FlagSet();
+}
+
+bool MailFolderCC::FlagSetsStillHold() const
+{
+   for ( const FlagSet& set : m_flagSets )
+   {
+      if ( !set.valid )
+         continue;
+      if ( set.stream != m_MailStream || set.uidValidity != m_MailStream->uid_validity ||
+           set.known != m_MailStream->nmsgs || set.uidLast != m_MailStream->uid_last ||
+           set.recent != m_MailStream->recent )
+         return false;
+   }
+   return true;
 }
 
 void MailFolderCC::NoteSelectAnswer(const wxString& text)

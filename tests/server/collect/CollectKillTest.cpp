@@ -546,7 +546,7 @@ TEST_P(CollectKillTest, NewMessagesAreListedInOneRequest)
       Set(f.Get(), "MailDebug", 1L);
    }
 
-   size_t envelopes = 0;
+   size_t envelopes = 0, unseen = 0;
    {
       zmtest::LogCapture log;
       {
@@ -563,8 +563,13 @@ TEST_P(CollectKillTest, NewMessagesAreListedInOneRequest)
          if ( at != wxNOT_FOUND && !r.text.Mid(at + 10).StartsWith("*") &&
               r.text.Contains(" FETCH ") && r.text.Contains("ENVELOPE") )
             envelopes++;
+         // the look before the select and the select share one answer
+         if ( at != wxNOT_FOUND && !r.text.Mid(at + 10).StartsWith("*") &&
+              r.text.Contains(" SEARCH ") && r.text.Contains("UNSEEN") )
+            unseen++;
       }
       EXPECT_EQ(envelopes, 1u) << log.All();
+      EXPECT_EQ(unseen, 1u) << log.All();
    }
    CheckCollected("listed in one request");
 }

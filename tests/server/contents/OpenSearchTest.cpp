@@ -182,7 +182,11 @@ TEST_F(OpenSearchTest, ASearchForgetsTheMarksOfTheOneBefore)
    EXPECT_TRUE(msg->GetStatus() & MailFolder::MSG_STAT_SEARCHED);
    msg->DecRef();
 
-   EXPECT_EQ(mf->CountUnseenMessages(), ALL - OLD);
+   // (the counts of the open's kept sets ask the server nothing: a search does)
+   std::unique_ptr<UIdArray> flagged(mf->SearchByFlag(MailFolder::MSG_STAT_FLAGGED,
+                                                      MailFolder::SEARCH_SET));
+   ASSERT_TRUE(flagged);
+   EXPECT_TRUE(flagged->empty());
    EXPECT_FALSE(mail_elt(stream, 2)->searched);
    msg = mf->GetMessage(mail_uid(stream, 2));
    ASSERT_TRUE(msg);
@@ -277,7 +281,9 @@ TEST_F(OpenSearchTest, AFlagSearchFindingMostMessagesKeepsNoEntryForThemButTheir
    EXPECT_FALSE(Searched(mf.Get(), OLD + 1));
 
    // the next search forgets them
-   EXPECT_EQ(mf->CountUnseenMessages(), ALL - OLD);
+   found.reset(mf->SearchByFlag(MailFolder::MSG_STAT_FLAGGED, MailFolder::SEARCH_SET));
+   ASSERT_TRUE(found);
+   EXPECT_TRUE(found->empty());
    EXPECT_FALSE(Searched(mf.Get(), 10));
    EXPECT_FALSE(CC(mf.Get())->IsMarkedBySearch(OLD - 2));
    EXPECT_FALSE(ExistingElt(stream, 1)->searched);

@@ -52,6 +52,38 @@ void Check(MailFolder *mf, const char *after)
       << after;
 }
 
+// The searches the protocol log shows sent for the criterion with no set of
+// numbers or UIDs narrowing them.
+size_t WholeFolderSearchesFor(const wxString& criterion, const zmtest::LogCapture& log)
+{
+   size_t n = 0;
+   for ( const auto& r : log.Records() )
+   {
+      const int at = r.text.Find("Mail log: ");
+      if ( at == wxNOT_FOUND )
+         continue;
+      wxArrayString words = wxSplit(r.text.Mid(at + 10), ' ', '\0');
+      if ( words.size() < 2 || words[0].StartsWith("*") || words[0].StartsWith("+") )
+         continue;
+      words.RemoveAt(0);   // the tag
+      if ( words[0] == "UID" )
+         words.RemoveAt(0);
+      if ( words.empty() || words[0] != "SEARCH" )
+         continue;
+      bool whole = true, named = false;
+      for ( const wxString& w : words )
+      {
+         if ( w.find_first_of("0123456789") != wxString::npos )
+            whole = false;
+         if ( w == criterion )
+            named = true;
+      }
+      if ( whole && named )
+         n++;
+   }
+   return n;
+}
+
 } // anonymous namespace
 
 TEST_F(FlagSetTest, KeptSetsFollowChangesAsTheServerSeesThem)
@@ -127,5 +159,78 @@ TEST_F(FlagSetTest, FirstUnseenOfTheSelectFollowsTheChanges)
    ASSERT_TRUE(readMf);
    EXPECT_EQ(readMf->GetFirstUnseenBound(), 0u);
    readMf->Close(false);
+   EXPECT_TRUE(zmtest::TakeAsserts().empty());
+}
+
+// The open's look for new mail and the counts the window shows after it need one
+// search of the whole folder for its unseen messages: which of them are new
+// follows from the select's count of recent ones, or from a search for the
+// recent ones alone, whose answer is no longer than that count.
+TEST_F(FlagSetTest, AnOpenSearchesTheFolderForItsUnseenMessagesOnce)
+{
+   zmtest::Dovecot& dc = zmtest::Dovecot::Shared();
+   const struct
+   {
+      const char *name;
+      size_t messages;     // in the INBOX before the first session
+      const char *seen;    // UIDs marked seen by another client, or null
+      size_t later;        // delivered after a first session took the others' \Recent
+      unsigned long unread, newmsgs;
+      UIdType firstNew, lastNew;
+   } cases[] = {
+      { "allnew", 20000, "5:9", 0, 19995, 19995, 1, 20000 },
+      { "nonenew", 12, "1:3", 0, 9, 0, 0, 0 },
+      { "somenew", 12, "2", 3, 14, 3, 13, 15 },
+   };
+   for ( const auto& c : cases )
+   {
+      SCOPED_TRACE(c.name);
+      const std::string user = NewUser(c.name, c.messages);
+      if ( c.seen )
+      {
+         ASSERT_EQ(dc.Doveadm({ "flags", "add", "-u", user, "\\Seen", "mailbox", "INBOX",
+                                "uid", c.seen }), 0);
+      }
+      ZFolder_obj folder(ImapFolder(c.name, user, "INBOX"));
+      ASSERT_TRUE(folder);
+      if ( c.later || !c.newmsgs )
+      {
+         // a session of its own takes the \Recent flag of what is there now
+         MailFolder_obj first(MailFolder::OpenFolder(folder.Get()));
+         ASSERT_TRUE(first);
+         first->Close(false);
+         first.Attach(nullptr);
+         MailFolder::CloseAll();
+         for ( size_t n = 1; n <= c.later; n++ )
+         {
+            ASSERT_TRUE(dc.Deliver(user, "INBOX",
+                                   zmtest::MakeTestMessage(c.messages + n, user)));
+         }
+      }
+
+      Set(folder.Get(), "MailDebug", 1L);
+      zmtest::LogCapture log;
+      MailFolder_obj mf(MailFolder::OpenFolder(folder.Get()));
+      ASSERT_TRUE(mf);
+      MailFolderStatus status;
+      ASSERT_TRUE(mf->CountAllMessages(&status));
+      EXPECT_EQ(status.unread, c.unread);
+      EXPECT_EQ(status.newmsgs, c.newmsgs);
+      std::unique_ptr<UIdArray> fresh(mf->SearchByFlag(
+         MailFolder::MSG_STAT_NEW,
+         MailFolder::SEARCH_SET | MailFolder::SEARCH_UNDELETED | MailFolder::SEARCH_UID));
+      ASSERT_TRUE(fresh);
+      ASSERT_EQ(fresh->size(), c.newmsgs);
+      if ( c.newmsgs )
+      {
+         EXPECT_EQ(fresh->front(), c.firstNew);
+         EXPECT_EQ(fresh->back(), c.lastNew);
+      }
+      EXPECT_EQ(WholeFolderSearchesFor("UNSEEN", log), 1u) << log.All().Left(4000);
+
+      // the kept sets are what the server finds when asked each on its own
+      Check(mf.Get(), c.name);
+      mf->Close(false);
+   }
    EXPECT_TRUE(zmtest::TakeAsserts().empty());
 }
