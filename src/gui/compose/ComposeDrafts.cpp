@@ -248,8 +248,8 @@ bool wxComposeView::SaveAsDraft()
    ZDialog_Message(wxString::Format(_("Your message has been saved in the folder '%s',\n"
                                       "simply open it and choose \"Message|Edit in "
                                       "composer\" to\ncontinue writing it."), folderName),
-                   this, _("Information"), ZMsgBoxName(M_MSGBOX_DRAFT_SAVED),
-                   ZDlg_CheckBoxTicked);
+                   // the notice stays until the user ticks it off himself
+                   this, _("Information"), ZMsgBoxName(M_MSGBOX_DRAFT_SAVED));
    return true;
 }
 
@@ -355,8 +355,7 @@ void wxComposeView::FillFromMessage(Message *message, bool trusted, bool fromAut
                               "\"Save as draft\" later or change the value of the\n"
                               "corresponding option in the \"Folders\" page of the\n"
                               "preferences dialog."),
-                            this, _("Information"), ZMsgBoxName(M_MSGBOX_DRAFT_AUTO_DEL),
-                            ZDlg_CheckBoxTicked);
+                            this, _("Information"), ZMsgBoxName(M_MSGBOX_DRAFT_AUTO_DEL));
       }
       else if ( name == HEADER_GEOMETRY && trusted )
          ApplyGeometry(GetTopLevelFrame(), value);

@@ -257,7 +257,8 @@ void wxFolderTreeImpl::OnBeginLabelEdit(wxTreeEvent& event)
 {
    wxFolderTreeNode *node = GetNode(event.GetItem());
    ZFolder *folder = node ? node->GetFolder() : nullptr;
-   if ( !folder || !CanRenameFolder(folder) )
+   // a click on the selected root is no request to rename it: nothing to say
+   if ( !folder || folder->GetType() == ZF_ROOT || !CanRenameFolder(folder) )
    {
       event.Veto();
       return;

@@ -290,9 +290,8 @@ void MsgCmdProcImpl::RemoveAttachments(UIdType uid)
          size = wxString::Format(_("about %s"), size);
       else if ( accuracy == MIME_SIZE_AT_MOST )
          size = wxString::Format(_("at most %s"), size);
+      // nothing ticked in advance: what is ticked is deleted for good
       labels.push_back(label + " (" + size + ")");
-      if ( part->IsAttachment() || part->GetType().GetPrimary() != MimeType::TEXT )
-         ticked.push_back(int(labels.size() - 1));
    }
    if ( labels.empty() )
    {
@@ -305,7 +304,7 @@ void MsgCmdProcImpl::RemoveAttachments(UIdType uid)
              "undone, the selected attachments will be permanently deleted,\nplease make "
              "sure to save them first if you need them!"),
            wxString("Zelmarin: ") + _("Remove Attachments"), labels, &ticked, m_frame,
-           "RemoveAttachments") )
+           "RemoveAttachments") || ticked.empty() )
       return;
    for ( size_t i = 0; i < ticked.size(); i++ )
    {

@@ -2,8 +2,14 @@
 // deleting the draft once replaced, and the question asked on closing.
 #include "DraftsTestUtil.h"
 
+#include <wx/checkbox.h>
+#include <wx/stattext.h>
+
 #include <wx/clipbrd.h>
 #include <wx/dataobj.h>
+
+// last: it brings in Xlib, whose macros clash with names above
+#include "../dialogs/DialogDriver.h"
 
 using namespace zmtest;
 
@@ -416,4 +422,51 @@ TEST_F(DraftsTest, ATextFileAttachedToADraftStaysApartFromItsBody)
       cv = again;
    }
    Global()->DeleteEntry("DraftsDelete");
+}
+
+// The real notices of a saved and of a reopened draft come with their box for
+// not showing them again unticked: they stay until the user ticks it
+TEST_F(DraftsTest, DraftNoticesComeWithTheirBoxUnticked)
+{
+   RealDialogs real;
+   Global()->writeEntry("DraftsDelete", 1L);
+   for ( int round = 0; round < 2; round++ )
+   {
+      SCOPED_TRACE(round);
+      std::vector<wxString> texts;
+      std::vector<int> ticked;
+      auto answer = [&](AppSession& s, wxDialog *dlg) {
+         auto *box = FindChildOf<wxCheckBox>(dlg);
+         ASSERT_TRUE(box);
+         ticked.push_back(box->GetValue() ? 1 : 0);
+         if ( auto *text = FindChildOf<wxStaticText>(dlg) )
+            texts.push_back(text->GetLabel());
+         if ( round == 0 )
+            Shot(s, "drafts-notice-" + std::to_string(texts.size()), dlg);
+         ClickButton(s, dlg, wxID_OK);
+         s.WaitUntil([dlg] { return !dlg->IsModal(); }, 3000, true);
+      };
+      {
+         DialogScript saved(Session(), "Zelmarin: Information", answer);
+         wxComposeView *cv = WrittenComposer("Noticed.\n");
+         ASSERT_TRUE(cv);
+         EXPECT_TRUE(cv->SaveAsDraft());
+         EXPECT_TRUE(saved.Ran());
+         cv->Destroy();
+         Session().Settle();
+      }
+      {
+         DialogScript reopened(Session(), "Zelmarin: Information", answer);
+         wxComposeView *cv = Reopen("Stored", 1);
+         ASSERT_TRUE(cv);
+         EXPECT_TRUE(reopened.Ran());
+         cv->Destroy();
+         Session().Settle();
+      }
+      // OK with the box as it came: both are shown again the next time
+      EXPECT_EQ(ticked, (std::vector<int>{ 0, 0 }));
+      ASSERT_EQ(texts.size(), 2u);
+      EXPECT_TRUE(texts[0].StartsWith("Your message has been saved")) << texts[0];
+      EXPECT_TRUE(texts[1].StartsWith("You are starting to edit a draft")) << texts[1];
+   }
 }

@@ -377,3 +377,28 @@ TEST_F(FolderTree, CtrlDownWalksTheFoldersWithUnreadMailAndSaysWhenNoneIsLeft)
    // NewB at least came after NewA
    EXPECT_GE(steps, 1);
 }
+
+// A second click on the selected "All folders", which starts an in-place edit
+// on other folders, neither edits nor scolds
+TEST_F(FolderTree, ClickOnTheSelectedRootStartsNoRename)
+{
+   wxFolderTreeImpl *tree = Tree();
+   ASSERT_TRUE(tree);
+   const wxTreeItemId root = tree->GetRootItem();
+   ASSERT_TRUE(root.IsOk());
+   ms_session->Dialogs().ClearLogBoxes();
+   wxUIActionSimulator sim;
+   for ( int click = 0; click < 2; click++ )
+   {
+      ASSERT_TRUE(PointAtItem(*ms_session, tree, root));
+      sim.MouseClick();
+      ASSERT_TRUE(ms_session->WaitUntil([&] { return tree->GetSelection() == root; }));
+      // past the toolkit's wait before it starts an edit
+      ms_session->RunFor(1200, true);
+   }
+   ms_session->Screenshot("mainframe-tree-root-clicked", ms_session->MainFrame());
+   EXPECT_FALSE(tree->GetEditControl());
+   EXPECT_FALSE(ms_session->Logged("The root folder can not be renamed."));
+   EXPECT_TRUE(ms_session->Dialogs().LogBoxes().empty());
+   EXPECT_EQ(tree->GetItemText(root), "All folders");
+}

@@ -22,6 +22,7 @@
 
 #include <memory>
 
+#include <wx/checklst.h>
 #include <wx/log.h>
 #include <wx/statusbr.h>
 #include <wx/uiaction.h>
@@ -77,6 +78,7 @@ const char *const gs_mailboxes[][2] =
    { "Bounce", "2" }, { "Resend", "0" }, { "Filtered", "3" }, { "FltDst", "0" },
    { "Many", "1000" }, { "Raw", "1" },
    { "Spam", "3" }, { "Edit", "3" }, { "AttachOpts", "0" }, { "AttachFail", "0" },
+   { "AttachPick", "0" },
 };
 
 // a text with two attachments, read and flagged
@@ -134,6 +136,7 @@ protected:
       ASSERT_TRUE(d.SeedMbox(gs_cmdUser, "AttachOpts",
                              { Attached(10), Attached(11), Attached(12), Attached(13) }));
       ASSERT_TRUE(d.SeedMbox(gs_cmdUser, "AttachFail", { Attached(20) }));
+      ASSERT_TRUE(d.SeedMbox(gs_cmdUser, "AttachPick", { Attached(40) }));
       // what a POP3 folder of the user serves
       ASSERT_TRUE(d.SeedMbox(gs_cmdUser, "INBOX", { Attached(30) }));
       // the second is to an address the SMTP server refuses
@@ -791,6 +794,10 @@ TEST_F(MsgCmdProcTest, RemoveAttachmentsKeepsTheFlagsAndDeletesOnlyTheOriginal)
       EXPECT_EQ(configName, "RemoveAttachments");
       offered.push_back(choices);
       preticked.push_back(*selections);
+      // the user ticks them all
+      selections->clear();
+      for ( size_t i = 0; i < choices.size(); i++ )
+         selections->push_back(int(i));
       return selections->size();
    };
    {
@@ -836,9 +843,8 @@ TEST_F(MsgCmdProcTest, RemoveAttachmentsKeepsTheFlagsAndDeletesOnlyTheOriginal)
    ASSERT_TRUE(sizeText.BeforeFirst(')').BeforeFirst(' ').ToULong(&size)) << offered[0][0];
    EXPECT_TRUE(size >= 7 && size <= 11) << offered[0][0];
    EXPECT_TRUE(sizeText.EndsWith(" bytes)")) << offered[0][0];
-   ASSERT_EQ(preticked[0].size(), 2u);
-   EXPECT_EQ(preticked[0][0], 0);
-   EXPECT_EQ(preticked[0][1], 1);
+   // nothing ticked for deletion before the user does
+   EXPECT_TRUE(preticked[0].empty());
 
    const auto flags = ServerFlags("Attach");
    ASSERT_EQ(flags.size(), 3u);
@@ -1295,10 +1301,15 @@ struct TickAsOffered
    TickAsOffered(const std::string& mailbox = std::string()) : m_mailbox(mailbox)
    {
       MsgCmdSeams::Get().getSelections = [this](const wxString&, const wxString&,
-                                               const wxArrayString&, wxArrayInt *selections,
+                                               const wxArrayString& choices,
+                                               wxArrayInt *selections,
                                                wxWindow *, const wxString&) -> size_t
       {
          asked++;
+         // every one offered, as the user ticks them
+         selections->clear();
+         for ( size_t i = 0; i < choices.size(); i++ )
+            selections->push_back(int(i));
          if ( !m_mailbox.empty() )
             Dovecot::Shared().Deliver(gs_cmdUser, m_mailbox,
                                       CmdMessage(m_mailbox + "-new", asked));
@@ -1427,4 +1438,34 @@ TEST_F(MsgCmdProcTest, RemoveAttachmentsRefusesAPop3Folder)
                             "attachments from it.")) << ms_session->AllLogged();
    EXPECT_EQ(tick.asked, 0);
    EXPECT_EQ(ServerCount("INBOX"), 1u);
+}
+
+// The real list of the parts: nothing ticked for deletion when it opens, and
+// OK with nothing ticked leaves the message as it was
+TEST_F(MsgCmdProcTest, RemoveAttachmentsOpensWithNothingTicked)
+{
+   CmdHarness h("AttachPick");
+   ASSERT_TRUE(h.Ok());
+   const UIdArray uids = h.Uids();
+   ASSERT_EQ(uids.size(), 1u);
+   const auto before = ServerFlags("AttachPick");
+
+   unsigned items = 0, checked = 0;
+   DialogScript pick(*ms_session, "Zelmarin: Remove Attachments",
+                     [&](AppSession& s, wxDialog *dlg) {
+      auto *list = FindChildOf<wxCheckListBox>(dlg);
+      ASSERT_TRUE(list);
+      items = list->GetCount();
+      for ( unsigned i = 0; i < items; i++ )
+         checked += list->IsChecked(i) ? 1 : 0;
+      Shot(s, "msgcmd-remove-attachments", dlg);
+      ClickButton(s, dlg, wxID_OK);
+      s.WaitUntil([dlg] { return !dlg->IsModal(); }, 3000, true);
+   });
+   EXPECT_TRUE(h.proc->ProcessCommand(224, uids));
+   ms_session->Settle(true);
+   ASSERT_TRUE(pick.Ran());
+   EXPECT_EQ(items, 2u);
+   EXPECT_EQ(checked, 0u);
+   EXPECT_EQ(ServerFlags("AttachPick"), before);
 }
