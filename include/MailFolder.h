@@ -127,6 +127,10 @@ public:
    // ------------------------------------------------------------------------
 
    virtual void Close(bool linger = true) = 0;
+   /// Closes as Close(false) does, leaving a local file as it was found: what
+   /// the library gave its messages meanwhile (UIDs, flags) is not written. For
+   /// an open the user cancelled.
+   virtual void CloseUnchanged() { Close(false); }
    virtual bool Suspend() = 0;
    /// Reopens a suspended folder; false when it could not be reopened.
    virtual bool Resume() = 0;

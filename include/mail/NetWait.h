@@ -40,6 +40,29 @@ NetWaitWatcher *NetWait_GetWatcher();
 /// False when it gave up: the work stops short.
 bool NetWait_Busy();
 
+/// While one lives on a thread, the library's reading of a local mailbox file
+/// on that thread (the parse of an open, message after message) tells the
+/// watcher as NetWait_Busy() does. The library cannot stop a parse half-way:
+/// once the watcher gave up it reads on to the end, and Cancelled() says so.
+class NetWaitParse
+{
+public:
+   NetWaitParse();
+   ~NetWaitParse();
+
+   bool Cancelled() const { return m_cancelled; }
+
+   /// Called by the library's hook for each message it parses.
+   void OnMessage();
+
+private:
+   NetWaitParse *m_outer;
+   bool m_cancelled = false;
+
+   NetWaitParse(const NetWaitParse&) = delete;
+   NetWaitParse& operator=(const NetWaitParse&) = delete;
+};
+
 /// What a plain connection's read, and the TLS layer's, wait with: the socket
 /// becoming readable (or writable), within the configured read (write) timeout and
 /// the watcher's consent. The host names the server in what is reported.

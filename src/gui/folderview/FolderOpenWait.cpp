@@ -129,12 +129,14 @@ void FolderOpenWait::Cancel()
       m_box->Hide();
 }
 
-bool FolderOpenWait::OnNetWait(const wxString& /* host */, long /* waitedMs */)
+bool FolderOpenWait::OnNetWait(const wxString& host, long /* waitedMs */)
 {
-   if ( m_cancelled )
+   // the program's own work (no host) may go on for a while after a Cancel,
+   // as a local file is read to its end: the window keeps turning meanwhile
+   if ( m_cancelled && !host.empty() )
       return false;
 
-   if ( !m_box && wxGetLocalTimeMillis().GetValue() - m_start >= BoxDelayMs )
+   if ( !m_box && !m_cancelled && wxGetLocalTimeMillis().GetValue() - m_start >= BoxDelayMs )
       ShowBox();
 
    if ( !m_yielding )
@@ -163,16 +165,30 @@ int FolderOpenWait::FilterEvent(wxEvent& event)
 
    const wxEventType type = event.GetEventType();
    if ( type == wxEVT_MENU || type == wxEVT_TOOL )
-      return MayRunMeanwhile(event.GetId()) ? int(Event_Skip) : int(Event_Processed);
+   {
+      if ( MayRunMeanwhile(event.GetId()) )
+         return Event_Skip;
+      // not lost without a word: the user may give it again once the folder is open
+      wxLogStatus(m_parent, _("The folder '%s' is being opened: please wait."), m_name);
+      return Event_Processed;
+   }
 
    // the folder tree and the message lists act on folders from the keyboard and
    // by dragging: they take clicks meanwhile, nothing more
    if ( type == wxEVT_TREE_ITEM_ACTIVATED || type == wxEVT_TREE_BEGIN_LABEL_EDIT ||
         type == wxEVT_TREE_BEGIN_DRAG || type == wxEVT_LIST_BEGIN_DRAG )
       return Event_Processed;
+   // but the keys that open the menus (Alt with a menu's letter, F10) work on
+   // none: the menus open from a folder control too, their commands wait
    if ( (type == wxEVT_KEY_DOWN || type == wxEVT_CHAR || type == wxEVT_CHAR_HOOK) &&
         IsFolderControl(event.GetEventObject()) )
-      return Event_Processed;
+   {
+      const wxKeyEvent& key = static_cast<const wxKeyEvent&>(event);
+      const bool opensMenu = key.GetKeyCode() == WXK_F10 ||
+                             (key.GetModifiers() == wxMOD_ALT && key.GetKeyCode() < 128 &&
+                              wxIsalpha(key.GetKeyCode()));
+      return opensMenu ? int(Event_Skip) : int(Event_Processed);
+   }
 
    if ( type == wxEVT_CLOSE_WINDOW )
    {

@@ -578,7 +578,7 @@ bool wxFolderView::OpenFolder(ZFolder *folder, bool readOnly)
             // the connection is cut: nothing of the half-opened folder stays
             SetFolder(nullptr);
             if ( mf )
-               mf->Close(false);
+               mf->CloseUnchanged();
          }
          if ( mf )
          {
@@ -671,7 +671,7 @@ void wxFolderView::CloseCancelledFolder()
       SetFolder(nullptr);
       if ( mf )
       {
-         mf->Close(false);
+         mf->CloseUnchanged();
          mf->DecRef();
       }
    }

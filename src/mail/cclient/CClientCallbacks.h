@@ -33,6 +33,14 @@ bool CClient_HasLoginData();
 void CClient_SetMailDebug(bool debug);
 bool CClient_IsMailDebug();
 
+/// Lets c-client's parse of a local mailbox tell the thread's NetWaitParse of
+/// each message (installed once, with the drivers).
+void CClient_WatchParses();
+
+/// Whether c-client keeps its cache elements itself, in the stream's array
+/// (our watching of parses included).
+bool CClient_CacheIsLibrarys();
+
 /// mail_open and mail_create as the backend calls them: the name is remembered
 /// while c-client works on it, and debugging is added when it is on.
 mail_stream *CClient_Open(mail_stream *stream, const wxString& name, long options);

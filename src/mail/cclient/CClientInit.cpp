@@ -1,5 +1,6 @@
 // c-client's process-wide set-up (see CClientInit.h).
 #include "mail/cclient/CClientInit.h"
+#include "mail/cclient/CClientCallbacks.h"
 
 #include "mail/cclient/MHImportCC.h"
 #include "mail/cclient/SSLLayerCC.h"
@@ -310,6 +311,9 @@ void CClientInit()
    // c-client's own notifier suspends a pending alarm() around every memory
    // allocation, two system calls each; the program never arms one
    CClient_SetBlockNotify(BlockNotify);
+
+   // a big local mailbox is read with the window turning
+   CClient_WatchParses();
 
    // no pre-authenticated sessions through rsh or ssh
    mail_parameters(NIL, SET_RSHTIMEOUT, (void *) 0);

@@ -74,6 +74,59 @@ bool NetWait_Busy()
    return Tell(nullptr, 0);
 }
 
+namespace
+{
+
+thread_local NetWaitParse *gs_parse = nullptr;
+
+// the cache manager that was there before ours
+mailcache_t gs_libraryCache = nullptr;
+
+// c-client's local drivers make room in the cache for each message they find
+// while they read a mailbox file, and call nothing else of ours meanwhile
+void *WatchingCache(MAILSTREAM *stream, unsigned long msgno, long op)
+{
+   if ( op == CH_SIZE && gs_parse )
+      gs_parse->OnMessage();
+   return gs_libraryCache(stream, msgno, op);
+}
+
+} // anonymous namespace
+
+NetWaitParse::NetWaitParse() : m_outer(gs_parse)
+{
+   gs_parse = this;
+}
+
+NetWaitParse::~NetWaitParse()
+{
+   gs_parse = m_outer;
+}
+
+void NetWaitParse::OnMessage()
+{
+   // the watcher may let the window turn: nothing it does there parses again
+   gs_parse = nullptr;
+   if ( !NetWait_Busy() )
+      m_cancelled = true;
+   gs_parse = this;
+}
+
+void CClient_WatchParses()
+{
+   const mailcache_t current = (mailcache_t) mail_parameters(NIL, GET_CACHE, NIL);
+   if ( current == WatchingCache )
+      return;
+   gs_libraryCache = current;
+   mail_parameters(NIL, SET_CACHE, (void *) WatchingCache);
+}
+
+bool CClient_CacheIsLibrarys()
+{
+   const mailcache_t current = (mailcache_t) mail_parameters(NIL, GET_CACHE, NIL);
+   return current == mm_cache || (current == WatchingCache && gs_libraryCache == mm_cache);
+}
+
 NetWaitResult NetWait_ForSocket(int fd, bool forWrite, const char *host)
 {
    const long seconds = (long) mail_parameters(NIL, forWrite ? GET_WRITETIMEOUT

@@ -9,6 +9,7 @@
 #include "mail/FolderEventDetails.h"
 #include "mail/LogCircle.h"
 #include "mail/MFPool.h"
+#include "mail/NetWait.h"
 #include "mail/ZFDriver.h"
 
 #include "Options.h"
@@ -306,8 +307,24 @@ bool MailFolderCC::Open(OpenMode mode)
          wxLogTrace(TRACE_CALL, "Opening MailFolderCC '%s'.", m_ImapSpec);
          m_firstUnseen = 0;
          m_selecting = true;
+         // reading a big local file takes a while: the window keeps turning
+         std::unique_ptr<NetWaitParse> parse;
+         if ( !localFile.empty() || GetType() == ZF_MH )
+            parse = std::make_unique<NetWaitParse>();
          m_MailStream = CClient_Open(kept, m_ImapSpec, options);
          m_selecting = false;
+         if ( parse && parse->Cancelled() && m_MailStream )
+         {
+            // given up while c-client read the file: closed as it was found,
+            // without the UIDs and flags the reading gave the messages
+            wxLogTrace(TRACE_CALL, "Opening '%s' cancelled while it was read.", GetName());
+            m_MailStream->lock = T;
+            CCAllDisabler quiet;
+            mail_close_full(m_MailStream, NIL);
+            m_MailStream = nullptr;
+            if ( zApp )
+               zApp->SetLastError(-1);
+         }
       }
 
       if ( m_MailStream && m_MailStream->halfopen && mode != HalfOpen )
@@ -567,6 +584,13 @@ bool MailFolderCC::CreateFileFolder()
 // closing
 // ----------------------------------------------------------------------------
 
+void MailFolderCC::CloseUnchanged()
+{
+   m_closeUnchanged = true;
+   Close(false);
+   m_closeUnchanged = false;
+}
+
 void MailFolderCC::Close(bool linger)
 {
    wxLogTrace(TRACE_CALL, "Closing folder '%s'", GetName());
@@ -590,8 +614,12 @@ void MailFolderCC::Close(bool linger)
       m_MailStream = nullptr;
 
       // c-client writes the unsaved flags of a local file on its way out
-      std::unique_ptr<LocalMailboxCC::RewriteGuard> guard =
-         LocalMailboxCC::GuardFor(stream, m_localFile, LocalMailboxCC::Rewrite::Close);
+      std::unique_ptr<LocalMailboxCC::RewriteGuard> guard;
+      if ( m_closeUnchanged && !m_localFile.empty() )
+         stream->lock = T;   // a locked stream closes without writing
+      else
+         guard = LocalMailboxCC::GuardFor(stream, m_localFile, LocalMailboxCC::Rewrite::Close);
+      m_closeUnchanged = false;
       if ( guard && !guard->IsOk() )
       {
          // a locked stream closes without writing: the file stays as it was

@@ -76,6 +76,7 @@ public:
 
    bool Open(OpenMode mode);
    void Close(bool linger = true) override;
+   void CloseUnchanged() override;
    bool Suspend() override;
    bool Resume() override;
 
@@ -300,6 +301,8 @@ private:
    // whether this session looked at the record of a cut-off collection
    bool m_collectResumed = false;
    bool m_localPingGuard = false;
+   // the close under way leaves the local file as it was
+   bool m_closeUnchanged = false;
    /// Notes the local file of the stream just opened.
    void NoteLocalFile();
    /// Notes the file's size after c-client may have written it.

@@ -84,7 +84,7 @@ class ExistingElts
 public:
    explicit ExistingElts(MAILSTREAM *stream)
       : m_stream(stream), m_cache((mailcache_t) mail_parameters(NIL, GET_CACHE, NIL)),
-        m_ownCache(m_cache == mm_cache) { }
+        m_ownCache(CClient_CacheIsLibrarys()) { }
 
    MESSAGECACHE *operator()(unsigned long msgno) const
    {

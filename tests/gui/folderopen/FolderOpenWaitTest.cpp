@@ -17,6 +17,8 @@
 #include <wx/timer.h>
 
 #include <dlfcn.h>
+#include <fstream>
+#include <sstream>
 #include <sys/stat.h>
 
 #include <atomic>
@@ -213,6 +215,10 @@ protected:
          // written by the test that opens it
          s.Config().MboxFolder("Local", s.File("home/Local"));
          s.Config().Set(GroupOf("Local"), "ThreadMessages", 1L);
+         // written by the test that opens it, threaded so that its open
+         // lasts long enough on any machine
+         s.Config().MboxFolder("Big", s.File("home/Big"));
+         s.Config().Set(GroupOf("Big"), "ThreadMessages", 1L);
       });
    }
 
@@ -475,4 +481,88 @@ TEST_F(FolderOpenWaitTest, ReadingAndThreadingABigLocalFolderKeepTheWindowTurnin
    // a Cancel during the threading takes effect once the threads are made,
    // which takes as long as the machine makes it
    CheckCancelledOpen("Local", working, false, "folderopen-local-threading", false);
+}
+
+namespace
+{
+
+std::string FileBytes(const std::string& path)
+{
+   std::ifstream in(path, std::ios::binary);
+   std::ostringstream bytes;
+   bytes << in.rdbuf();
+   return bytes.str();
+}
+
+} // anonymous namespace
+
+TEST_F(FolderOpenWaitTest, ReadingABigLocalFileTakesKeysAndCommandsAndCancelLeavesItAsItWas)
+{
+   // opened for writing: the library gives every message a UID and its flags
+   // while it reads the file, and would write them at the close. The Cancel
+   // comes while the file is read or its headers are, or while they are
+   // threaded: how long each takes is the machine's affair
+   const std::string path = ms_session->File("home/Big");
+   mkdir(ms_session->File("home").c_str(), 0700);
+   ASSERT_TRUE(WriteMbox(path, LocalMessages(200000)));
+   const std::string before = FileBytes(path);
+   ASSERT_FALSE(before.empty());
+
+   // the keyboard is with the folder tree: it takes no keys that act on
+   // folders while one opens, but those that open the menus
+   ASSERT_TRUE(GiveFocus(*ms_session, TreeOf(*ms_session)));
+
+   const size_t windows = wxTopLevelWindows.size();
+   wxMenu *mail = m_main->GetMenuBar()->GetMenu(0);
+   long long cancelledAt = 0;
+   bool menuWhileOpening = false, toldWhileOpening = false;
+   std::vector<Steps::Step> steps;
+   steps.push_back([] { return FolderOpenWait::GetBox() != nullptr; });
+   steps.push_back([this] {
+      ms_session->Screenshot("folderopen-local-reading-box");
+      m_opened = nullptr;
+      wxUIActionSimulator().Char('m', wxMOD_ALT);
+      return true;
+   });
+   // the key opens the Mail menu; its first command is held back with a word
+   steps.push_back([this, mail, &menuWhileOpening] {
+      if ( m_opened != mail || !IsShown(mail) )
+         return false;
+      menuWhileOpening = FolderOpenWait::IsOpening();
+      ms_session->Screenshot("folderopen-local-reading-menu");
+      wxUIActionSimulator sim;
+      sim.Char(WXK_DOWN);
+      sim.Char(WXK_RETURN);
+      return true;
+   });
+   steps.push_back([mail, &toldWhileOpening] {
+      if ( IsShown(mail) || !ms_session->Logged("is being opened: please wait") )
+         return false;
+      toldWhileOpening = FolderOpenWait::IsOpening();
+      return true;
+   });
+   steps.push_back([&cancelledAt] { return ClickCancel(&cancelledAt); });
+   Steps run(steps);
+
+   ms_session->UI().ClearCalls();
+   // the open ends without the folder shown: it was cancelled while read
+   EXPECT_FALSE(Open("Big"));
+   EXPECT_TRUE(run.AllDone()) << "stopped at step " << run.Done();
+   EXPECT_TRUE(menuWhileOpening);
+   EXPECT_TRUE(toldWhileOpening);
+   ASSERT_GT(cancelledAt, 0);
+
+   // the command did not run behind the user's back, later either
+   ms_session->RunFor(300);
+   EXPECT_EQ(wxTopLevelWindows.size(), windows);
+   ZFolder_obj big(ZFolder::Get("Big"));
+   EXPECT_FALSE(MailFolder_obj(MailFolder::GetOpenedFolderFor(big.Get())));
+   EXPECT_FALSE(m_main->GetFolderView()->GetMailFolder());
+   EXPECT_FALSE(FolderOpenWait::GetBox());
+   EXPECT_TRUE(ms_session->Logged("Opening folder 'Big' cancelled."));
+   EXPECT_FALSE(ms_session->LoggedAt(wxLOG_Error, "Big")) << ms_session->AllLogged();
+   EXPECT_TRUE(ms_session->UI().Calls().empty());
+
+   // not a byte of the file changed: no UIDs, no Status headers
+   EXPECT_TRUE(FileBytes(path) == before);
 }
