@@ -211,7 +211,9 @@ void wxFolderView::MoveToNextAfterCommand(int id)
 
    switch ( id )
    {
-      case 179: case 202: case 203: case 207: case 214: case 216: case 217:
+      // a message opened in its own window stays the one the list points at:
+      // the next command is for it, not for the one after it
+      case 202: case 203: case 207: case 214: case 216: case 217:
          break;
       case 204: case 205:
          // with the trash the message leaves the list anyway

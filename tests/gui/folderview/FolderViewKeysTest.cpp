@@ -752,3 +752,29 @@ TEST_F(FolderViewKeys, PreviewFollowsTheSelectionACommandMovedAndReplyAnswersIt)
    profile->DeleteEntry("TrashFolder");
    profile->DecRef();
 }
+
+// Opening the selected message in its own window leaves the list where it was:
+// the preview and the next command stay with the message opened
+TEST_F(FolderViewKeys, OpenLeavesTheSelectionOnTheMessageOpened)
+{
+   ASSERT_TRUE(Open("Follow"));
+   MessageView *preview = View()->GetMessagePreview();
+   ClickRow(1);
+   const UIdType opened = List()->GetUIdFromIndex(1);
+   ASSERT_TRUE(Session().WaitUntil([&] { return preview->GetUId() == opened; }, 5000, true));
+
+   const size_t windows = wxTopLevelWindows.size();
+   Key(List(), 'o', 0, true);
+   ASSERT_TRUE(Session().WaitUntil([&] { return wxTopLevelWindows.size() > windows; },
+                                   10000, true));
+   Session().RunFor(800, true);
+   wxWindow *frame = wxTopLevelWindows.GetLast()->GetData();
+   Session().Screenshot("folderview-open-keeps-selection", m_frame);
+
+   EXPECT_EQ(List()->GetUniqueSelection(), 1);
+   EXPECT_EQ(List()->GetFocusedItem(), 1);
+   EXPECT_EQ(preview->GetUId(), opened);
+   if ( frame != m_frame )
+      frame->Close(true);
+   Session().Settle(true);
+}
