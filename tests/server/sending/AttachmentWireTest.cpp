@@ -58,6 +58,8 @@ const std::vector<Attachment>& Files()
       { "dot.png", MimeType::IMAGE, "PNG", Png() },
       // nothing in it needs a change: it may go as it stands
       { "crlf.bin", MimeType::APPLICATION, "OCTET-STREAM", "one\r\ntwo\r\n" },
+      { "noend.bin", MimeType::APPLICATION, "OCTET-STREAM", "one\r\ntwo" },
+      { "empty.bin", MimeType::APPLICATION, "OCTET-STREAM", "" },
       { "cr.bin", MimeType::APPLICATION, "OCTET-STREAM", "old mac\rline ends\r" },
       { "long.bin", MimeType::APPLICATION, "OCTET-STREAM", std::string(1500, 'z') + "\r\n" },
       { "notes.txt", MimeType::TEXT, "PLAIN", "first line\nsecond line\n" },
