@@ -614,9 +614,11 @@ InstallWizardServersPage::InstallWizardServersPage(ZWizard *wizard)
 
 void InstallWizardServersPage::QualifyHostName(wxString& host, const wxString& domain)
 {
-   // the domain goes to the name, before a port that follows it
+   // the domain goes to the name, before a port that follows it; an address
+   // in brackets is no name
    const wxString name = host.BeforeFirst(':');
-   if ( !domain.empty() && !name.empty() && name.Find('.') == wxNOT_FOUND )
+   if ( !domain.empty() && !name.empty() && !name.StartsWith("[") &&
+        name.Find('.') == wxNOT_FOUND )
       host = name + '.' + domain + host.Mid(name.length());
 }
 

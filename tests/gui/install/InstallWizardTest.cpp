@@ -301,6 +301,7 @@ TEST_F(InstallWizardPages, HostNamesGetTheDomainOfTheAddress)
       { "127.0.0.1:2525", "example.org", "127.0.0.1:2525" },
       // the domain before the port, not after it
       { "mail:587", "example.org", "mail.example.org:587" },
+      { "[::1]:2525", "example.org", "[::1]:2525" },
    };
    for ( const Case& c : cases )
    {
