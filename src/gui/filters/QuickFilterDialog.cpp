@@ -6,6 +6,7 @@
 #include "Profile.h"
 #include "ZFilter.h"
 #include "ZFolder.h"
+#include "gui/frame/wxZFrame.h"
 
 #include <wx/checkbox.h>
 #include <wx/choice.h>
@@ -15,6 +16,8 @@
 #include <wx/statbox.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
+
+#include <algorithm>
 
 namespace
 {
@@ -66,6 +69,7 @@ private:
    wxTextCtrl *m_fields[ConditionCount] = { };
    OneActionControl *m_action = nullptr;
    wxStaticText *m_labelExtra = nullptr;
+   wxWindow *m_main = nullptr;
    wxCheckBox *m_checkRecipient = nullptr, *m_checkReturn = nullptr;
    wxTextCtrl *m_recipient = nullptr, *m_return = nullptr;
    bool m_creating = true;
@@ -92,7 +96,18 @@ wxQuickFilterDialog::wxQuickFilterDialog(ZFolder *folder, const wxString& from,
 
    m_action->UpdateUI();
    UpdateState();
-   SetDefaultSize(8 * wBtn, 16 * hBtn);
+   // as tall as its controls need: the buttons' row below them and nothing
+   // empty in between (the settings dialogs' taller least size goes first)
+   const wxSize best = m_main->GetBestSize();
+   SetSizeHints(wxDefaultSize);
+   const wxSize fitted(std::max(8 * wBtn, best.x + 10), std::min(16 * hBtn, best.y + hBtn + 30));
+   const wxSize window = ClientToWindowSize(fitted);
+   int x, y, w, h;
+   if ( WasGeometryRestored() && wxZFrame::RestorePosition("QuickFilter", &x, &y, &w, &h) )
+      SetSize(x, y, std::max(w, window.x), std::max(h, window.y));
+   else
+      SetSize(window);
+   SetDefaultSize(fitted.x, fitted.y);
 }
 
 bool wxQuickFilterDialog::TransferDataToWindow()
@@ -158,6 +173,7 @@ wxWindow *wxQuickFilterDialog::CreateMainControl(wxPanel *parent)
    box->Add(extras, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 10);
 
    panel->SetSizer(box);
+   m_main = panel;
    return panel;
 }
 

@@ -140,7 +140,11 @@ wxImportDialog::wxImportDialog(ZImporter *importer, wxWindow *parent)
    sizerTop->Add(sizerWhat, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 15);
 
    auto *sizerLog = new wxStaticBoxSizer(wxVERTICAL, this, _("Import log"));
-   m_listLog = new wxListBox(sizerLog->GetStaticBox(), wxID_ANY);
+   // room for a dozen lines of a usual width; longer ones scroll
+   m_listLog = new wxListBox(sizerLog->GetStaticBox(), wxID_ANY, wxDefaultPosition,
+                             wxDefaultSize, 0, nullptr, wxLB_SINGLE | wxLB_HSCROLL);
+   m_listLog->SetMinSize(wxSize(m_listLog->GetCharWidth() * 72,
+                                m_listLog->GetCharHeight() * 18));
    sizerLog->Add(m_listLog, 1, wxEXPAND);
    sizerTop->Add(sizerLog, 1, wxEXPAND | wxLEFT | wxRIGHT, 15);
 

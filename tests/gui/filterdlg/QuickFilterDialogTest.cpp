@@ -119,6 +119,11 @@ TEST_F(QuickFilter, TypingTicksItsBoxAndTheRuleGoesFirstUnderItsName)
       EXPECT_FALSE(okButton->IsEnabled());
       EXPECT_EQ(wxWindow::FindFocus(), checks[0]);
       EXPECT_EQ(ActionOf(dlg)->GetCount(), 13u);
+      // it fits what it holds: everything inside, no empty half, over its parent
+      EXPECT_EQ(zmtest::LayoutFaults(dlg, dlg->GetParent()), "");
+      const int lastField = fields[5]->GetScreenRect().GetBottom();
+      const int buttons = okButton->GetScreenPosition().y;
+      EXPECT_LT(buttons - lastField, 3 * okButton->GetSize().y) << "empty between";
       Shot(s, "quick-filter-opened", dlg);
 
       ASSERT_TRUE(TypeInto(s, fields[0], "alice"));

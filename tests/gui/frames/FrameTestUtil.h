@@ -8,10 +8,14 @@
 #include <gtest/gtest.h>
 
 #include <wx/debug.h>
+#include <wx/display.h>
 #include <wx/layout.h>
+#include <wx/scrolwin.h>
 #include <wx/window.h>
 #include <wx/string.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -108,6 +112,53 @@ inline std::string UntoldConstraints(wxWindow *top)
       }
    }
    return found;
+}
+
+/// What is wrong with a window's layout as it is shown: a control that reaches
+/// outside the window's client area (cut), and, with a parent, a window not
+/// centred over it (as far as the screen lets it be). One line per fault,
+/// empty when there is none. Controls inside a scrolled area are left to it.
+inline std::string LayoutFaults(wxWindow *win, wxWindow *parent = nullptr, int slack = 2)
+{
+   std::string faults;
+   const wxRect client(wxPoint(), win->GetClientSize());
+   std::vector<wxWindow *> todo(win->GetChildren().begin(), win->GetChildren().end());
+   while ( !todo.empty() )
+   {
+      wxWindow *child = todo.back();
+      todo.pop_back();
+      if ( !child->IsShown() || child->IsTopLevel() )
+         continue;
+      const wxRect r(win->ScreenToClient(child->GetScreenPosition()), child->GetSize());
+      wxRect allowed = client;
+      allowed.Inflate(slack);
+      if ( !allowed.Contains(r) )
+         faults += wxString::Format("%s \"%s\" at %d,%d %dx%d outside %dx%d\n",
+                                    child->GetClassInfo()->GetClassName(), child->GetLabel(),
+                                    r.x, r.y, r.width, r.height, client.width,
+                                    client.height).utf8_str();
+      if ( !child->IsKindOf(wxCLASSINFO(wxScrolledWindow)) )
+         for ( wxWindow *grand : child->GetChildren() )
+            todo.push_back(grand);
+   }
+
+   if ( parent )
+   {
+      const wxRect p = wxGetTopLevelParent(parent)->GetScreenRect();
+      const wxRect r = win->GetScreenRect();
+      const int display = wxDisplay::GetFromWindow(parent);
+      const wxRect screen = wxDisplay(display == wxNOT_FOUND ? 0u : unsigned(display))
+                               .GetClientArea();
+      // where a centred window lies, moved onto the screen
+      const int x = std::max(screen.x, std::min(p.x + (p.width - r.width) / 2,
+                                                screen.GetRight() + 1 - r.width));
+      const int y = std::max(screen.y, std::min(p.y + (p.height - r.height) / 2,
+                                                screen.GetBottom() + 1 - r.height));
+      if ( std::abs(r.x - x) > 16 || std::abs(r.y - y) > 16 )
+         faults += wxString::Format("at %d,%d, not centred over its parent (%d,%d)\n",
+                                    r.x, r.y, x, y).utf8_str();
+   }
+   return faults;
 }
 
 } // namespace zmtest

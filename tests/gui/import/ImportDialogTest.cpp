@@ -464,6 +464,11 @@ TEST_F(ImportDialog, DialogShowsWhatTheImporterCanDo)
          EXPECT_EQ(dlg->FindWindow(wxID_OK)->GetLabel(), "&Start");
          ASSERT_TRUE(dlg->FindWindow(wxID_CANCEL));
          EXPECT_TRUE(dlg->FindWindow(wxID_CANCEL)->IsEnabled());
+         // at its first size: everything inside, the log a dozen lines tall
+         // and as wide as a usual line, the dialog over the main frame
+         EXPECT_EQ(zmtest::LayoutFaults(dlg, Main()), "");
+         EXPECT_GE(log->GetSize().y, 12 * log->GetCharHeight());
+         EXPECT_GE(log->GetSize().x, 70 * log->GetCharWidth());
          Shot(s, std::string("import-dialog-") + c.prog, dlg);
 
          // Tab goes through the boxes that can be ticked in the order they
