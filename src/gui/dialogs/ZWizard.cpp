@@ -34,6 +34,12 @@ ZWizard::ZWizard(int numPages, const wxString& title, const wxBitmap& bitmap,
    : wxWizard(parent, wxID_ANY, title, WizardBitmap(bitmap), wxDefaultPosition, style),
      m_numPages(numPages), m_pages(numPages > 0 ? size_t(numPages) : 0u, nullptr)
 {
+   // the toolkit centres a wizard on the screen: it opens over its window
+   Bind(wxEVT_INIT_DIALOG, [this](wxInitDialogEvent& event) {
+      event.Skip();
+      if ( GetParent() )
+         CentreOnParent();
+   });
 }
 
 ZWizardPage *ZWizard::GetPageById(int id)

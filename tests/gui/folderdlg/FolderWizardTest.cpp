@@ -295,6 +295,39 @@ TEST_F(FolderWizard, MHPathMustLieUnderTheRoot)
    made->DecRef();
 }
 
+TEST_F(FolderWizard, AFilePathInAMissingDirectoryIsRefusedWithItsReason)
+{
+   const std::string home = ms_session->File("home");
+   ZFolder *made = RunWizard([&](AppSession& s, wxDialog *dlg) {
+      ASSERT_TRUE(Forward(s, dlg, 1));
+      // the kind Next takes without a choice is shown chosen
+      auto *choice = OnPage<wxChoice>(dlg, "entryType");
+      ASSERT_TRUE(choice);
+      EXPECT_EQ(choice->GetStringSelection(), "Local Mailbox File");
+      EXPECT_EQ(zmtest::LayoutFaults(dlg, dlg->GetParent()), "");
+      ASSERT_TRUE(Forward(s, dlg, 2));
+      auto *path = OnPage<wxTextCtrl>(dlg, "mailbox");
+      ASSERT_TRUE(path);
+      const wxString missing = wxString::FromUTF8((home + "/no/such/dir/box").c_str());
+      ASSERT_TRUE(TypeInto(s, path, missing));
+      ASSERT_TRUE(TypeInto(s, OnPage<wxTextCtrl>(dlg, "folderName"), "Lost"));
+      ClickButton(s, dlg, wxID_FORWARD);
+      s.RunFor(300, true);
+      EXPECT_EQ(PageIdOf(dlg), 2);
+      EXPECT_TRUE(s.LoggedAt(wxLOG_Error, wxString::Format(
+         "The directory '%s/no/such/dir' of the mailbox file '%s' doesn't exist.",
+         wxString::FromUTF8(home.c_str()), missing))) << s.AllLogged();
+      // a file still to be made in a directory that is there goes on
+      ASSERT_TRUE(TypeInto(s, path, wxString::FromUTF8((home + "/new-box").c_str())));
+      ASSERT_TRUE(Forward(s, dlg, 9));
+      ASSERT_TRUE(Forward(s, dlg, 10));
+      ASSERT_TRUE(Forward(s, dlg, -1));
+   });
+   ASSERT_TRUE(made);
+   EXPECT_EQ(made->GetType(), ZF_FILE);
+   made->DecRef();
+}
+
 TEST_F(FolderWizard, CancelAnsweredNoKeepsTheEntries)
 {
    bool ran = false;
