@@ -617,6 +617,18 @@ TEST_F(ComposeAttach, AttachedTextFilesAreLabelledWithTheCharsetOfTheirBytes)
    Session().Settle();
 }
 
+static std::string Hex(const std::string& bytes)
+{
+   static const char digits[] = "0123456789abcdef";
+   std::string hex;
+   for ( unsigned char c : bytes )
+   {
+      hex += digits[c >> 4];
+      hex += digits[c & 15];
+   }
+   return hex;
+}
+
 // A forward carries the attachments of the original as parts of its own
 // beside the text of its template, and they go out with it; the text
 // alternative of a message is no attachment.
@@ -659,7 +671,19 @@ TEST_F(ComposeAttach, ForwardCarriesTheAttachmentsOfTheOriginal)
    ASSERT_TRUE(wxComposeView::WaitForSendThreads(10000));
    const std::string raw = smtp.Received()[0].raw;
    EXPECT_NE(raw.find("Subject: Mixed\r\n"), std::string::npos) << raw;
-   EXPECT_NE(raw.find("%PDF-1.4\r\nfake\r\n"), std::string::npos) << raw;
+   // what a MIME parser decodes is the files byte for byte, line ends included
+   const std::string eml = WriteFile("forwarded.eml", raw);
+   std::string decoded;
+   ASSERT_EQ(RunPython("import email, sys\n"
+                       "m = email.message_from_bytes(open(sys.argv[1], 'rb').read())\n"
+                       "for p in m.walk():\n"
+                       "    if p.get_filename():\n"
+                       "        print(p.get_filename(), p.get_payload(decode=True).hex())\n",
+                       { eml }, &decoded), 0) << decoded;
+   EXPECT_NE(decoded.find("doc.pdf " + Hex("%PDF-1.4\nfake\n") + "\n"), std::string::npos)
+      << decoded;
+   EXPECT_NE(decoded.find("pic.png " + Hex(std::string("\x89PNG\r\n\x1a\n", 8)) + "\n"),
+             std::string::npos) << decoded;
    EXPECT_TRUE(std::regex_search(raw, std::regex("filename=\"?doc\\.pdf", std::regex::icase)))
       << raw;
    p->writeEntry("MailHost", "");
