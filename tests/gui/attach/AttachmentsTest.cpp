@@ -450,6 +450,46 @@ TEST_F(AttachmentsTest, NothingFromTheMessageReachesAShell)
    nothingPwned();
 }
 
+TEST_F(AttachmentsTest, TheDesktopOpenersOutcomeIsTheLinksOutcome)
+{
+   auto h = ShowMessage("report");
+   ASSERT_TRUE(h->Ok());
+   // the desktop's opener of this test: its exit code says whether a program
+   // took the link (3: none found), or it waits for the browser it started
+   const std::string bin = s_rec + "/opener-bin";
+   std::filesystem::create_directories(bin);
+   const char *oldPath = getenv("PATH");
+   const std::string path = oldPath ? std::string(oldPath) : std::string();
+   setenv("PATH", (bin + ":" + path).c_str(), 1);
+
+   const struct
+   {
+      int exitCode, sleepSeconds;
+      const char *status;
+   } cases[] =
+   {
+      { 3, 0, "Opening URL 'http://example.org/x' failed." },
+      { 0, 0, "Opening URL 'http://example.org/x'... done." },
+      { 0, 8, "Opening URL 'http://example.org/x'... done." },
+   };
+   for ( const auto& c : cases )
+   {
+      SCOPED_TRACE(testing::Message() << "exit " << c.exitCode << " after " << c.sleepSeconds);
+      std::filesystem::remove(bin + "/xdg-open.done");
+      MakeRecorder(bin, "xdg-open", c.exitCode, c.sleepSeconds);
+      h->frame->SetStatusText(wxString());
+      ClickableURL link(h->view, "http://example.org/x");
+      h->view->DoMouseCommand(WXMENU_LAYOUT_LCLICK, &link, wxPoint());
+      // nothing is told before the opener's outcome is known
+      EXPECT_EQ(StatusOf(h->frame), "Opening URL 'http://example.org/x'...");
+      EXPECT_TRUE(Session().WaitUntil([&] { return StatusOf(h->frame) == c.status; }, 10000))
+         << StatusOf(h->frame);
+      EXPECT_EQ(RecordedArgs(bin, "xdg-open"), std::vector<std::string>{ "http://example.org/x" });
+   }
+   Session().Screenshot("url-opener-outcome", h->frame);
+   setenv("PATH", path.c_str(), 1);
+}
+
 TEST_F(AttachmentsTest, AViewerThatCannotStartLeavesItsMessageWithAFullStop)
 {
    auto h = ShowMessage("report");
