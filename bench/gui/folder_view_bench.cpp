@@ -18,6 +18,12 @@
 //    --local-only                   without the IMAP folder
 //    --runs R                       runs of each side (1)
 //    --ctest                        300 messages
+//    --open [--million]             the open alone, on a local mbox of 100 000
+//                                   messages (and of 1 000 000, 2.3 GB) and on
+//                                   dovecot with 100 000, each unthreaded and
+//                                   threaded: the first rows and the longest
+//                                   time the event loop was not turned from the
+//                                   open request to them (goal: 300 ms)
 //
 // The mbox is written by folder_bench --write; the yardsticks are
 // folder_view_bench_bare and folder_bench: all next to this program. Before the
@@ -39,8 +45,10 @@
 
 #include <wx/frame.h>
 #include <wx/regex.h>
+#include <wx/timer.h>
 #include <wx/uiaction.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -314,6 +322,200 @@ int RunOurs(const std::string& home, const std::string& spec)
    return 0;
 }
 
+// The turns of the event loop, seen by a timer that asks for one every 10 ms:
+// the longest time between two of them, from the start to the end given.
+class TurnWatch
+{
+public:
+   TurnWatch() : m_last(Ms(CLOCK_MONOTONIC))
+   {
+      m_timer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { Turned(Ms(CLOCK_MONOTONIC)); });
+      m_timer.Start(10);
+   }
+
+   // the longest wait up to the time given, which ends the watch
+   double LongestUntil(double end)
+   {
+      m_timer.Stop();
+      for ( double t : m_turns )
+         Step(t, end);
+      Step(end, end);
+      return m_longest;
+   }
+
+   size_t Turns() const { return m_turns.size(); }
+
+private:
+   void Turned(double at) { m_turns.push_back(at); }
+
+   void Step(double t, double end)
+   {
+      if ( t > end )
+         return;
+      m_longest = std::max(m_longest, t - m_last);
+      m_last = t;
+   }
+
+   wxTimer m_timer;
+   std::vector<double> m_turns;
+   double m_last, m_longest = 0;
+};
+
+// The open alone: the first rows, the longest time the window did not turn.
+int RunOpen(const std::string& home, const std::string& spec, bool threaded)
+{
+   zmtest::AppSession session;
+   zmtest::ConfigFixture& config = session.Config();
+   if ( spec.compare(0, 5, "imap:") == 0 )
+   {
+      std::vector<std::string> parts;
+      size_t from = 5, colon;
+      while ( (colon = spec.find(':', from)) != std::string::npos && parts.size() < 3 )
+      {
+         parts.push_back(spec.substr(from, colon - from));
+         from = colon + 1;
+      }
+      parts.push_back(spec.substr(from));
+      if ( parts.size() != 4 )
+         return 2;
+      config.ImapFolder("Bench", parts[0] + ":" + parts[1], "INBOX", parts[2], parts[3]);
+   }
+   else
+   {
+      config.MboxFolder("Bench", home + "/" + spec);
+   }
+   config.Set("/Profiles/Bench", "ThreadMessages", threaded ? 1L : 0L);
+   config.Set("/Profiles/Bench", "SortMessagesBy", 0L);
+   config.Set("/Profiles/Bench", "PreviewOnSelect", 0L);
+
+   zmtest::AppOptions options;
+   options.home = home;
+   if ( !session.Start(options) )
+      return 2;
+
+   wxFrame *frame = new wxFrame(nullptr, wxID_ANY, "Bench", wxDefaultPosition,
+                                wxSize(1000, 800));
+   wxFolderView *view = wxFolderView::Create(frame);
+   frame->Show();
+   session.Settle();
+   wxFolderListCtrl *list = view->GetListCtrl();
+   ZFolder *folder = ZFolder::Get("Bench");
+   if ( !folder )
+      return 2;
+
+   // the watchers go before the view whose windows they watch
+   {
+      Phase phase(session);
+      FirstPaint painted(list);
+      TurnWatch turns;
+      const double start = Ms(CLOCK_MONOTONIC);
+      const bool opened = view->OpenFolder(folder, true);
+      folder->DecRef();
+      if ( !opened || !ScreenShown(session, list) )
+      {
+         fprintf(stderr, "the folder was not shown\n%s\n",
+                 (const char *)session.AllLogged().utf8_str());
+         return 1;
+      }
+      const double end = painted.At() ? painted.At() : Ms(CLOCK_MONOTONIC);
+      printf("first_rows_ms %.3f\nlongest_wait_ms %.3f\n", end - start,
+             turns.LongestUntil(end));
+      printf("messages %ld\nturns %lu\n", long(list->GetItemCount()),
+             (unsigned long)turns.Turns());
+      phase.End("open");
+   }
+
+   delete view;
+   frame->Destroy();
+   session.ForceClose();
+   return 0;
+}
+
+// The open's figures of each folder, in fresh processes, best of the runs
+// (the first run of each only warms up the files and the server).
+int RunOpens(const std::string& self, bool million, bool imap, int runs)
+{
+   const std::string dir = MakeBenchHome("view-open-bench");
+   if ( dir.empty() )
+      return 1;
+
+   struct Side { std::string what, spec; };
+   std::vector<Side> sides;
+   std::vector<unsigned long> sizes = { 100000 };
+   if ( million )
+      sizes.push_back(1000000);
+   Figures written;
+   bool ok = true;
+   for ( unsigned long n : sizes )
+   {
+      const std::string name = "box" + std::to_string(n);
+      ok = ok && RunChild(self + "/folder_bench --write " + std::to_string(n) + " " + dir +
+                          "/" + name, &written);
+      sides.push_back({ "local mbox, " + std::to_string(n) + " messages", name });
+   }
+
+   std::unique_ptr<zmtest::Dovecot> dovecot;
+   if ( ok && imap )
+   {
+      dovecot.reset(new zmtest::Dovecot);
+      ok = dovecot->Ok() && dovecot->SeedMbox(dovecot->User(), "INBOX", sizes[0]);
+      if ( !ok )
+         fprintf(stderr, "no dovecot: %s\n", dovecot->Error().c_str());
+      else
+         sides.push_back({ "IMAP on dovecot, " + std::to_string(sizes[0]) + " messages",
+                           "imap:127.0.0.1:" + std::to_string(dovecot->ImapPort()) + ":" +
+                              dovecot->User() + ":" + dovecot->Password() });
+   }
+
+   std::vector<Figures> results[2];
+   for ( size_t i = 0; ok && i < sides.size(); i++ )
+   {
+      for ( int threaded = 0; ok && threaded < 2; threaded++ )
+      {
+         const std::string cmd = self + "/folder_view_bench --open-child " + dir + " " +
+                                 sides[i].spec + " " + std::to_string(threaded);
+         Figures best, run;
+         ok = RunChild(cmd, &run);
+         for ( int r = 0; ok && r < runs; r++ )
+         {
+            run.clear();
+            ok = RunChild(cmd, &run);
+            KeepBest(best, run);
+         }
+         results[threaded].push_back(best);
+      }
+   }
+   dovecot.reset();
+   bench::RemoveTree(dir);
+   if ( !ok )
+      return 1;
+
+   printf("the open in the folder view: the first rows after the request and the longest "
+          "time the event loop was not turned meanwhile (goal 300 ms); best of %d runs\n",
+          runs);
+   const size_t yard = imap ? sides.size() - 1 : sides.size();
+   for ( int threaded = 0; threaded < 2; threaded++ )
+   {
+      printf("  %s:\n", threaded ? "threaded" : "neither threaded nor sorted");
+      for ( size_t i = 0; i < sides.size(); i++ )
+      {
+         const Figures& f = results[threaded][i];
+         printf("    %-36s first rows %9.1f ms   longest wait %7.1f ms   %8.0f headers",
+                sides[i].what.c_str(), Get(f, "first_rows_ms"), Get(f, "longest_wait_ms"),
+                Get(f, "open_headers"));
+         if ( yard < sides.size() && i != yard )
+         {
+            const Figures& y = results[threaded][yard];
+            const double first = Get(y, "first_rows_ms"), wait = Get(y, "longest_wait_ms");
+            printf("   against IMAP: %5.2f, %5.2f", first > 0 ? Get(f, "first_rows_ms") / first : 0,
+                   wait > 0 ? Get(f, "longest_wait_ms") / wait : 0);
+         }
+         printf("\n");
+      }
+   }
+   return 0;
+}
+
 // ----------------------------------------------------------------------------
 // the parent
 // ----------------------------------------------------------------------------
@@ -393,6 +595,19 @@ int main(int argc, char **argv)
    std::vector<std::string> args(argv + 1, argv + argc);
    if ( args.size() == 3 && args[0] == "--child" )
       return RunOurs(args[1], args[2]);
+   if ( args.size() == 4 && args[0] == "--open-child" )
+      return RunOpen(args[1], args[2], args[3] == "1");
+   if ( std::find(args.begin(), args.end(), "--open") != args.end() )
+   {
+      int openRuns = 1;
+      for ( size_t i = 0; i + 1 < args.size(); i++ )
+         if ( args[i] == "--runs" )
+            openRuns = std::max(1, atoi(args[i + 1].c_str()));
+      return RunOpens(bench::SelfDir(),
+                      std::find(args.begin(), args.end(), "--million") != args.end(),
+                      std::find(args.begin(), args.end(), "--local-only") == args.end(),
+                      openRuns);
+   }
 
    unsigned long count = 2000;
    int runs = 1;

@@ -3,6 +3,7 @@
 #include "HeaderInfo.h"
 #include "MailFolder.h"
 #include "Options.h"
+#include "mail/NetWait.h"
 #include "strutil.h"
 
 #include <wx/intl.h>
@@ -447,6 +448,8 @@ void SortHeaderInfos(const std::vector<const HeaderInfo *>& entries,
          continue;
       }
       valid.push_back(MsgnoType(n + 1));
+      // a folder open sorting a big folder lets the window turn meanwhile
+      NetWait_Busy();
       for ( size_t c : numeric )
       {
          int64_t key = 0;
@@ -491,6 +494,7 @@ void SortHeaderInfos(const std::vector<const HeaderInfo *>& entries,
                HeaderInfo::GetFromOrTo(hi, params.detectOwnAddresses, params.ownAddresses,
                                        &text);
             pool.Add(text.MakeLower());
+            NetWait_Busy();
          }
          const std::vector<uint32_t> ranks = pool.Ranks();
          columns[c].assign(ranks.begin(), ranks.end());
@@ -509,7 +513,10 @@ void SortHeaderInfos(const std::vector<const HeaderInfo *>& entries,
    for ( size_t i = 0; i < count; i++ )
       records[i] = { 0, uint32_t(i) };
    for ( size_t c = ncrit; c-- > 0; )
+   {
       SortByColumn(records, spare, columns[c]);
+      NetWait_Busy();
+   }
 
    for ( const SortRecord& r : records )
       *out++ = valid[r.index];
