@@ -70,7 +70,8 @@ public:
          m_listbox->SetFocus();
       });
 
-      SetDefaultSize(10 * wBtn, 10 * hBtn);
+      // the editor shows a template of a usual length without scrolling
+      SetDefaultSize(10 * wBtn, 20 * hBtn);
    }
 
    virtual wxString GetTitleForKind(int kind) const = 0;

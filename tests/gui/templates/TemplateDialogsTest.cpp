@@ -322,6 +322,11 @@ TEST_F(TemplateDialogs, AllTemplatesOpenAtTheKindLastEditedAndKeepItOnOk)
       wxUIActionSimulator().Select("New article");
       s.WaitUntil([dlg] { return dlg->GetTitle().EndsWith("newsgroup articles"); }, 5000, true);
       EXPECT_EQ(dlg->GetTitle(), "Zelmarin: Configure templates for composing newsgroup articles");
+      // the editor has room for a dozen lines, and all of it is inside
+      auto *editor = FindChildOf<wxTextCtrl>(dlg);
+      ASSERT_TRUE(editor);
+      EXPECT_GE(editor->GetSize().y, 12 * editor->GetCharHeight());
+      EXPECT_EQ(zmtest::LayoutFaults(dlg, dlg->GetParent()), "");
       Shot(s, "templates-all-kinds", dlg);
       ClickButton(s, dlg, wxID_OK);
    });
