@@ -255,8 +255,13 @@ void wxOptionsPage::CreateControls()
                                       !(GetFieldFlags(n) & Inverse));
             break;
          case Field_Message:
-            control = CreateMessage(label, last);
+         {
+            // as the texts broken by hand: no last word beyond the page
+            wxStaticText *msg = CreateMessage(label, last);
+            msg->Wrap(msg->GetCharWidth() * 62);
+            control = msg;
             break;
+         }
          case Field_Radio:
             if ( label.Find(':') != wxNOT_FOUND )
                control = CreateRadioBox(label, widthMax, last);

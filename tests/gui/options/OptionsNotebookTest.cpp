@@ -109,6 +109,22 @@ TEST_F(OptionsNotebookTest, ProgramOptionsHasItsPagesBuiltWhenShown)
          SCOPED_TRACE(testing::Message() << "page " << titles[k]);
          ASSERT_TRUE(ShowPageByClick(s, book, k));
          CheckRows(PageOf(dlg, k), Host::Program);
+         // every text ends inside the page: none has its last word cut
+         wxWindow *pageWin = book->GetPage(size_t(k));
+         std::vector<wxWindow *> todo(1, pageWin);
+         while ( !todo.empty() )
+         {
+            wxWindow *w = todo.back();
+            todo.pop_back();
+            for ( wxWindow *child : w->GetChildren() )
+               todo.push_back(child);
+            auto *text = dynamic_cast<wxStaticText *>(w);
+            if ( !text || !text->IsShown() )
+               continue;
+            const int right = text->GetScreenPosition().x + text->GetBestSize().x;
+            EXPECT_LE(right, pageWin->GetScreenRect().GetRight() + 1)
+               << text->GetLabel().BeforeFirst('\n');
+         }
          Shot(s, "program-options-" + std::to_string(k) + "-" +
                  wxString(titles[k]).Lower().BeforeFirst(' ').ToStdString(), dlg);
       }
