@@ -8,6 +8,7 @@
 // thread lines they touch, not k passes over the tables.
 #include "HeaderInfoList.h"
 #include "Options.h"
+#include "mail/NetWait.h"
 #include "mail/Sequence.h"
 
 #include <wx/intl.h>
@@ -465,6 +466,8 @@ void HeaderInfoListImpl::Cache(const Sequence& seq) const
    {
       if ( !m_headers[m - 1] )
       {
+         // a million of them take a while: a folder open lets the window turn
+         NetWait_Busy();
          m_headers[m - 1] = new HeaderInfo;
          missing++;
       }

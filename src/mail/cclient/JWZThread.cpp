@@ -850,6 +850,8 @@ void Threader::FindRootSet()
    std::vector<Root> roots;
    for ( Container& k : m_containers )
    {
+      // the sweeps of a big folder's containers let the window turn
+      NetWait_Busy();
       Container *c = &k;
       if ( c != m_root && !c->parent )
          roots.push_back({ GetIndex(c), c->serial, c });
@@ -930,6 +932,7 @@ void Threader::PruneEmptyContainers()
    bool emptyRoot = false;
    for ( Container& k : m_containers )
    {
+      NetWait_Busy();
       Container *c = &k;
       if ( c->has || c == m_root )
          continue;
@@ -1087,6 +1090,7 @@ void Threader::GatherSubjects()
          stack.push_back(m_root->child);
       while ( !stack.empty() )
       {
+         NetWait_Busy();
          Container *c = stack.back();
          stack.pop_back();
          if ( c->next )
@@ -1301,6 +1305,7 @@ thread_node *Threader::MakeNodes(ThreadData *thrData)
    };
    for ( const Container& c : m_containers )
    {
+      NetWait_Busy();
       const uint32_t n = nodeOf[&c - base];
       if ( n == NO_NUM )
          continue;

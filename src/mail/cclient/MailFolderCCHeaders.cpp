@@ -367,6 +367,7 @@ size_t MailFolderCC::GetHeaderInfo(ArrayHeaderInfo& headers, const Sequence& seq
       for ( UIdType msgno = seq.GetFirst(cookie); msgno != UID_ILLEGAL;
             msgno = seq.GetNext(msgno, cookie) )
       {
+         NetWait_Busy();
          msgnos.push_back(msgno);
          hadEnvelope.push_back(msgno >= 1 && msgno <= m_MailStream->nmsgs &&
                                mail_elt(m_MailStream, msgno)->cclientPrivate.msg.env);

@@ -1,6 +1,7 @@
 // Threading parameters, and the thread tree turned into the listing's tables.
 #include "ThreadParams.h"
 #include "Options.h"
+#include "mail/NetWait.h"
 
 #include <wx/debug.h>
 
@@ -147,6 +148,8 @@ void ThreadData::OrderAndFlatten(const std::vector<MsgnoType>& rank, bool indent
    open.push_back({ nullptr, m_tree, 0 });
    while ( !open.empty() )
    {
+      // a folder open lets the window turn meanwhile
+      NetWait_Busy();
       Open& o = open.back();
       if ( THREADNODE *child = o.nextChild )
       {
