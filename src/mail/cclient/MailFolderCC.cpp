@@ -237,6 +237,8 @@ bool MailFolderCC::Open(OpenMode mode)
    ZEventManager::DispatchPending();
 
    const unsigned long refusals = CClient_RefusalMark();
+   // the user gave up while the library read a local file
+   bool cancelled = false;
    {
       CCCurrentFolderSetter current(this);
 
@@ -313,7 +315,8 @@ bool MailFolderCC::Open(OpenMode mode)
             parse = std::make_unique<NetWaitParse>();
          m_MailStream = CClient_Open(kept, m_ImapSpec, options);
          m_selecting = false;
-         if ( parse && parse->Cancelled() && m_MailStream )
+         cancelled = parse && parse->Cancelled();
+         if ( cancelled && m_MailStream )
          {
             // given up while c-client read the file: closed as it was found,
             // without the UIDs and flags the reading gave the messages
@@ -395,6 +398,10 @@ bool MailFolderCC::Open(OpenMode mode)
       PythonCallHook("FolderOpenHook", 0, this, "MailFolder", m_Profile);
       return true;
    }
+
+   // what the user cancelled did not go wrong
+   if ( cancelled )
+      return false;
 
    wxString msg = wxString::Format(_("Could not open mailbox '%s'."), GetName());
    // a connection refused for its lack of encryption says why itself

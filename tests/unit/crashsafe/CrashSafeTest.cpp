@@ -13,6 +13,7 @@
 
 #include "mail/MailFolderCmn.h"
 #include "mail/MfStatusCache.h"
+#include "mail/NetWait.h"
 #include "mail/Sequence.h"
 
 #include "HeaderInfoList.h"
@@ -1286,3 +1287,64 @@ INSTANTIATE_TEST_SUITE_P(Formats, CrashSafeTest,
                             name[0] = char(toupper(name[0]));
                             return name;
                          });
+
+namespace
+{
+
+// gives up at the first word, as the user's Cancel does
+class GiveUp : public NetWaitWatcher
+{
+public:
+   bool OnNetWait(const wxString&, long) override { told++; return false; }
+   void OnNetTimeout(const wxString&, long) override { }
+
+   int told = 0;
+};
+
+} // anonymous namespace
+
+TEST_P(CrashSafeTest, OpenGivenUpWhileTheFileIsReadLeavesItAsItWas)
+{
+   if ( m_format == Format::Mtx || m_format == Format::Tenex )
+      GTEST_SKIP() << "the library marks each message of these formats as seen by a "
+                      "session in its fixed-width field while it reads it";
+   // as found, messages without the UIDs and status that the reading gives
+   // them and a close would write (MBX files are made by the library)
+   if ( m_mbx )
+   {
+      MakeSource();
+   }
+   else
+   {
+      std::string text;
+      for ( int i = 1; i <= m_count; i++ )
+         text += StoredMessage(m_format, MessageText(i));
+      ASSERT_TRUE(WriteFile(Path(m_source), text));
+   }
+   const std::string before = ReadFile(Path(m_source));
+
+   // the watcher was last told a while ago: the reading tells it within its
+   // first messages
+   GiveUp watcher;
+   MailFolder *mf;
+   {
+      LogCapture log;
+      NetWaitWatcher *was = NetWait_SetWatcher(&watcher);
+      wxMilliSleep(2 * NetWait_IntervalMs);
+      mf = Open(m_sourceFolder);
+      NetWait_SetWatcher(was);
+      // cancelled, not failed: nothing to report
+      EXPECT_FALSE(log.ContainsAt(wxLOG_Error, "")) << log.All();
+   }
+
+   EXPECT_FALSE(mf);
+   if ( mf )
+      mf->DecRef();
+   EXPECT_GT(watcher.told, 0);
+   EXPECT_EQ(m_app->GetLastError(), -1);
+   Close(m_sourceFolder);
+   EXPECT_TRUE(ReadFile(Path(m_source)) == before);
+
+   // the next open reads every message
+   EXPECT_EQ(ReadTexts(m_sourceFolder).size(), size_t(m_count));
+}
