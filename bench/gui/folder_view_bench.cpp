@@ -46,6 +46,7 @@
 #include <wx/frame.h>
 #include <wx/regex.h>
 #include <wx/timer.h>
+#include <wx/weakref.h>
 #include <wx/uiaction.h>
 
 #include <algorithm>
@@ -169,6 +170,9 @@ public:
    }
    ~FirstPaint()
    {
+      // the list may be gone with its view already
+      if ( !m_alive )
+         return;
       for ( wxWindow *child : m_list->GetChildren() )
          child->Unbind(wxEVT_PAINT, &FirstPaint::OnPaint, this);
    }
@@ -183,6 +187,7 @@ private:
    }
 
    wxFolderListCtrl *m_list;
+   wxWeakRef<wxWindow> m_alive{ m_list };
    double m_at = 0;
 };
 
