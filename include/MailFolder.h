@@ -307,6 +307,10 @@ public:
    /// The folder name a specification of that type names.
    static bool SpecToFolderName(const wxString& spec, ZFolderType type, wxString *name);
 
+   /// The news spool directory, found once per run: the "NewsSpool" setting,
+   /// which is then handed to c-client, else c-client's own; empty without either.
+   static wxString InitializeNewsSpool();
+
    // MH folders
    /// The MH root directory (with a trailing "/"), found once per run; empty
    /// when MH folders cannot be used.

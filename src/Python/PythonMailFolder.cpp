@@ -1224,7 +1224,7 @@ PyObject *MS_InitializeNewsSpool(PyObject *, PyObject *args)
 {
    if ( !zpy::ParseArgs(args, "MailFolder_InitializeNewsSpool", 0, nullptr) )
       return nullptr;
-   return Text(GetNewsSpoolDirectory());
+   return Text(MailFolder::InitializeNewsSpool());
 }
 
 PyObject *MS_GetImapSpec(PyObject *, PyObject *args)

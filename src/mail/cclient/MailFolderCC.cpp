@@ -19,6 +19,7 @@
 #include "ZAppBase.h"
 #include "ZEvent.h"
 #include "ZFolder.h"
+#include "ZUI.h"
 
 #include <wx/debug.h>
 #include <wx/filename.h>
@@ -773,6 +774,20 @@ bool MailFolderCC::Ping()
       return false;
 
    Lock();
+   if ( NeedsNetwork() && zApp && !zApp->IsOnline() )
+   {
+      const wxString name = GetName();
+      if ( !ZDialog_YesNoDialog(wxString::Format(_("Dial-Up network is down.\n"
+                                                   "Do you want to try to check folder "
+                                                   "'%s' anyway?"), name),
+                                nullptr, _("Please choose"), ZDlg_NoDefault,
+                                ZMsgBoxName("NoNetPingAnyway"), name) )
+      {
+         UnLock();
+         ForceClose();
+         return false;
+      }
+   }
    const bool ok = PingOpenedFolder();
    UnLock();
 
@@ -796,6 +811,13 @@ void MailFolderCC::Checkpoint()
 {
    if ( !m_MailStream || m_MailStream->halfopen )
       return;
+
+   if ( NeedsNetwork() && zApp && !zApp->IsOnline() )
+   {
+      CloseSplash();
+      wxLogError(_("System is offline, cannot access mailbox '%s'"), GetName());
+      return;
+   }
 
    Lock();
    wxLogTrace(TRACE_CALL, "MailFolderCC::Checkpoint() on %s.", GetName());
