@@ -97,8 +97,9 @@ public:
 
    /// Fetches the missing entries of these positions, in one request.
    virtual void CachePositions(const Sequence& positions) = 0;
-   /// Fetches the missing entries of first..last, in one request.
-   virtual void CacheMsgnos(MsgnoType first, MsgnoType last) = 0;
+   /// Fetches the missing entries of first..last, in one request; false when
+   /// some stayed missing (the fetch was cancelled or the connection lost).
+   virtual bool CacheMsgnos(MsgnoType first, MsgnoType last) = 0;
    virtual bool IsInCache(MsgnoType pos) const = 0;
    /// Fetches the entry of one position now; true when it is valid.
    virtual bool ReallyGet(MsgnoType pos) = 0;

@@ -30,6 +30,14 @@ typedef ZProgressImpl *(*ZProgressFactory)(const wxString& title, const wxString
 /// Installs the factory, returning the previous one.
 ZProgressFactory ZProgress_SetFactory(ZProgressFactory factory);
 
+/// What keeps the windows painted while the thread reads from a server or works
+/// without a progress window shown (yet); the windowed part installs it, input
+/// waits meanwhile. Returns the previous one.
+typedef void (*ZProgressTurner)();
+ZProgressTurner ZProgress_SetTurner(ZProgressTurner turner);
+/// Runs the turner, when one is installed and it did not run a moment ago.
+void ZProgress_KeepTurning();
+
 /// The window itself: its title is the product name, " : " and the title.
 /// While it exists the application is in a critical section. Deleting it
 /// closes it.

@@ -4,10 +4,13 @@
 
 #include "ZAppBase.h"
 
+#include <chrono>
+
 namespace
 {
 
 ZProgressFactory gs_factory = nullptr;
+ZProgressTurner gs_turner = nullptr;
 
 // What the dialog holds: the window the factory made (if any) and the
 // application whose critical section it entered, so that it leaves the same one.
@@ -46,6 +49,27 @@ ZProgressFactory ZProgress_SetFactory(ZProgressFactory factory)
    ZProgressFactory old = gs_factory;
    gs_factory = factory;
    return old;
+}
+
+ZProgressTurner ZProgress_SetTurner(ZProgressTurner turner)
+{
+   ZProgressTurner old = gs_turner;
+   gs_turner = turner;
+   return old;
+}
+
+void ZProgress_KeepTurning()
+{
+   if ( !gs_turner )
+      return;
+   // called for every few kilobytes read: the windows are painted now and then
+   typedef std::chrono::steady_clock Clock;
+   static Clock::time_point last;
+   const Clock::time_point now = Clock::now();
+   if ( now - last < std::chrono::milliseconds(50) )
+      return;
+   last = now;
+   (*gs_turner)();
 }
 
 ZProgressDialog::ZProgressDialog(const wxString& title, const wxString& message,

@@ -258,7 +258,7 @@ public:
    bool HasChanged(const LastMod since) const override { return since < m_lastMod; }
 
    void CachePositions(const Sequence& positions) override;
-   void CacheMsgnos(MsgnoType first, MsgnoType last) override;
+   bool CacheMsgnos(MsgnoType first, MsgnoType last) override;
    bool IsInCache(MsgnoType pos) const override;
    bool ReallyGet(MsgnoType pos) override;
 
@@ -293,7 +293,7 @@ private:
    // the header array
    void ExtendTo(MsgnoType idx) const;
    size_t Fetch(const Sequence& seq) const;
-   void Cache(const Sequence& seq) const;
+   bool Cache(const Sequence& seq) const;
    void DeleteAllEntries() const;
    bool HoldsEntry(const HeaderInfo *hi) const;
 
@@ -446,21 +446,21 @@ HeaderInfo *HeaderInfoListImpl::GetEntryUId(UIdType uid) const
    return GetItemByIndex(GetIdxFromUId(uid));
 }
 
-void HeaderInfoListImpl::Cache(const Sequence& seq) const
+bool HeaderInfoListImpl::Cache(const Sequence& seq) const
 {
    if ( !seq.GetCount() )
-      return;
+      return true;
 
    ApplyRemovals();
 
    UIdType smallest, largest;
    seq.GetBounds(&smallest, &largest);
-   wxCHECK_RET( smallest >= 1 && largest - 1 < m_count,
+   wxCHECK_MSG( smallest >= 1 && largest - 1 < m_count, false,
                 "HeaderInfoListImpl::Cache(): invalid range" );
 
    ExtendTo(largest - 1);
 
-   unsigned missing = 0;
+   std::vector<const HeaderInfo *> created;
    size_t cookie;
    for ( UIdType m = seq.GetFirst(cookie); m != UID_ILLEGAL; m = seq.GetNext(m, cookie) )
    {
@@ -469,25 +469,44 @@ void HeaderInfoListImpl::Cache(const Sequence& seq) const
          // a million of them take a while: a folder open lets the window turn
          NetWait_Busy();
          m_headers[m - 1] = new HeaderInfo;
-         missing++;
+         created.push_back(m_headers[m - 1]);
       }
    }
 
+   const unsigned missing = unsigned(created.size());
    if ( !missing )
-      return;
+      return true;
 
    StatusIndicator status(m_mf->GetInteractiveFrame(),
                           wxString::Format(wxPLURAL("Retrieving %u header...",
                                                     "Retrieving %u headers...", missing),
                                            missing));
-   Fetch(seq);
+   const size_t filled = Fetch(seq);
+   if ( filled >= seq.GetCount() )
+      return true;
+
+   // entries a cancelled or broken fetch left empty go again, so that they are
+   // asked for when next needed instead of being shown empty for good
+   // (the folder may have expunged messages meanwhile: entries moved)
+   std::sort(created.begin(), created.end());
+   bool complete = true;
+   for ( HeaderInfo *&hi : m_headers )
+   {
+      if ( hi && !hi->IsValid() && std::binary_search(created.begin(), created.end(), hi) )
+      {
+         delete hi;
+         hi = nullptr;
+         complete = false;
+      }
+   }
+   return complete;
 }
 
-void HeaderInfoListImpl::CacheMsgnos(MsgnoType first, MsgnoType last)
+bool HeaderInfoListImpl::CacheMsgnos(MsgnoType first, MsgnoType last)
 {
    Sequence seq;
    seq.AddRange(first, last);
-   Cache(seq);
+   return Cache(seq);
 }
 
 void HeaderInfoListImpl::CachePositions(const Sequence& positions)

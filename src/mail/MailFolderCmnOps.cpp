@@ -623,10 +623,14 @@ bool MailFolderCmn::SortMessages(MsgnoType *result, const SortParams& params)
    HeaderInfoList *hil = GetHeaders();
    wxCHECK_MSG( hil, false, "no listing to sort" );
 
-   // every header in one request: the comparison never waits for the server
+   // every header in one request: the comparison never waits for the server;
+   // a fetch the user cancelled leaves the order as it was
    const MsgnoType count = hil->Count();
-   if ( count )
-      hil->CacheMsgnos(1, count);
+   if ( count && !hil->CacheMsgnos(1, count) )
+   {
+      hil->DecRef();
+      return false;
+   }
 
    std::vector<const HeaderInfo *> entries(count);
    for ( MsgnoType i = 0; i < count; i++ )
@@ -645,8 +649,11 @@ bool MailFolderCmn::ThreadMessages(const ThreadParams& params, ThreadData *data)
    wxCHECK_MSG( hil, false, "no listing to sort" );
 
    const MsgnoType count = hil->Count();
-   if ( count )
-      hil->CacheMsgnos(1, count);
+   if ( count && !hil->CacheMsgnos(1, count) )
+   {
+      hil->DecRef();
+      return false;
+   }
 
    JWZThreadMessages(params, hil, data);
 

@@ -9,4 +9,8 @@
 ZProgressImpl *wxProgress_Create(const wxString& title, const wxString& message,
                                  int maximum, wxWindow *parent, int style);
 
+/// The turner to install with ZProgress_SetTurner(): the pending paints and
+/// resizes are done, input waits.
+void wxProgress_KeepTurning();
+
 #endif // GUI_WXPROGRESS_H

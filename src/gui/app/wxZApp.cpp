@@ -342,6 +342,7 @@ bool wxZApp::OnInit()
    gs_timerMailCollection = new MailCollectionTimer;
 
    ZProgress_SetFactory(wxProgress_Create);
+   ZProgress_SetTurner(wxProgress_KeepTurning);
    ZListingProgress_SetFactory(ZProgressInfo_ForListing);
    RunInstallWizard_SetRunner(RunInstallWizardDialog);
    ComposeView_InstallServices();

@@ -1,6 +1,7 @@
 // The toolkit's progress dialog behind ZProgressDialog.
 #include "gui/dialogs/wxProgress.h"
 
+#include <wx/evtloop.h>
 #include <wx/progdlg.h>
 
 namespace
@@ -52,4 +53,11 @@ ZProgressImpl *wxProgress_Create(const wxString& title, const wxString& message,
                                  int maximum, wxWindow *parent, int style)
 {
    return new wxProgressImpl(title, message, maximum, parent, style);
+}
+
+void wxProgress_KeepTurning()
+{
+   wxEventLoopBase *loop = wxEventLoopBase::GetActive();
+   if ( loop && !loop->IsYielding() )
+      loop->YieldFor(wxEVT_CATEGORY_UI);
 }

@@ -200,6 +200,7 @@ CCStreamCleaner *gs_streamCleaner = nullptr;
 // CClientInit's own part for the folders; it may run again
 void FolderInit()
 {
+   MailFolderCC::InstallReadProgress();
    if ( !gs_streamCleaner )
       gs_streamCleaner = new CCStreamCleaner;
    if ( !gs_eventReflector )

@@ -70,6 +70,14 @@ public:
    /// c-client's news spool directory, empty without one.
    static wxString GetNewsSpool();
 
+   /// Around reading size bytes of a message from the server: the progress of
+   /// the read is shown when it is big or slow ("MsgProgressMinSize",
+   /// "MsgProgressDelay"); nothing for local folders.
+   void StartReading(unsigned long size);
+   static void EndReading();
+   /// c-client's read progress callback (SET_READPROGRESS), set up with c-client.
+   static void InstallReadProgress();
+
    // ------------------------------------------------------------------------
    // the opened folder
    // ------------------------------------------------------------------------

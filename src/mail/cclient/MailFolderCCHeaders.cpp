@@ -7,6 +7,10 @@
 #include "Address.h"
 #include "HeaderInfo.h"
 #include "MimeDecode.h"
+#include "Options.h"
+#include "ZAppBase.h"
+#include "ZEvent.h"
+#include "ZProgress.h"
 #include "ZUI.h"
 #include "mail/NetWait.h"
 #include "mail/Sequence.h"
@@ -15,7 +19,9 @@
 #include <wx/intl.h>
 #include <wx/log.h>
 
+#include <chrono>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -300,12 +306,14 @@ namespace
 {
 
 // The messages of the sequence that c-client has no envelope of, in the
-// form its look-ahead takes; null when there are none.
+// form its look-ahead takes, at most count of them from the position on; null
+// when there are none.
 SEARCHSET *MissingEnvelopes(MAILSTREAM *stream, const std::vector<unsigned long>& msgnos,
-                            size_t from)
+                            size_t from, size_t count)
 {
    SEARCHSET *first = nullptr, *last = nullptr;
-   for ( size_t i = from; i < msgnos.size(); i++ )
+   const size_t end = count < msgnos.size() - from ? from + count : msgnos.size();
+   for ( size_t i = from; i < end; i++ )
    {
       const unsigned long m = msgnos[i];
       if ( m <= stream->nmsgs && !mail_elt(stream, m)->cclientPrivate.msg.env )
@@ -313,6 +321,118 @@ SEARCHSET *MissingEnvelopes(MAILSTREAM *stream, const std::vector<unsigned long>
    }
    return first;
 }
+
+typedef std::chrono::steady_clock Clock;
+
+// The window of a long fetch of headers: it shows the count and the line just
+// filled, and its Cancel stops the fetch after the envelopes on their way. A
+// fetch that ends in a moment (a page of the list) shows none. Meanwhile it
+// watches the thread's waits for the server, so that the window keeps turning
+// and Cancel is seen while the server sends. Inside a folder open, whose own
+// watcher turns the windows and offers Cancel, it shows nothing: its modal
+// window would hold that Cancel back.
+class OverviewProgress : public NetWaitWatcher
+{
+public:
+   // how long a fetch goes before the window appears, and how often it is told
+   static constexpr std::chrono::milliseconds SHOW_AFTER{500};
+   static constexpr std::chrono::milliseconds UPDATE_INTERVAL{100};
+
+   OverviewProgress(const wxString& folderName, size_t total)
+      : m_title(folderName),
+        m_text(wxString::Format(_("Retrieving %lu message headers..."),
+                                (unsigned long)total)),
+        m_total(total),
+        m_start(Clock::now())
+   {
+      m_previous = NetWait_SetWatcher(this);
+   }
+
+   ~OverviewProgress() override
+   {
+      NetWait_SetWatcher(m_previous);
+      // the windows under it are painted before the next step
+      m_dialog.reset();
+      ZProgress_KeepTurning();
+   }
+
+   bool IsCancelled() const { return m_cancelled; }
+
+   /// One more entry filled, after done others; false once cancelled.
+   bool Entry(size_t done, const HeaderInfo& entry)
+   {
+      m_done = done;
+      const Clock::time_point now = Clock::now();
+      if ( now - m_lastShown < UPDATE_INTERVAL )
+         return !m_cancelled;
+      m_message = m_text + "\n" + _("From: ") + entry.GetFrom() + "\n" + _("Subject: ") +
+                  entry.GetSubject();
+      Show(now);
+      return !m_cancelled;
+   }
+
+   bool OnNetWait(const wxString& host, long waitedMs) override
+   {
+      if ( m_previous && !m_previous->OnNetWait(host, waitedMs) )
+         return false;
+      Show(Clock::now());
+      // the connection stays: the envelopes on their way are read to the end
+      return true;
+   }
+
+   void OnNetTimeout(const wxString& host, long seconds) override
+   {
+      if ( m_previous )
+         m_previous->OnNetTimeout(host, seconds);
+      else
+         wxLogError(_("The server %s did not answer for %ld seconds; the connection to it "
+                      "was closed."), host, seconds);
+   }
+
+private:
+   void Show(Clock::time_point now)
+   {
+      if ( m_cancelled || m_showing || m_previous )
+         return;
+      if ( !m_dialog )
+      {
+         if ( now - m_start < SHOW_AFTER )
+         {
+            ZProgress_KeepTurning();
+            return;
+         }
+         ZCritSectLocker lock(ZCritSectLocker::CCHeaderListing);
+         m_dialog.reset(new ZProgressDialog(m_title, m_text + "\n\n", int(m_total), nullptr,
+                                            ZProgress_CanAbort | ZProgress_AppModal));
+      }
+      m_lastShown = now;
+      // the dialog lets the event loop run: not into here again
+      m_showing = true;
+      ZCritSectLocker lock(ZCritSectLocker::CCHeaderListing);
+      if ( !m_dialog->Update(int(m_done), m_message) )
+         m_cancelled = true;
+      m_message.clear();
+      m_showing = false;
+   }
+
+   const wxString m_title, m_text;
+   const size_t m_total;
+   const Clock::time_point m_start;
+   Clock::time_point m_lastShown;
+   size_t m_done = 0;
+   wxString m_message;
+   std::unique_ptr<ZProgressDialog> m_dialog;
+   NetWaitWatcher *m_previous = nullptr;
+   bool m_cancelled = false;
+   bool m_showing = false;
+};
+
+constexpr std::chrono::milliseconds OverviewProgress::SHOW_AFTER;
+constexpr std::chrono::milliseconds OverviewProgress::UPDATE_INTERVAL;
+
+// how many envelopes one request asks for while the window may show: the
+// fetch stops at the end of one when cancelled
+const size_t ENVELOPES_PER_REQUEST = 500;
 
 } // anonymous namespace
 
@@ -329,6 +449,16 @@ size_t MailFolderCC::GetHeaderInfo(ArrayHeaderInfo& headers, const Sequence& seq
 
    const size_t total = seq.GetCount();
 
+   // a long fetch for a folder shown to the user can be watched and cancelled
+   std::unique_ptr<OverviewProgress> progress;
+   if ( GetInteractiveFrame() && !(zApp && zApp->IsInAwayMode()) )
+   {
+      const long threshold = GetFolderProgressThreshold(m_Profile);
+      if ( threshold > 0 && (unsigned long)threshold < total )
+         progress = std::make_unique<OverviewProgress>(name, total);
+   }
+   const size_t perRequest = progress ? ENVELOPES_PER_REQUEST : total + 1;
+
    // the look-ahead is c-client's, for all streams: what it was is put back,
    // or a message read later would fetch this many envelopes with its own
    const long lookAheadWas = (long)mail_parameters(m_MailStream, GET_LOOKAHEAD, nullptr);
@@ -343,6 +473,9 @@ size_t MailFolderCC::GetHeaderInfo(ArrayHeaderInfo& headers, const Sequence& seq
       lookAhead = long(total) + 1;
       if ( m_lookAhead > lookAhead )
          lookAhead = m_lookAhead;
+      // a request at a time that Cancel can end
+      if ( progress && (unsigned long)lookAhead > perRequest )
+         lookAhead = long(perRequest);
    }
    mail_parameters(m_MailStream, SET_LOOKAHEAD, (void *) lookAhead);
    mail_parameters(m_MailStream, SET_FETCHLOOKAHEADLIMIT, (void *) lookAhead);
@@ -378,6 +511,9 @@ size_t MailFolderCC::GetHeaderInfo(ArrayHeaderInfo& headers, const Sequence& seq
    size_t filled = 0;
    for ( size_t i = 0; i < msgnos.size() && m_MailStream; i++ )
    {
+      if ( progress && progress->IsCancelled() )
+         break;
+
       // parsing the envelopes of a big local mailbox takes a while: the window
       // keeps turning, and a cancelled open stops it
       if ( !NetWait_Busy() )
@@ -422,7 +558,7 @@ size_t MailFolderCC::GetHeaderInfo(ArrayHeaderInfo& headers, const Sequence& seq
       SEARCHSET *given = nullptr;
       if ( imap && lookAhead && !elt->cclientPrivate.msg.env )
       {
-         SEARCHSET *set = MissingEnvelopes(m_MailStream, msgnos, i + 1);
+         SEARCHSET *set = MissingEnvelopes(m_MailStream, msgnos, i + 1, perRequest - 1);
          if ( set )
          {
             SEARCHSET **slot = (SEARCHSET **)
@@ -454,6 +590,9 @@ size_t MailFolderCC::GetHeaderInfo(ArrayHeaderInfo& headers, const Sequence& seq
          continue;
 
       filler.Fill(entry, msgno, elt, env);
+      // the entry the user cancelled at stays filled, but is not counted
+      if ( progress && !progress->Entry(filled, entry) )
+         break;
       filled++;
 
       if ( dropEnvelopes && !hadEnvelope[i] && elt->cclientPrivate.msg.env == env )
@@ -482,6 +621,7 @@ size_t MailFolderCC::GetHeaderInfo(ArrayHeaderInfo& headers, const Sequence& seq
       wxLogError(_("Error retrieving the message headers from folder '%s'"), name);
    }
 
+   progress.reset();
    UnLock();
    return filled;
 }

@@ -487,9 +487,12 @@ wxString MessageCC::FetchText() const
 
       unsigned long len = 0;
       const unsigned long msgno = MsgnoOf(m_folder, m_uid);
+      if ( msgno )
+         m_folder->StartReading(mail_elt(m_folder->GetStream(), msgno)->rfc822_size);
       const char *text = msgno ? mail_fetch_text(m_folder->GetStream(), msgno, nullptr,
                                                  &len, FT_PEEK)
                                : "";
+      MailFolderCC::EndReading();
       m_folder->UnLock();
 
       if ( !text )
@@ -715,9 +718,11 @@ const void *MessageCC::DoGetPartAny(const MimePartCC& part, unsigned long *len,
    const std::string spec = ToBytes(part.GetPartSpec());
    unsigned long size = 0;
    const unsigned long msgno = MsgnoOf(m_folder, m_uid);
+   m_folder->StartReading(part.GetSize());
    const char *data = !msgno ? nullptr : mimeHeader
       ? mail_fetch_mime(m_folder->GetStream(), msgno, (char *)spec.c_str(), &size, flags)
       : mail_fetch_body(m_folder->GetStream(), msgno, (char *)spec.c_str(), &size, flags);
+   MailFolderCC::EndReading();
    m_folder->UnLock();
 
    if ( len )

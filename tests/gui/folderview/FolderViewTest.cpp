@@ -141,8 +141,8 @@ public:
       calls.push_back({ idleCount, Painting(), positions.GetCount() });
       m_real->CachePositions(positions);
    }
-   void CacheMsgnos(MsgnoType first, MsgnoType last) override
-      { m_real->CacheMsgnos(first, last); }
+   bool CacheMsgnos(MsgnoType first, MsgnoType last) override
+      { return m_real->CacheMsgnos(first, last); }
    bool IsInCache(MsgnoType pos) const override
       { return pos == invalidPos || m_real->IsInCache(pos); }
    bool ReallyGet(MsgnoType pos) override { return m_real->ReallyGet(pos); }

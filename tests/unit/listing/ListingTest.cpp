@@ -632,6 +632,26 @@ TEST(ListingFetch, StatusTextsWhileRetrieving)
    }
 }
 
+TEST(ListingFetch, EntriesAFetchLeftEmptyAreAskedForAgain)
+{
+   // a fetch cancelled or cut short fills nothing
+   Listing l(ByDate({1, 2, 3, 4}));
+   l.folder.failFetch = true;
+   EXPECT_FALSE(l.hil->CacheMsgnos(1, 4));
+   for ( MsgnoType pos = 0; pos < 4; pos++ )
+      EXPECT_FALSE(l.hil->IsInCache(pos)) << pos;
+
+   // the next look asks the folder again, and gets them
+   l.folder.failFetch = false;
+   EXPECT_TRUE(l.hil->CacheMsgnos(1, 4));
+   EXPECT_EQ(std::vector<wxString>({"1:4", "1:4"}), l.folder.fetches);
+   const HeaderInfo *hi = l.hil->GetItemByIndex(2);
+   ASSERT_TRUE(hi);
+   EXPECT_TRUE(hi->IsValid());
+   EXPECT_EQ("m3", hi->GetSubject());
+   EXPECT_EQ(2u, l.folder.fetches.size());
+}
+
 TEST(ListingFetch, CachePositionsTranslatesToMsgnos)
 {
    Listing l(ByDate({50, 10, 40, 20, 30}));
