@@ -24,6 +24,9 @@ public:
    /// Adds the lines, each made of words without blanks, in one synced write
    /// (the file is 0600). False after reporting the failure.
    bool Add(const std::vector<Line>& lines);
+   /// The same without the sync, for what the record can do without after
+   /// the machine went down but not after a kill.
+   bool AddUnsynced(const std::vector<Line>& lines);
 
    /// The whole lines of the record in their order. A line torn by a kill or
    /// otherwise bad counts as nothing, with a log line naming it.
@@ -33,10 +36,17 @@ public:
    /// reporting the failure.
    bool Replace(const std::vector<Line>& lines);
 
+   /// Any text as a word of a line: '%', blanks and bytes beyond ASCII as
+   /// %XX, "-" for none; and back.
+   static std::string ToWord(const std::string& text);
+   static std::string FromWord(const std::string& word);
+
    /// A word no other run of the program makes: the process and a counter.
    static std::string UniqueToken();
 
 private:
+   bool DoAdd(const std::vector<Line>& lines, bool sync);
+
    wxString m_path;
 };
 

@@ -183,6 +183,26 @@ public:
    virtual std::map<std::string, size_t> FindCopiesSince(const std::string& mark,
                                                          const std::set<std::string>& ids);
 
+   // a copy into a folder on a server, which a kill can leave half made
+   /// The copies about to be appended to this folder, in their order, by
+   /// what each is found by (as GetMessageIds() gives it, empty for nothing).
+   /// Until EndCopyRecord() a kill leaves a record by which the next start,
+   /// or the next open of this folder, takes out again what the copy had
+   /// appended. False when the record can't be kept: nothing may be appended
+   /// then.
+   virtual bool BeginCopyRecord(const std::vector<std::string>& ids);
+   /// The next append is the copy of the message at this place in the list.
+   virtual void NoteCopyIndex(size_t index);
+   virtual void EndCopyRecord();
+   /// The name of the record of a copy into the folder of this full name.
+   static wxString CopyRecordName(const wxString& folderName);
+   /// Opens each folder a cut-off copy left a record of, which takes out what
+   /// the copy had appended (at the start).
+   static void RepairInterruptedCopies();
+   /// Whether copies into server folders are recorded (they are unless a
+   /// benchmark measuring what the record costs turns it off).
+   static void SetCopyRecordsForTesting(bool on);
+
    // appends that stay or go together after a kill (local mailbox files)
    /// The appends to this folder until EndAppendBatch(): after a kill a next
    /// open cuts them all off, unless commitFile then holds "commit TOKEN". A

@@ -21,6 +21,7 @@
 #include "ZRunAtExit.h"
 #include "ZUI.h"
 #include "mail/cclient/CClientEnv.h"
+#include "mail/MailFolderCmn.h"
 #include "mail/MfStatusCache.h"
 #include "strutil.h"
 
@@ -388,6 +389,9 @@ void ZAppBase::ContinueStartup()
    const CmdLineOptions& opts = *m_cmdLineOptions;
 
    Composer::RestoreAll();
+
+   // a copy into a server folder that a kill cut off is taken out again
+   MailFolderCmn::RepairInterruptedCopies();
 
    wxString name = opts.folder;
    if ( name.empty() && !opts.folderGiven &&

@@ -13,6 +13,7 @@
 #include "Message.h"
 #include "MimePartCC.h"
 #include "Options.h"
+#include "ProgressRecord.h"
 #include "SearchCriterium.h"
 #include "SortParams.h"
 #include "ThreadParams.h"
@@ -22,7 +23,9 @@
 #include "ZUI.h"
 
 #include <wx/debug.h>
+#include <wx/dir.h>
 #include <wx/file.h>
+#include <wx/filename.h>
 #include <wx/intl.h>
 #include <wx/log.h>
 
@@ -72,6 +75,9 @@ public:
 private:
    std::unique_ptr<ZProgressDialog> m_dlg;
 };
+
+// whether copies into server folders are recorded (see SetCopyRecordsForTesting())
+bool gs_copyRecords = true;
 
 // Whether a count of messages is worth a progress window under the threshold.
 bool NeedsProgress(long threshold, size_t count)
@@ -385,6 +391,22 @@ bool MailFolderCmn::SaveMessages(const UIdArray *selections, ZFolder *folder)
                                           commit ? commit->token : std::string()) )
       return false;
 
+   // a copy to a server is taken out again after a kill: what each message is
+   // found by there goes on record before the first of them is sent
+   bool recorded = false;
+   if ( batch && target->GetType() == ZF_IMAP && gs_copyRecords )
+   {
+      std::vector<std::string> ids;
+      if ( !GetMessageIds(*selections, &ids) )
+         ids.assign(count, std::string());
+      if ( !batch->BeginCopyRecord(ids) )
+      {
+         batch->EndAppendBatch();
+         return false;
+      }
+      recorded = true;
+   }
+
    bool ok = true, cancelled = false;
    UIdArray saved;
    for ( size_t i = 0; i < count; i++ )
@@ -404,6 +426,8 @@ bool MailFolderCmn::SaveMessages(const UIdArray *selections, ZFolder *folder)
          continue;
       }
 
+      if ( recorded )
+         batch->NoteCopyIndex(i);
       if ( target->AppendMessage(*msg) )
          saved.push_back((*selections)[i]);
       else
@@ -416,6 +440,11 @@ bool MailFolderCmn::SaveMessages(const UIdArray *selections, ZFolder *folder)
          break;
       }
    }
+
+   // the copy is whole before its caller records it so: after a kill from
+   // then on nothing takes it out again
+   if ( recorded )
+      batch->EndCopyRecord();
 
    // what was saved is recorded before the batch ends
    if ( commit )
@@ -438,6 +467,69 @@ bool MailFolderCmn::BeginAppendBatch(const std::string&, const std::string&)
 
 void MailFolderCmn::EndAppendBatch()
 {
+}
+
+bool MailFolderCmn::BeginCopyRecord(const std::vector<std::string>&)
+{
+   return true;
+}
+
+void MailFolderCmn::NoteCopyIndex(size_t)
+{
+}
+
+void MailFolderCmn::EndCopyRecord()
+{
+}
+
+void MailFolderCmn::SetCopyRecordsForTesting(bool on)
+{
+   gs_copyRecords = on;
+}
+
+wxString MailFolderCmn::CopyRecordName(const wxString& folderName)
+{
+   return "copy-" + folderName;
+}
+
+void MailFolderCmn::RepairInterruptedCopies()
+{
+   const wxString prefix = CopyRecordName(wxString());
+   const wxString dir = wxFileName(ProgressRecord(prefix).GetPath()).GetPath();
+   wxArrayString files;
+   if ( !wxDir::Exists(dir) || !wxDir::GetAllFiles(dir, &files, prefix + "*", wxDIR_FILES) )
+      return;
+
+   for ( const wxString& file : files )
+   {
+      // the folder's name is in the record: the file's name may have lost some of it
+      wxString name;
+      bool found = false;
+      ProgressRecord record(prefix + wxFileName(file).GetFullName().Mid(prefix.length()));
+      for ( const ProgressRecord::Line& line : record.Read() )
+      {
+         if ( line.size() == 4 && line[0] == "target" )
+         {
+            name = wxString::FromUTF8(ProgressRecord::FromWord(line[1]).c_str());
+            found = true;
+            break;
+         }
+      }
+      if ( !found || ProgressRecord(CopyRecordName(name)).GetPath() != file )
+         continue;
+
+      ZFolder_obj folder(ZFolder::Get(name));
+      if ( !folder )
+      {
+         wxLogWarning(_("The folder '%s' that a copy was cut off in is no longer "
+                        "configured: the record of that copy was removed."), name);
+         record.Replace(std::vector<ProgressRecord::Line>());
+         continue;
+      }
+      // the open takes out what the copy had appended
+      if ( MailFolder *mf = MailFolder::OpenFolder(folder.Get(), Normal, nullptr) )
+         mf->DecRef();
+   }
 }
 
 bool MailFolderCmn::SaveMessagesToFile(const UIdArray *selections, const wxString& fileName,

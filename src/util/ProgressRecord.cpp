@@ -12,6 +12,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 
@@ -77,6 +78,16 @@ bool ProgressRecord::Exists() const
 
 bool ProgressRecord::Add(const std::vector<Line>& lines)
 {
+   return DoAdd(lines, true);
+}
+
+bool ProgressRecord::AddUnsynced(const std::vector<Line>& lines)
+{
+   return DoAdd(lines, false);
+}
+
+bool ProgressRecord::DoAdd(const std::vector<Line>& lines, bool sync)
+{
    std::string data;
    for ( const Line& line : lines )
    {
@@ -85,7 +96,7 @@ bool ProgressRecord::Add(const std::vector<Line>& lines)
    }
    if ( data.empty() )
       return true;
-   if ( ZAppendAndSync(m_path, data) )
+   if ( sync ? ZAppendAndSync(m_path, data) : ZAppendToFile(m_path, data) )
       return true;
    wxLogError(_("The record '%s' could not be written: %s"), m_path,
               wxString(strerror(errno)));
@@ -160,4 +171,43 @@ std::string ProgressRecord::UniqueToken()
    static std::atomic<unsigned long> s_counter{0};
    return std::to_string((long)getpid()) + "." + std::to_string((long long)time(nullptr)) +
           "." + std::to_string(++s_counter);
+}
+
+std::string ProgressRecord::ToWord(const std::string& text)
+{
+   if ( text.empty() )
+      return "-";
+   std::string word;
+   for ( const unsigned char c : text )
+   {
+      if ( c <= ' ' || c >= 0x7F || c == '%' || (c == '-' && text.size() == 1) )
+      {
+         char hex[4];
+         snprintf(hex, sizeof(hex), "%%%02X", c);
+         word += hex;
+      }
+      else
+         word += char(c);
+   }
+   return word;
+}
+
+std::string ProgressRecord::FromWord(const std::string& word)
+{
+   if ( word == "-" )
+      return std::string();
+   std::string text;
+   for ( size_t i = 0; i < word.size(); i++ )
+   {
+      unsigned int c;
+      if ( word[i] == '%' && i + 2 < word.size() &&
+           sscanf(word.c_str() + i + 1, "%2X", &c) == 1 )
+      {
+         text += char(c);
+         i += 2;
+      }
+      else
+         text += word[i];
+   }
+   return text;
 }

@@ -377,6 +377,10 @@ bool MailFolderCC::Open(OpenMode mode)
       m_collectResumed = false;
       ZCrashPoint("folder-opened");
 
+      // what a copy cut off by a kill had appended here goes first
+      if ( mode == Normal && GetType() == ZF_IMAP )
+         RepairInterruptedCopy();
+
       if ( GetInteractiveFrame() )
       {
          switch ( mode )

@@ -28,6 +28,9 @@ namespace LocalMailboxCC { class AppendGuard; }
 
 /// The status bits (MailFolder::MessageStatus) of a message's c-client flags.
 int GetMsgStatus(const message_cache *elt);
+/// What a copy of the message is found by in another folder: its Message-ID,
+/// or for one without a digest of what its envelope says.
+std::string CopyIdOfEnvelope(const mail_envelope *env);
 
 class MailFolderCC : public MailFolderCmn
 {
@@ -122,6 +125,12 @@ public:
                                                  const std::set<std::string>& ids) override;
    bool BeginAppendBatch(const std::string& commitFile, const std::string& token) override;
    void EndAppendBatch() override;
+   bool BeginCopyRecord(const std::vector<std::string>& ids) override;
+   void NoteCopyIndex(size_t index) override;
+   void EndCopyRecord() override;
+   /// Takes out of this folder what a copy that a kill cut off had appended to
+   /// it, as the copy's record says; false when that is left for later.
+   bool RepairInterruptedCopy();
 
    // what c-client's message callbacks report, inside its calls
    void HandleMailExists(mail_stream *stream, MsgnoType count);
@@ -306,6 +315,14 @@ private:
    // the batch of appends under way (see BeginAppendBatch())
    std::unique_ptr<LocalMailboxCC::AppendGuard> m_appendBatch;
    int m_appendBatchDepth = 0;
+   // the copy into this folder under way (see BeginCopyRecord()): the place
+   // of its next message, and whether a repair of a cut-off one is under way
+   bool m_copyRecorded = false;
+   size_t m_copyIndex = 0;
+   bool m_repairingCopy = false;
+   /// The copy's record, before and after each of its appends.
+   bool NoteCopySent(int status);
+   void NoteCopyAppended();
    // whether this session looked at the record of a cut-off collection
    bool m_collectResumed = false;
    bool m_localPingGuard = false;

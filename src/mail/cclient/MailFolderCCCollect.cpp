@@ -24,10 +24,12 @@ const char *TRACE_NEW = "mfnew";
 // tell them apart from one session to the next
 const char *POP3_VALIDITY = "pop3";
 
+} // anonymous namespace
+
 // What a copy of the message is found by: its Message-ID, or for one without a
 // digest of what its envelope says, which a copy keeps ('#' and 16 hex
 // digits). Messages alike in all of it are told apart by their number alone.
-std::string CopyIdOf(const ENVELOPE *env)
+std::string CopyIdOfEnvelope(const mail_envelope *env)
 {
    if ( !env )
       return std::string();
@@ -65,8 +67,6 @@ std::string CopyIdOf(const ENVELOPE *env)
    snprintf(word, sizeof(word), "#%016llx", (unsigned long long)hash);
    return word;
 }
-
-} // anonymous namespace
 
 bool MailFolderCC::GetCollectKeys(const UIdArray& uids, std::vector<std::string> *keys,
                                   std::string *validity)
@@ -158,7 +158,7 @@ bool MailFolderCC::GetMessageIds(const UIdArray& uids, std::vector<std::string> 
       const MsgnoType msgno = GetMsgnoFromUID(uid);
       if ( !msgno || msgno > m_MailStream->nmsgs )
          return false;
-      found.push_back(CopyIdOf(mail_fetchenvelope(m_MailStream, msgno)));
+      found.push_back(CopyIdOfEnvelope(mail_fetchenvelope(m_MailStream, msgno)));
    }
    ids->swap(found);
    return true;
@@ -180,6 +180,9 @@ std::map<std::string, size_t> MailFolderCC::FindCopiesSince(const std::string& m
    std::map<std::string, size_t> found;
    if ( !m_MailStream || ids.empty() )
       return found;
+   // copies a cut-off copy left here go again: they are not found
+   if ( !RepairInterruptedCopy() )
+      return found;
 
    unsigned long validity = 0, last = 0;
    if ( sscanf(mark.c_str(), "%lu.%lu", &validity, &last) != 2 ||
@@ -193,7 +196,7 @@ std::map<std::string, size_t> MailFolderCC::FindCopiesSince(const std::string& m
    {
       if ( last && mail_uid(m_MailStream, msgno) <= last )
          break;
-      const std::string id = CopyIdOf(mail_fetchenvelope(m_MailStream, msgno));
+      const std::string id = CopyIdOfEnvelope(mail_fetchenvelope(m_MailStream, msgno));
       if ( !id.empty() && ids.count(id) )
          found[id]++;
    }

@@ -277,6 +277,11 @@ bool MailFolderCC::AppendMessage(const Message& msg)
    if ( !GetBytesToAppend(text, GetName(), bytes) )
       return false;
 
+   // the copy's record says it went before it goes
+   const bool recorded = m_copyRecorded && GetType() == ZF_IMAP;
+   if ( recorded && !NoteCopySent(msg.GetStatus()) )
+      return false;
+
    if ( CheckConnection() &&
         AppendBytes(m_MailStream, AppendTarget(this, m_ImapSpec), flags.empty() ? NIL : &flags[0],
                     hasDate ? date : NIL, bytes) )
@@ -284,6 +289,8 @@ bool MailFolderCC::AppendMessage(const Message& msg)
       // a server keeps each message the moment it has it
       if ( GetType() == ZF_IMAP )
          ZCrashPoint("append-sent");
+      if ( recorded )
+         NoteCopyAppended();
       UpdateAfterAppend();
       return true;
    }

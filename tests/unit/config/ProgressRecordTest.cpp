@@ -94,3 +94,23 @@ TEST(ProgressRecordTest, TokensDifferWithinARun)
    EXPECT_EQ(a.compare(0, std::to_string(getpid()).size() + 1, std::to_string(getpid()) + "."),
              0);
 }
+
+TEST(ProgressRecordTest, AnyTextGoesIntoOneWordAndBack)
+{
+   ProgressRecord record("words");
+   unlink(record.GetPath().fn_str());
+   // an empty text, one that looks like the empty one, blanks, the escape itself
+   const std::vector<std::string> texts = {
+      "", "-", "--", "<1.a b@example.invalid>", "100%", "%41", "tab\there", "\x7f\x01",
+      "caf\xc3\xa9 Posteingang/Work",
+   };
+   Lines lines;
+   for ( const std::string& text : texts )
+      lines.push_back({ "w", ProgressRecord::ToWord(text) });
+   ASSERT_TRUE(record.AddUnsynced(lines));
+   const Lines read = record.Read();
+   ASSERT_EQ(read.size(), texts.size());
+   for ( size_t i = 0; i < texts.size(); i++ )
+      EXPECT_EQ(ProgressRecord::FromWord(read[i][1]), texts[i]) << i;
+   record.Replace(Lines());
+}
