@@ -24,9 +24,6 @@ public:
    /// Adds the lines, each made of words without blanks, in one synced write
    /// (the file is 0600). False after reporting the failure.
    bool Add(const std::vector<Line>& lines);
-   /// The same without the sync, for what the record can do without after
-   /// the machine went down but not after a kill.
-   bool AddUnsynced(const std::vector<Line>& lines);
 
    /// The whole lines of the record in their order. A line torn by a kill or
    /// otherwise bad counts as nothing, with a log line naming it.
@@ -45,8 +42,6 @@ public:
    static std::string UniqueToken();
 
 private:
-   bool DoAdd(const std::vector<Line>& lines, bool sync);
-
    wxString m_path;
 };
 

@@ -32,10 +32,6 @@ ZAtomicWrite ZWriteFileAtomically(const wxString& path, const std::string& data)
 /// there; reports nothing.
 bool ZAppendAndSync(const wxString& path, const std::string& data);
 
-/// The same without the sync: what it wrote survives the process being
-/// killed, though not the machine going down.
-bool ZAppendToFile(const wxString& path, const std::string& data);
-
 /// Called with the name of the new file when it is complete, just before it is
 /// renamed over the old one; for tests that stop a writer there. None by default.
 typedef void (*ZAtomicWriteHook)(const char *tempPath);

@@ -78,16 +78,6 @@ bool ProgressRecord::Exists() const
 
 bool ProgressRecord::Add(const std::vector<Line>& lines)
 {
-   return DoAdd(lines, true);
-}
-
-bool ProgressRecord::AddUnsynced(const std::vector<Line>& lines)
-{
-   return DoAdd(lines, false);
-}
-
-bool ProgressRecord::DoAdd(const std::vector<Line>& lines, bool sync)
-{
    std::string data;
    for ( const Line& line : lines )
    {
@@ -96,7 +86,7 @@ bool ProgressRecord::DoAdd(const std::vector<Line>& lines, bool sync)
    }
    if ( data.empty() )
       return true;
-   if ( sync ? ZAppendAndSync(m_path, data) : ZAppendToFile(m_path, data) )
+   if ( ZAppendAndSync(m_path, data) )
       return true;
    wxLogError(_("The record '%s' could not be written: %s"), m_path,
               wxString(strerror(errno)));

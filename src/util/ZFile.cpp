@@ -202,10 +202,7 @@ ZAtomicWriteHook ZSetAtomicWriteHook(ZAtomicWriteHook hook)
    return gs_atomicWriteHook.exchange(hook);
 }
 
-namespace
-{
-
-bool AppendToFile(const wxString& path, const std::string& data, bool sync)
+bool ZAppendAndSync(const wxString& path, const std::string& data)
 {
    const wxString dir = wxFileName(path).GetPath();
    if ( !dir.empty() && !wxFileName::DirExists(dir) &&
@@ -216,25 +213,13 @@ bool AppendToFile(const wxString& path, const std::string& data, bool sync)
                        O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
    if ( fd == -1 )
       return false;
-   bool ok = WriteAll(fd, data.data(), data.size()) && (!sync || fsync(fd) == 0);
+   bool ok = WriteAll(fd, data.data(), data.size()) && fsync(fd) == 0;
    const int err = errno;
    if ( close(fd) != 0 )
       ok = false;
    else
       errno = err;
    return ok;
-}
-
-} // anonymous namespace
-
-bool ZAppendAndSync(const wxString& path, const std::string& data)
-{
-   return AppendToFile(path, data, true);
-}
-
-bool ZAppendToFile(const wxString& path, const std::string& data)
-{
-   return AppendToFile(path, data, false);
 }
 
 ZAtomicWrite ZWriteFileAtomically(const wxString& path, const std::string& data)

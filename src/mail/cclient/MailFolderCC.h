@@ -320,6 +320,10 @@ private:
    bool m_copyRecorded = false;
    size_t m_copyIndex = 0;
    bool m_repairingCopy = false;
+   // the record's file, open for the lines of each append, and the line that
+   // waits to go with the next one
+   int m_copyRecordFd = -1;
+   std::string m_copyLines;
    /// The copy's record, before and after each of its appends.
    bool NoteCopySent(int status);
    void NoteCopyAppended();

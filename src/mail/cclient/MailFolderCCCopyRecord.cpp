@@ -5,8 +5,9 @@
 // The record's lines: "target NAME VALIDITY UIDNEXT" (the folder, its UID
 // validity and the UID its next message was to get when the copy began) and
 // "id ID" for each message in its order, written and synced together before the
-// first append; then "sent INDEX STATUS" before each append goes out and
-// "uid INDEX UID" once the server named its UID (APPENDUID); while a repair
+// first append; then "sent INDEX STATUS" before each append goes out, and
+// "uid INDEX UID" once the server named its UID (APPENDUID), written along
+// with the next "sent" line; while a repair
 // without UIDPLUS takes their mark away from other deleted messages,
 // "undeleted UID" for each.
 #include "mail/cclient/MailFolderCC.h"
@@ -21,11 +22,16 @@
 #include <wx/log.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <cstdlib>
 #include <map>
 #include <set>
 #include <string>
 #include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <c-client/c-client.h>
 // a member of the capability record is named like a C++ keyword
@@ -133,7 +139,8 @@ bool MailFolderCC::BeginCopyRecord(const std::vector<std::string>& ids)
 {
    m_copyRecorded = false;
    m_copyIndex = 0;
-   if ( GetType() != ZF_IMAP || !m_MailStream || !m_MailStream->uid_validity )
+   // a closed folder gets no appends either
+   if ( GetType() != ZF_IMAP || !CheckConnection() || !m_MailStream )
       return true;
 
    // a copy cut off before is taken out before this one goes on record
@@ -145,22 +152,42 @@ bool MailFolderCC::BeginCopyRecord(const std::vector<std::string>& ids)
    }
 
    // what comes next gets a UID above the last one present and the next one
-   // the server announced
-   unsigned long next = m_MailStream->uid_last + 1;
-   if ( m_MailStream->nmsgs )
+   // the server announced; a connection lost meanwhile closed the folder
+   MAILSTREAM *stream = m_MailStream;
+   const unsigned long validity = stream ? stream->uid_validity : 0;
+   unsigned long next = stream ? stream->uid_last + 1 : 0;
+   if ( stream && stream->nmsgs )
    {
-      const unsigned long last = mail_uid(m_MailStream, m_MailStream->nmsgs);
+      const unsigned long last = mail_uid(stream, stream->nmsgs);
       if ( last >= next )
          next = last + 1;
    }
+   if ( !m_MailStream )
+   {
+      wxLogError(_("Failed to save messages to closed folder '%s'."), GetName());
+      return false;
+   }
+   // a server that keeps no UIDs from one session to the next: nothing to find
+   if ( !validity )
+      return true;
 
    std::vector<ProgressRecord::Line> lines;
    lines.push_back({ "target", ProgressRecord::ToWord(std::string(GetName().utf8_str())),
-                     std::to_string(m_MailStream->uid_validity), std::to_string(next) });
+                     std::to_string(validity), std::to_string(next) });
    for ( const std::string& id : ids )
       lines.push_back({ "id", ProgressRecord::ToWord(id) });
-   if ( !ProgressRecord(CopyRecordName(GetName())).Replace(lines) )
+   ProgressRecord record(CopyRecordName(GetName()));
+   if ( !record.Replace(lines) )
       return false;
+   m_copyRecordFd = open(record.GetPath().fn_str(), O_WRONLY | O_APPEND | O_NOFOLLOW | O_CLOEXEC);
+   if ( m_copyRecordFd < 0 )
+   {
+      wxLogError(_("The record '%s' could not be written: %s"), record.GetPath(),
+                 wxString(strerror(errno)));
+      record.Replace(std::vector<ProgressRecord::Line>());
+      return false;
+   }
+   m_copyLines.clear();
 
    wxLogTrace(TRACE_CALL, "MailFolderCC(%s): copy of %lu messages recorded from UID %lu",
               GetName(), (unsigned long)ids.size(), next);
@@ -182,6 +209,8 @@ void MailFolderCC::EndCopyRecord()
       return;
    m_copyRecorded = false;
    mail_parameters(NIL, SET_APPENDUID, (void *)gs_previousAppendUid);
+   close(m_copyRecordFd);
+   m_copyRecordFd = -1;
    // whatever failed meanwhile, what the server has now stays
    ProgressRecord(CopyRecordName(GetName())).Replace(std::vector<ProgressRecord::Line>());
 }
@@ -190,17 +219,37 @@ bool MailFolderCC::NoteCopySent(int status)
 {
    gs_appendedUid = 0;
    // written without a sync: the Message-IDs were synced, and what a crash of
-   // the machine loses here leaves a copy in place rather than take one out
-   return ProgressRecord(CopyRecordName(GetName())).AddUnsynced(
-      { { "sent", std::to_string(m_copyIndex), std::to_string(status & COPY_FLAGS) } });
+   // the machine loses here leaves a copy in place rather than take one out;
+   // the UID of the append before goes along, a kill before it leaving that
+   // one to be found by its Message-ID
+   m_copyLines += "sent " + std::to_string(m_copyIndex) + " " +
+                  std::to_string(status & COPY_FLAGS) + "\n";
+   for ( size_t done = 0; done < m_copyLines.size(); )
+   {
+      const ssize_t n = write(m_copyRecordFd, m_copyLines.data() + done,
+                              m_copyLines.size() - done);
+      if ( n < 0 && errno == EINTR )
+         continue;
+      if ( n <= 0 )
+      {
+         wxLogError(_("The record '%s' could not be written: %s"),
+                    ProgressRecord(CopyRecordName(GetName())).GetPath(),
+                    wxString(strerror(errno)));
+         m_copyLines.clear();
+         return false;
+      }
+      done += size_t(n);
+   }
+   m_copyLines.clear();
+   return true;
 }
 
 void MailFolderCC::NoteCopyAppended()
 {
    if ( !gs_appendedUid || !m_MailStream || gs_appendedValidity != m_MailStream->uid_validity )
       return;
-   ProgressRecord(CopyRecordName(GetName())).AddUnsynced(
-      { { "uid", std::to_string(m_copyIndex), std::to_string(gs_appendedUid) } });
+   m_copyLines += "uid " + std::to_string(m_copyIndex) + " " + std::to_string(gs_appendedUid) +
+                  "\n";
    gs_appendedUid = 0;
 }
 

@@ -107,7 +107,7 @@ TEST(ProgressRecordTest, AnyTextGoesIntoOneWordAndBack)
    Lines lines;
    for ( const std::string& text : texts )
       lines.push_back({ "w", ProgressRecord::ToWord(text) });
-   ASSERT_TRUE(record.AddUnsynced(lines));
+   ASSERT_TRUE(record.Add(lines));
    const Lines read = record.Read();
    ASSERT_EQ(read.size(), texts.size());
    for ( size_t i = 0; i < texts.size(); i++ )
