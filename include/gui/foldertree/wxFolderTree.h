@@ -216,6 +216,8 @@ private:
    wxFolderTreeNode *AddNode(ZFolder *folder, wxFolderTreeNode *parent, int pos = -1);
    void OnTreeExpanding(wxTreeEvent& event);
    void OnTreeSelect(wxTreeEvent& event);
+   // the current folder for the accessibility layer
+   void TellAccessible();
    void OnTreeActivate(wxTreeEvent& event);
    void OnTreeDelete(wxTreeEvent& event);
    void BindInteraction();

@@ -152,6 +152,8 @@ public:
    void OnIdleWork();
    void UpdateStatusBar();
    void UpdateFocus();
+   /// The row's subject, sender and date for the accessibility layer.
+   void TellAccessible(long item);
    void UpdateSelectionState();
 
    const int *GetColumnOrder() const { return m_columnOrder; }

@@ -96,6 +96,10 @@ protected:
    /// The frame was let go by the close protocol and is being destroyed.
    virtual void OnClosing() { }
 
+   /// A status bar that tells the accessibility layer what it shows.
+   wxStatusBar *OnCreateStatusBar(int number, long style, wxWindowID id,
+                                  const wxString& name) override;
+
 private:
    PythonOptionChangeHandler *m_pythonHandler = nullptr;
    bool m_initialised = false;

@@ -262,6 +262,8 @@ public:
    bool IsEstimated() const { return m_Estimated; }
    const wxLayoutStyleInfo& GetStyleInfo() const { return m_StyleInfo; }
    const wxLayoutObjectList& GetObjects() const { return m_ObjectList; }
+   /// The text runs of the line joined, without its styles and icons.
+   wxString GetPlainText() const;
    wxLayoutObjectList::iterator begin() { return m_ObjectList.begin(); }
    wxLayoutObjectList::iterator end() { return m_ObjectList.end(); }
 

@@ -78,6 +78,8 @@ public:
    void DoLayout(bool forceAll = false);
    void ScrollToCursor();
    void DoPaint();
+   // the line at the caret for the accessibility layer
+   void TellAccessible();
 
    /// Searches from cpos (the start without it) and selects the match; cpos
    /// moves past the match's start.

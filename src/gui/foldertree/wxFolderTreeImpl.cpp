@@ -1,6 +1,7 @@
 // The folder tree control and its items.
 #include "gui/foldertree/wxFolderTree.h"
 
+#include "gui/dialogs/AccessibleText.h"
 #include "gui/dialogs/Colour.h"
 #include "gui/Standins.h"
 #include "gui/frame/wxIconManager.h"
@@ -332,6 +333,8 @@ void wxFolderTreeNode::SetStatus(wxFolderTreeImpl *tree, const MailFolderStatus&
       if ( tree->GetItemText(GetId()) != text )
          tree->SetItemText(GetId(), text);
    }
+   if ( tree->m_current == this )
+      tree->TellAccessible();
 }
 
 void wxFolderTreeNode::UpdateShownStatus(wxFolderTreeImpl *tree, FolderStatusKind prevShown)
@@ -702,6 +705,28 @@ void wxFolderTreeImpl::OnTreeExpanding(wxTreeEvent& event)
    event.Skip();
 }
 
+void wxFolderTreeImpl::TellAccessible()
+{
+   // the folder with the focus and its counts, as a screen reader says it
+   if ( !m_current || !m_current->GetId().IsOk() )
+      return;
+   wxString text = m_current->GetName();
+   MailFolderStatus status;
+   ZFolder *folder = m_current->GetFolder();
+   if ( folder && !folder->GetFullName().empty() &&
+        MfStatusCache::Get()->GetStatus(folder->GetFullName(), &status) && status.IsValid() )
+   {
+      text << ", "
+           << wxString::Format(wxPLURAL("%lu message", "%lu messages", status.total),
+                               status.total)
+           << ", "
+           << wxString::Format(_("%lu unread"), status.unread);
+      if ( status.newmsgs )
+         text << ", " << wxString::Format(_("%lu new"), status.newmsgs);
+   }
+   SetAccessibleText(this, text, AccessibleRole::Tree);
+}
+
 void wxFolderTreeImpl::OnTreeSelect(wxTreeEvent& event)
 {
    wxFolderTreeNode *node = GetNode(event.GetItem());
@@ -710,6 +735,7 @@ void wxFolderTreeImpl::OnTreeSelect(wxTreeEvent& event)
       previous->IncRef();
 
    m_current = node;
+   TellAccessible();
    ZFolder *folder = node ? node->GetFolder() : nullptr;
    m_currentName = folder ? folder->GetFullName() : wxString();
    m_currentHidden = folder && (folder->GetFlags() & ZF_FLAG_HIDDEN);

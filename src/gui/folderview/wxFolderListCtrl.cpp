@@ -1,4 +1,5 @@
 #include "gui/folderview/wxFolderListCtrl.h"
+#include "gui/dialogs/AccessibleText.h"
 #include "gui/folderview/FolderOpenWait.h"
 #include "gui/msgview/wxMessageView.h"
 
@@ -549,6 +550,21 @@ void wxFolderListCtrl::UpdateStatusBar()
       bar->SetStatusText(text, field);
 }
 
+void wxFolderListCtrl::TellAccessible(long item)
+{
+   // the drawn list is a bare panel to a screen reader: it says the row
+   wxString text;
+   const HeaderInfo *hi = m_headers && item >= 0 && item < long(m_headers->Count())
+                             ? GetHeaderInfo(item) : nullptr;
+   if ( hi && hi->IsValid() )
+   {
+      const FolderViewSettings& settings = m_view->GetSettings();
+      text << hi->GetSubject() << ", " << GetFromText(hi) << ", "
+           << strutil_ftime(time_t(hi->GetDate()), settings.dateFormat, settings.dateGMT);
+   }
+   SetAccessibleText(this, text, AccessibleRole::List);
+}
+
 void wxFolderListCtrl::UpdateSelectionState()
 {
    const int count = GetSelectedItemCount();
@@ -602,6 +618,7 @@ void wxFolderListCtrl::OnSelected(wxListEvent& event)
    if ( uid == UID_ILLEGAL )
       return;
    m_focusedUId = uid;
+   TellAccessible(item);
 
    UpdateSelectionState();
    if ( m_selectionState == 1 && m_previewOnSelect )

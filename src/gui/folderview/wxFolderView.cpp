@@ -1020,6 +1020,7 @@ void wxFolderView::OnFolderClosedEvent(ZEventFolderClosedData& event)
 void wxFolderView::OnFocusChange(long item, UIdType uid)
 {
    wxLogTrace("msgsel", "item %ld (uid = %lx) is now focused", item, (unsigned long)uid);
+   m_listCtrl->TellAccessible(item);
    if ( uid == UID_ILLEGAL || !m_settings.updateStatus || !m_ASMailFolder )
       return;
 

@@ -2,6 +2,7 @@
 // the close protocol with the application and the state kept under the name.
 #include "gui/frame/wxZFrame.h"
 
+#include "gui/dialogs/AccessibleText.h"
 #include "gui/frame/MenuDefs.h"
 #include "gui/frame/wxIconManager.h"
 
@@ -448,4 +449,12 @@ bool wxZFrame::RestorePosition(const wxString& name, int *x, int *y, int *w, int
       *maximised = section.Read(ZOPT_Maximised) != 0;
 
    return section.Has(ZOPT_XPos);
+}
+
+wxStatusBar *wxZFrame::OnCreateStatusBar(int number, long style, wxWindowID id,
+                                         const wxString& name)
+{
+   wxStatusBar *bar = new wxAccessibleStatusBar(this, id, style, name);
+   bar->SetFieldsCount(number);
+   return bar;
 }

@@ -47,6 +47,17 @@ wxLayoutLine::~wxLayoutLine()
       delete obj;
 }
 
+wxString wxLayoutLine::GetPlainText() const
+{
+   wxString text;
+   for ( const wxLayoutObject *obj : m_ObjectList )
+   {
+      if ( obj->GetType() == WXLO_TYPE_TEXT )
+         text += static_cast<const wxLayoutObjectText *>(obj)->GetText();
+   }
+   return text;
+}
+
 void wxLayoutLine::SetDirtyFlag()
 {
    if ( !m_Dirty )

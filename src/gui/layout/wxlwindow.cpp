@@ -1,6 +1,7 @@
 // The layout window: layout, painting, keys, mouse, menu, search, clipboard.
 #include "gui/layout/wxlwindow.h"
 #include "gui/layout/wxlparser.h"
+#include "gui/dialogs/AccessibleText.h"
 
 #include "ZUI.h"
 
@@ -403,6 +404,8 @@ void wxLayoutWindow::DoPaint()
    m_Dirty = false;
    m_paintCount++;
 
+   TellAccessible();
+
    if ( m_StatusBar && m_StatusFieldCursor != -1 )
    {
       const wxPoint pos = m_llist->GetCursorPos();
@@ -413,6 +416,14 @@ void wxLayoutWindow::DoPaint()
          m_lastCursorReported = pos;
       }
    }
+}
+
+void wxLayoutWindow::TellAccessible()
+{
+   // the line at the caret, as a screen reader reads where the user is
+   const wxPoint pos = m_llist->GetCursorPos();
+   const wxLayoutLine *line = m_llist->GetLine(pos.y);
+   SetAccessibleText(this, line ? line->GetPlainText() : wxString(), AccessibleRole::Text);
 }
 
 void wxLayoutWindow::OnPaint(wxPaintEvent&)

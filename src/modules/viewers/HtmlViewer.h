@@ -129,6 +129,8 @@ private:
    void InsertPicture(const wxImage& image, ClickableInfo *ci, const char *between);
    void PreparePrinting();
    bool ScrollBy(int n, bool pages);
+   // the page's text for the accessibility layer
+   void TellAccessible();
 
    wxWeakRef<HtmlViewerWindow> m_window;
    wxString m_htmlText;

@@ -7,6 +7,7 @@
 #include "modules/viewers/HtmlViewer.h"
 
 #include "MessageEditor.h"
+#include "gui/dialogs/AccessibleText.h"
 #include "ZAppBase.h"
 
 #include <wx/clipbrd.h>
@@ -667,6 +668,16 @@ void HtmlViewer::EndBody()
       m_hasRaw = false;
    }
    m_window->SetPage(m_htmlText);
+   TellAccessible();
+}
+
+void HtmlViewer::TellAccessible()
+{
+   // a screen reader reads the page from its text: the window itself is drawn
+   const wxString text = m_window->ToText();
+   SetAccessibleText(m_window, text.BeforeFirst('\n').Strip(wxString::both),
+                     AccessibleRole::Html);
+   SetAccessibleDescription(m_window, text);
 }
 
 bool HtmlViewer::ScrollBy(int n, bool pages)

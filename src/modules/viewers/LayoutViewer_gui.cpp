@@ -4,6 +4,7 @@
 
 #include "MessageEditor.h"
 #include "Options.h"
+#include "gui/dialogs/AccessibleText.h"
 #include "gui/layout/wxlparser.h"
 #include "gui/layout/wxlprint.h"
 
@@ -359,6 +360,14 @@ void LayoutViewer::EndBody()
 
    m_window->SetEditable(false);
    m_window->SetCursorVisibility(-1);
+   // the text a screen reader reads of the message (its start, of a long one)
+   wxString text;
+   for ( const wxLayoutLine *line = list->GetFirstLine(); line && text.length() < 64 * 1024;
+         line = line->GetNextLine() )
+   {
+      text << line->GetPlainText() << '\n';
+   }
+   SetAccessibleDescription(m_window, text);
    list->ForceTotalLayout();
    m_window->ScrollToCursor();
    Update();

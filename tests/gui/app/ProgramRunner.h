@@ -787,6 +787,61 @@ inline Window ComposeToAndCc(ProgramRun& run, Typist& keys, Window main,
    return w;
 }
 
+/// The accessibility bus on the test's own session bus, while it lives: the
+/// program's accessibility bridge finds it there.
+class AccessibilityBus
+{
+public:
+   static constexpr const char *LAUNCHER = "/usr/libexec/at-spi-bus-launcher";
+
+   AccessibilityBus()
+   {
+      m_pid = fork();
+      if ( m_pid == 0 )
+      {
+         execl(LAUNCHER, LAUNCHER, "--launch-immediately", (char *)nullptr);
+         _exit(127);
+      }
+   }
+   ~AccessibilityBus()
+   {
+      if ( m_pid > 0 )
+      {
+         kill(m_pid, SIGTERM);
+         waitpid(m_pid, nullptr, 0);
+      }
+   }
+   AccessibilityBus(const AccessibilityBus&) = delete;
+   AccessibilityBus& operator=(const AccessibilityBus&) = delete;
+
+   /// Whether a screen reader's way in is installed: the bus and pyatspi.
+   static bool Available()
+   {
+      struct stat st;
+      return stat(LAUNCHER, &st) == 0 &&
+             Run({ "/usr/bin/python3", "-c", "import pyatspi" }) == 0;
+   }
+
+private:
+   pid_t m_pid = -1;
+};
+
+/// What the accessibility helper script of the fixtures printed for the
+/// arguments, "exit N: ..." when it failed.
+inline std::string AtspiScript(const std::string& script, const std::vector<std::string>& args)
+{
+   std::vector<std::string> argv = { "/usr/bin/python3",
+                                     std::string(ZM_FIXTURES_DIR) + "/atspi/" + script };
+   argv.insert(argv.end(), args.begin(), args.end());
+   std::string out;
+   RunOptions options;
+   options.timeoutSeconds = 30;
+   const int rc = Run(argv, &out, options);
+   while ( !out.empty() && (out.back() == '\n' || out.back() == '\r') )
+      out.pop_back();
+   return rc == 0 ? out : "exit " + std::to_string(rc) + ": " + out;
+}
+
 } // namespace zmtest
 
 #endif // ZMTEST_PROGRAMRUNNER_H
