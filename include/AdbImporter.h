@@ -6,6 +6,8 @@
 
 #include "AdbModule.h"
 
+#include <map>
+
 class AdbEntry;
 
 #define ADB_IMPORTER_INTERFACE "AdbImporter"
@@ -30,12 +32,26 @@ public:
    /// Fills the entry from the entry at that index of GetEntryNames(path).
    virtual bool ImportEntry(const wxString& path, size_t index, AdbEntry *entry) = 0;
 
+   /// What was read but had no place in the entries since ClearDropped(): a
+   /// description of each kind of value, and how often.
+   void NoteDropped(const wxString& what) { m_dropped[what]++; }
+   const std::map<wxString, size_t>& GetDropped() const { return m_dropped; }
+   void ClearDropped() { m_dropped.clear(); }
+   /// Why the last StartImport() failed, when the importer knows.
+   const wxString& GetStartError() const { return m_startError; }
+
    static AdbImporter *GetImporterByName(const wxString& name);
    static size_t EnumImporters(wxArrayString& names, wxArrayString& formats)
       { return AdbModule::EnumModules(ADB_IMPORTER_INTERFACE, names, formats); }
 
 protected:
    ~AdbImporter() override { }
+
+   void SetStartError(const wxString& error) { m_startError = error; }
+
+private:
+   std::map<wxString, size_t> m_dropped;
+   wxString m_startError;
 };
 
 /// The lines of a text file to import: a byte-order mark selects UTF-8, UTF-16

@@ -7,6 +7,7 @@
 #include <wx/datetime.h>
 #include <wx/dynarray.h>
 #include <wx/module.h>
+#include <wx/arrstr.h>
 #include <wx/string.h>
 
 #include <vector>
@@ -139,6 +140,9 @@ public:
                    const wxString& street, const wxString& city, const wxString& region,
                    const wxString& postalcode, const wxString& country,
                    int flags = wxVCardAddrOrLabel::Default);
+
+   /// The names of the card's properties in the order of the card, upper-case.
+   wxArrayString GetPropertyNames() const;
 
    wxVCardEMail *GetFirstEMail(wxVCardIter *iter) const;
    wxVCardEMail *GetNextEMail(wxVCardIter *iter) const;

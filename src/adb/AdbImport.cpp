@@ -45,6 +45,29 @@ int GetLastError()
 {
    return zApp ? zApp->GetLastError() : 0;
 }
+
+// what the import made, for its log line
+size_t gs_entries = 0, gs_groups = 0;
+
+// "3 entries, 1 group", and what the book had no place for
+wxString Summary(const AdbImporter& importer)
+{
+   wxString text = wxString::Format(wxPLURAL("%lu entry", "%lu entries", gs_entries),
+                                    static_cast<unsigned long>(gs_entries));
+   if ( gs_groups )
+      text += ", " + wxString::Format(wxPLURAL("%lu group", "%lu groups", gs_groups),
+                                      static_cast<unsigned long>(gs_groups));
+   wxString dropped;
+   for ( const auto& d : importer.GetDropped() )
+   {
+      if ( !dropped.empty() )
+         dropped += ", ";
+      dropped += wxString::Format("%s (%lu)", d.first, static_cast<unsigned long>(d.second));
+   }
+   if ( !dropped.empty() )
+      text += "; " + wxString::Format(_("not kept: %s"), dropped);
+   return text;
+}
 } // namespace
 
 AdbImporter *AdbChooseImporter(const wxString& filename, AdbImporter *importer)
@@ -87,10 +110,16 @@ bool AdbDoImport(const wxString& filename, AdbEntryGroup *group, AdbImporter *im
                  wxString *errmsg)
 {
    wxCHECK_MSG( group && importer, false, "AdbDoImport: no group or importer" );
+   gs_entries = gs_groups = 0;
+   importer->ClearDropped();
    if ( importer->StartImport(filename) )
       return AdbImportGroup(importer, group, wxString());
    if ( errmsg )
-      *errmsg = wxString::Format(_("couldn't start importing from file '%s'."), filename);
+   {
+      *errmsg = wxString::Format(_("couldn't start importing from file '%s'"), filename);
+      const wxString reason = importer->GetStartError();
+      *errmsg += reason.empty() ? wxString(".") : ": " + reason;
+   }
    return false;
 }
 
@@ -121,6 +150,7 @@ bool AdbImportGroup(AdbImporter *importer, AdbEntryGroup *group, const wxString&
       entry->DecRef();
       if ( !ok )
          return false;
+      gs_entries++;
    }
 
    names.clear();
@@ -134,6 +164,7 @@ bool AdbImportGroup(AdbImporter *importer, AdbEntryGroup *group, const wxString&
          wxLogError(_("Import error: cannot create group '%s/%s'."), path, name);
          return false;
       }
+      gs_groups++;
       const bool ok = AdbImportGroup(importer, sub, path + "/" + name);
       sub->DecRef();
       if ( !ok )
@@ -150,7 +181,13 @@ bool AdbImport(const wxString& filename, AdbEntryGroup *group, AdbImporter *impo
       wxLogError("%s", FailureMessage(filename, _("unsupported format.")));
       return false;
    }
-   const bool ok = AdbDoImport(filename, group, chosen);
+   wxString error;
+   const bool ok = AdbDoImport(filename, group, chosen, &error);
+   if ( ok )
+      wxLogMessage(_("Imported from file '%s' (format '%s'): %s"), filename,
+                   chosen->GetFormatDesc(), Summary(*chosen));
+   else if ( !error.empty() )
+      wxLogError("%s", FailureMessage(filename, error));
    chosen->DecRef();
    return ok;
 }
@@ -175,7 +212,20 @@ bool AdbImportToNativeBook(const wxString& filename, const wxString& adbname,
       {
          AdbDataProvider *provider = AdbDataProvider::GetNativeProvider();
          madeHere = !manager->IsOpen(adbname);
-         book = manager->CreateBook(adbname, provider);
+         // the entries of a book that exists stay: the import adds to them
+         const bool exists = !madeHere ||
+                             (provider && provider->TestBookAccess(adbname, AdbTest_Open));
+         if ( exists &&
+              !ZDialog_YesNoDialog(wxString::Format(
+                    _("The address book '%s' already exists.\n"
+                      "Do you want to add the imported entries to it?"), adbname),
+                 nullptr, _("Address book import"), ZDlg_NoDefault) )
+         {
+            SetLastError(-1);
+            error = _("cancelled by user.");
+         }
+         else
+            book = manager->CreateBook(adbname, provider);
          if ( provider )
          {
             providerName = provider->GetProviderName();
@@ -188,7 +238,7 @@ bool AdbImportToNativeBook(const wxString& filename, const wxString& adbname,
          book->SetDescription(desc.empty() ? book->GetDescription() : desc);
          success = AdbDoImport(filename, book, chosen, &error);
       }
-      else
+      else if ( error.empty() )
          error = wxString::Format(_("cannot create native address book '%s'."), adbname);
    }
 
@@ -204,8 +254,8 @@ bool AdbImportToNativeBook(const wxString& filename, const wxString& adbname,
    if ( success )
    {
       AddBookToAdbEditor(adbname, providerName);
-      wxLogMessage(_("Successfully imported address book from file '%s' (format '%s')"),
-                   filename, chosen->GetFormatDesc());
+      wxLogMessage(_("Successfully imported address book from file '%s' (format '%s'): %s"),
+                   filename, chosen->GetFormatDesc(), Summary(*chosen));
    }
    else
    {

@@ -298,10 +298,10 @@ void wxVCard::AddAddress(const wxString& postoffice, const wxString& extaddr,
    for ( const auto& part : parts )
       if ( !part.value.empty() )
          addPropValue(p, part.name, UTF8(part.value));
-   if ( flags != wxVCardAddrOrLabel::Default )
-      for ( const auto& f : gs_addressFlags )
-         if ( flags & f.bit )
-            addProp(p, f.name);
+   // written also for the default: readers differ in what a bare ADR is
+   for ( const auto& f : gs_addressFlags )
+      if ( flags & f.bit )
+         addProp(p, f.name);
 }
 
 VObject *wxVCard::GetFirstProp(wxVCardIter *iter, const char *name) const
@@ -324,6 +324,18 @@ VObject *wxVCard::GetNextProp(wxVCardIter *iter, const char *name) const
    delete *iter;
    *iter = nullptr;
    return nullptr;
+}
+
+wxArrayString wxVCard::GetPropertyNames() const
+{
+   wxArrayString names;
+   if ( !m_vObj )
+      return names;
+   VObjectIterator iter;
+   initPropIterator(&iter, m_vObj);
+   while ( moreIteration(&iter) )
+      names.push_back(wxString::FromUTF8(vObjectName(nextVObject(&iter))).Upper());
+   return names;
 }
 
 wxVCardEMail *wxVCard::GetFirstEMail(wxVCardIter *iter) const

@@ -1,6 +1,7 @@
 #include "gui/app/wxZApp.h"
 #include "gui/app/wxZLogWindow.h"
 #include "gui/app/LogBoxes.h"
+#include "gui/app/ModalGuard.h"
 #include "gui/app/StatusBarLog.h"
 
 #include "AllConfigSources.h"
@@ -305,6 +306,8 @@ bool wxZApp::OnInit()
    m_statusLog = new wxLogChain(new ZStatusBarLog);
    // and errors and warnings reach the user in a box
    m_logBoxes = new wxLogChain(new ZLogBoxes);
+   // the windows behind a modal dialog take no commands
+   ZModalGuard_Start();
 
    // its complaints, if any, go to the log just made
    CreateInstanceChecker();
@@ -381,6 +384,7 @@ bool wxZApp::OnInit()
 int wxZApp::OnExit()
 {
    Cleanup();
+   ZModalGuard_Stop();
 
    return wxApp::OnExit();
 }
@@ -1177,6 +1181,10 @@ int wxZApp::FilterEvent(wxEvent& event)
    {
       OnUserActivity();
    }
+
+   const int modal = ZModalGuard_Filter(event);
+   if ( modal != -1 )
+      return modal;
 
    if ( BgAllowed() || gs_nCritical == gs_nCriticalWithInput )
       return Event_Skip;

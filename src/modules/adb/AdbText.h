@@ -6,6 +6,7 @@
 #include "AdbExporter.h"
 #include "AdbImporter.h"
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -18,8 +19,8 @@ public:
    wxString GetDefaultFilename() const override { return wxString(); }
    bool StartImport(const wxString& filename) override;
    size_t GetEntryNames(const wxString& path, wxArrayString& names) const override;
-   size_t GetGroupNames(const wxString&, wxArrayString& names) const override
-      { names.clear(); return 0; }
+   /// Groups come only in the exporter's own lines.
+   size_t GetGroupNames(const wxString& path, wxArrayString& names) const override;
    bool ImportEntry(const wxString& path, size_t index, AdbEntry *entry) override;
 
    /// Whether the current file uses the character as delimiter consistently
@@ -42,6 +43,8 @@ protected:
 
 private:
    bool Open(const wxString& filename);
+   bool DetectExported();
+   bool ImportExported(const wxString& path, size_t index, AdbEntry *entry);
    /// Whether the file is the current one as it was read.
    bool IsCurrent(const wxString& filename) const;
 
@@ -52,6 +55,12 @@ private:
    bool m_opened = false;
    wxUniChar m_delimiter = 0;   // 0: none, a line is one field
    bool m_canImport = false;
+
+   // a file the exporter wrote: its lines carry all fields and the groups
+   bool m_exported = false;
+   std::vector<wxString> m_paths, m_names;   // of each line
+   std::map<wxString, std::vector<size_t>> m_entriesAt;
+   std::map<wxString, std::vector<wxString>> m_groupsAt;
 };
 
 class AdbTextExporter : public AdbExporter

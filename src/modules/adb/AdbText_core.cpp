@@ -7,6 +7,7 @@
 #include <wx/intl.h>
 #include <wx/log.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -77,6 +78,106 @@ bool AdbTextImporter::IsCurrent(const wxString& filename) const
    return size == m_size && mtime == m_mtimeNs;
 }
 
+namespace
+{
+// The fields of a line of the exporter's format, still escaped: each one is
+// followed by the delimiter, which a backslash makes an ordinary character.
+std::vector<wxString> SplitEscaped(const wxString& line, wxUniChar delimiter,
+                                   bool *endsWithDelimiter = nullptr)
+{
+   std::vector<wxString> fields;
+   wxString field;
+   bool ended = false;
+   for ( size_t n = 0; n < line.length(); n++ )
+   {
+      const wxUniChar c = line[n];
+      ended = false;
+      if ( c == '\\' && n + 1 < line.length() )
+      {
+         field += c;
+         field += line[++n];
+      }
+      else if ( c == delimiter )
+      {
+         fields.push_back(field);
+         field.clear();
+         ended = true;
+      }
+      else
+         field += c;
+   }
+   if ( !ended )
+      fields.push_back(field);
+   if ( endsWithDelimiter )
+      *endsWithDelimiter = ended;
+   return fields;
+}
+
+wxString Unescaped(const wxString& value)
+{
+   wxString text;
+   text.reserve(value.length());
+   for ( size_t n = 0; n < value.length(); n++ )
+   {
+      wxUniChar c = value[n];
+      if ( c == '\\' && n + 1 < value.length() )
+      {
+         c = value[++n];
+         if ( c == 'n' )
+            c = '\n';
+         else if ( c == 'r' )
+            c = '\r';
+      }
+      text += c;
+   }
+   return text;
+}
+} // namespace
+
+// Whether every line is one the exporter wrote: all its fields, each ended by
+// the same single-character delimiter.
+bool AdbTextImporter::DetectExported()
+{
+   m_exported = false;
+   m_paths.clear();
+   m_names.clear();
+   m_entriesAt.clear();
+   m_groupsAt.clear();
+   if ( m_lines.empty() || m_lines[0].empty() )
+      return false;
+
+   const wxUniChar delimiter = m_lines[0].Last();
+   const wxUniChar sep = delimiter == '/' ? '0' : '/';
+   for ( const wxString& line : m_lines )
+   {
+      bool ended = false;
+      const std::vector<wxString> fields = SplitEscaped(line, delimiter, &ended);
+      if ( !ended || fields.size() != AdbField_Max )
+         return false;
+
+      // the first field is the group path, innermost group first, and the
+      // entry's name
+      std::vector<wxString> parts = SplitEscaped(fields[0], sep);
+      wxString path;
+      for ( size_t n = parts.size() - 1; n-- > 0; )
+      {
+         const wxString group = Unescaped(parts[n]);
+         if ( group.empty() )
+            continue;
+         std::vector<wxString>& groups = m_groupsAt[path];
+         if ( std::find(groups.begin(), groups.end(), group) == groups.end() )
+            groups.push_back(group);
+         path += "/" + group;
+      }
+      m_entriesAt[path].push_back(m_paths.size());
+      m_paths.push_back(path);
+      m_names.push_back(Unescaped(parts.back()));
+   }
+   m_exported = true;
+   m_delimiter = delimiter;
+   return true;
+}
+
 bool AdbTextImporter::Open(const wxString& filename)
 {
    m_filename = filename;
@@ -89,6 +190,7 @@ bool AdbTextImporter::Open(const wxString& filename)
    for ( const wxString& line : lines )
       if ( !IsBlank(line) )
          m_lines.push_back(line);
+   DetectExported();
    return m_opened;
 }
 
@@ -96,7 +198,8 @@ bool AdbTextImporter::CanImport(const wxString& filename)
 {
    if ( IsCurrent(filename) )
       return m_canImport;
-   m_canImport = Open(filename) && (TestDelimiter('\t') || TestDelimiter(','));
+   m_canImport = Open(filename) &&
+                 (m_exported || TestDelimiter('\t') || TestDelimiter(','));
    return m_canImport;
 }
 
@@ -178,6 +281,15 @@ size_t AdbTextImporter::SplitLine(const wxString& line, wxArrayString& fields) c
 
 size_t AdbTextImporter::GetEntryNames(const wxString& path, wxArrayString& names) const
 {
+   if ( m_exported )
+   {
+      names.clear();
+      const auto it = m_entriesAt.find(path);
+      if ( it != m_entriesAt.end() )
+         for ( size_t n : it->second )
+            names.push_back(m_names[n]);
+      return names.size();
+   }
    if ( !path.empty() )
       return 0;
    wxCHECK_MSG( m_opened, 0, "forgot to call StartImport?" );
@@ -188,8 +300,44 @@ size_t AdbTextImporter::GetEntryNames(const wxString& path, wxArrayString& names
    return m_lines.size();
 }
 
-bool AdbTextImporter::ImportEntry(const wxString&, size_t index, AdbEntry *entry)
+size_t AdbTextImporter::GetGroupNames(const wxString& path, wxArrayString& names) const
 {
+   names.clear();
+   const auto it = m_groupsAt.find(path);
+   if ( m_exported && it != m_groupsAt.end() )
+      for ( const wxString& group : it->second )
+         names.push_back(group);
+   return names.size();
+}
+
+bool AdbTextImporter::ImportExported(const wxString& path, size_t index, AdbEntry *entry)
+{
+   const auto it = m_entriesAt.find(path);
+   wxCHECK_MSG( entry && it != m_entriesAt.end() && index < it->second.size(), false,
+                "no such entry to import" );
+   const std::vector<wxString> fields = SplitEscaped(m_lines[it->second[index]],
+                                                     m_delimiter);
+   // the name is the entry's already
+   for ( size_t n = AdbField_NickName + 1; n < fields.size() && n < AdbField_Max; n++ )
+   {
+      const wxString value = Unescaped(fields[n]);
+      if ( n != AdbField_OtherEMails )
+      {
+         entry->SetField(n, value);
+         continue;
+      }
+      for ( const wxString& address : wxSplit(value, '\n', '\0') )
+         if ( !address.empty() )
+            entry->AddEMail(address);
+   }
+   return true;
+}
+
+bool AdbTextImporter::ImportEntry(const wxString& path, size_t index, AdbEntry *entry)
+{
+   if ( m_exported )
+      return ImportExported(path, index, entry);
+
    wxCHECK_MSG( entry && index < m_lines.size(), false, "no such entry to import" );
    wxArrayString fields;
    if ( !SplitLine(m_lines[index], fields) )
@@ -197,6 +345,15 @@ bool AdbTextImporter::ImportEntry(const wxString&, size_t index, AdbEntry *entry
    for ( const auto& c : gs_columns )
       if ( c.column <= fields.size() )
          entry->SetField(c.field, fields[c.column - 1]);
+   // the columns no field is read from
+   for ( size_t n = 0; n < fields.size(); n++ )
+   {
+      const size_t column = n + 1;
+      const bool read = std::any_of(std::begin(gs_columns), std::end(gs_columns),
+                                    [column](const auto& c) { return c.column == column; });
+      if ( !read && !fields[n].empty() )
+         NoteDropped(wxString::Format(_("column %lu"), static_cast<unsigned long>(column)));
+   }
    return true;
 }
 
@@ -207,8 +364,9 @@ bool AdbTextImporter::ImportEntry(const wxString&, size_t index, AdbEntry *entry
 namespace
 {
 // the value as one piece of one line: line ends and backslashes are written
-// as "\n", "\r" and "\\", a one-character delimiter as "\" and itself
-void AppendValue(std::string& out, const wxString& value, const wxString& delimiter)
+// as "\n", "\r" and "\\", a one-character delimiter (and the group path's
+// separator, in names) as "\" and itself
+wxString Escaped(const wxString& value, const wxString& delimiter, wxUniChar sep = 0)
 {
    const bool single = delimiter.length() == 1;
    wxString escaped;
@@ -223,12 +381,17 @@ void AppendValue(std::string& out, const wxString& value, const wxString& delimi
          escaped += "\\\\";
       else
       {
-         if ( single && c == delimiter[0] )
+         if ( (single && c == delimiter[0]) || (sep != 0 && c == sep) )
             escaped += '\\';
          escaped += c;
       }
    }
-   const wxScopedCharBuffer utf8 = escaped.utf8_str();
+   return escaped;
+}
+
+void AppendUtf8(std::string& out, const wxString& text)
+{
+   const wxScopedCharBuffer utf8 = text.utf8_str();
    out.append(utf8.data(), utf8.length());
 }
 } // namespace
@@ -240,24 +403,37 @@ bool AdbTextExporter::DoExportEntry(const AdbEntry& entry, std::string& out,
    // is the delimiter
    const wxString sep = delimiter == "/" ? "0" : "/";
    wxString path;
+   bool endsWithSep = false;
    for ( const AdbEntryGroup *g = entry.GetGroup(); g; g = g->GetGroup() )
    {
-      if ( !path.empty() && !path.EndsWith(sep) )
+      if ( !path.empty() && !endsWithSep )
          path += sep;
-      path += g->GetName();
+      const wxString name = Escaped(g->GetName(), delimiter, sep[0]);
+      path += name;
+      endsWithSep = name.empty() && !path.empty();
    }
-   if ( !path.empty() && !path.EndsWith(sep) )
+   if ( !path.empty() && !endsWithSep )
       path += sep;
-   const wxScopedCharBuffer start = path.utf8_str();
-   out.append(start.data(), start.length());
+   AppendUtf8(out, path);
 
-   const wxScopedCharBuffer delim = delimiter.utf8_str();
    for ( size_t n = 0; n < AdbField_Max; n++ )
    {
       wxString value;
       entry.GetField(n, &value);
-      AppendValue(out, value, delimiter);
-      out.append(delim.data(), delim.length());
+      // the additional addresses, one a line, where the field holds none
+      if ( n == AdbField_OtherEMails && value.empty() )
+      {
+         for ( size_t k = 0; k < entry.GetEMailCount(); k++ )
+         {
+            wxString address;
+            entry.GetEMail(k, &address);
+            if ( k )
+               value += '\n';
+            value += address;
+         }
+      }
+      AppendUtf8(out, Escaped(value, delimiter, n == AdbField_NickName ? sep[0] : wxUniChar(0)));
+      AppendUtf8(out, delimiter);
    }
    out += '\n';
    return true;

@@ -24,7 +24,7 @@ public:
    bool ImportEntry(const wxString& path, size_t index, AdbEntry *entry) override;
 
    /// Fills the entry from the card.
-   static void CardToEntry(const wxVCard& card, AdbEntry *entry);
+   void CardToEntry(const wxVCard& card, AdbEntry *entry);
 
    ADB_MODULE_DECLARE();
 

@@ -8,6 +8,7 @@
 #include <wx/intl.h>
 #include <wx/log.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <memory>
 #include <sys/stat.h>
@@ -42,6 +43,33 @@ bool AdbVCardImporter::CanImport(const wxString& filename)
    return !m_cards.empty();
 }
 
+namespace
+{
+// The entry's name: the card's nickname, else the family name of "N", its
+// given name, or the full name.
+wxString EntryName(const wxVCard& card)
+{
+   wxString name = card.GetPropValue("NICKNAME");
+   // a list of nicknames: the first is the entry's
+   name = name.BeforeFirst(',').Strip(wxString::both);
+   wxString family, given;
+   if ( name.empty() && card.GetStructuredName(&family, &given) )
+      name = family.empty() ? given : family;
+   if ( name.empty() )
+      name = card.GetFullName();
+   return name;
+}
+
+// what the importer reads into the book; everything else is named as dropped
+const char *const gs_readProperties[] =
+{
+   "VERSION", "N", "FN", "NICKNAME", "TITLE", "ROLE", "BDAY", "NOTE", "URL", "ORG",
+   "EMAIL", "ADR", "TEL",
+   // the software that wrote the card, not the person's
+   "PRODID", "REV", "UID",
+};
+} // namespace
+
 size_t AdbVCardImporter::GetEntryNames(const wxString& path, wxArrayString& names) const
 {
    wxCHECK_MSG( path.empty(), 0, "path can be only empty in AdbVCardImporter" );
@@ -49,14 +77,14 @@ size_t AdbVCardImporter::GetEntryNames(const wxString& path, wxArrayString& name
    m_positions.clear();
    for ( size_t n = 0; n < m_cards.size(); n++ )
    {
-      wxString family, given;
-      if ( !m_cards[n]->GetStructuredName(&family, &given) || (family.empty() && given.empty()) )
+      const wxString name = EntryName(*m_cards[n]);
+      if ( name.empty() )
       {
          // a repeated name is kept: the import numbers it
          wxLogWarning(_("Skipping vCard without name."));
          continue;
       }
-      names.push_back(family.empty() ? given : family);
+      names.push_back(name);
       m_positions.push_back(n);
    }
    return names.size();
@@ -71,26 +99,47 @@ void AdbVCardImporter::CardToEntry(const wxVCard& card, AdbEntry *entry)
       int field;
    } singles[] =
    {
-      { "FN", AdbField_FullName }, { "ROLE", AdbField_Title }, { "BDAY", AdbField_Birthday },
+      { "FN", AdbField_FullName }, { "BDAY", AdbField_Birthday },
       { "NOTE", AdbField_Comments }, { "URL", AdbField_HomePage },
    };
    for ( const auto& s : singles )
       if ( card.GetPropValue(s.property, &value) )
          entry->SetField(s.field, value);
 
-   wxString family, given, prefix;
-   if ( card.GetStructuredName(&family, &given, nullptr, &prefix) )
+   // the title is the job's, the role the part played in it: one field for
+   // both, the title first
+   wxString title, role;
+   const bool hasTitle = card.GetPropValue("TITLE", &title),
+              hasRole = card.GetPropValue("ROLE", &role);
+   if ( hasTitle || hasRole )
+      entry->SetField(AdbField_Title, hasTitle ? title : role);
+   if ( hasTitle && hasRole && role != title )
+      NoteDropped(_("role"));
+
+   // a nickname other than the entry's name has no field of its own
+   const wxString nicks = card.GetPropValue("NICKNAME");
+   if ( nicks.find(',') != wxString::npos )
+      NoteDropped(_("further nickname"));
+
+   wxString family, given, additional, prefix, suffix;
+   if ( card.GetStructuredName(&family, &given, &additional, &prefix, &suffix) )
    {
       if ( !family.empty() )
          entry->SetField(AdbField_FamilyName, family);
-      if ( !given.empty() )
-         entry->SetField(AdbField_FirstName, given);
+      // the middle names go with the first: the book has one field for both
+      wxString first = given;
+      if ( !additional.empty() )
+         first += (first.empty() ? "" : " ") + additional;
+      if ( !first.empty() )
+         entry->SetField(AdbField_FirstName, first);
       if ( !prefix.empty() )
          entry->SetField(AdbField_Prefix, prefix);
+      if ( !suffix.empty() )
+         NoteDropped(_("name suffix"));
    }
    wxString org, unit;
    if ( card.GetOrganization(&org, &unit) )
-      entry->SetField(AdbField_Organization, org + "; " + unit);
+      entry->SetField(AdbField_Organization, unit.empty() ? org : org + "; " + unit);
 
    wxVCardIter iter;
    bool first = true;
@@ -107,9 +156,11 @@ void AdbVCardImporter::CardToEntry(const wxVCard& card, AdbEntry *entry)
    // the last address typed only HOME (or only WORK) wins; one typed both
    // fills what is still free
    std::unique_ptr<wxVCardAddress> home, work;
+   size_t addresses = 0;
    for ( wxVCardAddress *a = card.GetFirstAddress(&iter); a; a = card.GetNextAddress(&iter) )
    {
       std::unique_ptr<wxVCardAddress> adr(a);
+      addresses++;
       if ( home && work )
          continue;                       // the walk ends the iteration itself
       const int flags = adr->GetFlags();
@@ -127,6 +178,13 @@ void AdbVCardImporter::CardToEntry(const wxVCard& card, AdbEntry *entry)
             work = std::move(adr);
       }
    }
+   // one address typed both fills both kinds of fields
+   const size_t kept = home && work && home->GetStreet() == work->GetStreet() &&
+                       home->GetLocality() == work->GetLocality() &&
+                       home->GetPostOffice() == work->GetPostOffice() ? 1
+                       : size_t(home ? 1 : 0) + (work ? 1 : 0);
+   for ( size_t n = kept; n < addresses; n++ )
+      NoteDropped(_("address"));
    const struct
    {
       const wxVCardAddress *adr;
@@ -158,18 +216,41 @@ void AdbVCardImporter::CardToEntry(const wxVCard& card, AdbEntry *entry)
       { wxVCardPhoneNumber::Work | wxVCardPhoneNumber::Voice, AdbField_O_Phone },
       { wxVCardPhoneNumber::Work | wxVCardPhoneNumber::Fax, AdbField_O_Fax },
    };
+   // a number of no kind but its place is for the voice, as in vCard 2.1's
+   // TEL;HOME and TEL;WORK
+   const int kinds = wxVCardPhoneNumber::Voice | wxVCardPhoneNumber::Fax |
+                     wxVCardPhoneNumber::Messaging | wxVCardPhoneNumber::Cellular |
+                     wxVCardPhoneNumber::Pager | wxVCardPhoneNumber::BBS |
+                     wxVCardPhoneNumber::Modem | wxVCardPhoneNumber::Car |
+                     wxVCardPhoneNumber::ISDN | wxVCardPhoneNumber::Video;
    bool filled[WXSIZEOF(phones)] = { };
    for ( wxVCardPhoneNumber *p = card.GetFirstPhoneNumber(&iter); p;
          p = card.GetNextPhoneNumber(&iter) )
    {
-      const int flags = p->GetFlags();
+      int flags = p->GetFlags();
+      if ( !(flags & kinds) )
+         flags |= wxVCardPhoneNumber::Voice;
+      bool used = false;
       for ( size_t n = 0; n < WXSIZEOF(phones); n++ )
          if ( !filled[n] && (flags & phones[n].flags) == phones[n].flags )
          {
             entry->SetField(phones[n].field, p->GetValue());
-            filled[n] = true;
+            filled[n] = used = true;
          }
+      if ( !used )
+         NoteDropped(flags & wxVCardPhoneNumber::Cellular ? _("mobile phone")
+                     : flags & wxVCardPhoneNumber::Pager ? _("pager")
+                     : _("telephone number"));
       delete p;
+   }
+
+   // the properties the book has no place for, by name
+   for ( const wxString& name : card.GetPropertyNames() )
+   {
+      const bool read = std::any_of(std::begin(gs_readProperties), std::end(gs_readProperties),
+                                    [&name](const char *p) { return name == p; });
+      if ( !read )
+         NoteDropped(name);
    }
 }
 
@@ -197,10 +278,21 @@ void AdbVCardExporter::EntryToCard(const AdbEntry& entry, wxVCard& card)
       card.SetStructuredName(field(AdbField_NickName), wxString());
    else
       card.SetStructuredName(family, given, wxString(), prefix);
+   // the entry's name, which "N" need not give back
+   if ( !field(AdbField_NickName).empty() )
+      card.SetProperty("NICKNAME", field(AdbField_NickName));
    if ( !field(AdbField_Title).empty() )
       card.SetTitle(field(AdbField_Title));
-   if ( !field(AdbField_Organization).empty() )
-      card.SetOrganization(field(AdbField_Organization));
+   // "name; unit" is how an imported organisation with its unit is kept
+   const wxString org = field(AdbField_Organization);
+   if ( !org.empty() )
+   {
+      const size_t sep = org.find("; ");
+      if ( sep == wxString::npos )
+         card.SetOrganization(org);
+      else
+         card.SetOrganization(org.substr(0, sep), org.substr(sep + 2));
+   }
    const wxString birthday = field(AdbField_Birthday);
    if ( !birthday.empty() )
    {
@@ -223,7 +315,8 @@ void AdbVCardExporter::EntryToCard(const AdbEntry& entry, wxVCard& card)
    {
       { AdbField_H_StreetNo, wxVCardAddress::Intl | wxVCardAddress::Postal |
                              wxVCardAddress::Parcel | wxVCardAddress::Home },
-      { AdbField_O_StreetNo, wxVCardAddress::Default },
+      { AdbField_O_StreetNo, wxVCardAddress::Intl | wxVCardAddress::Postal |
+                             wxVCardAddress::Parcel | wxVCardAddress::Work },
    };
    for ( const auto& a : addresses )
    {

@@ -187,6 +187,10 @@ TEST_F(AdbImportDriverTest, FailureTexts)
         head + ": unsupported format." },
       { "no start", [](ScriptedImporter& i) { i.starts = false; }, "b.adb", false,
         head + ": couldn't start importing from file '" + file + "'." },
+      { "no start, with the reason", [](ScriptedImporter& i)
+           { i.starts = false; i.startError = "the list of names is missing"; },
+        "b2.adb", false, head + ": couldn't start importing from file '" + file +
+        "': the list of names is missing" },
       { "no book", [](ScriptedImporter&) {}, "", false,
         head + ": cannot create native address book ''." },
       { "no place for it", [](ScriptedImporter&) {}, File("no/such/dir/c.adb"), false,
@@ -257,7 +261,8 @@ TEST_F(AdbImportDriverTest, ASavedBookIsHandedToTheEditor)
    LogCapture log;
    ASSERT_TRUE(AdbImportToNativeBook(File("in.txt"), "new.adb", "Imported", m_importer));
    EXPECT_TRUE(log.ContainsAt(wxLOG_Message, "Successfully imported address book from file '" +
-                              File("in.txt") + "' (format 'Scripted format')")) << log.All();
+                              File("in.txt") + "' (format 'Scripted format'): 0 entries"))
+      << log.All();
    EXPECT_NE(zmtest::ReadFile(File("new.adb")).find("Description=Imported"),
              std::string::npos);
 
@@ -268,7 +273,13 @@ TEST_F(AdbImportDriverTest, ASavedBookIsHandedToTheEditor)
              std::vector<wxString>{ "new.adb" });
    EXPECT_EQ(std::vector<wxString>(providers.begin(), providers.end()),
              std::vector<wxString>{ "FCDataProvider" });
+   // the book exists: the import asks before it adds to it
+   m_ui.AnswerYes();
    ASSERT_TRUE(AdbImportToNativeBook(File("in.txt"), "new.adb", wxString(), m_importer));
+   ASSERT_EQ(m_ui.Calls().size(), 1u);
+   EXPECT_EQ(m_ui.Calls()[0].kind, "yesno");
+   EXPECT_EQ(m_ui.Calls()[0].text, "The address book 'new.adb' already exists.\n"
+                                   "Do you want to add the imported entries to it?");
    AdbReadEditorBooks(*wxConfigBase::Get(), books, providers);
    EXPECT_EQ(books.size(), 1u);
 
@@ -299,4 +310,27 @@ TEST_F(AdbImportDriverTest, ASavedBookIsHandedToTheEditor)
    EXPECT_EQ(receiver.got, std::vector<wxString>{ "third.adb|FCDataProvider" });
    AdbReadEditorBooks(*wxConfigBase::Get(), books, providers);
    EXPECT_EQ(books.size(), 2u);
+}
+
+TEST_F(AdbImportDriverTest, TheLogLineCountsWhatWasMadeAndWhatWasNotKept)
+{
+   m_importer->entries[""] = { "a", "b" };
+   m_importer->groups[""] = { "G" };
+   m_importer->entries["/G"] = { "c" };
+   m_importer->dropped = { "pager", "role", "pager" };
+   LogCapture log;
+   ASSERT_TRUE(AdbImportToNativeBook(File("in.txt"), "sum.adb", wxString(), m_importer));
+   EXPECT_TRUE(log.ContainsAt(wxLOG_Message, "Successfully imported address book from file '" +
+                              File("in.txt") + "' (format 'Scripted format'): 3 entries, "
+                              "1 group; not kept: pager (6), role (3)")) << log.All();
+
+   // into a book that exists, declined: nothing added, nothing reported
+   m_importer->dropped.clear();
+   m_importer->entries[""] = { "d" };
+   log.Clear();
+   m_ui.AnswerNo();
+   EXPECT_FALSE(AdbImportToNativeBook(File("in.txt"), "sum.adb", wxString(), m_importer));
+   EXPECT_FALSE(log.ContainsAt(wxLOG_Error, "")) << log.All();
+   ZObjectRC_obj<AdbBook> book(Open("sum.adb"));
+   EXPECT_EQ(Names(book.Get()), (std::vector<wxString>{ "a", "b" }));
 }

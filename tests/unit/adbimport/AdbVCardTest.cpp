@@ -70,13 +70,13 @@ TEST_F(AdbVCardTest, CardsImportWithTheirFieldsAndNumberedNames)
    AdbVCardImporter *importer = new AdbVCardImporter;
    EXPECT_TRUE(AdbImportToNativeBook(file, "cards.adb", wxString(), importer)) << log.All();
    importer->DecRef();
-   EXPECT_TRUE(log.ContainsAt(wxLOG_Warning, "Skipping vCard without name.")) << log.All();
 
    ZObjectRC_obj<AdbBook> book(Open("cards.adb"));
    wxArrayString names;
    book->GetEntryNames(names);
-   // the second Smith is kept and numbered, the card without N is not imported
-   EXPECT_EQ(Vec(names), (std::vector<wxString>{ "Smith", "Smith (2)", "Ann" }));
+   // the second Smith is kept and numbered, the card without N is named by
+   // its full name
+   EXPECT_EQ(Vec(names), (std::vector<wxString>{ "Smith", "Nameless", "Smith (2)", "Ann" }));
 
    const struct
    {
@@ -86,7 +86,7 @@ TEST_F(AdbVCardTest, CardsImportWithTheirFieldsAndNumberedNames)
    } cases[] =
    {
       { "Smith", AdbField_FullName, "John Smith" },
-      { "Smith", AdbField_Organization, "Acme; " },
+      { "Smith", AdbField_Organization, "Acme" },
       { "Smith", AdbField_EMail, "john@example.org" },
       { "Smith", AdbField_Birthday, "1975-03-02" },
       // HOME, HOME, WORK: the second home address
@@ -149,6 +149,7 @@ TEST_F(AdbVCardTest, ExportThenImportKeepsTheMappedFields)
    const std::pair<int, wxString> fields[] =
    {
       { AdbField_FullName, "Bob Stone" }, { AdbField_FirstName, "Bob" },
+      { AdbField_Title, "Warden" }, { AdbField_Organization, "Wall, Ltd.; Gates" },
       { AdbField_FamilyName, "Stone" }, { AdbField_Prefix, "Dr." },
       { AdbField_Comments, "line one\nline two" }, { AdbField_HomePage, "http://b.example/" },
       { AdbField_EMail, "bob@example.org" },
@@ -173,7 +174,10 @@ TEST_F(AdbVCardTest, ExportThenImportKeepsTheMappedFields)
    AdbVCardImporter *importer = new AdbVCardImporter;
    EXPECT_TRUE(AdbImport(file, back.Get(), importer));
    importer->DecRef();
-   ZObjectRC_obj<AdbEntry> again(back->GetEntry("Stone"));
+   // the office address says it is one
+   EXPECT_NE(zmtest::ReadFile(file.ToStdString()).find("ADR;INTL;POSTAL;PARCEL;WORK:"),
+             std::string::npos) << zmtest::ReadFile(file.ToStdString());
+   ZObjectRC_obj<AdbEntry> again(back->GetEntry("bob"));
    ASSERT_TRUE(again.Get());
    for ( const auto& f : fields )
       EXPECT_EQ(again->GetFieldValue(f.first), f.second) << f.first;

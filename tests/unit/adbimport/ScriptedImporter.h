@@ -22,7 +22,11 @@ public:
 
    bool CanImport(const wxString&) override { return recognises; }
    wxString GetDefaultFilename() const override { return wxString(); }
-   bool StartImport(const wxString&) override { return starts; }
+   bool StartImport(const wxString&) override
+   {
+      SetStartError(startError);
+      return starts;
+   }
    size_t GetEntryNames(const wxString& path, wxArrayString& names) const override
    {
       names.clear();
@@ -45,6 +49,8 @@ public:
    {
       asked.push_back({ path, index });
       entry->SetField(AdbField_Comments, wxString::Format("from %s#%zu", path, index));
+      for ( const wxString& what : dropped )
+         NoteDropped(what);
       if ( onImport )
          onImport();
       return !(path == failPath && int(index) == failAt);
@@ -59,6 +65,8 @@ public:
    wxString GetFormatDesc() const override { return "Scripted format"; }
 
    bool recognises = true, starts = true;
+   wxString startError;
+   std::vector<wxString> dropped;     // noted for each entry
    std::map<wxString, std::vector<wxString>> entries, groups;
    wxString failPath;
    int failAt = -1;

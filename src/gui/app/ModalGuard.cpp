@@ -1,0 +1,145 @@
+#include "gui/app/ModalGuard.h"
+
+#include <wx/app.h>
+#include <wx/dialog.h>
+#include <wx/event.h>
+#include <wx/log.h>
+#include <wx/menu.h>
+#include <wx/modalhook.h>
+#include <wx/listctrl.h>
+#include <wx/spinctrl.h>
+#include <wx/textctrl.h>
+#include <wx/tglbtn.h>
+#include <wx/treectrl.h>
+#include <wx/window.h>
+
+#include <algorithm>
+#include <vector>
+
+namespace
+{
+
+// The modal dialogs in the order they were shown: the last one's loop runs.
+class ModalStack : public wxModalDialogHook
+{
+public:
+   std::vector<wxDialog *> dialogs;
+   // those asked to end whose loop has not returned yet
+   std::vector<wxDialog *> ending;
+
+protected:
+   int Enter(wxDialog *dialog) override
+   {
+      dialogs.push_back(dialog);
+      return wxID_NONE;
+   }
+
+   void Exit(wxDialog *dialog) override
+   {
+      auto it = std::find(dialogs.rbegin(), dialogs.rend(), dialog);
+      if ( it != dialogs.rend() )
+         dialogs.erase(std::next(it).base());
+      ending.erase(std::remove(ending.begin(), ending.end(), dialog), ending.end());
+   }
+};
+
+ModalStack *gs_stack = nullptr;
+
+bool IsCommandOrInput(wxEventType type)
+{
+   static const wxEventType types[] =
+   {
+      wxEVT_MENU, wxEVT_BUTTON, wxEVT_CHECKBOX, wxEVT_RADIOBUTTON, wxEVT_RADIOBOX,
+      wxEVT_TOGGLEBUTTON, wxEVT_CHOICE, wxEVT_COMBOBOX, wxEVT_LISTBOX,
+      wxEVT_LISTBOX_DCLICK, wxEVT_CHECKLISTBOX, wxEVT_TEXT_ENTER, wxEVT_SPINCTRL,
+      wxEVT_SLIDER, wxEVT_LIST_ITEM_ACTIVATED, wxEVT_TREE_ITEM_ACTIVATED,
+      wxEVT_KEY_DOWN, wxEVT_CHAR, wxEVT_CHAR_HOOK,
+   };
+   return std::find(std::begin(types), std::end(types), type) != std::end(types);
+}
+
+// The window the event comes from: a menu's is the frame of its menu bar or
+// the window it popped up over.
+wxWindow *SourceWindow(const wxEvent& event)
+{
+   wxObject *object = event.GetEventObject();
+   if ( wxMenu *menu = wxDynamicCast(object, wxMenu) )
+      return menu->GetWindow();
+   return wxDynamicCast(object, wxWindow);
+}
+
+bool IsInside(const wxWindow *win, const wxWindow *dialog)
+{
+   for ( ; win; win = win->GetParent() )
+      if ( win == dialog )
+         return true;
+   return false;
+}
+
+bool IsEnding(const wxDialog *dialog)
+{
+   return std::find(gs_stack->ending.begin(), gs_stack->ending.end(), dialog) !=
+          gs_stack->ending.end();
+}
+
+} // anonymous namespace
+
+void ZModalGuard_Start()
+{
+   if ( gs_stack )
+      return;
+   gs_stack = new ModalStack;
+   gs_stack->Register();
+}
+
+void ZModalGuard_Stop()
+{
+   if ( !gs_stack )
+      return;
+   gs_stack->Unregister();
+   delete gs_stack;
+   gs_stack = nullptr;
+}
+
+wxDialog *ZModalGuard_TopDialog()
+{
+   return gs_stack && !gs_stack->dialogs.empty() ? gs_stack->dialogs.back() : nullptr;
+}
+
+int ZModalGuard_Filter(wxEvent& event)
+{
+   wxDialog *top = ZModalGuard_TopDialog();
+   if ( !top || !IsCommandOrInput(event.GetEventType()) )
+      return -1;
+
+   // what the program sends itself has no window behind it
+   wxWindow *source = SourceWindow(event);
+   if ( !source || IsInside(source, top) )
+      return -1;
+
+   // Cancel of a modal dialog with modal children of its own: they end first,
+   // one loop after the other, then the Cancel comes back to its dialog
+   const auto& dialogs = gs_stack->dialogs;
+   if ( event.GetEventType() == wxEVT_BUTTON && event.GetId() == wxID_CANCEL )
+   {
+      auto owner = std::find_if(dialogs.begin(), dialogs.end(), [source](wxDialog *d)
+                                { return IsInside(source, d); });
+      if ( owner != dialogs.end() )
+      {
+         if ( !IsEnding(top) )
+         {
+            wxLogTrace("modal", "Cancel of a dialog ends its dialog '%s' first",
+                       top->GetTitle());
+            gs_stack->ending.push_back(top);
+            top->EndModal(wxID_CANCEL);
+         }
+         if ( wxEvtHandler *handler = source->GetEventHandler() )
+            wxQueueEvent(handler, event.Clone());
+         return wxApp::Event_Processed;
+      }
+   }
+
+   wxLogTrace("modal", "Command %d for a window behind the dialog '%s' refused",
+              event.GetId(), top->GetTitle());
+   return wxApp::Event_Processed;
+}
