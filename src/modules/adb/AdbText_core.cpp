@@ -420,9 +420,10 @@ bool AdbTextExporter::DoExportEntry(const AdbEntry& entry, std::string& out,
    {
       wxString value;
       entry.GetField(n, &value);
-      // the additional addresses, one a line, where the field holds none
-      if ( n == AdbField_OtherEMails && value.empty() )
+      // the additional addresses, one a line
+      if ( n == AdbField_OtherEMails )
       {
+         value.clear();
          for ( size_t k = 0; k < entry.GetEMailCount(); k++ )
          {
             wxString address;

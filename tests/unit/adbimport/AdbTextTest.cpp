@@ -278,3 +278,83 @@ TEST_F(AdbTextTest, AFailedExportKeepsTheEarlierFile)
    EXPECT_TRUE(log.ContainsAt(wxLOG_Error, "Export failed.")) << log.All();
    EXPECT_EQ(zmtest::ReadFile(name), "the earlier export\n");
 }
+
+namespace
+{
+// The book as text: groups, entries and every field as GetField gives it,
+// the additional addresses too, in the order of the names.
+void Describe(AdbEntryGroup *group, const wxString& path, std::vector<wxString>& out)
+{
+   wxArrayString names;
+   group->GetGroupNames(names);
+   names.Sort();
+   for ( const wxString& name : names )
+   {
+      ZObjectRC_obj<AdbEntryGroup> sub(group->GetGroup(name));
+      out.push_back(path + "/" + name + "/");
+      Describe(sub.Get(), path + "/" + name, out);
+   }
+   names.clear();
+   group->GetEntryNames(names);
+   names.Sort();
+   for ( const wxString& name : names )
+   {
+      ZObjectRC_obj<AdbEntry> e(group->GetEntry(name));
+      for ( size_t n = 0; n < AdbField_Max; n++ )
+         if ( n != AdbField_OtherEMails )
+            out.push_back(wxString::Format("%s/%s %zu=%s", path, name, n, e->GetFieldValue(n)));
+      for ( size_t n = 0; n < e->GetEMailCount(); n++ )
+      {
+         wxString address;
+         e->GetEMail(n, &address);
+         out.push_back(path + "/" + name + " +" + address);
+      }
+   }
+}
+} // anonymous namespace
+
+TEST_F(AdbTextTest, AnExportImportedAgainGivesTheSameBook)
+{
+   ZObjectRC_obj<AdbBook> book(Open("orig.adb"));
+   {
+      ZObjectRC_obj<AdbEntryGroup> team(book->CreateGroup("team"));
+      ZObjectRC_obj<AdbEntryGroup> inner(team->CreateGroup(wxString::FromUTF8("inner, \xc3\xa4")));
+      ZObjectRC_obj<AdbEntry> joerg(team->CreateEntry("joerg"));
+      ZObjectRC_obj<AdbEntry> deep(inner->CreateEntry("deep, one"));
+      ZObjectRC_obj<AdbEntry> top(book->CreateEntry("top"));
+      // every field, with what the line format must carry: its delimiters,
+      // the group separator, backslashes, line ends and non-ASCII letters
+      for ( size_t n = 1; n < AdbField_Max; n++ )
+         if ( n != AdbField_OtherEMails )
+            joerg->SetField(n, wxString::FromUTF8("J\xc3\xb6rg, K\xc3\xb6hler\\\t/") +
+                               wxString::Format("%zu", n));
+      joerg->SetField(AdbField_Comments, "line one\nline two\r\\n, end\\");
+      joerg->AddEMail("j@example.org");
+      joerg->AddEMail("joerg@example.net");
+      deep->SetField(AdbField_FullName, "Deep Down");
+      top->SetField(AdbField_EMail, "top@example.org");
+   }
+   std::vector<wxString> expected;
+   Describe(book.Get(), "", expected);
+
+   for ( const char *delimiter : { ",", "\t", ";" } )
+   {
+      SCOPED_TRACE(delimiter);
+      const wxString file = File(std::string("export") + (delimiter[0] == '\t' ? "tab" : delimiter));
+      LogCapture log;
+      ASSERT_TRUE(m_exporter->ExportToFile(*book.Get(), file, delimiter)) << log.All();
+      const wxString backName = wxString::Format("back%d.adb", int(delimiter[0]));
+      ASSERT_TRUE(AdbImportToNativeBook(file, backName, wxString(), m_importer)) << log.All();
+      EXPECT_TRUE(log.ContainsAt(wxLOG_Message, ": 3 entries, 2 groups")) << log.All();
+      EXPECT_FALSE(log.ContainsAt(wxLOG_Message, "not kept")) << log.All();
+      ZObjectRC_obj<AdbBook> back(Open(backName));
+      std::vector<wxString> got;
+      Describe(back.Get(), "", got);
+      std::string gotText, expectedText;
+      for ( const wxString& line : got )
+         gotText += line.utf8_string() + "\n";
+      for ( const wxString& line : expected )
+         expectedText += line.utf8_string() + "\n";
+      EXPECT_EQ(gotText, expectedText);
+   }
+}
