@@ -9,7 +9,8 @@ BUILD_PKGS="build-essential cmake ninja-build pkg-config libwxgtk3.2-dev libc-cl
 libgcrypt20-dev libcompfaceg1-dev libssl-dev libglib2.0-dev libcanberra-dev libgtest-dev \
 libpython3-dev libgtk-3-dev"
 TEST_PKGS="dovecot-imapd dovecot-pop3d python3-aiosmtpd xvfb xauth imagemagick gnupg openssl \
-clang libclang-rt-14-dev inn2 fonts-dejavu-core dbus-daemon dbus-x11 at-spi2-core compface nmh"
+clang libclang-rt-14-dev inn2 fonts-dejavu-core dbus-daemon dbus-x11 at-spi2-core python3-pyatspi \
+compface nmh"
 
 PKGS="$BUILD_PKGS"
 if [ "$1" = "test" ]; then PKGS="$BUILD_PKGS $TEST_PKGS"; fi

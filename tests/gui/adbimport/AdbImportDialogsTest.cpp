@@ -330,7 +330,8 @@ TEST_F(AdbBookCommandsTest, AnEntryGoesOutAsAVCardAndComesBackIntoAGroup)
    EXPECT_NE(text.find(":bob@example.test\r\n"), std::string::npos) << text;
    EXPECT_NE(text.find(":bob3@example.test\r\n"), std::string::npos) << text;
 
-   // "I&mport vCard file..." into the expanded group Work: the card beside erin
+   // "I&mport vCard file..." into the expanded group Work: the card beside erin,
+   // under its own name again
    ASSERT_TRUE(Select("/Private/Work"));
    tree->Expand(Item("/Private/Work"));
    session.Settle();
@@ -343,10 +344,10 @@ TEST_F(AdbBookCommandsTest, AnEntryGoesOutAsAVCardAndComesBackIntoAGroup)
    }
    ASSERT_TRUE(session.WaitUntil([&] { return Labels(Item("/Private/Work")).size() == 2; }))
       << session.AllLogged();
-   EXPECT_EQ(Labels(Item("/Private/Work")), (std::vector<wxString>{ "erin", "Smith" }));
-   ASSERT_TRUE(Select("/Private/Work/Smith"));
+   EXPECT_EQ(Labels(Item("/Private/Work")), (std::vector<wxString>{ "erin", "bob" }));
+   ASSERT_TRUE(Select("/Private/Work/bob"));
    session.Screenshot("adbimport-vcard-imported", frame);
-   AdbEntry *entry = dynamic_cast<AdbTreeEntry *>(Element("/Private/Work/Smith"))->GetEntry();
+   AdbEntry *entry = dynamic_cast<AdbTreeEntry *>(Element("/Private/Work/bob"))->GetEntry();
    ASSERT_TRUE(entry);
    EXPECT_EQ(entry->GetFieldValue(AdbField_EMail), "bob@example.test");
    EXPECT_EQ(entry->GetEMailCount(), 2u);

@@ -6,6 +6,8 @@
 #include "FilterRule.h"
 #include "gui/frame/wxMainFrame.h"
 
+#include <wx/menu.h>
+#include <dlfcn.h>
 #include <wx/statusbr.h>
 
 using namespace zmtest;
@@ -341,4 +343,56 @@ TEST_F(FilterLists, FindingRulesForAFolderListsOnlySimpleCopiesAndMovesToIt)
    ASSERT_EQ(Asked("yesno").size(), 1u);
    EXPECT_EQ(Asked("yesno")[0].box, "FilterOverwrite");
    EXPECT_EQ(GroupText(ms_session->Config().Path(), "Filters/Elsewhere"), elsewhere);
+}
+
+// What the accessibility layer does for a screen reader's "click": GTK's own
+// activation of the widget, which no modal grab holds back.
+// (looked up at run time: the toolkit's library is the windows' own)
+void gtk_widget_activate(void *widget)
+{
+   using Fn = int (*)(void *);
+   static Fn fn = reinterpret_cast<Fn>(dlsym(RTLD_DEFAULT, "gtk_widget_activate"));
+   ASSERT_TRUE(fn && widget);
+   fn(widget);
+}
+
+TEST_F(FilterLists, CancelWithARuleOpenEndsTheRuleFirstAndTheProgramGoesOn)
+{
+   bool ruleShown = false, ruleEnded = false, allEnded = false;
+   DialogScript all(*ms_session, ALL_FILTERS, [&](AppSession& s, wxDialog *dlg) {
+      DialogScript rule(s, ONE_FILTER, [&](AppSession& s2, wxDialog *one) {
+         ruleShown = true;
+         Shot(s2, "filter-rule-over-rules", one);
+         // Add behind the rule's dialog: refused
+         gtk_widget_activate(dlg->FindWindow(100)->GetHandle());
+         s2.RunFor(400, true);
+         // Cancel behind it: the rule's dialog goes first
+         gtk_widget_activate(dlg->FindWindow(wxID_CANCEL)->GetHandle());
+         ruleEnded = s2.WaitUntil([&] { return !one->IsModal(); }, 3000, true);
+      });
+      ClickButton(s, dlg, 100);
+      EXPECT_TRUE(rule.Ran());
+      // then the Cancel comes back to its own dialog
+      allEnded = s.WaitUntil([&] { return !dlg->IsModal(); }, 3000, true);
+      if ( dlg->IsModal() )
+         dlg->EndModal(wxID_CANCEL);
+   });
+   EXPECT_FALSE(ConfigureAllFilters(ms_session->MainFrame()));
+   EXPECT_TRUE(all.Ran());
+   EXPECT_TRUE(ruleShown);
+   EXPECT_TRUE(ruleEnded);
+   EXPECT_TRUE(allEnded);
+   EXPECT_TRUE(Profile::GetFilterNames().empty());
+
+   // and the main frame's menu commands are answered: the same menu item
+   // opens the rules again
+   wxMenuItem *item = ms_session->MainFrame()->GetMenuBar()->FindItem(170);
+   ASSERT_TRUE(item);
+   DialogScript again(*ms_session, ALL_FILTERS, [](AppSession& s, wxDialog *dlg) {
+      ClickButton(s, dlg, wxID_CANCEL);
+   });
+   gtk_widget_activate(item->GetMenuItem());
+   EXPECT_TRUE(ms_session->WaitUntil([&] { return again.Ran(); }, 8000));
+   ms_session->RunFor(300);
+   EXPECT_FALSE(FindTopLevelByTitle(ALL_FILTERS));
 }

@@ -183,7 +183,9 @@ TEST_F(VCardTest, WrittenCardsReadBackTheSame)
    EXPECT_NE(text.find("\r\nFN;CHARSET=UTF-8:Gr\xc3\xbc\xc3\x9f" "e Ann\r\n"), std::string::npos)
       << text;
    EXPECT_EQ(text.find("First"), std::string::npos) << text;       // one FN
-   EXPECT_NE(text.find("\r\nADR:;;Main St 1;Springfield;;12345;\r\n"), std::string::npos) << text;
+   // the default types are written too: readers differ in what a bare ADR is
+   EXPECT_NE(text.find("\r\nADR;INTL;POSTAL;PARCEL;WORK:;;Main St 1;Springfield;;12345;\r\n"),
+             std::string::npos) << text;
    EXPECT_NE(text.find("\r\nNOTE;ENCODING=QUOTED-PRINTABLE:two=0D=0Alines =3D more\r\n"),
              std::string::npos) << text;
    EXPECT_NE(text.find("\r\nBDAY:1975-03-02\r\n"), std::string::npos) << text;
