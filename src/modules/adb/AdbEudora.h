@@ -20,6 +20,9 @@ public:
       { names.clear(); return 0; }
    bool ImportEntry(const wxString& path, size_t index, AdbEntry *entry) override;
 
+   /// Why the file can't be Eudora's (its name, the table of contents that
+   /// must lie beside it), or "" when it can.
+   static wxString CheckFile(const wxString& filename);
    /// Whether the line is an alias line; its nickname, and the entry filled
    /// from it and its note line when one is given.
    bool ParseEudoraAdbEntry(size_t line, wxString *nickname, AdbEntry *entry = nullptr) const;

@@ -31,30 +31,42 @@ wxString Word(const wxString& line, size_t *pos)
 }
 } // namespace
 
-bool AdbEudoraImporter::CanImport(const wxString& filename)
+// Why the file is not Eudora's: its table of contents must lie beside it;
+// empty when it is.
+wxString AdbEudoraImporter::CheckFile(const wxString& filename)
 {
    wxString dir, base, ext;
    wxFileName::SplitPath(filename, &dir, &base, &ext);
    if ( ext != "txt" )
-      return false;
+      return _("the name of an Eudora address book ends in \".txt\"");
    wxFileName toc(dir, base, "toc");
    wxLogNull noLog;
    wxFFile file(toc.GetFullPath(), "rb");
    if ( !file.IsOpened() )
-      return false;
+      return wxString::Format(_("the table of contents '%s' that Eudora keeps beside it "
+                                "is missing"), toc.GetFullPath());
    char start[2];
-   return file.Read(start, 2) == 2 && start[0] == '*' && start[1] == '\0';
+   if ( file.Read(start, 2) != 2 || start[0] != '*' || start[1] != '\0' )
+      return wxString::Format(_("'%s' is no Eudora table of contents"), toc.GetFullPath());
+   return wxString();
+}
+
+bool AdbEudoraImporter::CanImport(const wxString& filename)
+{
+   return CheckFile(filename).empty();
 }
 
 bool AdbEudoraImporter::StartImport(const wxString& filename)
 {
    if ( filename == m_filename && !m_filename.empty() )
       return true;
-   if ( !CanImport(filename) )
+   SetStartError(CheckFile(filename));
+   if ( !GetStartError().empty() )
       return false;
    m_aliasLines.clear();
    if ( !AdbReadTextFileLines(filename, m_lines) )
    {
+      SetStartError(_("the file can't be read"));
       m_filename.clear();
       return false;
    }

@@ -24,7 +24,10 @@ public:
    /// is left on the last line the entry used.
    bool ParsePineADBEntry(size_t *line, wxString *nickname = nullptr,
                           wxString *address = nullptr, wxString *fullname = nullptr,
-                          wxString *comment = nullptr) const;
+                          wxString *comment = nullptr, wxString *fcc = nullptr) const;
+   /// Names what the line of the list at the path carries that its group
+   /// cannot keep.
+   void NoteListDropped(const wxString& path);
    /// The value of the field at the position, following comma continuations;
    /// the position is left at the TAB after it or at the line end.
    wxString ExtractField(size_t *line, wxString *current, size_t *pos) const;

@@ -108,7 +108,8 @@ wxString AdbPineImporter::ExtractField(size_t *line, wxString *current, size_t *
 }
 
 bool AdbPineImporter::ParsePineADBEntry(size_t *line, wxString *nickname, wxString *address,
-                                        wxString *fullname, wxString *comment) const
+                                        wxString *fullname, wxString *comment,
+                                        wxString *fcc) const
 {
    wxCHECK_MSG( *line < m_lines.size(), false, "no such line" );
    wxString current = m_lines[*line];
@@ -135,15 +136,17 @@ bool AdbPineImporter::ParsePineADBEntry(size_t *line, wxString *nickname, wxStri
 
    // the folder and the comment may be missing
    wxLogNull noLog;
-   wxString text;
+   wxString text, folder;
    if ( CheckHasNextField(line, &current, &pos) )
    {
-      ExtractField(line, &current, &pos);    // the file-copy folder is not kept
+      folder = ExtractField(line, &current, &pos);
       if ( comment && CheckHasNextField(line, &current, &pos) )
          text = ExtractField(line, &current, &pos);
    }
    if ( comment )
       *comment = text;
+   if ( fcc )
+      *fcc = folder;
    return true;
 }
 
@@ -236,6 +239,27 @@ size_t AdbPineImporter::ListEntries(wxArrayString& names, bool plain) const
    return names.size();
 }
 
+// A list becomes a group, which has no fields: what the list line carries
+// besides its name and addresses is named as not kept.
+void AdbPineImporter::NoteListDropped(const wxString& path)
+{
+   const wxArrayString parts = wxStringTokenize(path, "/", wxTOKEN_STRTOK);
+   const int index = parts.size() == 1 ? m_listNames.Index(parts[0], true) : wxNOT_FOUND;
+   if ( index == wxNOT_FOUND )
+      return;
+   wxLogNull noLog;
+   size_t line = m_listLines[index];
+   wxString fullname, comment, fcc;
+   if ( !ParsePineADBEntry(&line, nullptr, nullptr, &fullname, &comment, &fcc) )
+      return;
+   if ( !fullname.empty() )
+      NoteDropped(_("full name of a list"));
+   if ( !fcc.empty() )
+      NoteDropped(_("file-copy folder"));
+   if ( !comment.empty() )
+      NoteDropped(_("comment of a list"));
+}
+
 wxString AdbPineImporter::GetListText(const wxString& path) const
 {
    const wxArrayString parts = wxStringTokenize(path, "/", wxTOKEN_STRTOK);
@@ -277,12 +301,15 @@ bool AdbPineImporter::ImportEntry(const wxString& path, size_t index, AdbEntry *
    {
       wxCHECK_MSG( index < m_entryLines.size(), false, "invalid entry index" );
       size_t line = m_entryLines[index];
-      wxString address, fullname, comment;
-      if ( !ParsePineADBEntry(&line, nullptr, &address, &fullname, &comment) )
+      wxString address, fullname, comment, fcc;
+      if ( !ParsePineADBEntry(&line, nullptr, &address, &fullname, &comment, &fcc) )
          return false;
       entry->SetField(AdbField_EMail, address);
       entry->SetField(AdbField_FullName, fullname);
       entry->SetField(AdbField_Comments, comment);
+      // the book has no folder for copies of what is sent to an entry
+      if ( !fcc.empty() )
+         NoteDropped(_("file-copy folder"));
       return true;
    }
 
@@ -292,6 +319,7 @@ bool AdbPineImporter::ImportEntry(const wxString& path, size_t index, AdbEntry *
       m_splitDone = true;
       m_splitAddresses.clear();
       const wxString list = GetListText(path);
+      NoteListDropped(path);
       wxArrayString names;
       wxLogNull noLog;      // told when the names were listed
       if ( !list.empty() )

@@ -106,13 +106,14 @@ TEST_F(AdbEudoraTest, OnlyTxtFilesBesideTheirTableOfContentsAreEudoras)
       const char *name, *toc;
       size_t tocSize;
       bool recognised;
+      const char *why;     // the start of the reason a refused one gives
    } cases[] =
    {
-      { "book.txt", "*\0rest", 6, true },
-      { "book.TXT", "*\0rest", 6, false },
-      { "book.txt", "*", 1, false },
-      { "book.txt", "*x", 2, false },
-      { "book.txt", nullptr, 0, false },
+      { "book.txt", "*\0rest", 6, true, "" },
+      { "book.TXT", "*\0rest", 6, false, "the name of an Eudora address book ends in \".txt\"" },
+      { "book.txt", "*", 1, false, "'" },
+      { "book.txt", "*x", 2, false, "'" },
+      { "book.txt", nullptr, 0, false, "the table of contents '" },
    };
    int n = 0;
    for ( const auto& c : cases )
@@ -129,6 +130,24 @@ TEST_F(AdbEudoraTest, OnlyTxtFilesBesideTheirTableOfContentsAreEudoras)
       EXPECT_EQ(importer->CanImport(name), c.recognised) << c.name << " " << n;
       // a refused file can't be imported even when the user asks to try
       EXPECT_EQ(importer->StartImport(name), c.recognised) << c.name << " " << n;
+      EXPECT_TRUE(importer->GetStartError().StartsWith(c.why)) << importer->GetStartError();
+      EXPECT_EQ(importer->GetStartError().empty(), c.recognised) << n;
       importer->DecRef();
    }
+}
+
+TEST_F(AdbEudoraTest, AnImportWithoutTheTableOfContentsSaysItIsMissing)
+{
+   const std::string name = File("nndbase.txt");
+   ASSERT_TRUE(zmtest::WriteFile(name, "alias a a@x.org\n"));
+   AdbEudoraImporter *importer = new AdbEudoraImporter;
+   LogCapture log;
+   // not recognised: tried all the same
+   zmtest::ScriptedUI ui;
+   ui.AnswerYes();
+   EXPECT_FALSE(AdbImportToNativeBook(name, "eudora.adb", wxString(), importer));
+   importer->DecRef();
+   EXPECT_TRUE(log.ContainsAt(wxLOG_Error, "couldn't start importing from file '" + name +
+                              "': the table of contents '" + File("nndbase.toc") +
+                              "' that Eudora keeps beside it is missing")) << log.All();
 }

@@ -176,3 +176,41 @@ TEST_F(AdbPineTest, MalformedListTextsHaveNoItems)
          << log.All();
    }
 }
+
+// The fields of Pine's format: nickname, full name, address or list, fcc and
+// comment, TAB-separated, with continuation lines.
+TEST_F(AdbPineTest, EveryFieldOfTheFormatIsKeptOrNamedAsNotKept)
+{
+   const std::string file = FixturePath("pine-format.addressbook");
+   LogCapture log;
+   ASSERT_TRUE(AdbImportToNativeBook(file, "format.adb")) << log.All();
+   // a list is a group: its full name, folder and comment have no place
+   EXPECT_TRUE(log.ContainsAt(wxLOG_Message, "(format 'PINE address book'): 4 entries, "
+                              "1 group; not kept: comment of a list (1), "
+                              "file-copy folder (2), full name of a list (1)")) << log.All();
+
+   ZObjectRC_obj<AdbBook> book(Open("format.adb"));
+   const struct
+   {
+      const char *name;
+      int field;
+      const char *value;
+   } cases[] =
+   {
+      { "jdoe", AdbField_FullName, "Doe, John" },
+      { "jdoe", AdbField_EMail, "jdoe@example.com" },
+      { "jdoe", AdbField_Comments, "Met at the conference" },
+      { "mom", AdbField_FullName, "Mother" },
+      { "mom", AdbField_EMail, "mom@example.net" },
+      { "mom", AdbField_Comments, "" },
+   };
+   for ( const auto& c : cases )
+      EXPECT_EQ(Field(book.Get(), c.name, c.field), c.value) << c.name << " " << c.field;
+   ZObjectRC_obj<AdbEntryGroup> team(book->GetGroup("team"));
+   ASSERT_TRUE(team.Get());
+   wxArrayString names;
+   team->GetEntryNames(names);
+   ASSERT_EQ(names.size(), 2u);
+   EXPECT_EQ(Field(team.Get(), names[0], AdbField_EMail), "jdoe@example.com");
+   EXPECT_EQ(Field(team.Get(), names[1], AdbField_EMail), "ann@example.com");
+}
