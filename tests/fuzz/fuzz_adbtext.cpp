@@ -4,6 +4,8 @@
 
 #include "FuzzAdb.h"
 
+#include <functional>
+
 using fuzzadb::Check;
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
@@ -22,6 +24,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
    if ( !recognised )
       Check(importer->GetDelimiter() == 0, "a delimiter kept for an unknown file");
    Check(importer->StartImport(file), "a readable file did not start");
+
+   if ( importer->IsExported() )
+   {
+      // the exporter's lines: every line is an entry somewhere in the tree
+      Check(recognised, "an exported file not recognised");
+      const std::function<size_t(const wxString&, int)> below =
+         [&](const wxString& path, int depth) {
+            wxArrayString names, groups;
+            size_t total = importer->GetEntryNames(path, names);
+            Check(depth < 1000, "groups nest without end");
+            importer->GetGroupNames(path, groups);
+            for ( const wxString& g : groups )
+               total += below(path + "/" + g, depth + 1);
+            return total;
+         };
+      Check(below(wxString(), 0) == importer->GetLines().size(), "entries and lines differ");
+      importer->DecRef();
+      return 0;
+   }
 
    wxArrayString names;
    const size_t count = importer->GetEntryNames(wxString(), names);

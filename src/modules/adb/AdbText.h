@@ -33,6 +33,8 @@ public:
    size_t SplitLine(const wxString& line, wxArrayString& fields) const;
 
    wxUniChar GetDelimiter() const { return m_delimiter; }
+   /// Whether the file is one the exporter wrote, with its groups.
+   bool IsExported() const { return m_exported; }
    /// The lines that hold entries (blank ones are none).
    const std::vector<wxString>& GetLines() const { return m_lines; }
 

@@ -164,6 +164,15 @@ bool AdbTextImporter::DetectExported()
          const wxString group = Unescaped(parts[n]);
          if ( group.empty() )
             continue;
+         // no name the book could hold: not a line of ours
+         if ( group.find('/') != wxString::npos )
+         {
+            m_groupsAt.clear();
+            m_entriesAt.clear();
+            m_paths.clear();
+            m_names.clear();
+            return false;
+         }
          std::vector<wxString>& groups = m_groupsAt[path];
          if ( std::find(groups.begin(), groups.end(), group) == groups.end() )
             groups.push_back(group);

@@ -219,3 +219,91 @@ TEST_F(AdbVCardTest, GroupsExportAsDirectoriesOfSafelyNamedFiles)
    ASSERT_EQ(cards.size(), 1u);
    delete cards[0];
 }
+
+// Cards written from the examples of the vCard 3.0 and 2.1 specifications:
+// every value the book has a field for is kept, the rest is named.
+TEST_F(AdbVCardTest, TheFormatsExamplesKeepEveryFieldTheBookHolds)
+{
+   const struct
+   {
+      const char *file, *book, *notKept;
+   } files[] =
+   {
+      { "rfc2426.vcf", "rfc.adb", "2 entries; not kept: CATEGORIES (1), GEO (1), TZ (1), "
+        "mobile phone (1), name suffix (1), role (1)" },
+      { "v21-versit.vcf", "versit.adb", "1 entry; not kept: mobile phone (1), "
+        "name suffix (1)" },
+   };
+   for ( const auto& f : files )
+   {
+      LogCapture log;
+      AdbVCardImporter *importer = new AdbVCardImporter;
+      EXPECT_TRUE(AdbImportToNativeBook(FixturePath(f.file), f.book, wxString(), importer));
+      importer->DecRef();
+      EXPECT_TRUE(log.ContainsAt(wxLOG_Message, wxString("(format 'vCard (.vcf) files'): ") +
+                                 f.notKept)) << log.All();
+   }
+
+   ZObjectRC_obj<AdbBook> rfc(Open("rfc.adb"));
+   wxArrayString names;
+   rfc->GetEntryNames(names);
+   // named by the nickname, else by the full name where "N" is missing
+   EXPECT_EQ(Vec(names), (std::vector<wxString>{ "Frank Dawson", "Robbie" }));
+   ZObjectRC_obj<AdbBook> versit(Open("versit.adb"));
+   const struct
+   {
+      AdbEntryGroup *book;
+      const char *name;
+      int field;
+      const char *value;
+   } cases[] =
+   {
+      { rfc.Get(), "Frank Dawson", AdbField_FullName, "Frank Dawson" },
+      { rfc.Get(), "Frank Dawson", AdbField_Organization, "Lotus Development Corporation" },
+      { rfc.Get(), "Frank Dawson", AdbField_O_Street, "6544 Battleford Drive" },
+      { rfc.Get(), "Frank Dawson", AdbField_O_City, "Raleigh" },
+      { rfc.Get(), "Frank Dawson", AdbField_O_Locality, "NC" },
+      { rfc.Get(), "Frank Dawson", AdbField_O_Postcode, "27613-3502" },
+      { rfc.Get(), "Frank Dawson", AdbField_O_Country, "U.S.A." },
+      { rfc.Get(), "Frank Dawson", AdbField_O_Phone, "+1-919-676-9515" },
+      { rfc.Get(), "Frank Dawson", AdbField_O_Fax, "+1-919-676-9564" },
+      { rfc.Get(), "Frank Dawson", AdbField_EMail, "Frank_Dawson@Lotus.com" },
+      { rfc.Get(), "Frank Dawson", AdbField_HomePage, "http://home.earthlink.net/~fdawson" },
+      { rfc.Get(), "Robbie", AdbField_FullName, "Mr. John Q. Public, Esq." },
+      { rfc.Get(), "Robbie", AdbField_FamilyName, "Public" },
+      // the middle name goes with the first
+      { rfc.Get(), "Robbie", AdbField_FirstName, "John Quinlan" },
+      { rfc.Get(), "Robbie", AdbField_Prefix, "Mr." },
+      { rfc.Get(), "Robbie", AdbField_Birthday, "1996-04-15" },
+      { rfc.Get(), "Robbie", AdbField_H_Street, "123 Main Street" },
+      { rfc.Get(), "Robbie", AdbField_H_City, "Any Town" },
+      { rfc.Get(), "Robbie", AdbField_H_Locality, "CA" },
+      { rfc.Get(), "Robbie", AdbField_H_Postcode, "91921-1234" },
+      { rfc.Get(), "Robbie", AdbField_O_Phone, "+1-213-555-1234" },
+      // typed HOME only: a voice number
+      { rfc.Get(), "Robbie", AdbField_H_Phone, "+1-213-555-4321" },
+      { rfc.Get(), "Robbie", AdbField_EMail, "jqpublic@xyz.dom1.com" },
+      { rfc.Get(), "Robbie", AdbField_Title, "Director, Research and Development" },
+      { rfc.Get(), "Robbie", AdbField_Organization, "ABC, Inc.; North American Division" },
+      { rfc.Get(), "Robbie", AdbField_Comments,
+        "This fax number is operational 0800 to 1715 EST, Mon-Fri." },
+      { rfc.Get(), "Robbie", AdbField_HomePage,
+        "http://www.swbyps.restaurant.french/~chezchic.html" },
+      { versit.Get(), "Smith", AdbField_FullName, "Mr. John M. Smith" },
+      { versit.Get(), "Smith", AdbField_FirstName, "John M." },
+      { versit.Get(), "Smith", AdbField_Title, "Director" },
+      { versit.Get(), "Smith", AdbField_O_Phone, "+1 (919) 555-1234" },
+      { versit.Get(), "Smith", AdbField_O_Fax, "+1 (919) 555-9876" },
+      // vCard 2.1's TEL;HOME
+      { versit.Get(), "Smith", AdbField_H_Phone, "+1 (919) 555-0000" },
+      { versit.Get(), "Smith", AdbField_O_StreetNo, "Suite 101" },
+      { versit.Get(), "Smith", AdbField_O_Street, "1 Central St." },
+      { versit.Get(), "Smith", AdbField_O_City, "Any Town" },
+      { versit.Get(), "Smith", AdbField_O_Country, "USA" },
+   };
+   for ( const auto& c : cases )
+      EXPECT_EQ(Field(c.book, c.name, c.field), wxString::FromUTF8(c.value))
+         << c.name << " " << c.field;
+   ZObjectRC_obj<AdbEntry> frank(rfc->GetEntry("Frank Dawson"));
+   ASSERT_EQ(frank->GetEMailCount(), 1u);
+}
