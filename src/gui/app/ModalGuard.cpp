@@ -11,6 +11,7 @@
 #include <wx/textctrl.h>
 #include <wx/tglbtn.h>
 #include <wx/treectrl.h>
+#include <wx/time.h>
 #include <wx/window.h>
 
 #include <algorithm>
@@ -24,8 +25,8 @@ class ModalStack : public wxModalDialogHook
 {
 public:
    std::vector<wxDialog *> dialogs;
-   // those asked to end whose loop has not returned yet
-   std::vector<wxDialog *> ending;
+   // those asked to end whose loop has not returned yet, and since when
+   std::vector<std::pair<wxDialog *, wxLongLong>> ending;
 
 protected:
    int Enter(wxDialog *dialog) override
@@ -39,7 +40,9 @@ protected:
       auto it = std::find(dialogs.rbegin(), dialogs.rend(), dialog);
       if ( it != dialogs.rend() )
          dialogs.erase(std::next(it).base());
-      ending.erase(std::remove(ending.begin(), ending.end(), dialog), ending.end());
+      ending.erase(std::remove_if(ending.begin(), ending.end(),
+                                  [dialog](const auto& e) { return e.first == dialog; }),
+                   ending.end());
    }
 };
 
@@ -76,10 +79,13 @@ bool IsInside(const wxWindow *win, const wxWindow *dialog)
    return false;
 }
 
-bool IsEnding(const wxDialog *dialog)
+// How long the dialog has been asked to end, -1 when it was not.
+long EndingFor(const wxDialog *dialog)
 {
-   return std::find(gs_stack->ending.begin(), gs_stack->ending.end(), dialog) !=
-          gs_stack->ending.end();
+   for ( const auto& e : gs_stack->ending )
+      if ( e.first == dialog )
+         return (wxGetLocalTimeMillis() - e.second).ToLong();
+   return -1;
 }
 
 } // anonymous namespace
@@ -124,13 +130,15 @@ int ZModalGuard_Filter(wxEvent& event)
    {
       auto owner = std::find_if(dialogs.begin(), dialogs.end(), [source](wxDialog *d)
                                 { return IsInside(source, d); });
-      if ( owner != dialogs.end() )
+      const long ending = EndingFor(top);
+      // a box of the toolkit's own that does not end so is answered first
+      if ( owner != dialogs.end() && ending < 2000 )
       {
-         if ( !IsEnding(top) )
+         if ( ending < 0 )
          {
             wxLogTrace("modal", "Cancel of a dialog ends its dialog '%s' first",
                        top->GetTitle());
-            gs_stack->ending.push_back(top);
+            gs_stack->ending.emplace_back(top, wxGetLocalTimeMillis());
             top->EndModal(wxID_CANCEL);
          }
          if ( wxEvtHandler *handler = source->GetEventHandler() )
