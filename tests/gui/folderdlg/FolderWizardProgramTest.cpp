@@ -117,7 +117,7 @@ TEST(FolderWizardProgram, NewImapFolderByKeysOpensWithItsMessages)
    };
 
    next("folderdlg-program-type");
-   for ( int i = 0; i < 3; i++ )              // "IMAP Mailbox" in the type list
+   for ( int i = 0; i < 2; i++ )              // from the first type, "IMAP Mailbox"
    {
       input.Key(XK_Down);
       Pause(200);
