@@ -1,6 +1,7 @@
 // Local mailbox files that survive a kill (see LocalMailboxCC.h).
 #include "LocalMailboxCC.h"
 
+#include "AppendTail.h"
 #include "CrashPoint.h"
 #include "mail/cclient/CClientCallbacks.h"
 
@@ -19,7 +20,9 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdio>
+#include <map>
 #include <mutex>
 #include <set>
 #include <string>
@@ -665,9 +668,380 @@ bool RestoreInPlace(const std::string& copy, const std::string& path)
    return ok;
 }
 
+// The digest of the file's bytes over the range; false when they can't be read.
+bool DigestOfRange(int fd, long long from, long long to, uint64_t *digest)
+{
+   *digest = AppendTail::DIGEST_START;
+   char buf[1 << 16];
+   while ( from < to )
+   {
+      const size_t want = to - from < (long long)sizeof(buf) ? size_t(to - from) : sizeof(buf);
+      const ssize_t n = pread(fd, buf, want, off_t(from));
+      if ( n <= 0 )
+      {
+         if ( n < 0 && errno == EINTR )
+            continue;
+         return false;
+      }
+      *digest = AppendTail::Digest(buf, size_t(n), *digest);
+      from += n;
+   }
+   return true;
+}
+
 bool CarryOver(const std::string& path, const Journal& j, const LateLink& l);
+} // anonymous namespace
+void NoteRewriteToBatch(const std::string& path, const std::string& copy);
+namespace
+{
 void NoteLatePending(const std::string& path, bool pending);
 bool HasCommitLine(const std::string& file, const std::string& token);
+std::string WithKind(const std::string& path, const Journal& j, const std::string& kind);
+
+// What the note of a run's appends says. Its lines: the file's size before
+// them; "commit FILE TOKEN" (the batch is whole once FILE says so); "track"
+// (the lines below follow); "other FROM TO" (mail another program added
+// between two of ours); "next LEN DIGEST" (a message on its way, copied
+// beside the note); "end AT DIGEST" (the message before ends at AT).
+struct AppendNote
+{
+   struct Piece
+   {
+      long long from, to;
+      bool ours;
+      uint64_t digest;
+   };
+
+   long long size = -1;
+   bool committed = false, tracked = false, consistent = true;
+   std::vector<Piece> pieces;
+   // the end of the last piece, and the message on its way after it
+   long long end = -1;
+   bool pending = false;
+   unsigned long long pendingLen = 0, pendingDigest = 0;
+   // what the file holds from the size on if a rewrite's copy took its place
+   // before the note could say so
+   long long rewriting = -1;
+   uint64_t rewritingDigest = 0;
+};
+
+bool ReadFileBytes(const std::string& file, std::string& bytes)
+{
+   const int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC);
+   if ( fd < 0 )
+      return false;
+   bytes.clear();
+   char buf[1 << 16];
+   ssize_t n;
+   while ( (n = read(fd, buf, sizeof(buf))) != 0 )
+   {
+      if ( n < 0 )
+      {
+         if ( errno == EINTR )
+            continue;
+         close(fd);
+         return false;
+      }
+      bytes.append(buf, size_t(n));
+   }
+   close(fd);
+   return true;
+}
+
+bool ReadRange(int fd, long long from, long long to, std::string& bytes)
+{
+   bytes.assign(size_t(to - from), '\0');
+   for ( size_t done = 0; done < bytes.size(); )
+   {
+      const ssize_t n = pread(fd, &bytes[done], bytes.size() - done, off_t(from + done));
+      if ( n <= 0 )
+      {
+         if ( n < 0 && errno == EINTR )
+            continue;
+         return false;
+      }
+      done += size_t(n);
+   }
+   return true;
+}
+
+bool ReadAppendNote(const std::string& file, AppendNote& note)
+{
+   std::string text;
+   if ( !ReadFileBytes(file, text) )
+      return false;
+   // a line cut off by the kill says nothing
+   size_t pos = 0;
+   for ( size_t eol; (eol = text.find('\n', pos)) != std::string::npos; pos = eol + 1 )
+   {
+      const std::string line = text.substr(pos, eol - pos);
+      char a[4096], b[128];
+      long long x, y;
+      unsigned long long u, v;
+      char extra;
+      if ( note.size < 0 )
+      {
+         if ( sscanf(line.c_str(), "%lld%c", &x, &extra) != 1 || x < 0 )
+            return false;
+         note.size = note.end = x;
+      }
+      else if ( sscanf(line.c_str(), "commit %4095s %127s", a, b) == 2 )
+         note.committed = HasCommitLine(a, b);
+      else if ( line == "track" )
+         note.tracked = true;
+      else if ( sscanf(line.c_str(), "other %lld %lld", &x, &y) == 2 )
+      {
+         if ( x != note.end || y < x )
+            note.consistent = false;
+         note.pieces.push_back({ note.end, y, false, 0 });
+         note.end = y;
+      }
+      else if ( sscanf(line.c_str(), "next %llu %llx", &u, &v) == 2 )
+      {
+         note.pending = true;
+         note.pendingLen = u;
+         note.pendingDigest = v;
+      }
+      else if ( sscanf(line.c_str(), "rewriting %lld %llx", &x, &v) == 2 )
+      {
+         note.rewriting = x;
+         note.rewritingDigest = v;
+      }
+      else if ( sscanf(line.c_str(), "rewritten %lld %llx", &x, &v) == 2 )
+      {
+         note.rewriting = -1;
+         // the batch's appends moved: all from the size on is theirs
+         if ( x < note.size )
+            note.consistent = false;
+         note.pieces.clear();
+         note.pieces.push_back({ note.size, x, true, v });
+         note.end = x;
+         note.pending = false;
+      }
+      else if ( sscanf(line.c_str(), "end %lld %llx", &x, &v) == 2 )
+      {
+         if ( x < note.end )
+            note.consistent = false;
+         note.pieces.push_back({ note.end, x, true, v });
+         note.end = x;
+         note.pending = false;
+      }
+      else
+         note.consistent = false;
+   }
+   return note.size >= 0;
+}
+
+// ".NAME.zm-kept-AT-LEN-SIZE...": the mail of others that goes to AT in place
+// of an interrupted run's appends, LEN bytes, while the file had SIZE.
+bool ParseKeptKind(const std::string& kind, long long& at, long long& len, long long& size)
+{
+   char extra;
+   return sscanf(kind.c_str(), "kept-%lld-%lld-%lld%c", &at, &len, &size, &extra) == 3 &&
+          at >= 0 && len > 0 && size >= at + len;
+}
+
+std::string RunOf(const Journal& j)
+{
+   return std::to_string(j.pid) + "." + std::to_string(j.start) + "." + j.host;
+}
+
+void ReportKeptWhole(const std::string& path)
+{
+   wxLogWarning(_("Messages were being saved to the mailbox '%s' when the program was "
+                  "interrupted, but what follows the messages that were there before is "
+                  "not all theirs: the file was left as it is."), Text(path));
+}
+
+// Moves the mail of others in the kept file down to where the interrupted
+// run's appends began and cuts the file after it; journal and next are that
+// run's files, removed once it is done. Killed meanwhile, the kept file is
+// still there for the next time. False when the file changed otherwise since.
+bool FinishKept(const std::string& path, const std::string& kept, long long at, long long len,
+                long long size, const std::string& journal, const std::string& next)
+{
+   std::string bytes;
+   const int fd = open(path.c_str(), O_RDWR | O_CLOEXEC);
+   struct stat st;
+   bool ok = fd >= 0 && fstat(fd, &st) == 0 && ReadFileBytes(kept, bytes) &&
+             (long long)bytes.size() == len && (st.st_size == size || st.st_size == at + len);
+   if ( ok )
+   {
+      ok = pwrite(fd, bytes.data(), bytes.size(), off_t(at)) == ssize_t(bytes.size()) &&
+           fsync(fd) == 0;
+      if ( ok )
+         CrashPoint("repair-moved");
+      ok = ok && ftruncate(fd, off_t(at + len)) == 0 && fsync(fd) == 0;
+   }
+   const int err = errno;
+   if ( fd >= 0 )
+      close(fd);
+   if ( !ok )
+   {
+      // the mail of others stays where the user finds it
+      const std::string rescued = path + ".rescued-" + std::to_string((long)getpid());
+      if ( rename(kept.c_str(), rescued.c_str()) == 0 )
+      {
+         wxLogError(_("The mail added to the mailbox '%s' by another program after an "
+                      "interrupted save could not be put back into it (%s); it was kept "
+                      "in '%s'."), Text(path), Why(err), Text(rescued));
+      }
+   }
+   if ( !journal.empty() )
+      unlink(journal.c_str());
+   if ( !next.empty() )
+      unlink(next.c_str());
+   if ( ok )
+   {
+      unlink(kept.c_str());
+      wxLogWarning(_("Messages were being saved to the mailbox '%s' when the program was "
+                     "interrupted; they were removed, and the mail another program added "
+                     "after them was kept."), Text(path));
+   }
+   SyncDir(path);
+   return ok;
+}
+
+// Puts a file right after a run of appends was killed: cuts off what that run
+// appended and nothing else. The mailbox is locked.
+void RepairAppends(const std::string& path, const Journal& j, const std::string& next)
+{
+   AppendNote note;
+   auto done = [&]()
+   {
+      unlink(j.file.c_str());
+      if ( !next.empty() )
+         unlink(next.c_str());
+   };
+   if ( !ReadAppendNote(j.file, note) )
+   {
+      done();
+      return;
+   }
+   if ( note.committed )
+   {
+      // a batch whose end its owner recorded elsewhere stays whole
+      wxLogTrace(TRACE_LOCAL, "The appends to %s were finished", Text(path));
+      done();
+      return;
+   }
+
+   const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+   struct stat st;
+   if ( fd < 0 || fstat(fd, &st) != 0 || st.st_size <= note.size )
+   {
+      if ( fd >= 0 )
+         close(fd);
+      done();
+      return;
+   }
+   const long long fileSize = st.st_size;
+
+   // an older note tells nothing of what follows its size
+   bool whole = !note.tracked || !note.consistent || note.end > fileSize;
+   for ( size_t i = 0; !whole && i < note.pieces.size(); i++ )
+   {
+      const AppendNote::Piece& p = note.pieces[i];
+      uint64_t digest;
+      whole = p.ours && (!DigestOfRange(fd, p.from, p.to, &digest) || digest != p.digest);
+   }
+   if ( whole && note.tracked && note.rewriting >= note.size && note.rewriting <= fileSize )
+   {
+      // killed as the rewritten copy took the file's place
+      uint64_t digest;
+      if ( DigestOfRange(fd, note.size, note.rewriting, &digest) &&
+           digest == note.rewritingDigest )
+      {
+         note.pieces.assign(1, { note.size, note.rewriting, true, digest });
+         note.end = note.rewriting;
+         note.pending = false;
+         whole = false;
+      }
+   }
+
+   // the message on its way, and what follows it
+   std::string tail;
+   long long torn = 0;
+   if ( !whole && !ReadRange(fd, note.end, fileSize, tail) )
+      whole = true;
+   if ( !whole && !tail.empty() && note.pending )
+   {
+      std::string expected;
+      if ( next.empty() || !ReadFileBytes(next, expected) || expected.size() != note.pendingLen ||
+           AppendTail::Digest(expected.data(), expected.size()) != note.pendingDigest )
+         whole = true;
+      else
+         torn = AppendTail::TornLength(tail, expected);
+   }
+   if ( torn < 0 || (!whole && torn < (long long)tail.size() &&
+                     !AppendTail::StartsMessage(tail, size_t(torn))) )
+      whole = true;
+
+   std::string kept;
+   for ( size_t i = 0; !whole && i < note.pieces.size(); i++ )
+   {
+      const AppendNote::Piece& p = note.pieces[i];
+      std::string bytes;
+      if ( p.ours )
+         continue;
+      if ( !ReadRange(fd, p.from, p.to, bytes) )
+         whole = true;
+      kept += bytes;
+   }
+   close(fd);
+   if ( whole )
+   {
+      wxLogTrace(TRACE_LOCAL, "%s: the note (%s, %lu pieces to %lld, %s) does not tell of "
+                 "the %lld bytes from %lld (the message on its way: %lld)", Text(path),
+                 note.tracked ? "tracked" : "old", (unsigned long)note.pieces.size(),
+                 note.end, note.consistent ? "consistent" : "inconsistent",
+                 fileSize - note.end, note.end, torn);
+      ReportKeptWhole(path);
+      done();
+      return;
+   }
+   kept.append(tail, size_t(torn), std::string::npos);
+
+   if ( kept.empty() )
+   {
+      if ( truncate(path.c_str(), off_t(note.size)) == 0 )
+      {
+         wxLogWarning(_("A message was being saved to the mailbox '%s' when the "
+                        "program was interrupted; its incomplete part was removed."),
+                      Text(path));
+         done();
+      }
+      else
+      {
+         // the note stays for the next time
+         wxLogError(_("The incomplete message at the end of the mailbox '%s' could "
+                      "not be removed: %s"), Text(path), Why(errno));
+      }
+      return;
+   }
+
+   // the mail of others is kept aside, synced, before the file is touched
+   const std::string keeping = WithKind(path, j, "keeping");
+   const std::string keptFile = WithKind(path, j, "kept-" + std::to_string(note.size) + "-" +
+                                                  std::to_string(kept.size()) + "-" +
+                                                  std::to_string(fileSize));
+   const int out = open(keeping.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+   bool ok = out >= 0 && write(out, &kept[0], kept.size()) == ssize_t(kept.size()) &&
+             fsync(out) == 0;
+   const int err = errno;
+   if ( out >= 0 )
+      close(out);
+   ok = ok && rename(keeping.c_str(), keptFile.c_str()) == 0 && SyncDir(path);
+   if ( !ok )
+   {
+      unlink(keeping.c_str());
+      wxLogError(_("The incomplete message at the end of the mailbox '%s' could "
+                   "not be removed: %s"), Text(path), Why(err));
+      return;
+   }
+   CrashPoint("repair-kept");
+   FinishKept(path, keptFile, note.size, (long long)kept.size(), fileSize, j.file, next);
+}
 } // anonymous namespace
 
 void Recover(const std::string& path)
@@ -682,7 +1056,8 @@ void Recover(const std::string& path)
    if ( !d )
       return;
 
-   std::vector<Journal> backups, appends, lates;
+   std::vector<Journal> backups, appends, lates, keeps;
+   std::map<std::string, std::string> nexts;
    const std::string clientLock = base + ".lock.";
    while ( dirent *e = readdir(d) )
    {
@@ -712,6 +1087,10 @@ void Recover(const std::string& path)
             backups.push_back(j);
          else if ( j.kind == "append" )
             appends.push_back(j);
+         else if ( j.kind == "next" )
+            nexts[RunOf(j)] = j.file;
+         else if ( j.kind.compare(0, 5, "kept-") == 0 )
+            keeps.push_back(j);
          else
          {
             // a new file that never took the mailbox's place, or a copy never
@@ -749,8 +1128,10 @@ void Recover(const std::string& path)
    }
    NoteLatePending(path, pending);
 
-   if ( backups.empty() && appends.empty() )
+   if ( backups.empty() && appends.empty() && keeps.empty() )
    {
+      for ( const auto& n : nexts )
+         unlink(n.second.c_str());
       TakeOverStaleLock(path);
       return;
    }
@@ -787,43 +1168,42 @@ void Recover(const std::string& path)
          unlink(backups[i].file.c_str());
    }
 
+   // a repair killed half-way is finished first: its run's note is spent
+   std::set<std::string> repaired;
+   for ( const Journal& j : keeps )
+   {
+      long long at, len, size;
+      const std::string run = RunOf(j);
+      repaired.insert(run);
+      const auto next = nexts.find(run);
+      if ( ParseKeptKind(j.kind, at, len, size) )
+         FinishKept(path, j.file, at, len, size, WithKind(path, j, "append"),
+                    next == nexts.end() ? std::string() : next->second);
+   }
+
    for ( const Journal& j : appends )
    {
-      long long size = -1;
-      bool committed = false;
-      if ( FILE *f = fopen(j.file.c_str(), "re") )
+      const std::string run = RunOf(j);
+      const auto next = nexts.find(run);
+      const std::string nextFile = next == nexts.end() ? std::string() : next->second;
+      if ( !backups.empty() )
       {
-         if ( fscanf(f, "%lld", &size) != 1 )
-            size = -1;
-         // a batch whose end its owner recorded elsewhere stays whole
-         char file[4096], token[128];
-         if ( size >= 0 && fscanf(f, " commit %4095s %127s", file, token) == 2 )
-            committed = HasCommitLine(file, token);
-         fclose(f);
+         // the file is as it was before the rewrite, which came after these
+         unlink(j.file.c_str());
+         if ( !nextFile.empty() )
+            unlink(nextFile.c_str());
       }
-      if ( committed )
-      {
-         wxLogTrace(TRACE_LOCAL, "The appends to %s were finished", Text(path));
-         size = -1;
-      }
-
-      struct stat st;
-      if ( size >= 0 && backups.empty() && stat(path.c_str(), &st) == 0 && st.st_size > size )
-      {
-         if ( truncate(path.c_str(), off_t(size)) == 0 )
-         {
-            wxLogWarning(_("A message was being saved to the mailbox '%s' when the "
-                           "program was interrupted; its incomplete part was removed."),
-                         Text(path));
-         }
-         else
-         {
-            wxLogError(_("The incomplete message at the end of the mailbox '%s' could "
-                         "not be removed: %s"), Text(path), Why(errno));
-            continue;
-         }
-      }
-      unlink(j.file.c_str());
+      else if ( !repaired.count(run) )
+         RepairAppends(path, j, nextFile);
+   }
+   // the copies of messages of runs whose note is gone
+   std::set<std::string> noted(repaired);
+   for ( const Journal& j : appends )
+      noted.insert(RunOf(j));
+   for ( const auto& n : nexts )
+   {
+      if ( !noted.count(n.first) )
+         unlink(n.second.c_str());
    }
    SyncDir(path);
 }
@@ -1475,7 +1855,14 @@ void RewriteGuard::MakeBackup(const struct stat& st, const char *what)
 RewriteGuard::~RewriteGuard()
 {
    if ( !m_temp.empty() )
+   {
+      // a kill as the copy takes the file's place leaves either state
+      NoteRewriteToBatch(m_path, m_temp);
       Commit();
+   }
+   // still locked: a batch of appends under way notes the file's new state
+   if ( !m_path.empty() )
+      NoteRewriteToBatch(m_path, std::string());
    Release();
    CarryLateMail();
    if ( m_oldFd >= 0 )
@@ -1522,9 +1909,9 @@ RewriteGuard::RewriteGuard(KeepInPlace *hold)
 namespace
 {
 
-// the files a batch of appends is going to in this process
+// the files a batch of appends is going to in this process, with its guard
 std::mutex gs_batchLock;
-std::set<std::string> gs_batches;
+std::map<std::string, AppendGuard *> gs_batches;
 
 bool InBatch(const std::string& path)
 {
@@ -1561,7 +1948,7 @@ AppendGuard::AppendGuard(const std::string& path)
       m_ok = true;
       return;
    }
-   m_size = st.st_size;
+   m_size = m_end = st.st_size;
 
    // the batch's note holds the size before all of them
    if ( InBatch(path) )
@@ -1583,19 +1970,20 @@ AppendGuard::AppendGuard(const std::string& path, const std::string& commitFile,
       m_ok = true;
       return;
    }
-   m_size = st.st_size;
+   m_size = m_end = st.st_size;
    Note(commitFile.empty() ? std::string() : "commit " + commitFile + " " + token + "\n");
    if ( !m_note.empty() )
    {
       std::lock_guard<std::mutex> lock(gs_batchLock);
-      gs_batches.insert(m_path);
+      gs_batches[m_path] = this;
    }
 }
 
 void AppendGuard::Note(const std::string& commit)
 {
    m_note = JournalName(m_path, "append");
-   const int fd = open(m_note.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+   const int fd = open(m_note.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_APPEND | O_CLOEXEC,
+                       0600);
    if ( fd < 0 )
    {
       // nowhere to write the note (a spool directory): the append is as before
@@ -1607,26 +1995,159 @@ void AppendGuard::Note(const std::string& commit)
 
    // a single message's note is not synced: what it guards against is the
    // program's end, and c-client syncs every append itself; a batch's note is
-   // written once for all of them
+   // written once for all of them. What follows "track" says where each
+   // message ends, and which one is on its way.
    char buf[32];
    const int n = snprintf(buf, sizeof(buf), "%lld\n", m_size);
-   std::string text = std::string(buf, size_t(n)) + commit;
+   std::string text = std::string(buf, size_t(n)) + commit + "track\n";
    int err = 0;
    if ( write(fd, &text[0], text.size()) != ssize_t(text.size()) ||
         (m_batch && fsync(fd) != 0) )
       err = errno ? errno : EIO;
-   close(fd);
 
    if ( err )
    {
+      close(fd);
       unlink(m_note.c_str());
       m_note.clear();
       wxLogError(_("The message was not saved to the mailbox '%s': %s"), Text(m_path), Why(err));
       return;
    }
 
+   m_noteFd = fd;
    m_ok = true;
    CrashPoint("append-noted");
+}
+
+AppendGuard *AppendGuard::Active()
+{
+   if ( !m_inBatch )
+      return m_noteFd >= 0 ? this : nullptr;
+   std::lock_guard<std::mutex> lock(gs_batchLock);
+   const auto i = gs_batches.find(m_path);
+   return i != gs_batches.end() && i->second->m_noteFd >= 0 ? i->second : nullptr;
+}
+
+void AppendGuard::NoteLine(const char *text, int len)
+{
+   // unsynced as the note of a single message: the program's end is what it
+   // is for, and the lines come after the bytes they tell of
+   if ( len <= 0 || write(m_noteFd, const_cast<char *>(text), size_t(len)) != ssize_t(len) )
+      wxLogTrace(TRACE_LOCAL, "The note beside %s lacks a line (%s)", Text(m_path), Why(errno));
+}
+
+void AppendGuard::Next(const std::string& bytes)
+{
+   AppendGuard *g = Active();
+   if ( !g )
+      return;
+
+   char line[96];
+   // mail another program added since the last message of ours is not ours
+   struct stat st;
+   if ( stat(g->m_path.c_str(), &st) == 0 && st.st_size != g->m_end )
+   {
+      g->NoteLine(line, snprintf(line, sizeof(line), "other %lld %lld\n", g->m_end,
+                                 (long long)st.st_size));
+      g->m_end = st.st_size;
+   }
+
+   // the message itself, to tell its part from what follows it after a kill
+   if ( g->m_nextFd < 0 )
+   {
+      g->m_next = JournalName(g->m_path, "next");
+      g->m_nextFd = open(g->m_next.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+   }
+   bool written = g->m_nextFd >= 0 && ftruncate(g->m_nextFd, 0) == 0 &&
+                  pwrite(g->m_nextFd, bytes.data(), bytes.size(), 0) == ssize_t(bytes.size());
+   if ( !written )
+   {
+      // without it a kill keeps what follows the messages before
+      wxLogTrace(TRACE_LOCAL, "No copy of the message beside %s (%s)", Text(g->m_path),
+                 Why(errno));
+      return;
+   }
+   g->NoteLine(line, snprintf(line, sizeof(line), "next %zu %016llx\n", bytes.size(),
+                              (unsigned long long)AppendTail::Digest(bytes.data(),
+                                                                     bytes.size())));
+   CrashPoint("append-next");
+}
+
+void AppendGuard::Done()
+{
+   AppendGuard *g = Active();
+   if ( !g )
+      return;
+   const int fd = open(g->m_path.c_str(), O_RDONLY | O_CLOEXEC);
+   struct stat st;
+   uint64_t digest = 0;
+   if ( fd < 0 || fstat(fd, &st) != 0 ||
+        (st.st_size > g->m_end && !DigestOfRange(fd, g->m_end, st.st_size, &digest)) )
+   {
+      if ( fd >= 0 )
+         close(fd);
+      wxLogTrace(TRACE_LOCAL, "The end of the message in %s was not noted", Text(g->m_path));
+      return;
+   }
+   close(fd);
+   if ( st.st_size <= g->m_end )
+   {
+      // a failed append, which c-client cut off again
+      digest = AppendTail::DIGEST_START;
+   }
+   char line[96];
+   g->NoteLine(line, snprintf(line, sizeof(line), "end %lld %016llx\n", (long long)st.st_size,
+                              (unsigned long long)digest));
+   g->m_end = st.st_size;
+   CrashPoint("append-end");
+}
+
+void AppendGuard::Rewritten()
+{
+   // what the file holds from the size before on is the batch's, as far as
+   // the note can tell: the rewrite moved the messages' bytes
+   const int fd = open(m_path.c_str(), O_RDONLY | O_CLOEXEC);
+   struct stat st;
+   uint64_t digest = 0;
+   long long end = -1;
+   if ( fd >= 0 && fstat(fd, &st) == 0 && st.st_size >= m_size &&
+        DigestOfRange(fd, m_size, st.st_size, &digest) )
+      end = st.st_size;
+   if ( fd >= 0 )
+      close(fd);
+   char line[96];
+   NoteLine(line, snprintf(line, sizeof(line), "rewritten %lld %016llx\n", end,
+                           (unsigned long long)digest));
+   if ( end >= 0 )
+      m_end = end;
+}
+
+void AppendGuard::Rewriting(const std::string& copy)
+{
+   const int fd = open(copy.c_str(), O_RDONLY | O_CLOEXEC);
+   struct stat st;
+   uint64_t digest = 0;
+   if ( fd >= 0 && fstat(fd, &st) == 0 && st.st_size >= m_size &&
+        DigestOfRange(fd, m_size, st.st_size, &digest) )
+   {
+      char line[96];
+      NoteLine(line, snprintf(line, sizeof(line), "rewriting %lld %016llx\n",
+                              (long long)st.st_size, (unsigned long long)digest));
+   }
+   if ( fd >= 0 )
+      close(fd);
+}
+
+void NoteRewriteToBatch(const std::string& path, const std::string& copy)
+{
+   std::lock_guard<std::mutex> lock(gs_batchLock);
+   const auto i = gs_batches.find(path);
+   if ( i == gs_batches.end() )
+      return;
+   if ( copy.empty() )
+      i->second->Rewritten();
+   else
+      i->second->Rewriting(copy);
 }
 
 AppendGuard::~AppendGuard()
@@ -1647,7 +2168,13 @@ AppendGuard::~AppendGuard()
       {
          CrashPoint("append-done");
       }
+      close(m_noteFd);
       unlink(m_note.c_str());
+      if ( m_nextFd >= 0 )
+      {
+         close(m_nextFd);
+         unlink(m_next.c_str());
+      }
    }
    signal(SIGXFSZ, m_oldXfsz);
 }

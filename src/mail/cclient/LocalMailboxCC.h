@@ -166,11 +166,28 @@ public:
    /// appended then.
    bool IsOk() const { return m_ok; }
 
+   /// Notes the message about to be appended (under this guard or the batch
+   /// it joins), so that a kill half-way cuts off its part and no mail that
+   /// another program adds after it.
+   void Next(const std::string& bytes);
+   /// Notes where the message just appended ends, with a digest of it.
+   void Done();
+   /// Notes that the file was written anew while the batch was under way.
+   void Rewritten();
+   /// Notes what the file will hold once the rewritten copy replaces it.
+   void Rewriting(const std::string& copy);
+
 private:
    void Note(const std::string& commit);
+   AppendGuard *Active();
+   void NoteLine(const char *text, int len);
 
-   std::string m_path, m_note;
+   std::string m_path, m_note, m_next;
    long long m_size = -1;
+   // the note and the file of the message on its way, kept open for the batch
+   int m_noteFd = -1, m_nextFd = -1;
+   // where the last message noted ends
+   long long m_end = -1;
    bool m_ok = false;
    bool m_batch = false, m_inBatch = false;
    void (*m_oldXfsz)(int) = nullptr;

@@ -84,7 +84,10 @@ bool AppendBytes(struct mail_stream *stream, const wxString& spec, char *flags, 
 
    STRING str;
    INIT(&str, mail_string, &bytes[0], bytes.size());
-   return mail_append_full(stream, &mailbox[0], flags, date, &str) != NIL;
+   guard.Next(bytes);
+   const bool ok = mail_append_full(stream, &mailbox[0], flags, date, &str) != NIL;
+   guard.Done();
+   return ok;
 }
 
 // An empty file tells no format, and c-client would write the Unix one into a

@@ -1278,6 +1278,259 @@ TEST_P(CrashSafeTest, LinkedMailboxIsWholeAtBothNamesAfterAKill)
    unlink(link.c_str());
 }
 
+namespace
+{
+
+// Appends one message to the mbox as a delivery agent would after its lock
+// timeout: the stale dot-lock removed, then through Python's mailbox module
+// (which locks the file itself) or by a plain locked append. The message's
+// text as the folder shows it goes to text.
+void DeliverAfterKill(const std::string& path, bool python, int n, const std::string& dir)
+{
+   unlink((path + ".lock").c_str());
+   const std::string text = "From: deliverer@example.org\nTo: bob@example.org\n"
+                            "Subject: Delivered " + std::to_string(n) + "\n"
+                            "Message-ID: <delivered-" + std::to_string(n) +
+                            "@example.org>\n\nDelivered after the kill.\n";
+   if ( python )
+   {
+      const std::string script = dir + "/deliver.py";
+      ASSERT_TRUE(WriteFile(script,
+         "import mailbox, sys\n"
+         "box = mailbox.mbox(sys.argv[1], create=False)\n"
+         "box.lock()\n"
+         "box.add(open(sys.argv[2], 'rb').read())\n"
+         "box.flush()\n"
+         "box.unlock()\n"));
+      ASSERT_TRUE(WriteFile(dir + "/message", text));
+      const std::string cmd = "python3 '" + script + "' '" + path + "' '" + dir + "/message'";
+      ASSERT_EQ(system(cmd.c_str()), 0) << cmd;
+      return;
+   }
+   const pid_t pid = fork();
+   if ( pid == 0 )
+      Deliver(path, Format::Mbox, false, text);
+   int status = 0;
+   ASSERT_EQ(waitpid(pid, &status, 0), pid);
+   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+}
+
+bool HasDelivered(const std::string& text, int n)
+{
+   return text.find("Message-ID: <delivered-" + std::to_string(n) + "@example.org>") !=
+             std::string::npos &&
+          text.find("Delivered after the kill.") != std::string::npos;
+}
+
+} // anonymous namespace
+
+// A copy killed half-way, then a message delivered by another program before
+// the next open: the copy goes whole or not at all, the delivery stays.
+TEST_P(CrashSafeTest, MailDeliveredAfterAKilledCopyIsKept)
+{
+   if ( m_format != Format::Mbox )
+      GTEST_SKIP() << "other programs deliver to mbox files";
+   m_count = std::max(m_count, 1000);
+   Operation op{ "copy all", m_targetFolder, m_target.c_str(), false,
+                 [](MailFolder *mf, const char *target)
+   {
+      const UIdArray uids = EveryNth(mf, 1);
+      mf->SaveMessages(&uids, wxString(target));
+   }, true };
+   MakeSource();
+   MakeTarget(m_targetFolder);
+   const std::string sourceBytes = ReadFile(Path(m_source));
+   const std::string before = ReadFile(Path(m_target));
+   const std::vector<std::string> oldTexts = ReadTexts(m_targetFolder);
+
+   double took = 0;
+   ASSERT_EQ(RunChild(op, m_targetFolder, std::string(), 0, &took), 0);
+   const std::string after = ReadFile(Path(m_target));
+   const std::vector<std::string> newTexts = ReadTexts(m_targetFolder);
+   ASSERT_EQ(newTexts.size(), oldTexts.size() + size_t(m_count));
+
+   // the journal's steps, then random moments
+   std::vector<std::string> points = { "append-noted", "append-next", "append-end",
+                                       "append-next@500", "append-end@500",
+                                       "append-end@1000", "batch-done" };
+   std::mt19937 random(86);
+   std::uniform_real_distribution<double> when(0.02, 1.0);
+   const size_t runs = points.size() + size_t(m_kills);
+   int killed = 0;
+   for ( size_t run = 0; run < runs; run++ )
+   {
+      const std::string point = run < points.size() ? points[run] : std::string();
+      const double delay = point.empty() ? when(random) * took : 0;
+      SCOPED_TRACE(point.empty() ? "killed after " + std::to_string(delay) + " ms"
+                                 : "killed at " + point);
+      ASSERT_TRUE(WriteFile(Path(m_source), sourceBytes));
+      ASSERT_TRUE(WriteFile(Path(m_target), before));
+      const int st = RunChild(op, m_targetFolder, point, delay);
+      killed += WIFSIGNALED(st);
+
+      const size_t killedSize = ReadFile(Path(m_target)).size();
+      DeliverAfterKill(Path(m_target), run % 2 == 0, int(run), m_dir.File(""));
+      if ( HasFatalFailure() )
+         return;
+      const std::string delivered = ReadFile(Path(m_target)).substr(killedSize);
+
+      bool opened = false;
+      const std::vector<std::string> texts = ReadTexts(m_targetFolder, &opened);
+      ASSERT_TRUE(opened);
+      const std::string bytes = ReadFile(Path(m_target));
+      const bool none = bytes == before + delivered;
+      const bool all = StartsWith(bytes, after) ? bytes == after + delivered
+                                                : WithoutVolatile(bytes, false) ==
+                                                  WithoutVolatile(after + delivered, false);
+      EXPECT_TRUE(none || all) << bytes.size() << " bytes, before " << before.size()
+                               << ", after " << after.size() << ", delivered "
+                               << delivered.size();
+
+      ASSERT_FALSE(texts.empty());
+      EXPECT_TRUE(HasDelivered(texts.back(), int(run))) << texts.back();
+      const std::vector<std::string> copy(texts.begin(), texts.end() - 1);
+      EXPECT_TRUE(copy == oldTexts || copy == newTexts)
+         << copy.size() << " messages besides the delivered one, old " << oldTexts.size()
+         << ", new " << newTexts.size();
+      EXPECT_EQ(Leftovers(m_target), std::vector<std::string>());
+   }
+   EXPECT_GE(killed, int(points.size()));
+}
+
+// The copy's part ends in a message cut off in the middle of a line, the
+// delivered message right after it: the cut goes, the delivery stays whole,
+// also when the repair itself is killed at each of its steps.
+TEST_P(CrashSafeTest, TornCopyThenDeliveryIsSplitAndTheRepairSurvivesAKill)
+{
+   if ( m_format != Format::Mbox )
+      GTEST_SKIP() << "other programs deliver to mbox files";
+   m_count = 40;
+   Operation op{ "copy all", m_targetFolder, m_target.c_str(), false,
+                 [](MailFolder *mf, const char *target)
+   {
+      const UIdArray uids = EveryNth(mf, 1);
+      mf->SaveMessages(&uids, wxString(target));
+   }, true };
+   MakeSource();
+   MakeTarget(m_targetFolder);
+   const std::string sourceBytes = ReadFile(Path(m_source));
+   const std::string before = ReadFile(Path(m_target));
+   // the 21st copy as c-client writes it: the file killed before it and after it
+   ASSERT_TRUE(WriteFile(Path(m_source), sourceBytes));
+   ASSERT_TRUE(WriteFile(Path(m_target), before));
+   RunChild(op, m_targetFolder, "append-next@21", 0);
+   const size_t start = ReadFile(Path(m_target)).size();
+   ASSERT_TRUE(WriteFile(Path(m_source), sourceBytes));
+   ASSERT_TRUE(WriteFile(Path(m_target), before));
+   RunChild(op, m_targetFolder, "append-end@21", 0);
+   const std::string message21 = ReadFile(Path(m_target)).substr(start);
+   ASSERT_NE(message21.find("Message-ID: <21@"), std::string::npos);
+
+   for ( const char *repairPoint : { "", "repair-kept", "repair-moved" } )
+   {
+      SCOPED_TRACE(std::string("repair killed at ") + repairPoint);
+      ASSERT_TRUE(WriteFile(Path(m_source), sourceBytes));
+      ASSERT_TRUE(WriteFile(Path(m_target), before));
+      RunChild(op, m_targetFolder, "append-next@21", 0);
+      // what c-client had written of it, cut in a line of the body
+      const size_t cut = message21.find("quick brown", message21.find("Line 7 "));
+      {
+         std::string bytes = ReadFile(Path(m_target));
+         ASSERT_EQ(bytes.size(), start);
+         ASSERT_TRUE(WriteFile(Path(m_target), bytes + message21.substr(0, cut)));
+      }
+      const size_t killedSize = ReadFile(Path(m_target)).size();
+      DeliverAfterKill(Path(m_target), true, 1, m_dir.File(""));
+      const std::string delivered = ReadFile(Path(m_target)).substr(killedSize);
+      ASSERT_EQ(delivered.compare(0, 5, "From "), 0);
+
+      if ( *repairPoint )
+      {
+         const int st = zmtest::RunKilledChild(repairPoint, 0, nullptr, [&] {
+            ReadTexts(m_targetFolder);
+            return 0;
+         });
+         EXPECT_TRUE(WIFSIGNALED(st)) << "the repair did not reach " << repairPoint;
+      }
+      LogCapture log({ "mflocal" });
+      const std::vector<std::string> texts = ReadTexts(m_targetFolder);
+      const std::string bytes = ReadFile(Path(m_target));
+      EXPECT_TRUE(bytes == before + delivered)
+         << bytes.size() << " bytes, " << before.size() << " before, " << delivered.size()
+         << " delivered; " << log.All();
+      ASSERT_EQ(texts.size(), 3u);
+      EXPECT_TRUE(HasDelivered(texts[2], 1)) << texts[2];
+      EXPECT_EQ(Leftovers(m_target), std::vector<std::string>());
+   }
+}
+
+// What follows the noted size is not what the note tells of: nothing is cut,
+// and the user is told.
+TEST_P(CrashSafeTest, BytesTheNoteCannotAccountForAreKept)
+{
+   if ( m_format != Format::Mbox )
+      GTEST_SKIP() << "the note is the same for every format";
+   m_count = 40;
+   Operation op{ "copy all", m_targetFolder, m_target.c_str(), false,
+                 [](MailFolder *mf, const char *target)
+   {
+      const UIdArray uids = EveryNth(mf, 1);
+      mf->SaveMessages(&uids, wxString(target));
+   }, true };
+   MakeSource();
+   MakeTarget(m_targetFolder);
+   const std::string sourceBytes = ReadFile(Path(m_source));
+   const std::string before = ReadFile(Path(m_target));
+   const std::string foreign = StoredMessage(Format::Mbox, MessageText(777));
+
+   struct Case
+   {
+      const char *what, *point;
+      // the target's bytes after the kill, from those the kill left
+      std::function<std::string(const std::string&)> change;
+   } cases[] = {
+      { "the copies replaced by another message", "append-end@3",
+        [&](const std::string&) { return before + foreign; } },
+      { "another message on the copy's messages", "append-end@3",
+        [&](const std::string& b) { return b.substr(0, b.size() - 10) + foreign; } },
+      { "no message after the copy's", "append-next@3",
+        [&](const std::string& b) { return b + "garbage without a start\n"; } },
+   };
+   for ( const Case& c : cases )
+   {
+      SCOPED_TRACE(c.what);
+      ASSERT_TRUE(WriteFile(Path(m_source), sourceBytes));
+      ASSERT_TRUE(WriteFile(Path(m_target), before));
+      RunChild(op, m_targetFolder, c.point, 0);
+      const std::string changed = c.change(ReadFile(Path(m_target)));
+      ASSERT_TRUE(WriteFile(Path(m_target), changed));
+      unlink((Path(m_target) + ".lock").c_str());
+
+      LogCapture log;
+      ReadTexts(m_targetFolder);
+      EXPECT_TRUE(ReadFile(Path(m_target)) == changed) << "the file changed";
+      EXPECT_TRUE(log.Contains("the file was left as it is")) << log.All();
+      EXPECT_EQ(Leftovers(m_target), std::vector<std::string>());
+   }
+
+   // a note as the program wrote it before it noted each message says no more
+   // than the size: what follows is kept
+   ASSERT_TRUE(WriteFile(Path(m_target), before + foreign));
+   const pid_t gone = fork();
+   if ( gone == 0 )
+      _exit(0);
+   waitpid(gone, nullptr, 0);
+   char host[256] = "";
+   gethostname(host, sizeof(host) - 1);
+   ASSERT_TRUE(WriteFile(m_home + "/." + m_target + ".zm-append." + std::to_string(gone) +
+                         ".0." + host, std::to_string(before.size()) + "\n"));
+   LogCapture log;
+   ReadTexts(m_targetFolder);
+   EXPECT_TRUE(ReadFile(Path(m_target)) == before + foreign) << "the file changed";
+   EXPECT_TRUE(log.Contains("the file was left as it is")) << log.All();
+   EXPECT_EQ(Leftovers(m_target), std::vector<std::string>());
+}
+
 INSTANTIATE_TEST_SUITE_P(Formats, CrashSafeTest,
                          ::testing::Values(Format::Mbox, Format::Mbx, Format::Mtx,
                                            Format::Tenex, Format::Mmdf),
