@@ -218,6 +218,29 @@ MailFolderCmn *OpenTarget(const wxString& name)
    return cmn;
 }
 
+// The target on a server, made first when it is not there yet (a copy to it
+// would come back with the server's TRYCREATE); null when it can't be had.
+MailFolderCmn *OpenOrMakeTarget(const wxString& name)
+{
+   MailFolderCmn *mf;
+   {
+      // a target that isn't there says so again below, when it can't be made
+      wxLogNull quiet;
+      mf = OpenTarget(name);
+   }
+   if ( mf )
+      return mf;
+   ZFolder_obj folder(ZFolder::Get(name));
+   if ( !folder || folder->GetType() != ZF_IMAP )
+      return nullptr;
+   Profile_obj profile(folder->GetProfile());
+   if ( !profile )
+      return nullptr;
+   wxLogTrace(TRACE_NEW, "Making the folder '%s' to collect new mail into", name);
+   profile->writeEntry(GetOptionName(ZOPT_TryCreate), 1L);
+   return OpenTarget(name);
+}
+
 } // anonymous namespace
 
 wxString MailFolderCmn::CollectRecordName(const wxString& folderName)
@@ -617,7 +640,7 @@ bool MailFolderCmn::CollectNewMail(UIdArray& uidsNew, const wxString& newMailFol
    {
       // let go before the copy: a copy on the server leaves it closed; one
       // that can't tell (not made yet, say) is searched whole
-      if ( MailFolderCmn *mf = OpenTarget(newMailFolder) )
+      if ( MailFolderCmn *mf = OpenOrMakeTarget(newMailFolder) )
       {
          mark = mf->GetCopyMark();
          mf->DecRef();

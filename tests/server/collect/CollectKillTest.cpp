@@ -391,6 +391,15 @@ TEST_P(CollectToServerTest, KilledAtEveryStepThenFinishedCollectsEachMessageOnce
    KillAtEverySteps(cases, true);
 }
 
+TEST_P(CollectToServerTest, TargetThatIsNotThereYetIsMadeAndTakesTheMail)
+{
+   Prepare(20);
+   ASSERT_EQ(Dovecot().Doveadm({ "mailbox", "delete", "-u", m_user, "NewMail" }), 0);
+   ASSERT_TRUE(Ended(Start(std::string())));
+   CheckCollected("into a folder made for it");
+   EXPECT_EQ(Collected().size(), 20u);
+}
+
 TEST_P(CollectToServerTest, MessagesWithoutMessageIdCutOffAfterTheirCopyAreThereOnce)
 {
    // killed once copies are on the server and before they are recorded
