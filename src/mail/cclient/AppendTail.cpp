@@ -314,6 +314,20 @@ long long TornLength(const std::string& tail, const std::string& expected)
 {
    if ( tail.empty() )
       return 0;
+
+   // c-client makes room for the message before it writes it: what it had
+   // not written yet is zeros, and mail that came after follows them
+   const size_t zero = tail.find('\0');
+   if ( zero != std::string::npos )
+   {
+      size_t end = zero;
+      while ( end < tail.size() && tail[end] == '\0' )
+         end++;
+      const std::string written = tail.substr(0, zero);
+      if ( TornLength(written, expected) == (long long)written.size() )
+         return (long long)end;
+   }
+
    if ( BeginsWithMark(tail, MBOX_MARK) )
       return LinedLength(tail, expected, false);
    if ( BeginsWithMark(tail, MMDF_MARK) )

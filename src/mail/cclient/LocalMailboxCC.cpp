@@ -668,10 +668,86 @@ bool RestoreInPlace(const std::string& copy, const std::string& path)
    return ok;
 }
 
+// A digest of mailbox bytes that stays the same while c-client writes in
+// place what it may change there without a rewrite: the values of the status
+// headers of mbox files, the flags after the ';' of the first line of an MBX,
+// MTX or Tenex message. Fed a piece at a time.
+class StableDigest
+{
+public:
+   void Add(const char *p, size_t n)
+   {
+      for ( size_t i = 0; i < n; i++ )
+      {
+         const char c = p[i];
+         if ( m_plain )
+         {
+            m_digest = AppendTail::Digest(&c, 1, m_digest);
+            if ( c == '\n' )
+               m_plain = false;
+            continue;
+         }
+         m_line += c;
+         if ( c == '\n' )
+            EndLine();
+         else if ( m_line.size() > 256 )
+         {
+            // too long for a line c-client writes in place
+            m_digest = AppendTail::Digest(m_line.data(), m_line.size(), m_digest);
+            m_line.clear();
+            m_plain = true;
+         }
+      }
+   }
+
+   uint64_t Get()
+   {
+      EndLine();
+      return m_digest;
+   }
+
+private:
+   void EndLine()
+   {
+      static const char *const fields[] = {
+         "Status:", "X-Status:", "X-Keywords:", "X-UID:", "X-IMAP:", "X-IMAPbase:"
+      };
+      // (c-client pads X-Keywords: so that the other fields can grow in place)
+      size_t keep = m_line.size();
+      bool status = false;
+      for ( const char *f : fields )
+      {
+         if ( m_line.compare(0, strlen(f), f) == 0 )
+         {
+            keep = strlen(f);
+            status = true;
+         }
+      }
+      if ( !status && AppendTail::StartsMessage(m_line, 0) &&
+           m_line.compare(0, 5, "From ") != 0 && m_line.compare(0, 4, "\1\1\1\1") != 0 )
+      {
+         // "DATE,SIZE;FLAGS": the flags are written in place
+         keep = m_line.find(';') + 1;
+      }
+      m_digest = AppendTail::Digest(m_line.data(), keep, m_digest);
+      if ( !status )
+      {
+         const unsigned long long size = m_line.size();
+         m_digest = AppendTail::Digest(reinterpret_cast<const char *>(&size), sizeof(size),
+                                       m_digest);
+      }
+      m_line.clear();
+   }
+
+   uint64_t m_digest = AppendTail::DIGEST_START;
+   std::string m_line;
+   bool m_plain = false;
+};
+
 // The digest of the file's bytes over the range; false when they can't be read.
 bool DigestOfRange(int fd, long long from, long long to, uint64_t *digest)
 {
-   *digest = AppendTail::DIGEST_START;
+   StableDigest d;
    char buf[1 << 16];
    while ( from < to )
    {
@@ -683,9 +759,10 @@ bool DigestOfRange(int fd, long long from, long long to, uint64_t *digest)
             continue;
          return false;
       }
-      *digest = AppendTail::Digest(buf, size_t(n), *digest);
+      d.Add(buf, size_t(n));
       from += n;
    }
+   *digest = d.Get();
    return true;
 }
 
@@ -2093,7 +2170,8 @@ void AppendGuard::Done()
    if ( st.st_size <= g->m_end )
    {
       // a failed append, which c-client cut off again
-      digest = AppendTail::DIGEST_START;
+      StableDigest none;
+      digest = none.Get();
    }
    char line[96];
    g->NoteLine(line, snprintf(line, sizeof(line), "end %lld %016llx\n", (long long)st.st_size,

@@ -76,9 +76,14 @@ bool AppendBytes(struct mail_stream *stream, const wxString& spec, char *flags, 
    std::string mailbox = CClient_MailboxBytes(spec);
 
    // a local file notes its size first: a kill half-way cuts the start off again
-   const std::string file = stream ? LocalMailboxCC::FileOfStream(stream) : std::string();
-   LocalMailboxCC::AppendGuard guard(!file.empty() ? file
-                                                   : LocalMailboxCC::FileOfName(mailbox));
+   // (an empty file, which no driver takes for a mailbox yet, is the file the
+   // appends go to all the same)
+   std::string file = stream ? LocalMailboxCC::FileOfStream(stream) : std::string();
+   if ( file.empty() )
+      file = LocalMailboxCC::FileOfName(mailbox);
+   if ( file.empty() )
+      file = LocalMailboxCC::FileOfLocalName(mailbox);
+   LocalMailboxCC::AppendGuard guard(file);
    if ( !guard.IsOk() )
       return false;
 
