@@ -27,7 +27,15 @@ bool Says(const std::string& role, const std::string& text, std::string *seen)
 
 } // anonymous namespace
 
-TEST(AccessibleProgramTest, DrawnControlsNameWhereTheFocusIs)
+// the viewer of the preview and the role its window takes
+struct Viewer
+{
+   const char *name, *role;
+};
+
+class AccessibleProgramTest : public ::testing::TestWithParam<Viewer> { };
+
+TEST_P(AccessibleProgramTest, DrawnControlsNameWhereTheFocusIs)
 {
    if ( !zmtest::AccessibilityBus::Available() )
       GTEST_SKIP() << "no at-spi2-core or python3-pyatspi here";
@@ -46,6 +54,7 @@ TEST(AccessibleProgramTest, DrawnControlsNameWhereTheFocusIs)
       zmtest::ConfigFixture c(home.ConfigFile());
       c.MboxFolder("Alpha", mail + "/Alpha");
       c.Set("/Profiles/Alpha", "ThreadMessages", 0L);
+      c.SetGlobal("MsgViewer", GetParam().name);
       for ( const char *key : { "UseTrash", "NewMailPlaySound", "ShowNewMail",
                                 "AutoShowFirstUnread" } )
          c.SetGlobal(key, 0L);
@@ -94,10 +103,17 @@ TEST(AccessibleProgramTest, DrawnControlsNameWhereTheFocusIs)
 
    // selected, the message shows in the preview, whose text a reader gets
    EXPECT_TRUE(zmtest::Eventually([&] {
-      return Says("text", "body.", &seen);
+      return Says(GetParam().role, "The second body.", &seen);
    }, 20)) << seen;
-   EXPECT_FALSE(zmtest::Xvfb::Screenshot("accessible-list-focus").empty());
+   EXPECT_FALSE(zmtest::Xvfb::Screenshot(std::string("accessible-") + GetParam().name).empty());
 
    // and the status bar its texts
    EXPECT_TRUE(Says("status bar", "Alpha (3 messages", &seen)) << seen;
 }
+
+INSTANTIATE_TEST_SUITE_P(Viewers, AccessibleProgramTest,
+                         ::testing::Values(Viewer{ "LayoutViewer", "text" },
+                                           Viewer{ "HtmlViewer", "document web" }),
+                         [](const ::testing::TestParamInfo<Viewer>& info) {
+                            return std::string(info.param.name);
+                         });
