@@ -1,4 +1,4 @@
-// The ">>" buttons standing right of a text entry (or of an icon): each opens a
+// The ">>" buttons right of a text entry (or of an icon): each opens a
 // selector and writes the choice into the entry in a fixed textual form, so
 // that the entry alone carries the value a page stores.
 #ifndef GUI_BROWSEBUTTONS_H

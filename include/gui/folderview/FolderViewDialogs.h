@@ -1,6 +1,5 @@
-// The dialogs the folder view opens that other parts of the program will
-// supply. Until then each one records that it was called (StandinCalls())
-// and answers as a cancelled dialog does.
+// The dialogs the folder view opens: sorting, threading, the columns and the
+// server's subfolders.
 #ifndef GUI_FOLDERVIEWDIALOGS_H
 #define GUI_FOLDERVIEWDIALOGS_H
 

@@ -20,7 +20,7 @@ class MailFolder;
 class ZFolder;
 class ZPowerMonitor;
 
-class wxMainFrame : public wxZFrame, public ZEventReceiver
+class wxMainFrame : public wxZFrame
 {
 public:
    wxMainFrame(const wxString& name, wxFrame *parent = nullptr);
@@ -55,9 +55,6 @@ public:
    void MakeStatusBar() override;
    /// What the application asks before the program ends.
    bool CanClose() const override;
-
-   // ZEventReceiver
-   bool OnZEvent(ZEventData& event) override;
 
    /// Before the system sleeps: the shown and the monitored folders are
    /// suspended to be resumed after it, the other opened ones closed.

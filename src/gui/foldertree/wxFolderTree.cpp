@@ -2,7 +2,9 @@
 // the folder status update that the tree and the main frame share.
 #include "gui/foldertree/wxFolderTree.h"
 
-#include "gui/Standins.h"
+#include "gui/foldertree/wxSubscriptionDialog.h"
+#include "gui/options/OptionsDialogs.h"
+#include "gui/foldertree/FolderDialogs.h"
 #include "gui/folderview/wxFolderView.h"
 
 #include "mail/MfStatusCache.h"

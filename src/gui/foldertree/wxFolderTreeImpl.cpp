@@ -3,7 +3,8 @@
 
 #include "gui/dialogs/AccessibleText.h"
 #include "gui/dialogs/Colour.h"
-#include "gui/Standins.h"
+#include "gui/foldertree/wxFolderRenameDialog.h"
+#include "gui/dialogs/FolderChooser.h"
 #include "gui/frame/wxIconManager.h"
 #include "gui/frame/wxMainFrame.h"
 

@@ -1,8 +1,6 @@
-// Where the message commands reach other windows. The folder chooser, the
-// selection dialog, the message frame and the composer's edit are the real
-// ones, and so is the MIME tree dialog; the template chooser is a recorder
-// until its window exists: it notes its call and answers as a cancelled
-// dialog does. Addresses go to the address books.
+// Where the message commands reach other windows: the folder chooser, the
+// selection dialog, the message frame, the composer's edit, the template
+// chooser and the MIME tree dialog. Addresses go to the address books.
 #include "gui/folderview/MsgCmdProc.h"
 
 #include "ASMailFolder.h"

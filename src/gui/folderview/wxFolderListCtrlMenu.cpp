@@ -11,7 +11,7 @@
 namespace
 {
 
-// the menu table rows of the popup, 209 standing for a separator
+// the menu table rows of the popup, 209 marking a separator
 const int gs_popupRows[] =
 {
    201, 209, 179, 209, 185, 186, 189, 190, 193, 194, 195, 209, 200, 181, 202,

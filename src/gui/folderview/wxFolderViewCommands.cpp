@@ -15,7 +15,7 @@
 #include "gui/msgview/MessageView.h"
 #include "Message.h"
 #include "gui/folderview/MsgCmdProc.h"
-#include "gui/Standins.h"
+#include "gui/filters/FilterDialogs.h"
 #include "gui/dialogs/ZDialogs.h"
 #include "gui/folderview/wxFolderListCtrl.h"
 #include "gui/foldertree/wxFolderMenu.h"

@@ -6,7 +6,9 @@
 #include "gui/frame/MenuDefs.h"
 #include "gui/dialogs/PersistentControls.h"
 #include "gui/app/PowerMonitor.h"
-#include "gui/Standins.h"
+#include "gui/dialogs/FolderChooser.h"
+#include "gui/foldertree/FolderDialogs.h"
+#include "gui/filters/FilterDialogs.h"
 #include "gui/foldertree/wxFolderTree.h"
 #include "gui/folderview/wxFolderView.h"
 #include "gui/frame/wxIconManager.h"
@@ -275,12 +277,6 @@ void wxMainFrame::OnClosing()
 {
    if ( zApp )
       zApp->OnMainFrameClose();
-}
-
-bool wxMainFrame::OnZEvent(ZEventData& /* event */)
-{
-   // the folder search delivers its results here once it is built
-   return true;
 }
 
 bool wxMainFrame::OpenFolder(ZFolder *folder, bool readOnly)

@@ -24,7 +24,7 @@
 #include "gui/options/OptionsDialogsExtra.h"
 #include "gui/dialogs/SelectionDialogs.h"
 #include "gui/app/Splash.h"
-#include "gui/Standins.h"
+#include "gui/filters/FilterDialogs.h"
 #include "gui/dialogs/ZDialogs.h"
 
 #include <wx/choice.h>

@@ -24,7 +24,7 @@
 #include "gui/options/OptionsSubdialogs.h"
 #include "gui/compose/TemplateDialogs.h"
 #include "gui/dialogs/PersMessageBox.h"
-#include "gui/Standins.h"
+#include "gui/filters/FilterDialogs.h"
 #include "gui/dialogs/DateFormatDialog.h"
 #include "gui/dialogs/XFaceDialog.h"
 #include "gui/folderview/wxFolderListCtrl.h"

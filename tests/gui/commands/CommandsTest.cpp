@@ -5,7 +5,6 @@
 
 #include "gui/compose/ComposeView.h"
 #include "gui/folderview/MsgCmdProc.h"
-#include "gui/Standins.h"
 #include "gui/app/wxZApp.h"
 
 #include "ConfigFixture.h"
@@ -71,7 +70,6 @@ protected:
    void SetUp() override
    {
       ms_session->UI().ClearCalls();
-      StandinCalls().clear();
       MsgCmdSeamCalls().clear();
    }
 
@@ -306,6 +304,5 @@ TEST_F(Commands, IdsOfNoSharedCommandDoNothing)
       EXPECT_EQ(watchdog.Ended(), 0);
    }
    EXPECT_TRUE(ms_session->UI().Calls().empty());
-   EXPECT_TRUE(StandinCalls().empty());
    EXPECT_EQ(wxTopLevelWindows.size(), windows);
 }

@@ -12,7 +12,6 @@
 #include "HeaderInfoList.h"
 #include "MailFolder.h"
 #include "gui/msgview/MessageView.h"
-#include "gui/Standins.h"
 #include "Profile.h"
 #include "ZEvent.h"
 #include "ZFolder.h"

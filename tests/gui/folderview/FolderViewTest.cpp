@@ -18,7 +18,6 @@
 #include "ZFolder.h"
 #include "gui/msgview/MessageView.h"
 #include "gui/folderview/MessagesDropWhere.h"
-#include "gui/Standins.h"
 #include "gui/folderview/wxFolderListCtrl.h"
 #include "gui/folderview/wxFolderView.h"
 #include "gui/folderview/wxFolderViewColumnsDialog.h"

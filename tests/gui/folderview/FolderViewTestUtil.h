@@ -9,7 +9,6 @@
 #include "Fixtures.h"
 #include "TestSupport.h"
 
-#include "gui/Standins.h"
 
 #include "gui/folderview/wxFolderView.h"
 #include "gui/frame/wxZFrame.h"
@@ -85,7 +84,6 @@ protected:
       EXPECT_EQ(Session().UI().PendingAnswers(), 0u);
       while ( Session().UI().PendingAnswers() )
          Session().UI().YesNo("drain", nullptr, wxString(), 0, ZMsgBoxName(), wxString());
-      StandinCalls().clear();
    }
 
    static AppSession& Session() { return *ms_session; }

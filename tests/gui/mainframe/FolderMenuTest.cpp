@@ -2,7 +2,6 @@
 // mailboxes on dovecot, checked in the file system and at the server.
 #include "MainFrameTestUtil.h"
 
-#include "gui/Standins.h"
 #include "gui/folderview/wxFolderView.h"
 
 #include "ConfigFixture.h"

@@ -9,7 +9,6 @@
 #include "gui/msgview/MessageView.h"
 #include "gui/options/OptionsSubdialogs.h"
 #include "gui/dialogs/PersMessageBox.h"
-#include "gui/Standins.h"
 #include "MessageTemplate.h"
 
 #include "../options/OptionsTestUtil.h"
@@ -43,7 +42,6 @@ protected:
       session.Config().SetGlobal("MsgViewer", "NoSuchViewer");
       session.Config().SetGlobal("ReturnAddress", "me@example.org");
       ASSERT_TRUE(session.Start()) << session.AllLogged();
-      StandinCalls().clear();
    }
 
    Entries Group(const char *group) { return GroupEntries(session.Config().Path(), group); }

@@ -9,7 +9,6 @@
 #include "Profile.h"
 #include "ZAppBase.h"
 #include "gui/folderview/MsgCmdProc.h"
-#include "gui/Standins.h"
 
 using namespace zmtest;
 
@@ -41,7 +40,6 @@ protected:
          DeleteTemplate(kind, "Standard");
       ComposerSuite::TearDown();
       MsgCmdSeamCalls().clear();
-      StandinCalls().clear();
    }
 
    static Profile *Global() { return zApp->GetProfile(); }

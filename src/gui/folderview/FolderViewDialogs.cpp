@@ -1,3 +1,0 @@
-#include "gui/folderview/FolderViewDialogs.h"
-
-#include "gui/Standins.h"
