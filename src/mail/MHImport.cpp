@@ -142,11 +142,13 @@ bool MailFolder::GetMHFolderName(wxString *path)
 // the import
 // ----------------------------------------------------------------------------
 
-bool MailFolder::ImportFoldersMH(const wxString& root, bool allLevels)
+namespace
 {
-   if ( root != InitializeMH() )
-      MHCClient_SetPath(root);
 
+// The group and, for all levels, the folders found below the root, which
+// c-client's MH path names.
+bool ImportMHGroup(const wxString& root, bool allLevels)
+{
    ZFolder *group = CreateFolderTreeEntry(nullptr, _("MH folders"), ZF_MH, 0, wxString(),
                                           true);
    if ( !group )
@@ -185,6 +187,24 @@ bool MailFolder::ImportFoldersMH(const wxString& root, bool allLevels)
    }
 
    group->DecRef();
+   return ok;
+}
+
+} // anonymous namespace
+
+bool MailFolder::ImportFoldersMH(const wxString& root, bool allLevels)
+{
+   // c-client looks at another root only for this import: the folders of the
+   // tree stay named relative to the remembered one
+   const bool otherRoot = root != InitializeMH();
+   const wxString previousPath = otherRoot ? MHCClient_GetPath() : wxString();
+   if ( otherRoot )
+      MHCClient_SetPath(root);
+
+   const bool ok = ImportMHGroup(root, allLevels);
+
+   if ( otherRoot )
+      MHCClient_SetPath(previousPath);
    return ok;
 }
 

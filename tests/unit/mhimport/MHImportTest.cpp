@@ -259,8 +259,17 @@ TEST_F(MHImportTest, ImportOfAnotherRootListsItsFolders)
    const std::vector<wxString> expected = { "inbox", "lists" };
    EXPECT_EQ(Found(log), expected) << log.All();
 
-   // the remembered root stays
+   // the remembered root stays, and c-client opens MH folders below it again
    EXPECT_EQ(MailFolder::InitializeMH(), before);
+   ZFolder *f = ZFolder::Get("MH folders/inbox");
+   ASSERT_TRUE(f);
+   MailFolder *mf = MailFolder::OpenFolder(f);
+   f->DecRef();
+   ASSERT_TRUE(mf) << log.All();
+   EXPECT_EQ(mf->GetMessageCount(), 2u);
+   EXPECT_TRUE(mf->Ping());
+   mf->Close(false);
+   mf->DecRef();
 }
 
 namespace
