@@ -171,6 +171,10 @@ private:
    wxPHelper *m_persist;
 };
 
+/// The maker the module interface hands list controls out through; nullptr
+/// without a parent.
+wxPListCtrl *PListCtrl_Create(const wxString& configPath, wxWindow *parent, int id, long style);
+
 /// A splitter that keeps its sash position.
 class wxPSplitterWindow : public wxSplitterWindow
 {

@@ -14,6 +14,7 @@
 #include "ZModule.h"
 #include "ZModuleListing.h"
 #include "ZFile.h"
+#include "ZInterface.h"
 #include "ZUI.h"
 #include "gui/adb/AdbDialogs.h"
 #include "adb/AdbUI.h"
@@ -346,6 +347,7 @@ bool wxZApp::OnInit()
 
    ZProgress_SetFactory(wxProgress_Create);
    ZProgress_SetTurner(wxProgress_KeepTurning);
+   ZInterface_SetPListCtrlCreator(PListCtrl_Create);
    ZListingProgress_SetFactory(ZProgressInfo_ForListing);
    RunInstallWizard_SetRunner(RunInstallWizardDialog);
    ComposeView_InstallServices();

@@ -440,6 +440,12 @@ wxPListCtrl::~wxPListCtrl()
    delete m_persist;
 }
 
+wxPListCtrl *PListCtrl_Create(const wxString& configPath, wxWindow *parent, int id, long style)
+{
+   wxCHECK_MSG( parent, nullptr, "a list control needs a parent" );
+   return new wxPListCtrl(configPath, parent, id, wxDefaultPosition, wxDefaultSize, style);
+}
+
 void wxPListCtrl::OnMaybeRestore(wxEvent& event)
 {
    if ( m_bFirstTime && GetColumnCount() > 0 )

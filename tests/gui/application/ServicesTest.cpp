@@ -10,6 +10,7 @@
 #include "ZInterface.h"
 #include "ZModule.h"
 #include "gui/app/wxZApp.h"
+#include "gui/dialogs/PersistentControls.h"
 
 #include <gtest/gtest.h>
 
@@ -18,6 +19,7 @@
 #include <wx/html/helpfrm.h>
 #include <wx/html/helpwnd.h>
 #include <wx/html/htmlwin.h>
+#include <wx/listctrl.h>
 #include <wx/menu.h>
 #include <wx/statusbr.h>
 #include <wx/toplevel.h>
@@ -548,4 +550,36 @@ TEST(Services, TipOfTheDayFollowsItsOption)
       EXPECT_EQ(session.Dialogs().TipsShown(), int(show));
       EXPECT_EQ(session.Close(), 0);
    }
+}
+
+// A module asks the interface for a list control: it gets one of the frame's
+// children that keeps its column widths as the program's own lists do.
+TEST(Services, ModulesGetRealListControlsThatKeepTheirWidths)
+{
+   zmtest::AppSession session;
+   ASSERT_TRUE(session.Start());
+   wxFrame *frame = session.MainFrame();
+
+   wxPListCtrl *list = ZInterface_Get()->CreatePListCtrl("ModuleList", frame, 4711, wxLC_REPORT);
+   ASSERT_NE(list, nullptr);
+   EXPECT_EQ(list->GetParent(), frame);
+   EXPECT_EQ(list->GetId(), 4711);
+   EXPECT_TRUE(list->InReportView());
+   list->AppendColumn("Name");
+   list->AppendColumn("Size");
+   list->InsertItem(0, "first");
+   EXPECT_EQ(list->GetItemCount(), 1);
+   list->SetColumnWidth(1, 123);
+   list->Destroy();
+   session.Settle();
+
+   list = ZInterface_Get()->CreatePListCtrl("ModuleList", frame, 4712, wxLC_REPORT);
+   ASSERT_NE(list, nullptr);
+   list->AppendColumn("Name");
+   list->AppendColumn("Size");
+   list->SetSize(300, 100);
+   ASSERT_TRUE(session.WaitUntil([list] { return list->GetColumnWidth(1) == 123; }, 3000))
+      << list->GetColumnWidth(1);
+   list->Destroy();
+   EXPECT_EQ(session.Close(), 0);
 }
