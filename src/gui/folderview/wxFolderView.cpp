@@ -4,6 +4,7 @@
 #include "ASMailFolder.h"
 #include "HeaderInfo.h"
 #include "HeaderInfoList.h"
+#include "HeaderVarExpander.h"
 #include "MailFolder.h"
 #include "Options.h"
 #include "PersMsgBox.h"
@@ -80,39 +81,6 @@ void UpdateTitleAndStatusBars(wxFrame *frame, MailFolder *mf, bool statusToo = t
    if ( wxStatusBar *bar = statusToo ? frame->GetStatusBar() : nullptr )
       bar->SetStatusText(statusText, 0);
    frame->SetTitle(title);
-}
-
-/// $date, $subject, $from and $size of a header.
-wxString ExpandHeaderVars(const wxString& format, const HeaderInfo *hi,
-                          const FolderViewSettings& settings)
-{
-   wxString out;
-   for ( size_t n = 0; n < format.length(); n++ )
-   {
-      const wxUniChar ch = format[n];
-      if ( ch != '$' )
-      {
-         out += ch;
-         continue;
-      }
-
-      size_t end = n + 1;
-      while ( end < format.length() && wxIsalpha(format[end]) )
-         end++;
-      const wxString name = format.Mid(n + 1, end - n - 1).Lower();
-      if ( name == "from" )
-         out += hi->GetFrom();
-      else if ( name == "subject" )
-         out += hi->GetSubject();
-      else if ( name == "date" )
-         out += strutil_ftime(time_t(hi->GetDate()), settings.dateFormat, settings.dateGMT);
-      else if ( name == "size" )
-         out += SizeToString(hi->GetSize(), 0, 0, 0);
-      else
-         out += format.Mid(n, end - n);
-      n = end - 1;
-   }
-   return out;
 }
 
 } // anonymous namespace
@@ -1032,7 +1000,9 @@ void wxFolderView::OnFocusChange(long item, UIdType uid)
       const HeaderInfo *hi = hil->GetItem(MsgnoType(item));
       if ( hi && hi->IsValid() && m_parentFrame )
          wxLogStatus(m_parentFrame, "%s",
-                     ExpandHeaderVars(m_settings.statusFormat, hi, m_settings));
+                     ExpandTemplateText(m_settings.statusFormat,
+                                        HeaderVarExpander(hi, m_settings.dateFormat,
+                                                          m_settings.dateGMT)));
    }
    hil->DecRef();
 }
