@@ -95,11 +95,16 @@ public:
    void CreateAllControls(bool withApply = true);
 
 protected:
+   /// Makes a profile made after the controls (a new folder's) write into the
+   /// source chosen in the dialog, until the dialog ends.
+   void RememberProfile(Profile *profile);
+
    bool m_hasChanges = false;
    wxButton *m_btnHelp = nullptr, *m_btnOk = nullptr, *m_btnApply = nullptr;
 
 private:
    void OnConfigSourceChange(wxCommandEvent& event);
+   void SwitchSource(Profile *profile, ConfigSource *source);
 
    wxChoice *m_chcSources = nullptr;
    ConfigSource *m_configOld = nullptr;

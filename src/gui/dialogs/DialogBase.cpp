@@ -306,14 +306,29 @@ void wxProfileSettingsEditDialog::OnConfigSourceChange(wxCommandEvent& event)
    if ( !profile )
       return;
 
-   ConfigSource *source = AllConfigSources::Get()->GetSource(event.GetInt());
+   SwitchSource(profile, AllConfigSources::Get()->GetSource(event.GetInt()));
+   profile->DecRef();
+}
+
+void wxProfileSettingsEditDialog::SwitchSource(Profile *profile, ConfigSource *source)
+{
    ConfigSource *old = profile->SetWriteSource(source);
    if ( !m_changedConfigSource )
    {
       m_configOld = old;
       m_changedConfigSource = true;
    }
-   profile->DecRef();
+}
+
+void wxProfileSettingsEditDialog::RememberProfile(Profile *profile)
+{
+   AllConfigSources *sources = AllConfigSources::Get();
+   if ( !profile || !m_chcSources || !sources )
+      return;
+   const int chosen = m_chcSources->GetSelection();
+   if ( chosen == wxNOT_FOUND || size_t(chosen) >= sources->GetSourceCount() )
+      return;
+   SwitchSource(profile, sources->GetSource(size_t(chosen)));
 }
 
 void wxProfileSettingsEditDialog::EndModal(int retCode)

@@ -358,6 +358,7 @@ ZFolder *wxFolderCreateDialog::DoCreateFolder(ZFolderType type)
       return nullptr;
    }
 
+   RememberProfile(m_profile);
    SetPagesProfile(m_profile);
    return folder;
 }

@@ -3,6 +3,8 @@
 // the configuration file, compared before and after.
 #include "FolderDialogTestUtil.h"
 
+#include "AllConfigSources.h"
+#include "FixtureUtil.h"
 #include "MailFolder.h"
 
 #include <wx/checkbox.h>
@@ -330,4 +332,45 @@ TEST_F(FolderDialog, EveryPageOfTheNotebookIsTheFolders)
       }
       ClickButton(s, dlg, wxID_CANCEL);
    });
+}
+
+// With a second configuration source chosen under "Save changes to:", the new
+// folder's settings are written there and not into the main file.
+TEST(FolderDialogSources, NewFolderIsWrittenToTheChosenSource)
+{
+   AppSession session;
+   Watchdog guard{60000};
+   const std::string extra = session.File("extra.conf");
+   fixture::WriteFileMode(extra, "", 0600);
+   ConfigFixture& c = session.Config();
+   c.Inbox();
+   c.SetGlobal("LastFolderType", long(ZF_FILE));
+   c.Set("/Configs/Extra", "Type", "file");
+   c.Set("/Configs/Extra", "FileName", extra);
+   ASSERT_TRUE(session.Start()) << session.AllLogged();
+   ASSERT_EQ(AllConfigSources::Get()->GetSourceCount(), 2u);
+
+   ZFolder *made = RunCreateDialog(session, wxString(), [](AppSession& s, wxDialog *dlg) {
+      wxChoice *sources = nullptr;
+      for ( wxWindow *w : dlg->GetChildren().front()->GetChildren() )
+      {
+         auto *choice = dynamic_cast<wxChoice *>(w);
+         if ( choice && choice->GetPrevSibling() &&
+              choice->GetPrevSibling()->GetLabel() == "&Save changes to:" )
+            sources = choice;
+      }
+      ASSERT_TRUE(sources);
+      ASSERT_TRUE(TypeInto(s, NameOf(dlg), "Sourced"));
+      ASSERT_TRUE(StepSelection(s, sources, 1, WXK_DOWN));
+      Shot(s, "folderdlg-create-two-sources", dlg);
+      ClickButton(s, dlg, wxID_OK);
+   });
+   ASSERT_TRUE(made) << session.AllLogged();
+   made->DecRef();
+
+   EXPECT_EQ(GroupEntries(extra, "/Profiles/Sourced")["Path"], "Sourced");
+   EXPECT_EQ(GroupEntries(c.Path(), "/Profiles/Sourced").count("Path"), 0u);
+   // the folder is there, read through both sources
+   EXPECT_EQ(wxConfigBase::Get()->Read("/Profiles/Sourced/Path", wxString()), "Sourced");
+   EXPECT_EQ(session.Close(), 0);
 }
