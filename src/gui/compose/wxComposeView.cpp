@@ -47,6 +47,9 @@ namespace
 
 std::vector<wxComposeView *> gs_composers;
 
+// the command "Set if this is a &reply..."
+const int CMD_IS_REPLY = 256;
+
 // ----------------------------------------------------------------------------
 // the small controls of the header area
 // ----------------------------------------------------------------------------
@@ -71,8 +74,8 @@ public:
       Bind(wxEVT_IDLE, &IsReplyButton::OnFirstIdle, this);
    }
 
-   // choosing the message this one replies to comes with the commands
-   void DoToggle() override { }
+   // as "Set if this is a reply...": the reply headers dialog, then the state
+   void DoToggle() override { m_composer->OnMenuCommand(CMD_IS_REPLY); }
    bool IsOn() const override { return m_composer->IsReply(); }
 
 private:

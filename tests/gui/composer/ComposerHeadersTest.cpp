@@ -299,6 +299,59 @@ TEST_F(ComposerHeaders, ReplyHeadersFollowTheAnswer)
    }
 }
 
+// the button beside Subject that tells whether the message is a reply
+ToggleIconButton *ReplyButtonOf(wxWindow *parent)
+{
+   for ( wxWindow *child : parent->GetChildren() )
+   {
+      auto *button = dynamic_cast<ToggleIconButton *>(child);
+      const wxString tip = button ? button->GetToolTipText() : wxString();
+      if ( tip == "This is a reply to another message" || tip == "This is a start of new thread" )
+         return button;
+      if ( ToggleIconButton *inner = ReplyButtonOf(child) )
+         return inner;
+   }
+   return nullptr;
+}
+
+// A click on it asks what "Set if this is a reply..." asks and shows the outcome.
+TEST_F(ComposerHeaders, ReplyButtonClickedAsksForTheReplyAndShowsIt)
+{
+   wxComposeView *cv = NewComposer();
+   ASSERT_TRUE(cv);
+   ToggleIconButton *button = ReplyButtonOf(cv);
+   ASSERT_TRUE(button);
+   Session().Settle();
+   EXPECT_FALSE(button->ShownOn());
+
+   const struct { const char *answer; bool on; const char *after; } clicks[] = {
+      { "<m1@x>", true, "In-Reply-To=<m1@x>|References=<m1@x>" },
+      { nullptr, true, "In-Reply-To=<m1@x>|References=<m1@x>" },
+      { "", false, "" },
+   };
+   for ( const auto& c : clicks )
+   {
+      SCOPED_TRACE(c.answer ? c.answer : "cancelled");
+      Session().UI().ClearCalls();
+      if ( c.answer )
+         Session().UI().AnswerText(c.answer);
+      else
+         Session().UI().AnswerCancel();
+      ASSERT_TRUE(Click(Session(), button));
+      ASSERT_TRUE(Session().WaitUntil([&] { return !Session().UI().Calls().empty(); }, 3000));
+      Session().Settle();
+      EXPECT_EQ(Session().UI().Calls()[0].title, "Is this message a reply?");
+      EXPECT_EQ(Str(Entries(cv)), c.after);
+      EXPECT_EQ(button->ShownOn(), c.on);
+      EXPECT_EQ(button->GetToolTipText(), c.on ? "This is a reply to another message"
+                                               : "This is a start of new thread");
+      if ( c.on && c.answer )
+         Session().Screenshot("composer-reply-button-on", cv);
+   }
+   cv->Destroy();
+   Session().Settle();
+}
+
 // ----------------------------------------------------------------------------
 // building
 // ----------------------------------------------------------------------------
