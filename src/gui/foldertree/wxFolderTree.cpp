@@ -168,6 +168,22 @@ bool wxFolderTree::SelectFolder(ZFolder *folder)
    return true;
 }
 
+namespace
+{
+
+// "Skip this folder" of the folder's tree properties
+bool IsSkippedByUnreadWalk(ZFolder *folder)
+{
+   Profile *profile = folder->GetProfile();
+   if ( !profile )
+      return false;
+   const bool skip = GetNumericOptionValue(profile, ZOPT_FTreeNeverUnread) != 0;
+   profile->DecRef();
+   return skip;
+}
+
+} // anonymous namespace
+
 ZFolder *wxFolderTree::FindNextUnreadFolder(bool next)
 {
    wxCHECK_MSG( m_tree, nullptr, "you didn't call Init()" );
@@ -200,7 +216,7 @@ ZFolder *wxFolderTree::FindNextUnreadFolder(bool next)
    {
       ZFolder *folder = m_tree->GetFolderFromTreeItem(item);
       MailFolderStatus status;
-      if ( folder && folder->CanOpen() && cache &&
+      if ( folder && folder->CanOpen() && !IsSkippedByUnreadWalk(folder) && cache &&
            cache->GetStatus(folder->GetFullName(), &status) && status.unread )
       {
          folder->IncRef();

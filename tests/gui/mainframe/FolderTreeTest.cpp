@@ -402,3 +402,69 @@ TEST_F(FolderTree, ClickOnTheSelectedRootStartsNoRename)
    EXPECT_TRUE(ms_session->Dialogs().LogBoxes().empty());
    EXPECT_EQ(tree->GetItemText(root), "All folders");
 }
+
+// A folder whose tree properties say "Skip this folder" is never where the walk
+// to the next unread folder stops, down or up, however much it holds unread.
+TEST_F(FolderTree, UnreadWalkPassesOverFoldersToSkip)
+{
+   wxFolderTreeImpl *tree = Tree();
+   wxFolderTree *facade = static_cast<wxMainFrame *>(ms_session->MainFrame())->GetFolderTree();
+   SetStatus("NewA", 5, 2);
+   SetStatus("NewB", 5, 1);
+   SetStatus("Quiet", 5, 3);
+   SetStatus("R&-D", 5, 4);
+
+   // where each Ctrl-key press lands, until the selection stays
+   const auto walk = [&](int key) {
+      std::vector<wxString> seen;
+      for ( int steps = 0; steps < 40; steps++ )
+      {
+         ZFolder_obj before(facade->GetSelection());
+         EXPECT_TRUE(PressKey(*ms_session, tree, key, wxMOD_CONTROL));
+         ZFolder_obj now(facade->GetSelection());
+         if ( !now || !before || now->GetFullName() == before->GetFullName() )
+            break;
+         seen.push_back(now->GetFullName());
+      }
+      return seen;
+   };
+   const auto fromTheTop = [&] {
+      ZFolder_obj root(ZFolder::Get(wxString()));
+      EXPECT_TRUE(root && facade->SelectFolder(root.Get()));
+   };
+   const auto has = [](const std::vector<wxString>& seen, const char *name) {
+      return std::find(seen.begin(), seen.end(), name) != seen.end();
+   };
+   const auto shown = [](const std::vector<wxString>& seen) {
+      wxString all;
+      for ( const wxString& name : seen )
+         all += name + " ";
+      return all;
+   };
+
+   ZFolder_obj skipped(ZFolder::Get("NewA"));
+   ASSERT_TRUE(skipped);
+   Profile *profile = skipped->GetProfile();
+   ASSERT_TRUE(profile);
+   profile->writeEntry("FTreeNeverUnread", 1L);
+
+   fromTheTop();
+   const std::vector<wxString> down = walk(WXK_DOWN);
+   for ( const char *name : { "NewB", "Quiet", "R&-D" } )
+      EXPECT_TRUE(has(down, name)) << name << ": " << shown(down);
+   EXPECT_FALSE(has(down, "NewA")) << shown(down);
+   // back up from the last one: the others again, the skipped one never
+   const std::vector<wxString> up = walk(WXK_UP);
+   EXPECT_GE(up.size(), 2u) << shown(up);
+   EXPECT_FALSE(has(up, "NewA")) << shown(up);
+
+   // not skipped any more: the walk stops there again
+   profile->DeleteEntry("FTreeNeverUnread");
+   profile->DecRef();
+   fromTheTop();
+   const std::vector<wxString> again = walk(WXK_DOWN);
+   EXPECT_TRUE(has(again, "NewA")) << shown(again);
+   EXPECT_TRUE(has(again, "NewB")) << shown(again);
+   SetStatus("Quiet", 5, 0);
+   SetStatus("R&-D", 5, 0);
+}
