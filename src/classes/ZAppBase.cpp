@@ -293,6 +293,9 @@ bool ZAppBase::OnStartup()
             nullptr, _("Please choose")) )
       {
          m_profile->writeEntry(GetOptionName(ZOPT_UsePython), 0L);
+         // as switching it off in the options: a half-started interpreter
+         // would still run template and filter functions
+         FreePython();
       }
    }
 

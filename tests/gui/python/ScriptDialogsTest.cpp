@@ -4,10 +4,17 @@
 #include "../mainframe/MainFrameTestUtil.h"
 #include "../options/OptionsTestUtil.h"
 
+#include "FolderTestText.h"
+#include "../../../src/modules/Filters/FilterRuleImpl.h"
+#include "../../../src/modules/Filters/FilterTree.h"
+
 #include "InitPython.h"
+#include "Message.h"
+#include "PythonFunction.h"
 
 #include <wx/statusbr.h>
 
+#include <memory>
 #include <sys/stat.h>
 
 using namespace zmtest;
@@ -160,4 +167,69 @@ TEST_F(ScriptDialogs, ScriptingOffAndOnAgainFromTheOptionsKeepsTheHook)
    EXPECT_TRUE(ms_session->WaitUntil([] { return ReadFile(Out()) == "True\n"; }))
       << ReadFile(Out());
    CloseBox();
+}
+
+// A start-up script that fails, answered Yes to switching scripting off: the
+// script functions of templates and filters are called no more, as after
+// switching it off in the options.
+TEST(ScriptingAfterAFailedStart, YesStopsTemplateAndFilterFunctions)
+{
+   AppSession session;
+   Watchdog guard{60000};
+   const std::string scripts = session.File("scripts");
+   const std::string out = session.File("called");
+   ASSERT_EQ(mkdir(scripts.c_str(), 0700), 0);
+   ASSERT_TRUE(WriteFile(scripts + "/broken.py",
+                         "def Init():\n    raise RuntimeError('no start today')\n"));
+   ASSERT_TRUE(WriteFile(scripts + "/funcs.py",
+      "def hello(*args):\n"
+      "    open('" + out + "', 'a').write('template\\n')\n"
+      "    return 'hi'\n"
+      "def score(msg):\n"
+      "    open('" + out + "', 'a').write('filter\\n')\n"
+      "    return 5\n"));
+   ConfigFixture& c = session.Config();
+   const std::string home = session.File("home");
+   mkdir(home.c_str(), 0700);
+   ASSERT_TRUE(WriteMbox(home + "/box", { MboxMessage("a@example.org", "One") }));
+   c.MboxFolder("Box", home + "/box");
+   c.SetGlobal("UsePython", 1L);
+   c.SetGlobal("PythonPath", scripts);
+   c.SetGlobal("StartupScript", "broken");
+   session.UI().AnswerYes();
+   ASSERT_TRUE(session.Start()) << session.AllLogged();
+
+   bool asked = false;
+   for ( const UICall& call : session.UI().Calls() )
+      asked = asked || call.text.StartsWith("Detected a possible problem with your Python");
+   EXPECT_TRUE(asked) << session.AllLogged();
+   EXPECT_EQ(zApp->GetProfile()->readEntry("UsePython", -1L), 0L);
+   EXPECT_FALSE(IsPythonInitialized());
+
+   // a template's "$(python:...)"
+   wxString value;
+   EXPECT_FALSE(PythonStringFunction("funcs.hello", wxArrayString(), &value));
+   EXPECT_TRUE(value.empty()) << value;
+
+   // a filter rule's python()
+   ZFolder_obj box(ZFolder::Get("Box"));
+   MailFolder *mf = MailFolder::OpenFolder(box.Get());
+   ASSERT_TRUE(mf) << session.AllLogged();
+   const UIdArray uids = ListedUids(mf);
+   ASSERT_EQ(uids.size(), 1u);
+   Message *msg = mf->GetMessage(uids[0]);
+   ASSERT_TRUE(msg);
+   FilterRuleImpl *rule = new FilterRuleImpl("{nop();}", nullptr, nullptr);
+   std::unique_ptr<SyntaxNode> node(rule->ParseExpression("python(\"funcs.score\")"));
+   ASSERT_TRUE(node);
+   EXPECT_NE(rule->Evaluate(node.get(), msg, nullptr, 7).GetNumber(), 5);
+   node.reset();
+   rule->DecRef();
+   msg->DecRef();
+   mf->DecRef();
+
+   EXPECT_TRUE(session.Logged("Python support is disabled, please enable it in the "
+                              "\"Preferences\" dialog.")) << session.AllLogged();
+   EXPECT_EQ(ReadFile(out), "");
+   EXPECT_EQ(session.Close(), 0);
 }
