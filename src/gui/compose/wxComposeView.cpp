@@ -23,6 +23,7 @@
 #include "gui/app/LogBoxes.h"
 #include "gui/dialogs/PersistentControls.h"
 #include "gui/frame/wxIconManager.h"
+#include "gui/options/OptionsDialogsExtra.h"
 
 #include <wx/clipbrd.h>
 #include <wx/dataobj.h>
@@ -263,14 +264,9 @@ void ComposerOptions::Read(Profile *profile)
 
 wxFont ComposerOptions::GetFont() const
 {
-   wxFont font;
-   if ( !m_fontDesc.empty() )
-      font.SetNativeFontInfoUserDesc(m_fontDesc);
-   else if ( m_fontFamily != -1 )
-      font = wxFont(m_fontSize == -1 ? wxNORMAL_FONT->GetPointSize() : m_fontSize,
-                    static_cast<wxFontFamily>(m_fontFamily), wxFONTSTYLE_NORMAL,
-                    wxFONTWEIGHT_NORMAL);
-   return font;
+   return CreateFontFromDesc(m_fontDesc, m_fontSize > 0 ? m_fontSize : -1,
+                             m_fontFamily != -1 ? static_cast<wxFontFamily>(m_fontFamily)
+                                                : wxFONTFAMILY_DEFAULT);
 }
 
 // ----------------------------------------------------------------------------

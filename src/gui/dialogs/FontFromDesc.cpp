@@ -9,8 +9,10 @@ wxFont CreateFontFromDesc(const wxString& desc, int size, wxFontFamily family)
    wxFont font;
    if ( !desc.empty() )
    {
+      // GTK takes any text for a description, a word it does not know for a
+      // family; one that names no size is taken for one that did not parse
       wxNativeFontInfo info;
-      if ( info.FromString(desc) )
+      if ( info.FromString(desc) && info.GetFractionalPointSize() > 0 )
          font = wxFont(info);
    }
 

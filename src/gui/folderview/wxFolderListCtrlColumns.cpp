@@ -11,6 +11,7 @@
 #include "ZUI.h"
 #include "gui/folderview/FolderViewDialogs.h"
 #include "gui/dialogs/ZDialogs.h"
+#include "gui/options/OptionsDialogsExtra.h"
 #include "strutil.h"
 
 #include <wx/frame.h>
@@ -375,12 +376,8 @@ void wxFolderListCtrl::ApplyOptions(const wxColour& fg, const wxColour& bg,
    SetForegroundColour(fg);
    SetBackgroundColour(bg);
 
-   wxFont font;
-   if ( !fontDesc.empty() )
-      font.SetNativeFontInfoUserDesc(fontDesc);
-   else if ( fontSize > 0 || fontFamily != wxFONTFAMILY_DEFAULT )
-      font = wxFont(fontSize > 0 ? fontSize : wxNORMAL_FONT->GetPointSize(),
-                    wxFontFamily(fontFamily), wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL);
+   const wxFont font = CreateFontFromDesc(fontDesc, fontSize > 0 ? fontSize : -1,
+                                          wxFontFamily(fontFamily));
    if ( font.IsOk() )
       SetFont(font);
 

@@ -254,12 +254,10 @@ void wxFolderView::ReadProfileSettings(FolderViewSettings *settings)
    ReadColour(&settings->DeletedMsgCol, profile, ZOPT_FViewDeletedColour);
    ReadColour(&settings->UnreadMsgCol, profile, ZOPT_FViewUnreadColour);
 
+   // family and size also stand behind a description that does not parse
    settings->font = ReadText(profile, ZOPT_FViewFontDesc);
-   if ( settings->font.empty() )
-   {
-      settings->fontFamily = GetFontFamilyFromProfile(profile, ZOPT_FViewFont);
-      settings->fontSize = int(GetNumericOptionValue(profile, ZOPT_FViewFontSize));
-   }
+   settings->fontFamily = GetFontFamilyFromProfile(profile, ZOPT_FViewFont);
+   settings->fontSize = int(GetNumericOptionValue(profile, ZOPT_FViewFontSize));
 
    settings->previewOnSelect = ReadFlag(profile, ZOPT_PreviewOnSelect);
    settings->previewDelay =

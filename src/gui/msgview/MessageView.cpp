@@ -27,6 +27,7 @@
 #include "gui/msgview/ViewFilter.h"
 #include "gui/dialogs/XFaceLoader.h"
 #include "gui/dialogs/ZDialogs.h"
+#include "gui/options/OptionsDialogsExtra.h"
 #include "modules/viewers/HtmlViewer.h"
 #include "modules/viewers/TextViewer.h"
 #include "modules/viewers/LayoutViewer.h"
@@ -242,7 +243,7 @@ bool AllProfileValues::operator==(const AllProfileValues& o) const
         AttCol != o.AttCol || HeaderNameCol != o.HeaderNameCol ||
         HeaderValueCol != o.HeaderValueCol || fontDesc != o.fontDesc )
       return false;
-   if ( fontDesc.empty() && (fontFamily != o.fontFamily || fontSize != o.fontSize) )
+   if ( fontFamily != o.fontFamily || fontSize != o.fontSize )
       return false;
    if ( showHeaders != o.showHeaders || inlineRFC822 != o.inlineRFC822 )
       return false;
@@ -264,13 +265,9 @@ bool AllProfileValues::operator==(const AllProfileValues& o) const
 
 wxFont AllProfileValues::GetFont(wxFontEncoding encoding) const
 {
-   wxFont font;
-   if ( !fontDesc.empty() )
-      font.SetNativeFontInfoUserDesc(fontDesc);
-   else if ( fontSize > 0 || (fontFamily != -1 && fontFamily != wxFONTFAMILY_DEFAULT) )
-      font = wxFont(fontSize > 0 ? int(fontSize) : wxNORMAL_FONT->GetPointSize(),
-                    fontFamily != -1 ? wxFontFamily(fontFamily) : wxFONTFAMILY_DEFAULT,
-                    wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL);
+   wxFont font = CreateFontFromDesc(fontDesc, fontSize > 0 ? int(fontSize) : -1,
+                                    fontFamily != -1 ? wxFontFamily(fontFamily)
+                                                     : wxFONTFAMILY_DEFAULT);
 
    if ( encoding != wxFONTENCODING_DEFAULT && encoding != wxFONTENCODING_SYSTEM )
    {
@@ -762,12 +759,10 @@ void MessageView::ReadAllSettings(AllProfileValues *settings)
    }
 
    settings->msgViewer = GetOptionValue(profile, ZOPT_MsgViewer).GetText();
+   // family and size also stand behind a description that does not parse
    settings->fontDesc = GetOptionValue(profile, ZOPT_MViewFontDesc).GetText();
-   if ( settings->fontDesc.empty() )
-   {
-      settings->fontFamily = GetFontFamilyFromProfile(profile, ZOPT_MViewFont);
-      settings->fontSize = GetNumericOptionValue(profile, ZOPT_MViewFontSize);
-   }
+   settings->fontFamily = GetFontFamilyFromProfile(profile, ZOPT_MViewFont);
+   settings->fontSize = GetNumericOptionValue(profile, ZOPT_MViewFontSize);
 
    auto flag = [profile](const ZOption& opt) { return GetNumericOptionValue(profile, opt) != 0; };
 

@@ -816,6 +816,24 @@ TEST_F(FolderViewTest, PreviewWaitsForTheSelectionToRest)
    Session().Screenshot("folderview-preview", m_frame);
 }
 
+// A stored font description that makes no sense gives way to the stored
+// family and size in the message list.
+TEST_F(FolderViewTest, ListFontFallsBackToTheStoredFamilyAndSize)
+{
+   wxConfigBase *config = wxConfigBase::Get();
+   config->Write("/Profiles/Columns/FViewFontDesc", "not a font!!");
+   config->Write("/Profiles/Columns/FViewFontSize", 15L);
+   config->Write("/Profiles/Columns/FViewFont", 6L);
+   ASSERT_TRUE(OpenAtTop("Columns"));
+   const wxFont font = List()->GetFont();
+   EXPECT_EQ(font.GetPointSize(), 15);
+   EXPECT_EQ(font.GetFamily(), wxFONTFAMILY_TELETYPE);
+   Session().Screenshot("folderview-font-fallback", m_frame);
+   for ( const char *key : { "FViewFontDesc", "FViewFontSize", "FViewFont" } )
+      config->DeleteEntry(wxString("/Profiles/Columns/") + key);
+   CloseFrame();
+}
+
 TEST_F(FolderViewTest, FolderThatFailedBeforeAsksAndNoLeavesTheViewEmpty)
 {
    // No: nothing is opened and the last error says cancelled
