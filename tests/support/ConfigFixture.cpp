@@ -31,6 +31,8 @@ ConfigFixture::ConfigFixture(const std::string& path)
    SetGlobal("Version", ZM_VERSION);
    SetGlobal("FirstRun", 0L);
    SetGlobal("ShowSplash", 0L);
+   // no tip of the day in the way of what a test does at the start
+   SetGlobal("ShowTips", 0L);
    // sessions end unasked, as for a user who switched the exit question off
    Set("/Settings/MessageBox", "ConfirmExit", 2L);
 }

@@ -325,8 +325,8 @@ bool wxZFrame::OnMenuCommand(int id)
          return true;
 
       case 318:
-         // no tips ship with the program: asked for, it says so rather
-         // than show nothing
+         // a tips file gone from the installation: asked for, it says so
+         // rather than show nothing
          if ( !wxFileName::FileExists(ZDialog_TipsFile()) )
             wxLogWarning(_("There are no tips to show: the tips file '%s' does not exist."),
                          ZDialog_TipsFile());

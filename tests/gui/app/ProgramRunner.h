@@ -276,7 +276,8 @@ private:
       if ( slash != std::string::npos && slash > 0 &&
            !fixture::MakeDirs(path.substr(0, slash), 0700) )
          return false;
-      return fixture::WriteFileMode(path, "[Profiles]\nVersion=" ZM_VERSION "\n", 0600);
+      return fixture::WriteFileMode(path, "[Profiles]\nVersion=" ZM_VERSION "\nShowTips=0\n",
+                                    0600);
    }
 
    ScratchDir m_out;

@@ -2,6 +2,7 @@
 // the outbox display, the start-up modules, help, print settings and the tip of
 // the day.
 #include "AppSession.h"
+#include "../dialogs/DialogDriver.h"
 #include "ConfigFixture.h"
 #include "Fixtures.h"
 
@@ -9,6 +10,7 @@
 #include "ZAppBase.h"
 #include "ZInterface.h"
 #include "ZModule.h"
+#include "gui/app/AppDialogs.h"
 #include "gui/app/wxZApp.h"
 #include "gui/dialogs/PersistentControls.h"
 
@@ -20,6 +22,7 @@
 #include <wx/html/helpwnd.h>
 #include <wx/html/htmlwin.h>
 #include <wx/listctrl.h>
+#include <wx/textctrl.h>
 #include <wx/menu.h>
 #include <wx/statusbr.h>
 #include <wx/toplevel.h>
@@ -582,4 +585,104 @@ TEST(Services, ModulesGetRealListControlsThatKeepTheirWidths)
       << list->GetColumnWidth(1);
    list->Destroy();
    EXPECT_EQ(session.Close(), 0);
+}
+
+namespace
+{
+
+// the tips the real window showed, each looked at and closed by a click
+zmtest::AppSession *gs_tipSession = nullptr;
+std::string gs_tipShot;
+std::vector<wxString> gs_tipsShown;
+
+void ReadTheTipShown(zmtest::AppSession& s, wxDialog *dlg)
+{
+   wxTextCtrl *text = nullptr;
+   for ( wxWindow *w : dlg->GetChildren() )
+      if ( auto *t = dynamic_cast<wxTextCtrl *>(w) )
+         text = t;
+   gs_tipsShown.push_back(text ? text->GetValue() : wxString("<no text>"));
+   s.RunFor(300);
+   s.Screenshot(gs_tipShot + "-" + std::to_string(gs_tipsShown.size()), dlg);
+   wxWindow *close = dlg->FindWindow(wxID_CLOSE);
+   ASSERT_TRUE(close);
+   ASSERT_TRUE(zmtest::Click(s, close));
+}
+
+// The program's own tip window, with a script armed just before it comes.
+void ShowTheRealTip(wxWindow *parent)
+{
+   const ZAppDialogHooks hooks = ZAppDialogs_SetHooks(ZAppDialogHooks());
+   ZAppDialogHooks without = hooks;
+   without.showTip = nullptr;
+   ZAppDialogs_SetHooks(without);
+   {
+      zmtest::DialogScript script(*gs_tipSession, "Tip of the Day", ReadTheTipShown);
+      ShowTip(parent);
+      EXPECT_TRUE(script.Ran());
+   }
+   ZAppDialogs_SetHooks(hooks);
+}
+
+} // anonymous namespace
+
+// The tips the program ships, found under the data directory of the build tree
+// and of an installed prefix: the first at the start of a configuration that
+// leaves them on, the next one by Help > Show a tip.
+TEST(Services, TheProgramsOwnTipsShowAtTheStartAndOnTheCommand)
+{
+   zmtest::ScratchDir prefix("tipsprefix");
+   const std::string install = "cmake --install '" + std::string(ZM_BINARY_DIR) +
+                               "' --prefix '" + prefix.Path() + "' >/dev/null";
+   ASSERT_EQ(std::system(install.c_str()), 0) << install;
+
+   // the tips as the file has them, comments left out
+   std::vector<wxString> tips;
+   {
+      const std::string text = zmtest::ReadFile(std::string(ZM_SOURCE_DIR) + "/share/doc/Tips.txt");
+      size_t start = 0;
+      for ( size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1 )
+      {
+         const std::string line = text.substr(start, end - start);
+         if ( !line.empty() && line[0] != '#' )
+            tips.push_back(wxString::FromUTF8(line));
+      }
+   }
+   ASSERT_GE(tips.size(), 20u);
+
+   const struct { const char *where; std::string dataDir; } cases[] = {
+      { "build", ZM_BINARY_DIR },
+      { "installed", prefix.Path() + "/share/zelmarin" },
+   };
+   for ( const auto& c : cases )
+   {
+      SCOPED_TRACE(c.where);
+      zmtest::AppSession session;
+      session.Config().SetGlobal("GlobalDir", c.dataDir);
+      // as a new configuration has it
+      session.Config().Remove("/Profiles", "ShowTips");
+      gs_tipSession = &session;
+      gs_tipShot = std::string("tip-") + c.where;
+      gs_tipsShown.clear();
+      ZAppDialogHooks hooks = ZAppDialogs_SetHooks(ZAppDialogHooks());
+      hooks.showTip = ShowTheRealTip;
+      ZAppDialogs_SetHooks(hooks);
+
+      ASSERT_TRUE(session.Start()) << session.AllLogged();
+      ASSERT_EQ(gs_tipsShown.size(), 1u);
+
+      wxUIActionSimulator sim;
+      ASSERT_TRUE(zmtest::GiveFocus(session, KeyboardTarget(session.MainFrame())));
+      sim.Char('h', wxMOD_ALT);
+      session.RunFor(300);
+      sim.Char('t');
+      EXPECT_TRUE(session.WaitUntil([] { return gs_tipsShown.size() == 2; }, 5000));
+      session.Settle();
+
+      ASSERT_EQ(gs_tipsShown.size(), 2u);
+      EXPECT_EQ(gs_tipsShown[0], tips[0]);
+      EXPECT_EQ(gs_tipsShown[1], tips[1]);
+      EXPECT_EQ(session.Close(), 0);
+      gs_tipSession = nullptr;
+   }
 }

@@ -81,6 +81,23 @@ TEST(InstallWizardProgram, FirstStartFilledByKeysEndsInTheNewMail)
 
    const Window frame = WaitForMainFrame(run);
    ASSERT_TRUE(frame) << run.Output();
+   // a finished wizard leaves the tips on: the first one comes with the frame,
+   // read from the tips file beside the program
+   Window tip = 0;
+   Eventually([&] {
+      CloseWarningBox(run, 0);
+      tip = FindXWindow(run.Dpy(), DefaultRootWindow(run.Dpy()), "Tip of the Day");
+      return tip != 0;
+   }, 30);
+   ASSERT_TRUE(tip) << run.Output();
+   Pause(700);
+   EXPECT_FALSE(Xvfb::Screenshot("install-program-tip").empty());
+   run.Focus(tip);
+   Pause(300);
+   keys.Press(XK_Escape);
+   EXPECT_TRUE(Eventually([&] {
+      return !FindXWindow(run.Dpy(), DefaultRootWindow(run.Dpy()), "Tip of the Day");
+   }, 10));
    CloseWarningBox(run);
    Pause(1000);
    EXPECT_FALSE(Xvfb::Screenshot("install-program-tree").empty());
@@ -118,6 +135,9 @@ TEST(InstallWizardProgram, FirstStartFilledByKeysEndsInTheNewMail)
       EXPECT_NE(saved.find(group), std::string::npos) << group << "\n" << saved;
    EXPECT_NE(saved.find("ReturnAddress=me@example.test"), std::string::npos) << saved;
    EXPECT_NE(saved.find("Imap4Host=imap.example.test"), std::string::npos) << saved;
+   // a tip was read from the file: the next start goes on from there
+   EXPECT_NE(saved.find("LastTip="), std::string::npos) << saved;
+   EXPECT_EQ(saved.find("LastTip=0\n"), std::string::npos) << saved;
    const std::string newMail = ReadFile(home.Home() + "/.zelmarin/New Mail");
    EXPECT_NE(newMail.find("Subject: Welcome to Zelmarin!\r\n"), std::string::npos);
 }

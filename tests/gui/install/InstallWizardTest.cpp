@@ -93,6 +93,8 @@ void BaseConfig(ConfigFixture& c)
    c.SetGlobal("MailHostSSL", 0L);
    c.SetGlobal("ConfirmSend", 0L);
    c.SetGlobal("UseXFaces", 0L);
+   // what the wizard does to the tips is what these tests look at
+   c.Remove("/Profiles", "ShowTips");
 }
 
 /// The mailbox files in the session's home, where the program makes them.
