@@ -216,6 +216,14 @@ protected:
       ASSERT_TRUE(zmtest::WriteMbox(mail + "/Text", seen));
       config.MboxFolder("Text", mail + "/Text");
       config.Set("/Profiles/Text", "MsgViewer", "TextViewer");
+      // Latin-1 letters, declared so
+      ASSERT_TRUE(zmtest::WriteMbox(mail + "/Latin", {
+         Msg("From: l@x.org\nTo: r@x.org\nSubject: Latin\nMIME-Version: 1.0\n"
+             "Content-Type: text/plain; charset=iso-8859-1\n"
+             "Content-Transfer-Encoding: 8bit\n", "Gr\xfc\xdf" "e aus K\xf6ln.\n"),
+      }));
+      config.MboxFolder("Latin", mail + "/Latin");
+      config.Set("/Profiles/Latin", "MsgViewer", "TextViewer");
       ASSERT_TRUE(zmtest::WriteMbox(mail + "/Fresh", seen));
       config.MboxFolder("Fresh", mail + "/Fresh");
 
@@ -673,6 +681,66 @@ TEST_F(MessageViewTest, AFrameShowsTheMessageAndClosesWhenItIsDeleted)
    const std::string after = ReadFile(Session().Config().Path());
    EXPECT_EQ(after.find("__Temp"), std::string::npos);
    EXPECT_EQ(Section(after, "[Profiles/Text]").find("TagHigh70"), std::string::npos) << after;
+}
+
+// The Language menu of a message frame, chosen by keys: the Latin-1 text read
+// as KOI8-R shows Cyrillic letters in place of the umlauts, and read as Latin-1
+// again, or as declared, the umlauts come back.
+TEST_F(MessageViewTest, LanguageMenuReadsTheTextInTheChosenCharacterSet)
+{
+   ZFolder_obj folder(ZFolder::Get("Latin"));
+   MailFolder_obj mf(MailFolder::OpenFolder(folder.Get(), MailFolder::Normal));
+   ASSERT_TRUE(mf);
+   ASMailFolder_obj asmf(ASMailFolder::Create(mf.Get()));
+   const UIdArray uids = zmtest::ListedUids(mf.Get());
+   ASSERT_EQ(uids.size(), 1u);
+   MessageView *view = ShowMessageViewFrame(nullptr, asmf.Get(), uids[0]);
+   ASSERT_TRUE(view);
+   wxWeakRef<wxFrame> frame(view->GetParentFrame());
+   ASSERT_TRUE(frame);
+   ASSERT_TRUE(Session().WaitUntil([&] { return view->GetShowCount() == 1; }));
+   wxTextCtrl *text = dynamic_cast<wxTextCtrl *>(view->GetWindow());
+   ASSERT_TRUE(text);
+   wxMenuBar *bar = frame->GetMenuBar();
+   ASSERT_TRUE(bar);
+
+   const wxString latin = wxString::FromUTF8("Gr\xc3\xbc\xc3\x9f" "e aus K\xc3\xb6ln.");
+   const wxString koi8 = wxString::FromUTF8("Gr\xd0\xad\xd1\x8a" "e aus K\xd0\x96ln.");
+   EXPECT_TRUE(text->GetValue().Contains(latin)) << text->GetValue();
+
+   // Alt-L, then the item's mnemonic; KOI8-R shares its "8" with Hebrew,
+   // which comes first
+   // the default marks the character set the message declares
+   const struct { int id; std::vector<int> keys; const wxString& shown; int checked;
+                  const char *shot; }
+   steps[] = {
+      { 283, { '8', '8', WXK_RETURN }, koi8, 283, "msgview-language-koi8r" },
+      { 260, { 'w' }, latin, 260, "msgview-language-latin1" },
+      { 283, { '8', '8', WXK_RETURN }, koi8, 283, nullptr },
+      { 259, { 'f' }, latin, 260, "msgview-language-default" },
+   };
+   for ( const auto& step : steps )
+   {
+      SCOPED_TRACE(step.id);
+      const unsigned long shows = view->GetShowCount();
+      ASSERT_TRUE(zmtest::GiveFocus(Session(), text));
+      wxUIActionSimulator sim;
+      sim.Char('l', wxMOD_ALT);
+      Session().RunFor(400);
+      for ( int key : step.keys )
+      {
+         sim.Char(key);
+         Session().RunFor(200);
+      }
+      EXPECT_TRUE(Session().WaitUntil([&] {
+         return view->GetShowCount() > shows && text->GetValue().Contains(step.shown);
+      }, 5000)) << text->GetValue();
+      EXPECT_TRUE(bar->FindItem(step.checked)->IsChecked());
+      if ( step.shot )
+         Session().Screenshot(step.shot, frame);
+   }
+   frame->Close(true);
+   Session().Settle();
 }
 
 TEST_F(MessageViewTest, TheTitleDecodesTheSubjectAndExpandsOnlyBareNames)
