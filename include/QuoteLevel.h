@@ -32,6 +32,9 @@ struct QuoteData
 /// after it may be read.
 int GetQuoteLevel(const wxChar *line, const wxChar *end, int maxWhite, int maxAlpha,
                   QuoteData& data);
+/// The same for a line whose end (its "\n", else end) the caller has found.
+int GetQuoteLevel(const wxChar *line, const wxChar *lineEnd, const wxChar *end,
+                  int maxWhite, int maxAlpha, QuoteData& data);
 inline int GetQuoteLevel(const wxChar *line, int maxWhite, int maxAlpha, QuoteData& data)
    { return GetQuoteLevel(line, nullptr, maxWhite, maxAlpha, data); }
 

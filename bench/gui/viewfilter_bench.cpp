@@ -9,6 +9,11 @@
 //
 //    viewfilter_bench [--runs K]   100 000 lines, 20 MB, 7 repetitions
 //    viewfilter_bench --ctest      a small run for ctest
+//    viewfilter_bench --only on|off [--lines N] [--lean]
+//                                  one side once at N lines (100 000), after
+//                                  a first run untimed, in OneSide(): for
+//                                  callgrind --toggle-collect='*OneSide*',
+//                                  whose counts a loaded machine leaves alone
 #include "AppSession.h"
 #include "BenchFigures.h"
 
@@ -184,6 +189,24 @@ double Once(ViewFilter& filter, const wxString& text, MessageView *view)
    return Ms() - start;
 }
 
+// the run that a profiler's count is restricted to
+__attribute__((noinline)) double OneSide(ViewFilter& filter, const wxString& text,
+                                         MessageView *view)
+{
+   return Once(filter, text, view);
+}
+
+// the quote filter on or off over that many lines into that sink, once
+void OnlyOneSide(ViewFilter& sink, size_t lines, bool on, MessageView *view)
+{
+   const wxString text = QuotedText(lines);
+   QuoteURLFilter quotes(view, &sink, on);
+   Once(quotes, text, view);
+   const double ms = OneSide(quotes, text, view);
+   printf("quote_%s_lines %zu\n", on ? "on" : "off", lines);
+   printf("quote_%s_ms %.2f\n", on ? "on" : "off", ms);
+}
+
 // the median, the smallest and the largest of the ratios
 struct Spread
 {
@@ -260,6 +283,8 @@ int main(int argc, char **argv)
    size_t lines = 100000, small = 10000;
    size_t mb = 20;
    int &reps = gs_reps;
+   std::string only;
+   bool lean = false;
    for ( int i = 1; i < argc; i++ )
    {
       const std::string a = argv[i];
@@ -272,6 +297,23 @@ int main(int argc, char **argv)
       }
       else if ( a == "--runs" && i + 1 < argc )
          reps = std::max(1, atoi(argv[++i]));
+      else if ( a == "--only" && i + 1 < argc )
+         only = argv[++i];
+      else if ( a == "--lines" && i + 1 < argc )
+         lines = std::max(1L, atol(argv[++i]));
+      else if ( a == "--lean" )
+         lean = true;
+      else
+      {
+         fprintf(stderr, "usage: viewfilter_bench [--ctest] [--runs K] "
+                         "[--only on|off [--lines N] [--lean]]\n");
+         return 2;
+      }
+   }
+   if ( !only.empty() && only != "on" && only != "off" )
+   {
+      fprintf(stderr, "--only takes on or off\n");
+      return 2;
    }
 
    zmtest::AppSession session;
@@ -284,6 +326,19 @@ int main(int argc, char **argv)
    wxFrame *frame = new wxFrame(nullptr, wxID_ANY, "viewfilter bench");
    frame->Show();
    MessageView *view = MessageView::Create(frame);
+
+   if ( !only.empty() )
+   {
+      RecordingSink sink;
+      ViewerLikeSink viewerSink;
+      OnlyOneSide(lean ? static_cast<ViewFilter&>(sink) : viewerSink, lines,
+                  only == "on", view);
+      view->Clear();
+      delete view;
+      frame->Destroy();
+      session.Settle();
+      return 0;
+   }
 
    // quotes and links: the big text on and off, and the small one as many
    // times as make the big one; into a sink that keeps a string a call, as

@@ -27,17 +27,19 @@ enum
    Cmp_Blank = -2
 };
 
-// the text between start and end (end null: up to the NUL)
+// the text up to end, or (Bounded false) up to its NUL: the bound is a
+// parameter of the type so that the test a character asks is one compare
+template <bool Bounded>
 struct Text
 {
    const wxChar *end;
 
-   bool AtEnd(const wxChar *p) const { return end ? p >= end : *p == 0; }
+   bool AtEnd(const wxChar *p) const { return Bounded ? p >= end : *p == 0; }
    bool AtLineEnd(const wxChar *p) const { return AtEnd(p) || *p == '\n'; }
 
    const wxChar *FindLineEnd(const wxChar *p) const
    {
-      if ( end )
+      if ( Bounded )
       {
          if ( p >= end )
             return p;
@@ -74,12 +76,13 @@ bool IsLetter(wxChar c)
 }
 
 // a line next to the examined one and how far it starts alike
+template <bool Bounded>
 struct Neighbour
 {
    const wxChar *pos;
    int state = Cmp_NotYet;
 
-   void Compare(wxChar c, const Text& text)
+   void Compare(wxChar c, const Text<Bounded>& text)
    {
       if ( state != Cmp_NotYet && state != Cmp_Same )
          return;
@@ -105,26 +108,18 @@ void QuoteData::SetQuote(int level, const wxString& prefix)
       prefixes.push_back(prefix);
 }
 
-int GetQuoteLevel(const wxChar *line, const wxChar *end, int maxWhite, int maxAlpha,
-                  QuoteData& data)
+namespace
 {
-   const Text text{end};
 
-   const wxChar *prevLine = data.prevLine ? data.prevLine : line;
-   data.prevLine = line;
-
-   if ( data.levelPending )
-   {
-      const int level = data.levelPending;
-      data.levelPending = 0;
-      return level;
-   }
-
-   const wxChar *lineEnd = text.FindLineEnd(line);
+// the level of the line from line to lineEnd (its "\n" or the end of the text)
+template <bool Bounded>
+int LevelOf(const wxChar *line, const wxChar *lineEnd, const Text<Bounded>& text,
+            int maxWhite, int maxAlpha, const wxChar *prevLine, QuoteData& data)
+{
    const bool hasNext = !text.AtEnd(lineEnd);
    const wxChar *nextLine = hasNext ? lineEnd + 1 : line;
 
-   Neighbour prev{prevLine}, next{nextLine};
+   Neighbour<Bounded> prev{prevLine}, next{nextLine};
    auto compare = [&](wxChar c)
    {
       prev.Compare(c, text);
@@ -141,19 +136,22 @@ int GetQuoteLevel(const wxChar *line, const wxChar *end, int maxWhite, int maxAl
       {
          if ( ++n > maxWhite )
             return level;
-         compare(*c);
       }
 
       for ( int n = 0; c < lineEnd && IsLetter(*c); c++ )
       {
          if ( ++n > maxAlpha )
             return level;
-         compare(*c);
       }
 
       // no mark before the end of the line
       if ( c >= lineEnd )
          return level;
+
+      // the neighbours are compared only up to a mark: the last stretch of
+      // nearly every line has none, and its comparison would go unread
+      for ( const wxChar *p = segment; p < c; p++ )
+         compare(*p);
 
       const wxChar mark = *c;
       // the prefix is made a string only when it is kept: most lines repeat
@@ -237,6 +235,46 @@ int GetQuoteLevel(const wxChar *line, const wxChar *end, int maxWhite, int maxAl
    return level;
 }
 
+// the start of the line before, and the pending level if one was decided
+bool TakePending(const wxChar *line, QuoteData& data, const wxChar **prevLine, int *level)
+{
+   *prevLine = data.prevLine ? data.prevLine : line;
+   data.prevLine = line;
+   *level = data.levelPending;
+   data.levelPending = 0;
+   return *level != 0;
+}
+
+} // anonymous namespace
+
+int GetQuoteLevel(const wxChar *line, const wxChar *end, int maxWhite, int maxAlpha,
+                  QuoteData& data)
+{
+   const wxChar *prevLine;
+   int level;
+   if ( TakePending(line, data, &prevLine, &level) )
+      return level;
+
+   if ( end )
+   {
+      const Text<true> text{end};
+      return LevelOf(line, text.FindLineEnd(line), text, maxWhite, maxAlpha, prevLine, data);
+   }
+   const Text<false> text{nullptr};
+   return LevelOf(line, text.FindLineEnd(line), text, maxWhite, maxAlpha, prevLine, data);
+}
+
+int GetQuoteLevel(const wxChar *line, const wxChar *lineEnd, const wxChar *end,
+                  int maxWhite, int maxAlpha, QuoteData& data)
+{
+   const wxChar *prevLine;
+   int level;
+   if ( TakePending(line, data, &prevLine, &level) )
+      return level;
+
+   return LevelOf(line, lineEnd, Text<true>{end}, maxWhite, maxAlpha, prevLine, data);
+}
+
 wxString StripQuotedText(const wxString& text, const Profile *profile)
 {
    wxCHECK_MSG( profile, text, "NULL profile in StripQuotedText" );
@@ -259,7 +297,7 @@ wxString StripQuotedText(const wxString& text, const Profile *profile)
          lineEnd++;
       const wxChar *next = lineEnd < end ? lineEnd + 1 : end;
 
-      if ( GetQuoteLevel(line, end, maxWhite, maxAlpha, data) == 0 )
+      if ( GetQuoteLevel(line, lineEnd, end, maxWhite, maxAlpha, data) == 0 )
          result.append(line, next - line);
 
       line = next;

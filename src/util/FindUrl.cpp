@@ -295,11 +295,17 @@ const wxChar *KeywordDetector::firstPossibleStart(const wxChar *text,
    {
       const size_t n = wcsnlen(window, WINDOW);
       const wxChar *first = nullptr;
+      // each character after the first is looked for only before the first
+      // found so far
+      size_t upto = n;
       for ( const char c : m_lasts )
       {
-         const wxChar *at = std::wmemchr(window, static_cast<unsigned char>(c), n);
-         if ( at && (!first || at < first) )
+         const wxChar *at = std::wmemchr(window, static_cast<unsigned char>(c), upto);
+         if ( at )
+         {
             first = at;
+            upto = at - window;
+         }
       }
       if ( first )
       {

@@ -68,10 +68,11 @@ wxColour QuoteURLFilter::GetQuoteColour(size_t level) const
    return m_options.quotedCol[level];
 }
 
-int QuoteURLFilter::GetLevel(const wxChar *line, const wxChar *end, QuoteData& data) const
+int QuoteURLFilter::GetLevel(const wxChar *line, const wxChar *lineEnd, const wxChar *end,
+                             QuoteData& data) const
 {
-   const int level = GetQuoteLevel(line, end, m_options.maxWhitespace, m_options.maxAlpha,
-                                   data);
+   const int level = GetQuoteLevel(line, lineEnd, end, m_options.maxWhitespace,
+                                   m_options.maxAlpha, data);
    if ( level <= QUOTE_LEVEL_MAX )
       return level;
    return m_options.cycleColours ? ((level - 1) % QUOTE_LEVEL_MAX) + 1 : QUOTE_LEVEL_MAX;
@@ -127,9 +128,11 @@ void QuoteURLFilter::DoProcess(wxString& text, MessageViewer *viewer, wxTextAttr
 
    for ( const wxChar *line = start; line < end; )
    {
+      // found once for the level and the links
+      const wxChar *lineEnd = LineEnd(line, end);
       if ( m_options.colourize )
       {
-         const int level = GetLevel(line, end, data);
+         const int level = GetLevel(line, lineEnd, end, data);
          if ( level != levelLast )
          {
             levelLast = level;
@@ -138,7 +141,6 @@ void QuoteURLFilter::DoProcess(wxString& text, MessageViewer *viewer, wxTextAttr
       }
 
       const wxChar *cur = line;
-      const wxChar *lineEnd = LineEnd(line, end);
       while ( url && url < lineEnd )
       {
          pass(cur, url);

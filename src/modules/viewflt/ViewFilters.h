@@ -40,7 +40,8 @@ private:
 
    static void ReadOptions(Options& options, const Profile *profile);
    /// The level of the line folded onto the colours there are.
-   int GetLevel(const wxChar *line, const wxChar *end, QuoteData& data) const;
+   int GetLevel(const wxChar *line, const wxChar *lineEnd, const wxChar *end,
+                QuoteData& data) const;
 
    Options m_options;
 };
