@@ -13,21 +13,26 @@ using namespace zmtest;
 namespace
 {
 
-// the level of each line with the default limits
+// the level of each line with the default limits; the text's end given, its
+// NUL taken for the end and each line's end given must all say the same
 std::vector<int> Levels(const wxString& text, int maxWhite = 2, int maxAlpha = 3)
 {
-   std::vector<int> levels;
-   QuoteData data;
+   std::vector<int> levels, byNul, byLineEnd;
+   QuoteData data, dataNul, dataLineEnd;
    const wxChar *start = text.wc_str();
    const wxChar *end = start + text.length();
    for ( const wxChar *line = start; line < end; )
    {
+      const wxChar *lineEnd = line;
+      while ( lineEnd < end && *lineEnd != '\n' )
+         lineEnd++;
       levels.push_back(GetQuoteLevel(line, end, maxWhite, maxAlpha, data));
-      while ( line < end && *line != '\n' )
-         line++;
-      if ( line < end )
-         line++;
+      byNul.push_back(GetQuoteLevel(line, maxWhite, maxAlpha, dataNul));
+      byLineEnd.push_back(GetQuoteLevel(line, lineEnd, end, maxWhite, maxAlpha, dataLineEnd));
+      line = lineEnd < end ? lineEnd + 1 : end;
    }
+   EXPECT_EQ(byNul, levels) << "ended by its NUL";
+   EXPECT_EQ(byLineEnd, levels) << "with each line's end";
    return levels;
 }
 
