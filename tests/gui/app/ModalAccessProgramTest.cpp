@@ -18,64 +18,22 @@
 namespace
 {
 
-const char *const BUS_LAUNCHER = "/usr/libexec/at-spi-bus-launcher";
 const char *const COMPOSER = "Zelmarin : Composer";
 const char *const QUESTION = "Zelmarin: Please choose";
-
-// The accessibility bus on the test's own session bus, while it lives.
-class AccessibilityBus
-{
-public:
-   AccessibilityBus()
-   {
-      m_pid = fork();
-      if ( m_pid == 0 )
-      {
-         execl(BUS_LAUNCHER, BUS_LAUNCHER, "--launch-immediately", (char *)nullptr);
-         _exit(127);
-      }
-   }
-   ~AccessibilityBus()
-   {
-      if ( m_pid > 0 )
-      {
-         kill(m_pid, SIGTERM);
-         waitpid(m_pid, nullptr, 0);
-      }
-   }
-
-private:
-   pid_t m_pid = -1;
-};
 
 // What the helper said: "done", "missing", or why it could not run.
 std::string Access(const std::vector<std::string>& args)
 {
-   std::vector<std::string> argv = { "/usr/bin/python3",
-                                     std::string(ZM_FIXTURES_DIR) + "/atspi/atspi_action.py",
-                                     "zelmarin" };
-   argv.insert(argv.end(), args.begin(), args.end());
-   std::string out;
-   zmtest::RunOptions options;
-   options.timeoutSeconds = 30;
-   const int rc = zmtest::Run(argv, &out, options);
-   while ( !out.empty() && (out.back() == '\n' || out.back() == '\r') )
-      out.pop_back();
-   return rc == 0 ? out : "exit " + std::to_string(rc) + ": " + out;
-}
-
-bool HaveAccessibilityLayer()
-{
-   struct stat st;
-   return stat(BUS_LAUNCHER, &st) == 0 &&
-          zmtest::Run({ "/usr/bin/python3", "-c", "import pyatspi" }) == 0;
+   std::vector<std::string> all = { "zelmarin" };
+   all.insert(all.end(), args.begin(), args.end());
+   return zmtest::AtspiScript("atspi_action.py", all);
 }
 
 } // anonymous namespace
 
 TEST(ModalAccessProgramTest, ActionsBehindTheSignatureQuestionAreRefused)
 {
-   if ( !HaveAccessibilityLayer() )
+   if ( !zmtest::AccessibilityBus::Available() )
       GTEST_SKIP() << "no at-spi2-core or python3-pyatspi here";
 
    zmtest::SmtpServer smtp;
@@ -99,7 +57,7 @@ TEST(ModalAccessProgramTest, ActionsBehindTheSignatureQuestionAreRefused)
 
    // the program's accessibility bridge finds the bus of the test's session
    ASSERT_TRUE(zmtest::Xvfb::Start());
-   AccessibilityBus bus;
+   zmtest::AccessibilityBus bus;
    zmtest::ProgramRun run;
    ASSERT_TRUE(run.Start({ "--noremote" }, home.Env()));
    ASSERT_TRUE(run.WaitForWindow(zmtest::MAIN_FRAME_TITLE)) << run.Output();
