@@ -219,10 +219,12 @@ Spread SpreadOf(const std::vector<double>& ratios)
    return { bench::Median(ratios), *minmax.first, *minmax.second };
 }
 
-void PrintRatio(const char *name, const std::vector<double>& ratios)
+// with the target its median is to keep to
+void PrintRatio(const char *name, const std::vector<double>& ratios, double target)
 {
    const Spread s = SpreadOf(ratios);
    printf("%s %.2f\n", name, s.median);
+   printf("%s_target %.2f\n", name, target);
    printf("%s_low %.2f\n", name, s.low);
    printf("%s_high %.2f\n", name, s.high);
 }
@@ -269,10 +271,10 @@ bool QuoteFigures(const char *prefix, ViewFilter& sink, size_t lines, size_t sma
    printf("%s_calls %zu\n", prefix, calls);
    printf("%s_on_ms %.2f\n", prefix, bench::Median(onMs));
    printf("%s_off_ms %.2f\n", prefix, bench::Median(offMs));
-   PrintRatio((p + "_on_to_off").c_str(), onToOff);
+   PrintRatio((p + "_on_to_off").c_str(), onToOff, 3);
    char name[64];
    snprintf(name, sizeof(name), "%s_per_line_%zu_to_%zu", prefix, lines, small);
-   PrintRatio(name, perLine);
+   PrintRatio(name, perLine, 1.2);
    return true;
 }
 
@@ -373,7 +375,7 @@ int main(int argc, char **argv)
    printf("uu_mb %zu\n", mb);
    printf("uu_one_ms %.2f\n", bench::Median(oneMs));
    printf("uu_ten_ms %.2f\n", bench::Median(tenMs));
-   PrintRatio("uu_one_to_ten", oneToTen);
+   PrintRatio("uu_one_to_ten", oneToTen, 1.2);
 
    view->Clear();
    delete view;
