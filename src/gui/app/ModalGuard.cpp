@@ -65,10 +65,12 @@ bool IsCommandOrInput(wxEventType type)
 // the window it popped up over.
 wxWindow *SourceWindow(const wxEvent& event)
 {
+   // (the toolkit's checked cast first casts statically, which the
+   // sanitizers take for a wrong downcast of every other object)
    wxObject *object = event.GetEventObject();
-   if ( wxMenu *menu = wxDynamicCast(object, wxMenu) )
+   if ( wxMenu *menu = dynamic_cast<wxMenu *>(object) )
       return menu->GetWindow();
-   return wxDynamicCast(object, wxWindow);
+   return dynamic_cast<wxWindow *>(object);
 }
 
 bool IsInside(const wxWindow *win, const wxWindow *dialog)
