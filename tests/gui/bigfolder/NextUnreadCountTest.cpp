@@ -14,6 +14,7 @@
 
 #include "Fixtures.h"
 #include "FixtureUtil.h"
+#include "ImapRelay.h"
 
 #include <wx/regex.h>
 
@@ -33,127 +34,6 @@ namespace
 {
 
 const size_t COUNT = 100000;
-
-// Between the program and dovecot: passes everything on and keeps the commands
-// the program sent.
-class Relay
-{
-public:
-   explicit Relay(int serverPort) : m_serverPort(serverPort)
-   {
-      m_fd = fixture::ListenOnLoopback(&m_port);
-      if ( m_fd >= 0 )
-         m_thread = std::thread([this] { Loop(); });
-   }
-
-   ~Relay()
-   {
-      m_stop = true;
-      if ( m_thread.joinable() )
-         m_thread.join();
-      for ( std::thread& t : m_conns )
-         t.join();
-      if ( m_fd >= 0 )
-         close(m_fd);
-   }
-
-   bool Ok() const { return m_fd >= 0; }
-   int Port() const { return m_port; }
-
-   /// The commands so far (the line after the tag).
-   std::vector<std::string> Commands()
-   {
-      std::lock_guard<std::mutex> lock(m_lock);
-      return m_commands;
-   }
-
-private:
-   void Loop()
-   {
-      while ( !m_stop )
-      {
-         pollfd p = { m_fd, POLLIN, 0 };
-         if ( poll(&p, 1, 100) <= 0 )
-            continue;
-         const int client = accept(m_fd, nullptr, nullptr);
-         if ( client < 0 )
-            continue;
-         m_conns.emplace_back([this, client] { Serve(client); });
-      }
-   }
-
-   void Serve(int client)
-   {
-      const int server = socket(AF_INET, SOCK_STREAM, 0);
-      sockaddr_in a = {};
-      a.sin_family = AF_INET;
-      a.sin_port = htons(uint16_t(m_serverPort));
-      a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-      if ( connect(server, reinterpret_cast<sockaddr *>(&a), sizeof(a)) != 0 )
-      {
-         close(client);
-         close(server);
-         return;
-      }
-
-      std::string line;
-      char buf[65536];
-      while ( !m_stop )
-      {
-         pollfd p[2] = { { client, POLLIN, 0 }, { server, POLLIN, 0 } };
-         if ( poll(p, 2, 100) <= 0 )
-            continue;
-         bool gone = false;
-         for ( int i = 0; i < 2 && !gone; i++ )
-         {
-            if ( !(p[i].revents & (POLLIN | POLLHUP | POLLERR)) )
-               continue;
-            const ssize_t n = read(p[i].fd, buf, sizeof(buf));
-            if ( n <= 0 )
-            {
-               gone = true;
-               break;
-            }
-            if ( i == 0 )
-               Note(line, buf, size_t(n));
-            for ( ssize_t done = 0; done < n; )
-            {
-               const ssize_t w = write(p[1 - i].fd, buf + done, size_t(n - done));
-               if ( w <= 0 )
-               {
-                  gone = true;
-                  break;
-               }
-               done += w;
-            }
-         }
-         if ( gone )
-            break;
-      }
-      close(client);
-      close(server);
-   }
-
-   void Note(std::string& line, const char *data, size_t n)
-   {
-      line.append(data, n);
-      for ( size_t eol; (eol = line.find("\r\n")) != std::string::npos; )
-      {
-         const std::string cmd = line.substr(0, eol);
-         line.erase(0, eol + 2);
-         const size_t sp = cmd.find(' ');
-         std::lock_guard<std::mutex> lock(m_lock);
-         m_commands.push_back(sp == std::string::npos ? cmd : cmd.substr(sp + 1));
-      }
-   }
-
-   int m_serverPort, m_port = 0, m_fd = -1;
-   std::atomic<bool> m_stop{ false };
-   std::thread m_thread;
-   std::vector<std::thread> m_conns;
-   std::mutex m_lock;
-   std::vector<std::string> m_commands;
-};
 
 // the searches of the whole mailbox for the unseen (not the new) and the flagged
 // messages among the commands from 'from' on, and every search at all
@@ -207,7 +87,7 @@ std::vector<std::string> BigMailbox()
    return messages;
 }
 
-std::unique_ptr<Relay> gs_relay;
+std::unique_ptr<ImapRelay> gs_relay;
 
 class NextUnreadCount : public SessionSuite
 {
@@ -218,7 +98,7 @@ protected:
       ASSERT_TRUE(dc.Ok()) << dc.Error();
       ASSERT_TRUE(dc.AddUser("big67", "b1g pw"));
       ASSERT_TRUE(dc.SeedMbox("big67", "INBOX", BigMailbox()));
-      gs_relay = std::make_unique<Relay>(dc.ImapPort());
+      gs_relay = std::make_unique<ImapRelay>(dc.ImapPort());
       ASSERT_TRUE(gs_relay->Ok());
       StartSession([](AppSession& s) {
          s.Config().ImapFolder("Big", "127.0.0.1:" + std::to_string(gs_relay->Port()),

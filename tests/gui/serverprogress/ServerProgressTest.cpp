@@ -18,6 +18,7 @@
 
 #include "Fixtures.h"
 #include "FixtureUtil.h"
+#include "ImapRelay.h"
 #include "ListColumns.h"
 #include "MenuWatcher.h"
 #include "Xvfb.h"
@@ -54,127 +55,6 @@ namespace
 {
 
 typedef std::chrono::steady_clock Clock;
-
-// Between the program and dovecot: passes everything on, what the server sends
-// at most at the pace set, and counts the program's FETCH commands.
-class PacedRelay
-{
-public:
-   explicit PacedRelay(int serverPort) : m_serverPort(serverPort)
-   {
-      m_fd = fixture::ListenOnLoopback(&m_port);
-      if ( m_fd >= 0 )
-         m_thread = std::thread([this] { Loop(); });
-   }
-
-   ~PacedRelay()
-   {
-      m_stop = true;
-      if ( m_thread.joinable() )
-         m_thread.join();
-      for ( std::thread& t : m_conns )
-         t.join();
-      if ( m_fd >= 0 )
-         close(m_fd);
-   }
-
-   bool Ok() const { return m_fd >= 0; }
-   int Port() const { return m_port; }
-   /// Bytes a second from the server; 0: as fast as they come.
-   void SetPace(long bytesPerSecond) { m_pace = bytesPerSecond; }
-   int Fetches() const { return m_fetches; }
-
-private:
-   void Loop()
-   {
-      while ( !m_stop )
-      {
-         pollfd p = { m_fd, POLLIN, 0 };
-         if ( poll(&p, 1, 100) <= 0 )
-            continue;
-         const int client = accept(m_fd, nullptr, nullptr);
-         if ( client >= 0 )
-            m_conns.emplace_back([this, client] { Serve(client); });
-      }
-   }
-
-   static bool WriteAll(int fd, const char *data, size_t n)
-   {
-      for ( size_t done = 0; done < n; )
-      {
-         const ssize_t w = write(fd, data + done, n - done);
-         if ( w <= 0 )
-            return false;
-         done += size_t(w);
-      }
-      return true;
-   }
-
-   void Serve(int client)
-   {
-      const int server = socket(AF_INET, SOCK_STREAM, 0);
-      sockaddr_in a = {};
-      a.sin_family = AF_INET;
-      a.sin_port = htons(uint16_t(m_serverPort));
-      a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-      if ( connect(server, reinterpret_cast<sockaddr *>(&a), sizeof(a)) != 0 )
-      {
-         close(client);
-         close(server);
-         return;
-      }
-
-      std::string line;
-      char buf[65536];
-      bool gone = false;
-      while ( !m_stop && !gone )
-      {
-         pollfd p[2] = { { client, POLLIN, 0 }, { server, POLLIN, 0 } };
-         if ( poll(p, 2, 100) <= 0 )
-            continue;
-         for ( int i = 0; i < 2 && !gone; i++ )
-         {
-            if ( !(p[i].revents & (POLLIN | POLLHUP | POLLERR)) )
-               continue;
-            const long pace = m_pace;
-            // a slice of 10 ms at the pace
-            const size_t most = pace && i == 1 ? std::max<size_t>(size_t(pace / 100), 1)
-                                               : sizeof(buf);
-            const ssize_t n = read(p[i].fd, buf, std::min(most, sizeof(buf)));
-            if ( n <= 0 )
-            {
-               gone = true;
-               break;
-            }
-            if ( i == 0 )
-               Note(line, buf, size_t(n));
-            gone = !WriteAll(p[1 - i].fd, buf, size_t(n));
-            if ( pace && i == 1 )
-               std::this_thread::sleep_for(std::chrono::milliseconds(10));
-         }
-      }
-      close(client);
-      close(server);
-   }
-
-   void Note(std::string& line, const char *data, size_t n)
-   {
-      line.append(data, n);
-      for ( size_t eol; (eol = line.find("\r\n")) != std::string::npos; )
-      {
-         if ( line.substr(0, eol).find(" FETCH ") != std::string::npos )
-            m_fetches++;
-         line.erase(0, eol + 2);
-      }
-   }
-
-   int m_serverPort, m_port = 0, m_fd = -1;
-   std::atomic<bool> m_stop{ false };
-   std::atomic<long> m_pace{ 0 };
-   std::atomic<int> m_fetches{ 0 };
-   std::thread m_thread;
-   std::vector<std::thread> m_conns;
-};
 
 // What was seen of a progress window whose title holds a text, looked at from
 // every event the program handles while it is shown (also inside the loops the
@@ -381,7 +261,7 @@ const size_t BIG = 20 * 1024 * 1024;
 const size_t SMALL = 20 * 1024;
 const size_t HEADERS = 20000;
 
-std::unique_ptr<PacedRelay> gs_relay;
+std::unique_ptr<ImapRelay> gs_relay;
 
 class ServerProgress : public SessionSuite
 {
@@ -405,7 +285,7 @@ protected:
                         ".\n");
       ASSERT_TRUE(dc.SeedMbox("progress", "Many", many));
 
-      gs_relay = std::make_unique<PacedRelay>(dc.ImapPort());
+      gs_relay = std::make_unique<ImapRelay>(dc.ImapPort());
       ASSERT_TRUE(gs_relay->Ok());
       StartSession([](AppSession& s) {
          const std::string host = "127.0.0.1:" + std::to_string(gs_relay->Port());
