@@ -93,12 +93,15 @@ TEST(FolderWindowProgram, HomeFolderOpensInItsOwnWindowWhereDMarksAndXExpunges)
    input.Key(XK_Return);
 
    // the frame is titled with the folder's name, then in the program's own form
-   // once the folder is open: on a loaded machine the first may be gone before
-   // it is looked for
+   // once the folder is open, with its counts as soon as they are known: on a
+   // loaded machine the first may be gone before it is looked for
    Window frame = 0;
    Eventually([&] {
-      for ( const char *title : { "Work", "Zelmarin : Work" } )
-         if ( (frame = zmtest::FindXWindow(run.Dpy(), DefaultRootWindow(run.Dpy()), title)) )
+      const std::string counted = zmtest::TitleStartingWith(run.Dpy(), "Zelmarin : Work (");
+      for ( const std::string& title : { std::string("Work"), std::string("Zelmarin : Work"),
+                                         counted } )
+         if ( !title.empty() &&
+              (frame = zmtest::FindXWindow(run.Dpy(), DefaultRootWindow(run.Dpy()), title)) )
             return true;
       return false;
    }, 30);
